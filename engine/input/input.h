@@ -1,0 +1,73 @@
+#pragma once
+// Input routing. Events are queued (by the SDL backend or by tests, the same
+// way) and delivered at the start of the next frame.
+//
+// Touches go to the per-touch focus object when one is set; otherwise to the
+// objects under the point, front to back (a group after the hit children it
+// holds), until a listener returns true; then to the runtime-wide "touch"
+// listeners. A tap is synthesised when a touch ends near where it began.
+// With multitouch off, only the first of several simultaneous touches counts.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/core/events.h"
+
+namespace engine {
+
+class Runtime;
+class DisplayObject;
+
+class Input {
+ public:
+  explicit Input(Runtime& rt) : rt_(rt) {}
+
+  // Queues events, delivered in the next frame, in order.
+  void touch(TouchPhase phase, double x, double y, std::int64_t id = 0);
+  void key(const std::string& keyName, KeyPhase phase);
+  void text(const std::string& utf8, bool editing = false);
+  void orientation(const std::string& type);
+
+  void setMultitouch(bool on) { multitouch_ = on; }
+  bool multitouch() const { return multitouch_; }
+  const std::string& currentOrientation() const { return orientation_; }
+
+  // Delivers the queued events (called by the runtime at the frame's start).
+  void dispatchQueued();
+
+  // Taps within this distance (content px) of the touch's start count.
+  static constexpr double kTapSlop = 10;
+  // Taps within this time (ms) and distance (px) of the previous add to numTaps.
+  static constexpr double kMultiTapMs = 300;
+  static constexpr double kMultiTapSlop = 20;
+
+ private:
+  struct Queued {
+    enum Kind { Touch, Key, Text, Orientation } kind;
+    TouchPhase phase = TouchPhase::Began;
+    double x = 0, y = 0;
+    std::int64_t id = 0;
+    std::string s;
+    KeyPhase keyPhase = KeyPhase::Down;
+    bool editing = false;
+  };
+  struct Active {
+    std::int64_t id;
+    double xStart, yStart, startTime;
+  };
+  void deliverTouch(const Queued& q);
+  bool deliverToHits(Event& e, double x, double y);
+  void maybeTap(double x, double y, const Active& a);
+
+  Runtime& rt_;
+  std::deque<Queued> queue_;
+  std::vector<Active> active_;
+  bool multitouch_ = false;
+  std::string orientation_ = "portrait";
+  double lastTapTime_ = -1e9, lastTapX_ = 0, lastTapY_ = 0;
+  int tapCount_ = 0;
+};
+
+}  // namespace engine
