@@ -397,11 +397,14 @@ Point Group::contentOffset() const {
   return {-(b.xMin + anchorX_ * b.width()), -(b.yMin + anchorY_ * b.height())};
 }
 
-Bounds Group::localBounds() const {
-  Bounds b = childrenBounds();
-  if (b.empty) return b;
+// Children's coordinates are the group's own; anchoring shows in localMatrix.
+Bounds Group::localBounds() const { return childrenBounds(); }
+
+Matrix Group::localMatrix() const {
   Point o = contentOffset();
-  return {b.xMin + o.x, b.yMin + o.y, b.xMax + o.x, b.yMax + o.y, false};
+  Matrix m = DisplayObject::localMatrix();
+  if (o.x == 0 && o.y == 0) return m;
+  return m * Matrix::translate(o.x, o.y);
 }
 
 double Group::width() const { return childrenBounds().width(); }
@@ -423,8 +426,7 @@ bool Group::containsContentPoint(double px, double py) const {
   auto clip = clipBox();
   if (!clip) return true;
   Point p = contentToLocal(px, py);
-  Point o = contentOffset();
-  return clip->contains(p.x - o.x, p.y - o.y);
+  return clip->contains(p.x, p.y);
 }
 
 void Group::collectHits(double px, double py, double parentAlpha, std::vector<DisplayObject*>& out) {

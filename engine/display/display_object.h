@@ -160,6 +160,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
  protected:
   friend class Group;
+  friend class Stage;
   virtual void onRemoved() {}
   void markRemovedTree();
   bool takesHits(double effectiveAlpha) const;
@@ -219,6 +220,7 @@ class Group : public DisplayObject {
   void setWidth(double w) override;
   void setHeight(double h) override;
   Bounds localBounds() const override;
+  Matrix localMatrix() const override;
   // Bounds of the children in the group's coordinates (without anchoring).
   Bounds childrenBounds() const;
   void draw(Canvas& canvas, const Matrix& world, double alpha) const override;
@@ -231,6 +233,7 @@ class Group : public DisplayObject {
   void childBoundsChanged();
 
  protected:
+  friend class DisplayObject;
   void onRemoved() override;
   // A clipping group (container) takes hits and draws only inside this box
   // of its own coordinates.

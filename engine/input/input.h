@@ -45,7 +45,7 @@ class Input {
 
  private:
   struct Queued {
-    enum Kind { Touch, Key, Text, Orientation } kind;
+    enum Kind { Touch, Key, Text, Orientation } kind = Touch;
     TouchPhase phase = TouchPhase::Began;
     double x = 0, y = 0;
     std::int64_t id = 0;

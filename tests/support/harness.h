@@ -1,0 +1,63 @@
+#pragma once
+// Headless harness for screen and flow tests: a runtime on the virtual clock,
+// a fresh documents directory, touches at content coordinates, time moved by
+// hand, objects found by name, screenshots when a pixel renderer is set.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/backend/renderer.h"
+#include "engine/core/runtime.h"
+#include "engine/display/display_object.h"
+#include "engine/input/input.h"
+
+namespace testing_support {
+
+struct HarnessOptions {
+  int width = 768;   // content size
+  int height = 1024;
+  std::unique_ptr<engine::Renderer> renderer;  // null: no pixels
+};
+
+class Harness {
+ public:
+  explicit Harness(HarnessOptions opts = {});
+  ~Harness();
+
+  engine::Runtime& rt() { return *rt_; }
+  engine::Stage& stage() { return rt_->stage(); }
+  const std::filesystem::path& documentsDir() const { return docs_; }
+
+  // Moves the virtual clock, running every frame due on the way.
+  void advance(double ms) { rt_->advance(ms); }
+  // Runs exactly one frame (16.7 ms later).
+  void frame() { rt_->advance(rt_->frameMs()); }
+
+  // Each call queues the event and runs one frame so it is delivered.
+  void touchBegan(double x, double y, std::int64_t id = 0);
+  void touchMoved(double x, double y, std::int64_t id = 0);
+  void touchEnded(double x, double y, std::int64_t id = 0);
+  void tap(double x, double y);
+  // Press at (x0, y0), move in steps to (x1, y1) over ms, release.
+  void drag(double x0, double y0, double x1, double y1, int steps = 8, double ms = 200);
+  void key(const std::string& name);  // down and up
+
+  engine::DisplayObject* find(const std::string& name) { return stage().findByName(name); }
+  template <class T>
+  T* find(const std::string& name) {
+    return dynamic_cast<T*>(find(name));
+  }
+
+  // Renders the present frame and writes it; false without a pixel renderer.
+  bool screenshot(const std::string& path);
+
+ private:
+  std::unique_ptr<engine::Runtime> rt_;
+  std::filesystem::path docs_;
+};
+
+// A fresh, empty directory under the system's temporary directory.
+std::filesystem::path makeTempDir(const std::string& prefix);
+
+}  // namespace testing_support
