@@ -39,8 +39,8 @@ class SoundPlayer : public SoundPlayerService {
   int playingIndex = 0;
 
   struct PlayArgs {
-    std::optional<int> channel;        // default EFX_CHANNEL for effects, BGM_CHANNEL for music
-    std::function<void()> onComplete;  // effects only
+    std::optional<int> channel{};        // default EFX_CHANNEL for effects, BGM_CHANNEL for music
+    std::function<void()> onComplete{};  // effects only
     int loops = 0;                     // effects only: 0 once, -1 until stopped
     bool noNotice = false;             // music: no track-name notice
   };
