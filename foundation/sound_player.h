@@ -55,6 +55,7 @@ class SoundPlayer : public SoundPlayerService {
   void stopChannel(int channel, std::optional<int> musicId);
   bool isChannelPlaying(int channel) const override;
   void fade(int channel, double ms, double volume) override;
+  std::shared_ptr<engine::audio::Sound> loadSound(const std::string& path) override { return audio_.loadSound(path); }
   void fadeOut(int channel, double ms, std::optional<int> musicId = std::nullopt);
 
   void setVolume(double volume0to100, int channel);
