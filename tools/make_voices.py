@@ -52,7 +52,7 @@ CONSONANTS = [
     (0x0E02, "k_hO:/R | k_hai/L"),             # ขอ ไข่
     (0x0E03, "k_hO:/R | k_hu:at/L"),           # ฃอ ขวด
     (0x0E04, "k_hO:/M | k_hwa:j/M"),           # คอ ควาย
-    (0x0E05, "k_hO:/M | k_hOn/M"),             # ฅอ คน
+    (0x0E05, "k_hO:/M | k_hon/M"),             # ฅอ คน
     (0x0E06, "k_hO:/M | ra/H k_haN/M"),        # ฆอ ระฆัง
     (0x0E07, "NO:/M | Nu:/M"),                 # งอ งู
     (0x0E08, "tSO:/M | tSa:n/M"),              # จอ จาน
@@ -187,7 +187,14 @@ def run(args):
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+VOWEL_CHARS = set("aeiouWEO@")
+SHORT_TEMPO = "1.3"  # short vowels are spoken this much faster than espeak's own length
+
+
 def syllable(tmp, phonemes, tone, n):
+    short = ":" not in phonemes
+    if short and phonemes[-1] in VOWEL_CHARS:
+        phonemes += "?"       # a short open syllable ends in a glottal stop
     raw = os.path.join(tmp, "raw%d.wav" % n)
     out = os.path.join(tmp, "syl%d.wav" % n)
     run(["espeak-ng", "-v", VOICE, "-s", SPEED, "-w", raw, "[[%s]]" % phonemes])
@@ -198,6 +205,9 @@ def syllable(tmp, phonemes, tone, n):
          "reverse", "silence", "1", "0.01", "1%", "reverse"])
     dur = float(subprocess.run(["soxi", "-D", trimmed], check=True, capture_output=True, text=True).stdout)
     effects = []
+    if short:
+        effects += ["tempo", "-s", SHORT_TEMPO]
+        dur /= float(SHORT_TEMPO)
     if shift:
         effects += ["pitch", str(shift)]
     spec = []
