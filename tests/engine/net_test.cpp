@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/display/display_object.h"
 #include "engine/io/files.h"
 #include "engine/net/http.h"
 #include "tests/support/harness.h"
@@ -156,6 +157,20 @@ TEST(Net, DownloadWritesTheFileOnlyForASuccess) {
   std::size_t files = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(f.h.documentsDir())) ++files;
   EXPECT_EQ(files, 1u);  // no partial files left behind
+
+  // A remote image: downloaded, then made into a display object by the caller's factory.
+  std::vector<std::shared_ptr<DisplayObject>> images;
+  std::vector<std::filesystem::path> madeFrom;
+  auto make = [&](const std::filesystem::path& p) {
+    madeFrom.push_back(p);
+    return std::make_shared<DisplayObject>();
+  };
+  auto keep = [&](std::shared_ptr<DisplayObject> o) { images.push_back(std::move(o)); };
+  f.http.remoteImage(f.peer.url("/v.txt"), f.h.documentsDir() / "1001.jpg", make, keep);
+  f.http.remoteImage(f.peer.url("/gone"), f.h.documentsDir() / "1002.jpg", make, keep);
+  ASSERT_TRUE(f.until([&] { return images.size() == 2; }));
+  EXPECT_EQ(std::count(images.begin(), images.end(), nullptr), 1);
+  EXPECT_EQ(madeFrom, (std::vector<std::filesystem::path>{f.h.documentsDir() / "1001.jpg"}));
 }
 
 TEST(Net, BrokenRepliesRefusedAddressesAndTheOnlineTest) {
