@@ -1,6 +1,7 @@
 #include "engine/native/alert.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/runtime.h"
 #include "engine/display/display_object.h"
@@ -47,6 +48,7 @@ AlertHandle Alerts::show(const std::string& title, const std::string& message,
   const double pad = unit * 0.04;
   const double titleSize = unit * 0.045, messageSize = unit * 0.036, buttonSize = unit * 0.04;
   const double buttonH = unit * 0.1;
+  const double rule = std::max(1.0, std::round(unit * 0.0025));
 
   AlertHandle h{next_++};
   auto view = Group::make();
@@ -103,16 +105,16 @@ AlertHandle Alerts::show(const std::string& title, const std::string& message,
     double by = top + textH + (row ? buttonH / 2 : buttonH * (static_cast<double>(i) + 0.5));
     // A rule above each row of buttons, and between buttons side by side.
     if (!row || i == 0) {
-      auto rule = Rect::make(boxW, 1);
-      rule->setFillColor(t.alertLine);
-      rule->setPosition(W / 2, by - buttonH / 2);
-      view->insert(rule);
+      auto line = Rect::make(boxW, rule);
+      line->setFillColor(t.alertLine);
+      line->setPosition(W / 2, by - buttonH / 2);
+      view->insert(line);
     }
     if (row && i > 0) {
-      auto rule = Rect::make(1, buttonH);
-      rule->setFillColor(t.alertLine);
-      rule->setPosition(bx - bw / 2, by);
-      view->insert(rule);
+      auto line = Rect::make(rule, buttonH);
+      line->setFillColor(t.alertLine);
+      line->setPosition(bx - bw / 2, by);
+      view->insert(line);
     }
     ButtonOptions bo;
     bo.x = bx;
