@@ -1,5 +1,6 @@
 #include "modules/tables.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -47,7 +48,10 @@ void PrintLinearList(const std::vector<std::string>& list) {
 bool FileExists(const std::string& fileName, const std::string& dir) {
   if (fileName.empty()) return false;
   std::string base = dir.empty() ? xmlLoader::resourceDir() : dir;
-  std::ifstream in(base + "/" + fileName, std::ios::binary);
+  std::filesystem::path p = std::filesystem::path(base) / fileName;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(p, ec)) return false;
+  std::ifstream in(p, std::ios::binary);
   return static_cast<bool>(in);
 }
 

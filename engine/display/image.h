@@ -30,7 +30,7 @@ struct SheetOptions {
   int frameWidth = 0, frameHeight = 0;
   int numFrames = 0;  // 0: every whole cell of the grid
   // Or an explicit frame list.
-  std::vector<SheetFrame> frames;
+  std::vector<SheetFrame> frames{};
   // Size the frame coordinates refer to, when the file is at another
   // resolution; 0 means the file's own size.
   int sheetContentWidth = 0, sheetContentHeight = 0;

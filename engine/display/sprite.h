@@ -21,10 +21,10 @@ namespace engine {
 class Runtime;
 
 struct SpriteSequence {
-  std::string name;
+  std::string name{};
   int start = 1;            // first sheet frame, 1-based
   int count = 0;            // frames from start; 0 with an empty frame list: all from start
-  std::vector<int> frames;  // explicit sheet frames (1-based); overrides start and count
+  std::vector<int> frames{};  // explicit sheet frames (1-based); overrides start and count
   double time = 0;          // ms per pass; 0: one frame per runtime frame
   int loopCount = 0;        // passes; 0: without end
 };

@@ -21,7 +21,7 @@ namespace engine {
 enum class TextAlign { Left, Center, Right };
 
 struct TextOptions {
-  std::string text;
+  std::string text{};
   double x = 0, y = 0;
   double width = 0;   // wrap width; 0: no wrapping
   double height = 0;  // box height, text below it is cut; 0: as tall as the lines

@@ -129,3 +129,13 @@ TEST(Tables, ThaiPicksAndShuffle) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Files, ExistsInTheResourceDirectory) {
+  EXPECT_TRUE(IsFileExists("config/settings.json"));
+  EXPECT_FALSE(IsFileExists("config"));  // a directory is no file
+  EXPECT_FALSE(IsFileExists("config/none.json"));
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_TRUE(FileExists("settings.json", std::string(APP_ASSETS_DIR) + "/config"));
+}
+}  // namespace
