@@ -1,10 +1,10 @@
 #include "ui/common.h"
 
-#include <cstdlib>
 
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
 #include "foundation/global.h"
+#include "modules/layout.h"
 
 namespace ui {
 
@@ -26,13 +26,7 @@ void TintPicture(engine::DisplayObject& pic, const engine::Color& c) {
   else if (auto* s = dynamic_cast<engine::Shape*>(&pic)) s->setFillColor(c);
 }
 
-engine::Color Hex(const std::string& hex, double alpha) {
-  auto ch = [&](std::size_t i) {
-    if (hex.size() < i + 2) return 0.0;
-    return std::strtol(hex.substr(i, 2).c_str(), nullptr, 16) / 255.0;
-  };
-  return {ch(0), ch(2), ch(4), alpha};
-}
+engine::Color Hex(const std::string& hex, double alpha) { return ConvHexColorRGBA(hex, alpha); }
 
 void PlayEffect(int soundId, int channel) {
   if (auto& p = Global().soundPlayer) p->play(soundId);
