@@ -5,8 +5,9 @@
 // optional dimming while pressed, a guard against a second press within the
 // same whole second, and a hand-over of the touch to a scroll view.
 //
-//   auto b = vbutton::New({.label = "OK", .onRelease = [](ui::ButtonEvent&) { ... }});
-//   auto flag = vbutton::New({.body = flagGroup, .downForce = 2});
+//   ui::ButtonOptions o; o.label = "OK"; o.onRelease = [](ui::ButtonEvent&) { ... };
+//   auto b = ui::vbutton::New(o);
+//   o = {}; o.body = flagGroup; o.downForce = 2; auto flag = ui::vbutton::New(o);
 //
 // The button is a group. For a drawn button and an image-path body it holds
 // the body; a given display object is wrapped: the new group takes the
