@@ -1,7 +1,12 @@
-// One picture of each widget family built so far, side by side: the sheet
-// is written to tests/ui/screens/contact-sheet.png for looking at.
+// One picture of each widget family built so far, side by side. The sheet
+// goes to the temporary directory; with UPDATE_SCREENS=1 it replaces
+// tests/ui/screens/contact-sheet.png (the gate's shapes are drawn at random,
+// so the picture differs from run to run).
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/backend/software_renderer.h"
 #include "engine/display/shapes.h"
@@ -83,8 +88,11 @@ TEST(ContactSheet, OneOfEachFamily) {
   h.touchBegan(120, 90);
   gate->toFront();
   gate->setPosition(512, 470);
-  auto path = std::string(TESTS_DIR) + "/ui/screens/contact-sheet.png";
+  auto path = (std::filesystem::temp_directory_path() / "contact-sheet.png").string();
   ASSERT_TRUE(h.screenshot(path));
-  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+  if (const char* u = std::getenv("UPDATE_SCREENS"); u && std::string(u) == "1")
+    std::filesystem::copy_file(path, std::string(TESTS_DIR) + "/ui/screens/contact-sheet.png",
+                               std::filesystem::copy_options::overwrite_existing);
   EXPECT_TRUE(button->isFocus);
 }
