@@ -73,6 +73,39 @@ void DisplayObject::setVisible(bool v) {
   invalidate();
 }
 
+void DisplayObject::setMask(std::shared_ptr<const Mask> m) {
+  if (!m && !mask_) return;
+  if (!mask_) mask_ = std::make_unique<MaskState>();
+  mask_->mask = std::move(m);
+  invalidate();
+}
+// Mask offsets are kept even without a mask, so they may be set first.
+void DisplayObject::setMaskX(double v) {
+  if (!mask_) mask_ = std::make_unique<MaskState>();
+  if (v == mask_->x) return;
+  mask_->x = v;
+  if (mask_->mask) invalidate();
+}
+void DisplayObject::setMaskY(double v) {
+  if (!mask_) mask_ = std::make_unique<MaskState>();
+  if (v == mask_->y) return;
+  mask_->y = v;
+  if (mask_->mask) invalidate();
+}
+void DisplayObject::setMaskScale(double sx, double sy) {
+  if (!mask_) mask_ = std::make_unique<MaskState>();
+  if (sx == mask_->scaleX && sy == mask_->scaleY) return;
+  mask_->scaleX = sx;
+  mask_->scaleY = sy;
+  if (mask_->mask) invalidate();
+}
+void DisplayObject::setMaskRotation(double deg) {
+  if (!mask_) mask_ = std::make_unique<MaskState>();
+  if (deg == mask_->rotation) return;
+  mask_->rotation = deg;
+  if (mask_->mask) invalidate();
+}
+
 Bounds DisplayObject::localBounds() const {
   double w = width(), h = height();
   Bounds b;
@@ -227,6 +260,11 @@ std::optional<double> DisplayObject::getProperty(const std::string& k) const {
   if (k == "height") return height();
   if (k == "anchorX") return anchorX_;
   if (k == "anchorY") return anchorY_;
+  if (k == "maskX") return maskX();
+  if (k == "maskY") return maskY();
+  if (k == "maskScaleX") return mask_ ? mask_->scaleX : 1.0;
+  if (k == "maskScaleY") return mask_ ? mask_->scaleY : 1.0;
+  if (k == "maskRotation") return mask_ ? mask_->rotation : 0.0;
   return std::nullopt;
 }
 
@@ -241,6 +279,11 @@ bool DisplayObject::setProperty(const std::string& k, double v) {
   else if (k == "height") setHeight(v);
   else if (k == "anchorX") setAnchorX(v);
   else if (k == "anchorY") setAnchorY(v);
+  else if (k == "maskX") setMaskX(v);
+  else if (k == "maskY") setMaskY(v);
+  else if (k == "maskScaleX") setMaskScale(v, mask_ ? mask_->scaleY : 1.0);
+  else if (k == "maskScaleY") setMaskScale(mask_ ? mask_->scaleX : 1.0, v);
+  else if (k == "maskRotation") setMaskRotation(v);
   else return false;
   return true;
 }
@@ -325,6 +368,8 @@ void Group::onRemoved() {
 }
 
 Bounds Group::childrenBounds() const {
+  // A clipping group's box is its own (it may follow the anchor).
+  if (auto clip = clipBox()) return *clip;
   if (boundsValid_) return boundsCache_;
   Bounds b;
   for (auto& c : children_) {
@@ -340,7 +385,6 @@ Bounds Group::childrenBounds() const {
     }
     b.add(m.transformBox(lb.xMin, lb.yMin, lb.xMax, lb.yMax));
   }
-  if (auto clip = clipBox()) b = *clip;
   boundsCache_ = b;
   boundsValid_ = true;
   return b;
@@ -376,13 +420,7 @@ void Group::setHeight(double h) {
 
 void Group::childBoundsChanged() { invalidateBounds(); }
 
-void Group::draw(Canvas& canvas, const Matrix& world, double alpha) const {
-  (void)canvas;
-  (void)world;
-  (void)alpha;
-  // Drawing of children is done by the renderer's traversal (see backend),
-  // which knows about clipping and masks.
-}
+// Group::draw is in draw.cpp, with the rest of the drawing traversal.
 
 bool Group::containsContentPoint(double px, double py) const {
   auto clip = clipBox();

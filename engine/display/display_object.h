@@ -31,6 +31,15 @@ namespace engine {
 class Group;
 class Stage;
 class Canvas;
+class Mask;
+
+// An image mask set on an object: the mask picture is centred on the object's
+// origin, moved by (x, y) and scaled and turned about its centre. Drawing
+// outside the mask picture is hidden.
+struct MaskState {
+  std::shared_ptr<const Mask> mask;
+  double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0;
+};
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
  public:
@@ -113,15 +122,30 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // Delivers e to this object's listeners for e.name; true when one claimed it.
   bool dispatchEvent(Event& e);
 
+  // --- mask ------------------------------------------------------------
+  // Luminance times alpha of the mask picture multiplies the object's
+  // alpha. Null removes the mask.
+  void setMask(std::shared_ptr<const Mask> m);
+  const MaskState* maskState() const { return mask_.get(); }
+  double maskX() const { return mask_ ? mask_->x : 0; }
+  double maskY() const { return mask_ ? mask_->y : 0; }
+  void setMaskX(double v);
+  void setMaskY(double v);
+  void setMaskScale(double sx, double sy);
+  void setMaskRotation(double deg);
+
   // --- numeric properties by name, for transitions -----------------------
   // "x", "y", "xScale", "yScale", "alpha", "rotation", "width", "height",
-  // "anchorX", "anchorY"; subclasses add their own ("maskX", "maskY", ...).
+  // "anchorX", "anchorY", "maskX", "maskY", "maskScaleX", "maskScaleY",
+  // "maskRotation"; subclasses add their own.
   virtual std::optional<double> getProperty(const std::string& key) const;
   virtual bool setProperty(const std::string& key, double v);
 
   // --- rendering -------------------------------------------------------
-  // Draws this object; world is this object's content matrix, alpha the
-  // product of the ancestors' alphas and its own.
+  // Draws this object; world maps its coordinates to the canvas's pixels
+  // (the content matrix under the renderer's view), alpha is the product of
+  // the ancestors' alphas and its own. Visibility and masks are handled by
+  // drawObject() before this is called.
   virtual void draw(Canvas& canvas, const Matrix& world, double alpha) const;
   // Marks the picture stale: the next frame renders again.
   void invalidate();
@@ -148,6 +172,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool visible_ = true;
   bool hitTestable_ = false;
   bool removed_ = false;
+  std::unique_ptr<MaskState> mask_;
 
   struct Slot {
     ListenerId id;
@@ -250,6 +275,10 @@ class Stage : public Group {
   std::vector<FocusSlot> focus_;
   std::weak_ptr<DisplayObject> focusAll_;
 };
+
+// Draws obj under its parent's matrix and alpha: skips it when invisible or
+// transparent, applies its mask, then calls its draw().
+void drawObject(Canvas& canvas, const DisplayObject& obj, const Matrix& parentWorld, double parentAlpha);
 
 // Removes obj if it is live; harmless on a removed or null object.
 void SafeRemoveObject(const std::shared_ptr<DisplayObject>& obj);

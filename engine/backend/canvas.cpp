@@ -1,0 +1,314 @@
+#include "engine/backend/canvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace engine {
+
+void ensureSdl() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  SDL_SetMainReady();
+  if (SDL_Init(0) != 0) std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  if (TTF_Init() != 0) std::fprintf(stderr, "TTF_Init: %s\n", SDL_GetError());
+}
+
+SurfacePtr makeSurface(int w, int h) {
+  if (w < 1 || h < 1) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  SDL_FillRect(s, nullptr, 0);
+  return SurfacePtr(s, SDL_FreeSurface);
+}
+
+SurfacePtr adoptSurface(SDL_Surface* s) {
+  if (!s) return nullptr;
+  if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    if (!c) return nullptr;
+    s = c;
+  }
+  return SurfacePtr(s, SDL_FreeSurface);
+}
+
+void unpremultiply(SDL_Surface* s) {
+  if (!s) return;
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      std::uint32_t p = row[x];
+      std::uint32_t a = p >> 24;
+      if (a == 255) continue;
+      if (a == 0) {
+        row[x] = 0;
+        continue;
+      }
+      std::uint32_t r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
+      g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
+      b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
+      row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+}
+
+bool saveSurface(SDL_Surface* s, const std::string& path) {
+  if (!s) return false;
+  std::string ext;
+  auto dot = path.rfind('.');
+  if (dot != std::string::npos) ext = path.substr(dot + 1);
+  for (auto& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (ext == "png") return IMG_SavePNG(s, path.c_str()) == 0;
+  if (ext == "jpg" || ext == "jpeg") return IMG_SaveJPG(s, path.c_str(), 90) == 0;
+  return false;
+}
+
+std::uint32_t surfacePixel(const SDL_Surface* s, int x, int y) {
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
+  return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch)[x];
+}
+
+// ---------------------------------------------------------------- pictures
+
+namespace {
+std::unordered_map<std::string, PicturePtr>& pictureStore() {
+  static std::unordered_map<std::string, PicturePtr> store;
+  return store;
+}
+}  // namespace
+
+PicturePtr loadPicture(const std::string& path) {
+  auto& store = pictureStore();
+  if (auto it = store.find(path); it != store.end()) return it->second;
+  ensureSdl();
+  SurfacePtr s = adoptSurface(IMG_Load(path.c_str()));
+  if (!s) return nullptr;  // missing files are not remembered: they may appear later
+  auto pic = std::make_shared<Picture>();
+  pic->surface = s;
+  pic->width = s->w;
+  pic->height = s->h;
+  pic->path = path;
+  store[path] = pic;
+  return pic;
+}
+
+PicturePtr pictureFromSurface(SurfacePtr s) {
+  if (!s) return nullptr;
+  auto pic = std::make_shared<Picture>();
+  pic->width = s->w;
+  pic->height = s->h;
+  pic->surface = std::move(s);
+  return pic;
+}
+
+void clearPictureCache() { pictureStore().clear(); }
+std::size_t pictureCacheSize() { return pictureStore().size(); }
+
+// ---------------------------------------------------------------- textures
+
+Texture::Texture(const std::shared_ptr<Gpu>& gpu, SDL_Texture* t, int w, int h)
+    : gpu_(gpu), owner_(gpu.get()), tex_(t), w_(w), h_(h) {}
+
+Texture::~Texture() {
+  // A texture whose renderer is gone was freed with it.
+  if (tex_ && !gpu_.expired()) SDL_DestroyTexture(tex_);
+}
+
+bool Texture::belongsTo(const Gpu* g) const { return g == owner_ && !gpu_.expired(); }
+
+double matrixScale(const Matrix& m) { return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)); }
+
+double rasterScale(const Matrix& world) {
+  double s = matrixScale(world);
+  if (!(s > 0)) return 1;
+  double q = std::round(std::log2(s) * 4) / 4;
+  return std::exp2(std::clamp(q, -4.0, 4.0));
+}
+
+// ---------------------------------------------------------------- canvas
+
+Canvas::Canvas(std::shared_ptr<Gpu> gpu, int width, int height) : gpu_(std::move(gpu)), w_(width), h_(height) {}
+
+std::shared_ptr<Texture> Canvas::upload(SDL_Surface* s) {
+  if (!s) return nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(sdl(), s);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return std::make_shared<Texture>(gpu_, t, s->w, s->h);
+}
+
+Texture* Canvas::pictureTexture(const PicturePtr& pic) {
+  if (!pic) return nullptr;
+  auto& map = gpu_->pictures;
+  auto it = map.find(pic.get());
+  if (it != map.end()) {
+    if (it->second.picture.lock() == pic) return it->second.texture.get();
+    map.erase(it);  // a new picture at the address of a dead one
+  }
+  if (map.size() > 64) {
+    // Forget textures of pictures nobody holds any more (captures).
+    std::erase_if(map, [](const auto& kv) { return kv.second.picture.expired(); });
+  }
+  auto tex = upload(pic->surface.get());
+  if (!tex) return nullptr;
+  Texture* raw = tex.get();
+  map[pic.get()] = {pic, std::move(tex)};
+  return raw;
+}
+
+Texture* Canvas::rasterTexture(Raster& r) {
+  if (!r.surface) return nullptr;
+  if (!r.texture || !r.texture->belongsTo(gpu_.get())) r.texture = upload(r.surface.get());
+  return r.texture.get();
+}
+
+bool Canvas::isAxisAligned(const Matrix& m) { return m.b == 0 && m.c == 0; }
+
+namespace {
+Uint8 channel(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+}  // namespace
+
+void Canvas::drawTexture(Texture& tex, const SDL_Rect* src, const Bounds& q, const Matrix& world, const Color& mod) {
+  Uint8 cr = channel(mod.r), cg = channel(mod.g), cb = channel(mod.b), ca = channel(mod.a);
+  if (ca == 0) return;
+  SDL_Texture* t = tex.sdl();
+  if (isAxisAligned(world) && world.a > 0 && world.d > 0) {
+    Point p0 = world.apply(q.xMin, q.yMin);
+    double w = (q.xMax - q.xMin) * world.a, h = (q.yMax - q.yMin) * world.d;
+    // Snap to whole pixels, keeping the size, so 1:1 pictures stay sharp.
+    SDL_FRect dst{static_cast<float>(std::floor(p0.x + 0.5)), static_cast<float>(std::floor(p0.y + 0.5)),
+                  static_cast<float>(std::round(w)), static_cast<float>(std::round(h))};
+    if (dst.w <= 0 || dst.h <= 0) return;
+    SDL_SetTextureColorMod(t, cr, cg, cb);
+    SDL_SetTextureAlphaMod(t, ca);
+    SDL_RenderCopyF(sdl(), t, src, &dst);
+    return;
+  }
+  double u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  if (src) {
+    u0 = double(src->x) / tex.width();
+    v0 = double(src->y) / tex.height();
+    u1 = double(src->x + src->w) / tex.width();
+    v1 = double(src->y + src->h) / tex.height();
+  }
+  SDL_SetTextureColorMod(t, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t, 255);
+  SDL_Color c{cr, cg, cb, ca};
+  Point p[4] = {world.apply(q.xMin, q.yMin), world.apply(q.xMax, q.yMin), world.apply(q.xMax, q.yMax),
+                world.apply(q.xMin, q.yMax)};
+  double uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i)
+    v[i] = {{static_cast<float>(p[i].x), static_cast<float>(p[i].y)},
+            c,
+            {static_cast<float>(uv[i][0]), static_cast<float>(uv[i][1])}};
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(sdl(), t, v, 4, idx, 6);
+}
+
+void Canvas::drawRaster(Raster& r, const Matrix& world, const Color& mod) {
+  Texture* t = rasterTexture(r);
+  if (!t) return;
+  Bounds q{r.ox, r.oy, r.ox + t->width() / r.scale, r.oy + t->height() / r.scale, false};
+  drawTexture(*t, nullptr, q, world, mod);
+}
+
+void Canvas::fillRect(const Bounds& q, const Matrix& world, const Color& c) {
+  Uint8 cr = channel(c.r), cg = channel(c.g), cb = channel(c.b), ca = channel(c.a);
+  if (ca == 0 || q.empty) return;
+  SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(sdl(), cr, cg, cb, ca);
+  if (isAxisAligned(world)) {
+    Point p0 = world.apply(q.xMin, q.yMin), p1 = world.apply(q.xMax, q.yMax);
+    double x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
+    double y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_FRect rc{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                 static_cast<float>(y1 - y0)};
+    SDL_RenderFillRectF(sdl(), &rc);
+    return;
+  }
+  SDL_Color col{cr, cg, cb, ca};
+  Point p[4] = {world.apply(q.xMin, q.yMin), world.apply(q.xMax, q.yMin), world.apply(q.xMax, q.yMax),
+                world.apply(q.xMin, q.yMax)};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {{static_cast<float>(p[i].x), static_cast<float>(p[i].y)}, col, {0, 0}};
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(sdl(), nullptr, v, 4, idx, 6);
+}
+
+void Canvas::applyClip() {
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(sdl(), nullptr);
+    return;
+  }
+  const ClipRect& c = clips_.back();
+  SDL_Rect r{c.x, c.y, std::max(c.w, 1), std::max(c.h, 1)};
+  // SDL has no empty clip: an empty one is moved off the target.
+  if (c.w <= 0 || c.h <= 0) r = {-10, -10, 1, 1};
+  SDL_RenderSetClipRect(sdl(), &r);
+}
+
+Canvas::Clip Canvas::pushClip(const Bounds& box, const Matrix& world) {
+  if (!isAxisAligned(world)) return Clip::Turned;
+  Point p0 = world.apply(box.xMin, box.yMin), p1 = world.apply(box.xMax, box.yMax);
+  int x0 = static_cast<int>(std::lround(std::min(p0.x, p1.x))), x1 = static_cast<int>(std::lround(std::max(p0.x, p1.x)));
+  int y0 = static_cast<int>(std::lround(std::min(p0.y, p1.y))), y1 = static_cast<int>(std::lround(std::max(p0.y, p1.y)));
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w_), y1 = std::min(y1, h_);
+  if (!clips_.empty()) {
+    const ClipRect& t = clips_.back();
+    x0 = std::max(x0, t.x), y0 = std::max(y0, t.y);
+    x1 = std::min(x1, t.x + t.w), y1 = std::min(y1, t.y + t.h);
+  }
+  clips_.push_back({x0, y0, x1 - x0, y1 - y0});
+  applyClip();
+  return clips_.back().w > 0 && clips_.back().h > 0 ? Clip::Applied : Clip::Empty;
+}
+
+void Canvas::popClip() {
+  if (!clips_.empty()) clips_.pop_back();
+  applyClip();
+}
+
+SurfacePtr Canvas::renderLayer(const Bounds& box, double sx, double sy,
+                               const std::function<void(const Matrix&)>& content) {
+  int lw = static_cast<int>(std::ceil((box.xMax - box.xMin) * sx - 1e-6));
+  int lh = static_cast<int>(std::ceil((box.yMax - box.yMin) * sy - 1e-6));
+  if (lw < 1 || lh < 1 || lw > 8192 || lh > 8192) return nullptr;
+  SDL_Texture* target = SDL_CreateTexture(sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, lw, lh);
+  if (!target) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(sdl());
+  auto savedClips = std::move(clips_);
+  clips_.clear();
+  int savedW = w_, savedH = h_;
+  SDL_SetRenderTarget(sdl(), target);
+  SDL_RenderSetClipRect(sdl(), nullptr);
+  SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl(), 0, 0, 0, 0);
+  SDL_RenderClear(sdl());
+  w_ = lw, h_ = lh;
+  Matrix toLayer{sx, 0, 0, sy, -box.xMin * sx, -box.yMin * sy};
+  content(toLayer);
+  SurfacePtr out = makeSurface(lw, lh);
+  if (out) SDL_RenderReadPixels(sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch);
+  SDL_SetRenderTarget(sdl(), previous);
+  SDL_DestroyTexture(target);
+  w_ = savedW, h_ = savedH;
+  clips_ = std::move(savedClips);
+  applyClip();
+  // Blending into a transparent target leaves premultiplied colours.
+  unpremultiply(out.get());
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#pragma once
+// Drawing surface for the display tree.
+//
+// A Canvas draws into one SDL_Renderer (the window's, an offscreen software
+// surface's, or a capture's). Display objects draw themselves through it with
+// a world matrix that maps their own coordinates to the canvas's pixels and
+// the alpha multiplied down the tree.
+//
+// Pictures in memory are straight-alpha ARGB8888 SDL surfaces. Textures belong
+// to one renderer (a Gpu); a texture that outlives its renderer is dropped
+// without touching it, so objects may outlive the renderer that drew them.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/display/geometry.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
+
+namespace engine {
+
+// SDL (no video subsystem), SDL_image and SDL_ttf, once per process.
+void ensureSdl();
+
+using SurfacePtr = std::shared_ptr<SDL_Surface>;
+// A transparent straight-alpha ARGB8888 surface, or null when w or h < 1.
+SurfacePtr makeSurface(int w, int h);
+// Takes ownership of s and converts it to ARGB8888 when needed; null on failure.
+SurfacePtr adoptSurface(SDL_Surface* s);
+// Turns premultiplied colours (what blending into a transparent target yields,
+// and what cairo draws) into straight alpha, in place.
+void unpremultiply(SDL_Surface* s);
+// Writes s as .png or .jpg (by the path's extension, case-insensitive).
+bool saveSurface(SDL_Surface* s, const std::string& path);
+// ARGB8888 pixel at (x, y); 0 outside.
+std::uint32_t surfacePixel(const SDL_Surface* s, int x, int y);
+
+// A picture loaded from a file (once per resolved path, shared by all images)
+// or made in memory (render-to-image).
+struct Picture {
+  SurfacePtr surface;
+  int width = 0, height = 0;
+  std::string path;  // empty for pictures made in memory
+};
+using PicturePtr = std::shared_ptr<const Picture>;
+// Null when the file is missing or unreadable.
+PicturePtr loadPicture(const std::string& resolvedPath);
+PicturePtr pictureFromSurface(SurfacePtr s);
+void clearPictureCache();
+std::size_t pictureCacheSize();
+
+class Gpu;
+
+class Texture {
+ public:
+  Texture(const std::shared_ptr<Gpu>& gpu, SDL_Texture* t, int w, int h);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+  SDL_Texture* sdl() const { return tex_; }
+  int width() const { return w_; }
+  int height() const { return h_; }
+  bool belongsTo(const Gpu* g) const;
+
+ private:
+  std::weak_ptr<Gpu> gpu_;
+  const Gpu* owner_;
+  SDL_Texture* tex_;
+  int w_, h_;
+};
+
+// The state kept per SDL_Renderer: the picture textures shared by all images.
+class Gpu {
+ public:
+  explicit Gpu(SDL_Renderer* r) : renderer(r) {}
+  SDL_Renderer* renderer;
+  struct Entry {
+    std::weak_ptr<const Picture> picture;
+    std::shared_ptr<Texture> texture;
+  };
+  std::unordered_map<const Picture*, Entry> pictures;
+  // Drops every texture while the renderer is still alive.
+  void release() { pictures.clear(); }
+};
+
+// A CPU picture of an object (shape, text) and its texture for the renderer it
+// was last drawn with. Surface pixel (i, j) lies at local (ox + i/scale, oy + j/scale).
+struct Raster {
+  SurfacePtr surface;
+  double scale = 0;
+  double ox = 0, oy = 0;
+  std::shared_ptr<Texture> texture;
+  bool valid = false;
+  void reset() {
+    valid = false;
+    surface.reset();
+    texture.reset();
+  }
+};
+
+// Pixels per local unit to rasterise at for a world matrix, quantised to
+// quarter steps of powers of two so that small zooms reuse a cached raster.
+double rasterScale(const Matrix& world);
+// Largest length a unit vector gets through m.
+double matrixScale(const Matrix& m);
+
+class Canvas {
+ public:
+  Canvas(std::shared_ptr<Gpu> gpu, int width, int height);
+  SDL_Renderer* sdl() const { return gpu_->renderer; }
+  const std::shared_ptr<Gpu>& gpu() const { return gpu_; }
+  int width() const { return w_; }
+  int height() const { return h_; }
+
+  Texture* pictureTexture(const PicturePtr& pic);
+  Texture* rasterTexture(Raster& r);
+  std::shared_ptr<Texture> upload(SDL_Surface* s);
+
+  // Draws src (texture pixels; null is the whole texture) of tex onto the
+  // local box q through world, modulated by mod (colour and alpha).
+  void drawTexture(Texture& tex, const SDL_Rect* src, const Bounds& q, const Matrix& world, const Color& mod);
+  void drawRaster(Raster& r, const Matrix& world, const Color& mod);
+  void fillRect(const Bounds& q, const Matrix& world, const Color& c);
+
+  static bool isAxisAligned(const Matrix& m);
+  enum class Clip { Applied, Empty, Turned };
+  // Limits drawing to the local box through world. Turned: the matrix rotates
+  // the box, nothing was pushed, and the caller draws through a layer instead.
+  // Empty: pushed, and nothing will show until popClip.
+  Clip pushClip(const Bounds& box, const Matrix& world);
+  void popClip();
+
+  // Draws content into an offscreen picture of box (local units) at sx, sy
+  // pixels per unit and returns it as a straight-alpha surface. content gets
+  // the matrix from local units to the picture's pixels.
+  SurfacePtr renderLayer(const Bounds& box, double sx, double sy, const std::function<void(const Matrix&)>& content);
+
+ private:
+  void applyClip();
+  std::shared_ptr<Gpu> gpu_;
+  int w_, h_;
+  struct ClipRect {
+    int x, y, w, h;
+  };
+  std::vector<ClipRect> clips_;
+};
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "engine/display/fonts.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <unordered_map>
+
+#include "engine/backend/canvas.h"
+#include "engine/display/paths.h"
+
+namespace engine::fonts {
+
+namespace {
+
+struct Table {
+  std::map<std::string, std::string> names{
+      // The app's primary Thai face; Loma is the TLWG school-print face.
+      {"Zozu Zade", "Loma"},
+      {"Tavrin MaHaNiYom V1.5", "Kinnari"},
+      {"Tavrin MaHaNiYom V1.5 OT", "Kinnari"},
+      {"VAG Round", "Umpush-Bold"},
+      {"Arial Rounded MT", "Umpush-Bold"},
+      {"Arial Rounded MT Bold", "Umpush-Bold"},
+      // No Lao face is installed; Loma at least draws the Latin and Thai text.
+      {"Phetsarath OT", "Loma"},
+      {"PSL-Omyim", "Laksaman"},
+      {kSystemFont, "Waree"},
+      {kSystemFontBold, "Waree-Bold"},
+  };
+  std::string fallback = "Loma";
+};
+
+Table& table() {
+  static Table t;
+  return t;
+}
+
+std::string faceFile(const std::string& face) {
+  if (face.empty()) return {};
+  bool isFile = face.find('/') != std::string::npos || face.ends_with(".ttf") || face.ends_with(".otf") ||
+                face.ends_with(".ttc");
+  if (isFile) return resolvePath(face, BaseDir::Resource);
+  return std::string(kTlwgDir) + face + ".ttf";
+}
+
+bool exists(const std::string& f) {
+  std::error_code ec;
+  return !f.empty() && std::filesystem::is_regular_file(f, ec);
+}
+
+}  // namespace
+
+void registerFont(const std::string& name, const std::string& face) { table().names[name] = face; }
+void setDefaultFont(const std::string& face) { table().fallback = face; }
+
+std::string fontFile(const std::string& name) {
+  const Table& t = table();
+  auto it = t.names.find(name);
+  std::string f = it != t.names.end() ? faceFile(it->second) : faceFile(name);
+  if (exists(f)) return f;
+  return faceFile(t.fallback);
+}
+
+std::vector<std::string> registeredNames() {
+  std::vector<std::string> out;
+  for (auto& [k, v] : table().names) out.push_back(k);
+  return out;
+}
+
+std::vector<std::string> installedFaces() {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(kTlwgDir, ec))
+    if (e.path().extension() == ".ttf") out.push_back(e.path().stem().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TTF_Font* open(const std::string& name, int sizePx) {
+  ensureSdl();
+  sizePx = std::clamp(sizePx, 1, 2048);
+  std::string file = fontFile(name);
+  static std::unordered_map<std::string, TTF_Font*> cache;
+  std::string key = file + "#" + std::to_string(sizePx);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(file.c_str(), sizePx);
+  if (!f) {
+    std::fprintf(stderr, "font %s: %s\n", file.c_str(), TTF_GetError());
+  } else {
+    // Without the Thai script, tone marks collide with upper vowels.
+    TTF_SetFontScriptName(f, "Thai");
+    TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
+  }
+  cache[key] = f;
+  return f;
+}
+
+}  // namespace engine::fonts

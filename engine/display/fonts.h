@@ -1,0 +1,36 @@
+#pragma once
+// Named fonts. The app names fonts as the design does ("Zozu Zade", ...); a
+// table maps each name to an installed face. Unknown names take the default
+// face. A name may also be a font file (absolute, or in the resource dir).
+//
+// Every font is opened with the Thai script and left-to-right direction set,
+// so HarfBuzz places Thai tone marks and vowels.
+
+#include <string>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::fonts {
+
+// Directory of the TLWG faces.
+inline constexpr const char* kTlwgDir = "/usr/share/fonts/truetype/tlwg/";
+// Names for the platform's plain and bold system fonts.
+inline constexpr const char* kSystemFont = "native.systemFont";
+inline constexpr const char* kSystemFontBold = "native.systemFontBold";
+
+// Maps name to a face: a TLWG face name ("Loma", "Waree-Bold") or a file path.
+void registerFont(const std::string& name, const std::string& face);
+// The face for names not in the table.
+void setDefaultFont(const std::string& face);
+// The font file a name resolves to.
+std::string fontFile(const std::string& name);
+// Names in the table, and the faces installed in the TLWG directory.
+std::vector<std::string> registeredNames();
+std::vector<std::string> installedFaces();
+
+// The font for name at size pixels (em size), opened once and kept; null when
+// no face can be opened.
+TTF_Font* open(const std::string& name, int sizePx);
+
+}  // namespace engine::fonts

@@ -1,0 +1,228 @@
+#include "engine/display/text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/display/line_break.h"
+#include "engine/display/shapes.h"
+
+namespace engine {
+
+namespace {
+
+int pixelSize(double size) { return std::max(1, static_cast<int>(std::lround(size))); }
+
+double measureWith(TTF_Font* f, const std::string& s) {
+  if (!f || s.empty()) return 0;
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+}  // namespace
+
+Text::Text(const TextOptions& o)
+    : text_(o.text),
+      font_(o.font),
+      size_(o.fontSize),
+      wrapW_(std::max(0.0, o.width)),
+      boxH_(std::max(0.0, o.height)),
+      align_(o.align) {
+  x_ = o.x;
+  y_ = o.y;
+}
+
+std::shared_ptr<Text> Text::make(const std::string& text, const std::string& font, double size) {
+  TextOptions o;
+  o.text = text;
+  o.font = font;
+  o.fontSize = size;
+  return make(o);
+}
+
+void Text::changed() {
+  laidOut_ = false;
+  raster_.valid = false;
+  invalidateBounds();
+}
+
+void Text::setText(const std::string& t) {
+  if (t == text_) return;
+  text_ = t;
+  changed();
+}
+
+void Text::setFont(const std::string& name) {
+  if (name == font_) return;
+  font_ = name;
+  changed();
+}
+
+void Text::setFontSize(double px) {
+  if (px == size_) return;
+  size_ = px;
+  changed();
+}
+
+void Text::setAlign(TextAlign a) {
+  if (a == align_) return;
+  align_ = a;
+  raster_.valid = false;
+  invalidate();
+}
+
+void Text::setWrapWidth(double w) {
+  w = std::max(0.0, w);
+  if (w == wrapW_) return;
+  wrapW_ = w;
+  changed();
+}
+
+void Text::setBoxHeight(double h) {
+  h = std::max(0.0, h);
+  if (h == boxH_) return;
+  boxH_ = h;
+  changed();
+}
+
+void Text::setFillColor(const Color& c) {
+  if (c == color_) return;
+  color_ = c;
+  invalidate();  // the picture is white, coloured when drawn
+}
+
+void Text::layout() const {
+  if (laidOut_) return;
+  laidOut_ = true;
+  TTF_Font* f = fonts::open(font_, pixelSize(size_));
+  lines_ = text::wrapLines(text_, wrapW_, [f](const std::string& s) { return measureWith(f, s); });
+  measuredW_ = 0;
+  for (auto& l : lines_) measuredW_ = std::max(measuredW_, measureWith(f, l));
+  if (f) {
+    double n = static_cast<double>(lines_.size());
+    measuredH_ = (n - 1) * TTF_FontLineSkip(f) + TTF_FontHeight(f);
+  } else {
+    measuredH_ = 0;
+  }
+}
+
+const std::vector<std::string>& Text::lines() const {
+  layout();
+  return lines_;
+}
+
+double Text::measuredWidth() const {
+  layout();
+  return measuredW_;
+}
+
+double Text::measuredHeight() const {
+  layout();
+  return measuredH_;
+}
+
+double Text::width() const { return wrapW_ > 0 ? wrapW_ : measuredWidth(); }
+double Text::height() const { return boxH_ > 0 ? boxH_ : measuredHeight(); }
+
+std::optional<double> Text::getProperty(const std::string& k) const {
+  if (k == "fontSize" || k == "size") return size_;
+  return DisplayObject::getProperty(k);
+}
+
+bool Text::setProperty(const std::string& k, double v) {
+  if (k == "fontSize" || k == "size") {
+    setFontSize(v);
+    return true;
+  }
+  return DisplayObject::setProperty(k, v);
+}
+
+void Text::rasterize(double s) const {
+  layout();
+  raster_.surface.reset();
+  raster_.texture.reset();
+  raster_.valid = true;
+  raster_.scale = s;
+  ++rasterCount_;
+  TTF_Font* f = fonts::open(font_, pixelSize(size_ * s));
+  if (!f) return;
+  const SDL_Color white{255, 255, 255, 255};
+  struct Piece {
+    SurfacePtr surf;
+    int x, y;
+  };
+  std::vector<Piece> pieces;
+  int skip = TTF_FontLineSkip(f), fh = TTF_FontHeight(f);
+  double boxW = width() * s;
+  int minX = 0, maxX = static_cast<int>(std::ceil(boxW));
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].empty()) continue;
+    SurfacePtr ls = adoptSurface(TTF_RenderUTF8_Blended(f, lines_[i].c_str(), white));
+    if (!ls) continue;
+    int lw = ls->w;
+    int x = 0;
+    if (align_ == TextAlign::Center) x = static_cast<int>(std::lround((boxW - lw) / 2));
+    else if (align_ == TextAlign::Right) x = static_cast<int>(std::lround(boxW - lw));
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x + lw);
+    pieces.push_back({ls, x, static_cast<int>(i) * skip});
+  }
+  int W = maxX - minX;
+  int H = (static_cast<int>(lines_.size()) - 1) * skip + fh;
+  if (boxH_ > 0) H = std::min(H, static_cast<int>(std::ceil(boxH_ * s)));
+  SurfacePtr out = makeSurface(W, H);
+  if (!out) return;
+  // White everywhere, so that filtering at the edges does not pull in black.
+  SDL_FillRect(out.get(), nullptr, 0x00FFFFFF);
+  for (auto& p : pieces) {
+    for (int y = 0; y < p.surf->h; ++y) {
+      int dy = p.y + y;
+      if (dy < 0 || dy >= H) continue;
+      auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + dy * out->pitch);
+      auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(p.surf->pixels) +
+                                                          y * p.surf->pitch);
+      for (int x = 0; x < p.surf->w; ++x) {
+        int dx = p.x - minX + x;
+        if (dx < 0 || dx >= W) continue;
+        std::uint32_t a = std::max(src[x] >> 24, dst[dx] >> 24);
+        dst[dx] = (a << 24) | 0xFFFFFF;
+      }
+    }
+  }
+  raster_.surface = out;
+  rasterShiftX_ = minX / s;
+}
+
+void Text::draw(Canvas& canvas, const Matrix& world, double alpha) const {
+  double s = rasterScale(world);
+  if (!raster_.valid || raster_.scale != s) rasterize(s);
+  if (!raster_.surface) return;
+  Bounds lb = localBounds();
+  raster_.ox = lb.xMin + rasterShiftX_;
+  raster_.oy = lb.yMin;
+  canvas.drawRaster(raster_, world, {color_.r, color_.g, color_.b, color_.a * alpha});
+}
+
+std::shared_ptr<Text> newText(Group& parent, const TextOptions& o) {
+  auto t = Text::make(o);
+  parent.insert(t);
+  return t;
+}
+
+std::shared_ptr<Text> newText(const TextOptions& o) { return newText(defaultParent(), o); }
+
+std::shared_ptr<Text> newText(const std::string& text, double x, double y, const std::string& font, double size) {
+  TextOptions o;
+  o.text = text;
+  o.x = x;
+  o.y = y;
+  o.font = font;
+  o.fontSize = size;
+  return newText(o);
+}
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+#include "engine/io/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+namespace engine::io {
+
+namespace {
+fs::path g_resource;
+fs::path g_documents;
+std::string g_appName = "thai-script";
+std::function<bool(const fs::path&, const fs::path&)> g_beforeRename;
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+fs::path executableDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return exe.parent_path();
+}
+
+bool hasDotDot(std::string_view s) {
+  // ".." as a whole component or anywhere: refused either way.
+  return s.find("..") != std::string_view::npos;
+}
+}  // namespace
+
+void setResourceDir(const fs::path& p) { g_resource = p; }
+void setDocumentsDir(const fs::path& p) { g_documents = p; }
+void setAppName(const std::string& name) {
+  if (isSafeName(name)) g_appName = name;
+}
+
+fs::path resourceDir() {
+  if (!g_resource.empty()) return g_resource;
+  if (auto e = env("APP_ASSETS_DIR"); !e.empty()) return e;
+  std::error_code ec;
+  fs::path beside = executableDir() / "assets";
+  if (!executableDir().empty() && fs::is_directory(beside, ec)) return beside;
+#ifdef APP_ASSETS_DIR
+  return fs::path(APP_ASSETS_DIR);
+#else
+  return beside;
+#endif
+}
+
+fs::path documentsDir() {
+  fs::path d;
+  if (!g_documents.empty()) {
+    d = g_documents;
+  } else if (auto e = env("APP_DOCUMENTS_DIR"); !e.empty()) {
+    d = e;
+  } else if (auto x = env("XDG_DATA_HOME"); !x.empty() && fs::path(x).is_absolute()) {
+    d = fs::path(x) / g_appName;
+  } else if (auto h = env("HOME"); !h.empty()) {
+    d = fs::path(h) / ".local" / "share" / g_appName;
+  } else {
+    d = temporaryDir() / g_appName;
+  }
+  std::error_code ec;
+  fs::create_directories(d, ec);
+  return d;
+}
+
+fs::path temporaryDir() {
+  std::error_code ec;
+  fs::path t = fs::temp_directory_path(ec);
+  return ec ? fs::path("/tmp") : t;
+}
+
+fs::path baseDir(Dir d) {
+  switch (d) {
+    case Dir::Resource: return resourceDir();
+    case Dir::Documents: return documentsDir();
+    case Dir::Temporary: return temporaryDir();
+  }
+  return {};
+}
+
+bool isSafeName(std::string_view name) {
+  if (name.empty()) return false;
+  if (name.find('/') != std::string_view::npos) return false;
+  if (name.find('\\') != std::string_view::npos) return false;
+  if (name.find('\0') != std::string_view::npos) return false;
+  return !hasDotDot(name);
+}
+
+bool isSafeRelativePath(std::string_view rel) {
+  if (rel.empty() || rel.front() == '/') return false;
+  if (rel.find('\\') != std::string_view::npos) return false;
+  if (rel.find('\0') != std::string_view::npos) return false;
+  return !hasDotDot(rel);
+}
+
+std::optional<fs::path> pathFor(std::string_view rel, Dir d) {
+  if (!isSafeRelativePath(rel)) return std::nullopt;
+  return baseDir(d) / fs::path(std::string(rel));
+}
+
+std::optional<fs::path> namedPath(std::string_view name, Dir d) {
+  if (!isSafeName(name)) return std::nullopt;
+  return baseDir(d) / fs::path(std::string(name));
+}
+
+std::optional<std::string> readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(ss).str();
+}
+
+std::optional<std::vector<std::string>> readLines(const fs::path& p) {
+  auto text = readFile(p);
+  if (!text) return std::nullopt;
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text->size()) {
+    std::size_t nl = text->find('\n', start);
+    std::size_t end = nl == std::string::npos ? text->size() : nl;
+    std::size_t len = end - start;
+    if (len > 0 && (*text)[end - 1] == '\r') --len;
+    lines.emplace_back(text->substr(start, len));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+bool exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(p, ec);
+}
+
+bool remove(const fs::path& p) {
+  std::error_code ec;
+  fs::remove(p, ec);
+  return !fs::exists(p, ec);
+}
+
+void setBeforeRenameHook(std::function<bool(const fs::path&, const fs::path&)> hook) {
+  g_beforeRename = std::move(hook);
+}
+
+bool writeFileAtomic(const fs::path& p, std::string_view data) {
+  std::error_code ec;
+  fs::path dir = p.parent_path();
+  if (!dir.empty()) fs::create_directories(dir, ec);
+  // A fresh temporary name in the same directory, so the rename never crosses file systems.
+  static std::mt19937_64 rng{std::random_device{}()};
+  fs::path temp = p;
+  temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000007ULL);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const char* buf = data.data();
+  std::size_t left = data.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = ::write(fd, buf, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    buf += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && g_beforeRename && !g_beforeRename(temp, p)) return false;  // a simulated crash leaves the temp behind
+  if (ok && std::rename(temp.c_str(), p.c_str()) != 0) ok = false;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+}  // namespace engine::io

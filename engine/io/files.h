@@ -1,0 +1,70 @@
+#pragma once
+// Files and directories.
+//
+// Three directories: the resource directory (read-only app data: assets/
+// beside the executable, or a setting), the documents directory (the user's
+// records; under XDG_DATA_HOME by default, a setting overrides it and tests
+// use a fresh one) and the temporary directory.
+//
+// Names that come from data (a record number, a user id, a sound name) are
+// checked before they become paths: a name holding "/", "\" or ".." is refused.
+// Resource paths the app spells itself ("sounds/songs/menu.mp3") may hold "/"
+// but never ".." nor start at the root.
+//
+// Saving is atomic: the bytes go to a temporary file beside the target, are
+// flushed to the disk, and the temporary file is renamed over the target, so a
+// crash or power loss mid-save leaves either the old record or the new one.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::io {
+
+namespace fs = std::filesystem;
+
+enum class Dir { Resource, Documents, Temporary };
+
+// Resource directory, in order: setResourceDir(), $APP_ASSETS_DIR,
+// assets/ beside the executable, the build's assets/ folder.
+fs::path resourceDir();
+void setResourceDir(const fs::path& p);  // empty: back to the default search
+
+// Documents directory, in order: setDocumentsDir(), $APP_DOCUMENTS_DIR,
+// $XDG_DATA_HOME/<app>, ~/.local/share/<app>. Made on first use.
+fs::path documentsDir();
+void setDocumentsDir(const fs::path& p);  // empty: back to the default
+void setAppName(const std::string& name);  // the per-user folder name ("thai-script")
+
+fs::path temporaryDir();
+fs::path baseDir(Dir d);
+
+// A single file name from data: not empty, no "/", no "\", no "..", no NUL.
+bool isSafeName(std::string_view name);
+// A relative path the app spells: no "..", not absolute, no "\", no NUL.
+bool isSafeRelativePath(std::string_view rel);
+
+// Path of rel in directory d; nothing when rel is not a safe relative path.
+std::optional<fs::path> pathFor(std::string_view rel, Dir d);
+// Path of a name from data in directory d; nothing when the name is unsafe.
+std::optional<fs::path> namedPath(std::string_view name, Dir d);
+
+// Whole file, or nothing when it cannot be opened.
+std::optional<std::string> readFile(const fs::path& p);
+// Lines without their line ends ("\n" or "\r\n"); nothing when unreadable.
+std::optional<std::vector<std::string>> readLines(const fs::path& p);
+bool exists(const fs::path& p);
+// True when the file is gone afterwards (also when it never existed).
+bool remove(const fs::path& p);
+
+// Atomic save (see above). False when any step failed; the old file is then untouched.
+bool writeFileAtomic(const fs::path& p, std::string_view data);
+
+// Test seam: called after the temporary file is written and flushed, before
+// the rename. Returning false stops the save there, as a crash would.
+void setBeforeRenameHook(std::function<bool(const fs::path& temp, const fs::path& target)> hook);
+
+}  // namespace engine::io

@@ -1,0 +1,383 @@
+#include "engine/net/http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include "engine/core/runtime.h"
+#include "engine/io/codec.h"
+#include "engine/io/files.h"
+
+namespace engine::net {
+
+namespace {
+std::map<std::string, std::string>& hosts() {
+  static std::map<std::string, std::string> h;
+  return h;
+}
+
+void globalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::size_t writeToString(char* p, std::size_t size, std::size_t n, void* ud) {
+  static_cast<std::string*>(ud)->append(p, size * n);
+  return size * n;
+}
+std::size_t writeToFile(char* p, std::size_t size, std::size_t n, void* ud) {
+  return std::fwrite(p, size, n, static_cast<std::FILE*>(ud)) * size;
+}
+
+bool hasScheme(const std::string& url, std::initializer_list<const char*> schemes) {
+  std::string lower = url.substr(0, std::min<std::size_t>(url.size(), 10));
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* s : schemes)
+    if (lower.rfind(std::string(s) + "://", 0) == 0) return true;
+  return false;
+}
+}  // namespace
+
+void setHost(const std::string& name, const std::string& value) { hosts()[name] = value; }
+
+std::optional<std::string> host(const std::string& name) {
+  auto it = hosts().find(name);
+  if (it != hosts().end()) return it->second;
+  std::string var = "APP_HOST_";
+  for (unsigned char c : name) var += static_cast<char>(std::isalnum(c) ? std::toupper(c) : '_');
+  if (const char* v = std::getenv(var.c_str()); v && *v) return std::string(v);
+  return std::nullopt;
+}
+
+std::string buildQuery(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  std::string q;
+  for (const auto& [k, v] : pairs) {
+    q += q.empty() ? "?" : "&";
+    q += k + "=" + io::queryEscape(v);
+  }
+  return q;
+}
+
+struct Http::Impl {
+  struct Req {
+    RequestId id = 0;
+    CURL* easy = nullptr;
+    ResponseFn fn;
+    std::string url;
+    std::string body;       // request body (kept alive for libcurl)
+    std::string received;   // response body
+    curl_slist* headers = nullptr;
+    std::FILE* out = nullptr;  // download target (temporary file)
+    std::FILE* in = nullptr;   // upload source
+    std::filesystem::path dest, temp;
+    double deadline = 0;
+    bool failedAtStart = false;
+    std::string startError;
+    ~Req() {
+      if (headers) curl_slist_free_all(headers);
+      if (out) std::fclose(out);
+      if (in) std::fclose(in);
+      if (!temp.empty()) io::remove(temp);
+    }
+  };
+
+  Runtime& rt;
+  CURLM* multi = nullptr;
+  std::map<RequestId, std::unique_ptr<Req>> reqs;
+  std::vector<RequestId> delivering;  // the batch being delivered (cancel drops from it)
+  RequestId nextId = 1;
+
+  explicit Impl(Runtime& r) : rt(r) {
+    globalInit();
+    multi = curl_multi_init();
+  }
+  ~Impl() {
+    for (auto& [id, r] : reqs) detach(*r);
+    reqs.clear();
+    curl_multi_cleanup(multi);
+  }
+
+  void detach(Req& r) {
+    if (r.easy) {
+      curl_multi_remove_handle(multi, r.easy);
+      curl_easy_cleanup(r.easy);
+      r.easy = nullptr;
+    }
+  }
+
+  std::unique_ptr<Req> make(const std::string& url, ResponseFn fn, double timeoutMs) {
+    auto r = std::make_unique<Req>();
+    r->id = nextId++;
+    r->url = url;
+    r->fn = std::move(fn);
+    r->deadline = rt.clock().nowMs() + timeoutMs;
+    r->easy = curl_easy_init();
+    if (!r->easy) {
+      r->failedAtStart = true;
+      r->startError = "could not make a request";
+      return r;
+    }
+    CURL* e = r->easy;
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1.0, timeoutMs)));
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(r->id)));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeToString);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &r->received);
+    return r;
+  }
+
+  RequestId launch(std::unique_ptr<Req> r) {
+    RequestId id = r->id;
+    if (!r->failedAtStart && curl_multi_add_handle(multi, r->easy) != CURLM_OK) {
+      r->failedAtStart = true;
+      r->startError = "could not start the request";
+    }
+    reqs[id] = std::move(r);
+    return id;
+  }
+
+  void fail(std::unique_ptr<Req>& r, const std::string& msg) {
+    r->failedAtStart = true;
+    r->startError = msg;
+  }
+
+  Response finish(Req& r, CURLcode code, bool timedOut) {
+    Response res;
+    res.id = r.id;
+    res.url = r.url;
+    if (r.easy) {
+      long status = 0;
+      curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
+      res.status = static_cast<int>(status);
+    }
+    detach(r);
+    if (r.failedAtStart) {
+      res.isError = true;
+      res.errorMessage = r.startError;
+      return res;
+    }
+    if (timedOut || code == CURLE_OPERATION_TIMEDOUT) {
+      res.isError = true;
+      res.timedOut = true;
+      res.errorMessage = "timed out";
+      return res;
+    }
+    if (code != CURLE_OK) {
+      res.isError = true;
+      res.errorMessage = curl_easy_strerror(code);
+      return res;
+    }
+    if (r.out) {
+      bool ok = std::fflush(r.out) == 0;
+      std::fclose(r.out);
+      r.out = nullptr;
+      if (ok && res.status >= 200 && res.status < 300) {
+        std::error_code ec;
+        std::filesystem::rename(r.temp, r.dest, ec);
+        if (ec) {
+          res.isError = true;
+          res.errorMessage = "could not save " + r.dest.string();
+        } else {
+          r.temp.clear();
+          res.response = r.dest.string();
+        }
+      }
+      return res;
+    }
+    res.response = std::move(r.received);
+    return res;
+  }
+
+  void step(double now) {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    std::vector<std::pair<RequestId, Response>> done;
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+      if (m->msg != CURLMSG_DONE) continue;
+      void* priv = nullptr;
+      curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &priv);
+      auto id = static_cast<RequestId>(reinterpret_cast<std::uintptr_t>(priv));
+      auto it = reqs.find(id);
+      if (it == reqs.end()) continue;
+      CURLcode code = m->data.result;
+      done.emplace_back(id, finish(*it->second, code, false));
+    }
+    for (auto& [id, r] : reqs) {
+      if (std::any_of(done.begin(), done.end(), [&](auto& d) { return d.first == id; })) continue;
+      if (r->failedAtStart)
+        done.emplace_back(id, finish(*r, CURLE_OK, false));
+      else if (now >= r->deadline)
+        done.emplace_back(id, finish(*r, CURLE_OPERATION_TIMEDOUT, true));
+    }
+    if (done.empty()) return;
+    std::vector<std::unique_ptr<Req>> batch;
+    for (auto& [id, res] : done) {
+      batch.push_back(std::move(reqs[id]));
+      reqs.erase(id);
+      delivering.push_back(id);
+    }
+    for (std::size_t i = 0; i < done.size(); ++i) {
+      RequestId id = done[i].first;
+      if (std::find(delivering.begin(), delivering.end(), id) == delivering.end()) continue;  // cancelled meanwhile
+      std::erase(delivering, id);
+      if (batch[i]->fn) {
+        ResponseFn fn = batch[i]->fn;
+        rt.guard([&] { fn(done[i].second); });
+      }
+    }
+    delivering.clear();
+  }
+};
+
+Http::Http(Runtime& rt) : impl_(std::make_unique<Impl>(rt)) {
+  rt.setFrameStep(FrameStep::Network, [this](double now) { step(now); });
+}
+
+Http::~Http() { impl_->rt.setFrameStep(FrameStep::Network, nullptr); }
+
+void Http::step(double nowMs) { impl_->step(nowMs); }
+
+RequestId Http::request(const std::string& method, const std::string& url, RequestOptions opts, ResponseFn fn) {
+  auto r = impl_->make(url, std::move(fn), opts.timeoutMs);
+  if (!hasScheme(url, {"http", "https"})) impl_->fail(r, "unsupported address: " + url);
+  if (!r->failedAtStart) {
+    CURL* e = r->easy;
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    for (const auto& [k, v] : opts.headers) r->headers = curl_slist_append(r->headers, (k + ": " + v).c_str());
+    if (r->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
+    r->body = std::move(opts.body);
+    if (method == "GET") {
+      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else if (method == "POST") {
+      curl_easy_setopt(e, CURLOPT_POST, 1L);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->body.data());
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body.size()));
+    } else if (method == "PUT" || method == "DELETE") {
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+      if (!r->body.empty()) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->body.data());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body.size()));
+      }
+    } else {
+      impl_->fail(r, "unsupported method: " + method);
+    }
+  }
+  return impl_->launch(std::move(r));
+}
+
+RequestId Http::get(const std::string& url, ResponseFn fn, double timeoutMs) {
+  RequestOptions o;
+  o.timeoutMs = timeoutMs;
+  return request("GET", url, std::move(o), std::move(fn));
+}
+
+RequestId Http::post(const std::string& url, std::string body, ResponseFn fn, const std::string& contentType,
+                     double timeoutMs) {
+  RequestOptions o;
+  o.timeoutMs = timeoutMs;
+  o.body = std::move(body);
+  o.headers.emplace_back("Content-Type", contentType);
+  return request("POST", url, std::move(o), std::move(fn));
+}
+
+RequestId Http::download(const std::string& url, const std::filesystem::path& dest, ResponseFn fn, double timeoutMs) {
+  auto r = impl_->make(url, std::move(fn), timeoutMs);
+  if (!hasScheme(url, {"http", "https"})) impl_->fail(r, "unsupported address: " + url);
+  if (!r->failedAtStart) {
+    std::error_code ec;
+    if (dest.has_parent_path()) std::filesystem::create_directories(dest.parent_path(), ec);
+    r->dest = dest;
+    r->temp = dest;
+    r->temp += ".part-" + std::to_string(r->id);
+    r->out = std::fopen(r->temp.c_str(), "wb");
+    if (!r->out) {
+      r->temp.clear();
+      impl_->fail(r, "could not write " + dest.string());
+    } else {
+      curl_easy_setopt(r->easy, CURLOPT_PROTOCOLS_STR, "http,https");
+      curl_easy_setopt(r->easy, CURLOPT_WRITEFUNCTION, writeToFile);
+      curl_easy_setopt(r->easy, CURLOPT_WRITEDATA, r->out);
+    }
+  }
+  return impl_->launch(std::move(r));
+}
+
+RequestId Http::remoteImage(const std::string& url, const std::filesystem::path& dest,
+                            std::function<std::shared_ptr<DisplayObject>(const std::filesystem::path&)> make,
+                            std::function<void(std::shared_ptr<DisplayObject>)> fn, double timeoutMs) {
+  return download(
+      url, dest,
+      [make = std::move(make), fn = std::move(fn)](const Response& res) {
+        std::shared_ptr<DisplayObject> obj;
+        if (!res.isError && res.status >= 200 && res.status < 300 && make) obj = make(res.response);
+        if (fn) fn(obj);
+      },
+      timeoutMs);
+}
+
+RequestId Http::testOnline(const std::string& url, std::function<void(bool)> fn, double timeoutMs) {
+  RequestOptions o;
+  o.timeoutMs = timeoutMs;
+  return request("HEAD", url, std::move(o), [fn = std::move(fn)](const Response& res) {
+    if (fn) fn(!res.isError && res.status > 0);
+  });
+}
+
+RequestId Http::ftpUpload(const std::string& url, const std::filesystem::path& file, const std::string& user,
+                          const std::string& password, ResponseFn fn, double timeoutMs) {
+  auto r = impl_->make(url, std::move(fn), timeoutMs);
+  if (!hasScheme(url, {"ftp", "ftps", "file"})) impl_->fail(r, "unsupported address: " + url);
+  if (!r->failedAtStart) {
+    r->in = std::fopen(file.c_str(), "rb");
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (!r->in || ec) {
+      impl_->fail(r, "could not read " + file.string());
+    } else {
+      CURL* e = r->easy;
+      curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp,ftps,file");
+      curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+      curl_easy_setopt(e, CURLOPT_READDATA, r->in);
+      curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+      curl_easy_setopt(e, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
+      if (!user.empty()) curl_easy_setopt(e, CURLOPT_USERNAME, user.c_str());
+      if (!password.empty()) curl_easy_setopt(e, CURLOPT_PASSWORD, password.c_str());
+    }
+  }
+  return impl_->launch(std::move(r));
+}
+
+bool Http::cancel(RequestId id) {
+  auto it = impl_->reqs.find(id);
+  if (it != impl_->reqs.end()) {
+    impl_->detach(*it->second);
+    impl_->reqs.erase(it);
+    return true;
+  }
+  auto d = std::find(impl_->delivering.begin(), impl_->delivering.end(), id);
+  if (d != impl_->delivering.end()) {
+    impl_->delivering.erase(d);
+    return true;
+  }
+  return false;
+}
+
+bool Http::isPending(RequestId id) const { return impl_->reqs.count(id) > 0; }
+std::size_t Http::pendingCount() const { return impl_->reqs.size(); }
+
+}  // namespace engine::net

@@ -1,0 +1,97 @@
+#pragma once
+// Asynchronous HTTP (and FTP upload) through libcurl's multi interface,
+// polled once a frame in the runtime's network step: a frame never waits on
+// the network. Completions run on the event thread, in that step.
+//
+// isError is true when the transfer itself failed (no connection, time-out,
+// reset); an HTTP status such as 404 is a completed request with that status.
+// Time-outs count on the runtime's clock (so tests on the virtual clock are
+// deterministic) and on libcurl's own real-time limit, whichever comes first.
+// A cancelled request never calls its completion, even when its reply is
+// already on the way. HTTPS verifies certificates and host names.
+//
+// Hosts and base addresses are settings (setHost / $APP_HOST_<NAME>), so tests
+// point them at loopback peers.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class Runtime;
+class DisplayObject;
+}  // namespace engine
+
+namespace engine::net {
+
+using RequestId = std::uint64_t;
+
+struct Response {
+  RequestId id = 0;
+  bool isError = false;
+  bool timedOut = false;
+  int status = 0;            // HTTP status; 0 when none arrived
+  std::string response;      // the body (for a download: the file's path)
+  std::string errorMessage;  // when isError
+  std::string url;
+};
+using ResponseFn = std::function<void(const Response&)>;
+
+struct RequestOptions {
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  double timeoutMs = 30000;
+};
+
+class Http {
+ public:
+  explicit Http(Runtime& rt);
+  ~Http();
+  Http(const Http&) = delete;
+  Http& operator=(const Http&) = delete;
+
+  // method: "GET", "POST", "PUT", "DELETE", "HEAD". Only http and https URLs.
+  RequestId request(const std::string& method, const std::string& url, RequestOptions opts, ResponseFn fn);
+  RequestId get(const std::string& url, ResponseFn fn, double timeoutMs = 30000);
+  RequestId post(const std::string& url, std::string body, ResponseFn fn,
+                 const std::string& contentType = "application/x-www-form-urlencoded", double timeoutMs = 30000);
+  // Saves the body to dest (atomically, and only for a 2xx status); response holds dest's path.
+  RequestId download(const std::string& url, const std::filesystem::path& dest, ResponseFn fn,
+                     double timeoutMs = 30000);
+  // Downloads, then makes a display object of the file with make; fn gets null on any failure.
+  RequestId remoteImage(const std::string& url, const std::filesystem::path& dest,
+                        std::function<std::shared_ptr<DisplayObject>(const std::filesystem::path&)> make,
+                        std::function<void(std::shared_ptr<DisplayObject>)> fn, double timeoutMs = 30000);
+  // The online test: true when a request to url completes within the time-out.
+  RequestId testOnline(const std::string& url, std::function<void(bool online)> fn, double timeoutMs = 10000);
+  // Uploads a local file (ftp, ftps; file URLs for tests). Credentials are sent, never logged.
+  RequestId ftpUpload(const std::string& url, const std::filesystem::path& file, const std::string& user,
+                      const std::string& password, ResponseFn fn, double timeoutMs = 60000);
+
+  // True when the request was pending; its completion will not run.
+  bool cancel(RequestId id);
+  bool isPending(RequestId id) const;
+  std::size_t pendingCount() const;
+
+  // The frame's network step.
+  void step(double nowMs);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Named base addresses ("appServer", "onlineTest", "social", ...). A name
+// set here wins over the environment variable APP_HOST_<NAME in upper case>.
+void setHost(const std::string& name, const std::string& value);
+std::optional<std::string> host(const std::string& name);
+
+// "?k=v&k2=v2" with each value query-escaped (see io::queryEscape); "" when empty.
+std::string buildQuery(const std::vector<std::pair<std::string, std::string>>& pairs);
+
+}  // namespace engine::net

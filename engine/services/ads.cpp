@@ -1,0 +1,254 @@
+#include "engine/services/ads.h"
+
+#include "engine/core/runtime.h"
+#include "engine/display/display_object.h"
+
+namespace engine::services {
+
+const char* adUnitName(AdUnit u) {
+  switch (u) {
+    case AdUnit::Banner: return "banner";
+    case AdUnit::Interstitial: return "interstitial";
+    case AdUnit::RewardedVideo: return "rewardedVideo";
+  }
+  return "?";
+}
+
+void AdsService::addProvider(std::unique_ptr<AdsProvider> p) {
+  if (!p) return;
+  std::string n = p->name();
+  bool first = providers_.empty();
+  providers_[n] = std::move(p);
+  if (first) current_ = providers_[n].get();
+}
+
+bool AdsService::setCurrentProvider(const std::string& name) {
+  auto* p = provider(name);
+  if (!p) return false;
+  current_ = p;
+  return true;
+}
+
+AdsProvider* AdsService::provider(const std::string& name) const {
+  auto it = providers_.find(name);
+  return it == providers_.end() ? nullptr : it->second.get();
+}
+
+// ---- house provider ---------------------------------------------------------
+
+HouseAds::HouseAds(Runtime& rt, Options opts) : rt_(rt), opts_(std::move(opts)) {}
+
+HouseAds::~HouseAds() {
+  *alive_ = false;
+  if (videoTimer_) rt_.timers().cancel(videoTimer_);
+  hide();
+}
+
+void HouseAds::emit(AdEvent ev) {
+  ev.provider = opts_.name;
+  rt_.post([alive = std::weak_ptr<bool>(alive_), this, ev] {
+    if (alive.lock() && listener_) listener_(ev);
+  });
+}
+
+void HouseAds::init(const std::string&, AdListener listener) {
+  listener_ = std::move(listener);
+  AdEvent ev;
+  ev.phase = "init";
+  emit(ev);
+}
+
+void HouseAds::load(AdUnit unit) {
+  auto it = opts_.pictures.find(unit);
+  AdEvent ev;
+  ev.unit = unit;
+  if (it == opts_.pictures.end() || it->second.empty() || !opts_.makeImage) {
+    ev.phase = "error";
+    ev.isError = true;
+    ev.response = "no house picture";
+  } else {
+    loaded_[unit] = true;
+    ev.phase = "loaded";
+  }
+  emit(ev);
+}
+
+bool HouseAds::show(AdUnit unit, const AdShowOptions& o) {
+  AdEvent ev;
+  ev.unit = unit;
+  std::shared_ptr<DisplayObject> img;
+  if (loaded_[unit]) {
+    auto& files = opts_.pictures[unit];
+    std::size_t& i = next_[unit];
+    img = opts_.makeImage(files[i % files.size()]);
+    ++i;
+  }
+  if (!img) {
+    ev.phase = "error";
+    ev.isError = true;
+    ev.response = "not loaded";
+    emit(ev);
+    return false;
+  }
+  Stage& st = rt_.stage();
+  if (unit == AdUnit::Banner) {
+    if (auto old = banner_.lock()) old->removeSelf();
+    double h = img->height();
+    double y = o.y + h / 2 > st.contentH() ? st.contentH() - h / 2 : o.y + h / 2;
+    img->setPosition(st.contentW() / 2, y);
+    img->name = "ads.banner";
+    st.insert(img);
+    banner_ = img;
+  } else {
+    if (auto old = cover_.lock()) old->removeSelf();
+    img->setPosition(st.contentW() / 2, st.contentH() / 2);
+    img->setSize(st.contentW(), st.contentH());
+    img->name = unit == AdUnit::Interstitial ? "ads.interstitial" : "ads.rewardedVideo";
+    img->setHitTestable(true);
+    st.insert(img);
+    cover_ = img;
+    if (unit == AdUnit::Interstitial) {
+      img->onTap([this, alive = std::weak_ptr<bool>(alive_)](TapEvent&) {
+        if (alive.lock()) close(AdUnit::Interstitial, false);
+        return true;
+      });
+    } else {
+      videoTimer_ = rt_.timers().performWithDelay(opts_.videoMs, [this] {
+        videoTimer_ = {};
+        close(AdUnit::RewardedVideo, true);
+      });
+    }
+    img->onTouch([](TouchEvent&) { return true; });  // the ad takes every touch while it covers the app
+    loaded_[unit] = false;
+  }
+  ev.phase = "shown";
+  emit(ev);
+  return true;
+}
+
+void HouseAds::close(AdUnit unit, bool watched) {
+  if (auto c = cover_.lock()) c->removeSelf();
+  cover_.reset();
+  AdEvent ev;
+  ev.unit = unit;
+  if (watched) {
+    ev.phase = "watched";
+    emit(ev);
+  }
+  ev.phase = "closed";
+  emit(ev);
+}
+
+void HouseAds::hide() {
+  if (auto b = banner_.lock()) b->removeSelf();
+  banner_.reset();
+}
+
+std::optional<bool> HouseAds::isLoaded(AdUnit unit) const {
+  if (!opts_.pictures.count(unit)) return std::nullopt;
+  auto it = loaded_.find(unit);
+  return it != loaded_.end() && it->second;
+}
+
+double HouseAds::bannerHeight() const {
+  auto b = banner_.lock();
+  return b && !b->isRemoved() ? b->contentHeight() : 0;
+}
+
+// ---- scripted provider --------------------------------------------------------
+
+ScriptedAds::ScriptedAds(Runtime& rt, std::string name) : rt_(rt), name_(std::move(name)) {}
+
+ScriptedAds::~ScriptedAds() {
+  *alive_ = false;
+  for (auto h : timers_) rt_.timers().cancel(h);
+}
+
+void ScriptedAds::later(double ms, std::function<void()> fn) {
+  auto guarded = [alive = std::weak_ptr<bool>(alive_), fn = std::move(fn)] {
+    if (alive.lock()) fn();
+  };
+  if (ms <= 0)
+    rt_.post(guarded);
+  else
+    timers_.push_back(rt_.timers().performWithDelay(ms, guarded));
+}
+
+void ScriptedAds::emit(AdUnit unit, const std::string& phase, bool isError, const std::string& why) {
+  if (!listener_) return;
+  AdEvent ev;
+  ev.provider = name_;
+  ev.unit = unit;
+  ev.phase = phase;
+  ev.isError = isError;
+  ev.response = why;
+  listener_(ev);
+}
+
+void ScriptedAds::init(const std::string& appId, AdListener listener) {
+  calls_.push_back("init " + appId);
+  listener_ = std::move(listener);
+  later(0, [this] { emit(AdUnit::Interstitial, "init"); });
+}
+
+void ScriptedAds::load(AdUnit unit) {
+  calls_.push_back(std::string("load ") + adUnitName(unit));
+  Script s = scripts_[unit];
+  bool fail = loadsTried_[unit]++ < s.failLoads;
+  later(s.loadDelayMs, [this, unit, fail] {
+    if (fail) {
+      emit(unit, "error", true, "scripted load failure");
+    } else {
+      loaded_[unit] = true;
+      emit(unit, "loaded");
+    }
+  });
+}
+
+bool ScriptedAds::show(AdUnit unit, const AdShowOptions&) {
+  calls_.push_back(std::string("show ") + adUnitName(unit));
+  Script s = scripts_[unit];
+  bool fail = showsTried_[unit]++ < s.failShows || !loaded_[unit];
+  if (fail) {
+    later(s.showDelayMs, [this, unit] {
+      emit(unit, unit == AdUnit::RewardedVideo ? "failed" : "error", true, "scripted show failure");
+    });
+    return false;
+  }
+  if (unit != AdUnit::Banner) loaded_[unit] = false;
+  later(s.showDelayMs, [this, unit, s] {
+    showing_[unit] = true;
+    if (unit == AdUnit::Banner) bannerShown_ = true;
+    emit(unit, "shown");
+    if (unit == AdUnit::RewardedVideo) {
+      later(s.watchMs, [this, unit] {
+        if (!showing_[unit]) return;
+        showing_[unit] = false;
+        emit(unit, "watched");
+        emit(unit, "closed");
+      });
+    } else if (s.closeAfterMs >= 0) {
+      later(s.closeAfterMs, [this, unit] {
+        if (!showing_[unit]) return;
+        showing_[unit] = false;
+        if (unit == AdUnit::Banner) bannerShown_ = false;
+        emit(unit, "closed");
+      });
+    }
+  });
+  return true;
+}
+
+void ScriptedAds::hide() {
+  calls_.push_back("hide");
+  bannerShown_ = false;
+  showing_[AdUnit::Banner] = false;
+}
+
+std::optional<bool> ScriptedAds::isLoaded(AdUnit unit) const {
+  auto it = loaded_.find(unit);
+  if (it == loaded_.end()) return scripts_.count(unit) ? std::optional<bool>(false) : std::nullopt;
+  return it->second;
+}
+
+}  // namespace engine::services

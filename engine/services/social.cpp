@@ -1,0 +1,161 @@
+#include "engine/services/social.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/runtime.h"
+#include "engine/io/codec.h"
+#include "engine/io/data.h"
+#include "engine/io/files.h"
+#include "engine/net/http.h"
+
+namespace engine::services {
+
+namespace {
+void call(Runtime& rt, const SocialListener& fn, const SocialEvent& ev) {
+  if (fn) rt.guard([&] { fn(ev); });
+}
+std::string jsonText(const nlohmann::json& j, const char* key) {
+  if (!j.is_object() || !j.contains(key)) return {};
+  const auto& v = j[key];
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number_integer()) return std::to_string(v.get<long long>());
+  return {};
+}
+}  // namespace
+
+HttpSocial::HttpSocial(Runtime& rt, net::Http& http, std::optional<std::string> endpoint)
+    : rt_(rt), http_(http), endpoint_(endpoint ? *endpoint : net::host("social").value_or("")) {
+  while (!endpoint_.empty() && endpoint_.back() == '/') endpoint_.pop_back();
+}
+
+bool HttpSocial::unavailable(const std::string& type, const SocialListener& fn, const std::string& why) {
+  SocialEvent ev;
+  ev.type = type;
+  ev.isError = true;
+  ev.response = why;
+  rt_.post([this, fn, ev] { call(rt_, fn, ev); });
+  return true;
+}
+
+void HttpSocial::login(const std::vector<std::string>& permissions, SocialListener fn) {
+  if (endpoint_.empty()) {
+    unavailable("login", fn, "no social network configured");
+    return;
+  }
+  std::string perms;
+  for (const auto& p : permissions) perms += (perms.empty() ? "" : ",") + p;
+  http_.post(
+      endpoint_ + "/login", "permissions=" + io::formEscape(perms),
+      [this, fn](const net::Response& r) {
+        SocialEvent ev;
+        ev.type = "login";
+        auto j = io::parseJson(r.response);
+        std::string tok = j ? jsonText(*j, "token") : "";
+        if (r.isError || r.status != 200 || tok.empty()) {
+          ev.isError = true;
+          ev.response = r.isError ? r.errorMessage : "login refused";
+        } else {
+          token_ = tok;
+        }
+        call(rt_, fn, ev);
+      },
+      "application/x-www-form-urlencoded", timeoutMs);
+}
+
+void HttpSocial::request(const std::string& path, SocialListener fn) {
+  if (endpoint_.empty()) {
+    unavailable("request", fn, "no social network configured");
+    return;
+  }
+  if (token_.empty()) {
+    unavailable("request", fn, "not logged in");
+    return;
+  }
+  net::RequestOptions o;
+  o.timeoutMs = timeoutMs;
+  o.headers.emplace_back("Authorization", "Bearer " + token_);
+  std::string p = path;
+  while (!p.empty() && p.front() == '/') p.erase(p.begin());
+  http_.request("GET", endpoint_ + "/" + p, std::move(o), [this, fn](const net::Response& r) {
+    SocialEvent ev;
+    ev.type = "request";
+    ev.isError = r.isError || r.status != 200;
+    ev.response = r.isError ? r.errorMessage : r.response;
+    if (!ev.isError) {
+      if (auto j = io::parseJson(r.response)) {
+        ev.id = jsonText(*j, "id");
+        ev.name = jsonText(*j, "name");
+      }
+    }
+    call(rt_, fn, ev);
+  });
+}
+
+void HttpSocial::postPhoto(const std::filesystem::path& file, const std::string& message, SocialListener fn) {
+  if (endpoint_.empty()) {
+    unavailable("photo", fn, "no social network configured");
+    return;
+  }
+  if (token_.empty()) {
+    unavailable("photo", fn, "not logged in");
+    return;
+  }
+  auto bytes = io::readFile(file);
+  if (!bytes) {
+    unavailable("photo", fn, "could not read the picture");
+    return;
+  }
+  net::RequestOptions o;
+  o.timeoutMs = timeoutMs;
+  o.body = std::move(*bytes);
+  std::string ext = file.extension().string();
+  o.headers.emplace_back("Content-Type", ext == ".png" ? "image/png" : "image/jpeg");
+  o.headers.emplace_back("Authorization", "Bearer " + token_);
+  http_.request("POST", endpoint_ + "/me/photos" + net::buildQuery({{"message", message}}), std::move(o),
+                [this, fn](const net::Response& r) {
+                  SocialEvent ev;
+                  ev.type = "photo";
+                  ev.isError = r.isError || r.status / 100 != 2;
+                  ev.response = r.isError ? r.errorMessage : r.response;
+                  call(rt_, fn, ev);
+                });
+}
+
+void HttpSocial::showRequestDialog(const std::string& message, SocialListener fn) {
+  if (endpoint_.empty()) {
+    unavailable("dialog", fn, "no social network configured");
+    return;
+  }
+  if (token_.empty()) {
+    unavailable("dialog", fn, "not logged in");
+    return;
+  }
+  net::RequestOptions o;
+  o.timeoutMs = timeoutMs;
+  o.body = "message=" + io::formEscape(message);
+  o.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+  o.headers.emplace_back("Authorization", "Bearer " + token_);
+  http_.request("POST", endpoint_ + "/apprequests", std::move(o), [this, fn](const net::Response& r) {
+    SocialEvent ev;
+    ev.type = "dialog";
+    ev.isError = r.isError || r.status / 100 != 2;
+    ev.response = r.isError ? r.errorMessage : r.response;
+    call(rt_, fn, ev);
+  });
+}
+
+void HttpSocial::logout(SocialListener fn) {
+  std::string tok = std::move(token_);
+  token_.clear();
+  SocialEvent ev;
+  ev.type = "logout";
+  if (!endpoint_.empty() && !tok.empty()) {
+    net::RequestOptions o;
+    o.timeoutMs = timeoutMs;
+    o.headers.emplace_back("Authorization", "Bearer " + tok);
+    http_.request("POST", endpoint_ + "/logout", std::move(o), nullptr);  // best effort
+  }
+  rt_.post([this, fn, ev] { call(rt_, fn, ev); });
+}
+
+}  // namespace engine::services

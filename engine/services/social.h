@@ -1,0 +1,72 @@
+#pragma once
+// The social network: login with permissions, requests ("me" gives the id
+// and name), photo posts, app-request dialogs and logout. Every result comes
+// as an event on the event thread, later. The HTTP client speaks to the
+// endpoint given by the setting "social" (net::host); without one, every call
+// fails quietly with an error event and the app goes on.
+//
+// Wire form (our own endpoint):
+//   POST {endpoint}/login         form "permissions=a,b"  -> {"token": "..."}
+//   GET  {endpoint}/{path}        Authorization: Bearer  -> JSON ("me": {"id", "name"})
+//   POST {endpoint}/me/photos?message=...  the picture's bytes (image/jpeg or image/png)
+//   POST {endpoint}/apprequests   form "message=..."     -> JSON
+//   POST {endpoint}/logout
+// The access token travels in a header, never in an address.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Runtime;
+}
+namespace engine::net {
+class Http;
+}
+
+namespace engine::services {
+
+struct SocialEvent {
+  std::string type;       // "login", "request", "photo", "dialog", "logout"
+  bool isError = false;
+  std::string response;   // the reply body, or the reason of an error
+  std::string id, name;   // "me" requests
+};
+using SocialListener = std::function<void(const SocialEvent&)>;
+
+class SocialClient {
+ public:
+  virtual ~SocialClient() = default;
+  virtual void login(const std::vector<std::string>& permissions, SocialListener fn) = 0;
+  virtual void request(const std::string& path, SocialListener fn) = 0;
+  virtual void postPhoto(const std::filesystem::path& file, const std::string& message, SocialListener fn) = 0;
+  virtual void showRequestDialog(const std::string& message, SocialListener fn) = 0;
+  virtual void logout(SocialListener fn = nullptr) = 0;
+  virtual bool isLoggedIn() const = 0;
+};
+
+class HttpSocial : public SocialClient {
+ public:
+  // endpoint nothing: read the setting "social" now.
+  HttpSocial(Runtime& rt, net::Http& http, std::optional<std::string> endpoint = std::nullopt);
+  void login(const std::vector<std::string>& permissions, SocialListener fn) override;
+  void request(const std::string& path, SocialListener fn) override;
+  void postPhoto(const std::filesystem::path& file, const std::string& message, SocialListener fn) override;
+  void showRequestDialog(const std::string& message, SocialListener fn) override;
+  void logout(SocialListener fn = nullptr) override;
+  bool isLoggedIn() const override { return !token_.empty(); }
+
+  double timeoutMs = 15000;
+
+ private:
+  bool unavailable(const std::string& type, const SocialListener& fn, const std::string& why);
+
+  Runtime& rt_;
+  net::Http& http_;
+  std::string endpoint_;
+  std::string token_;
+};
+
+}  // namespace engine::services

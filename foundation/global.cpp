@@ -1,0 +1,69 @@
+#include "foundation/global.h"
+
+#include "foundation/constants.h"
+
+namespace {
+Device g_device;
+ContentRect g_bounds;
+Bleed g_bleed;
+std::unique_ptr<GlobalState> g_global = std::make_unique<GlobalState>();
+}  // namespace
+
+Device& device() { return g_device; }
+ContentRect& ContentBounds() { return g_bounds; }
+Bleed& Bleeds() { return g_bleed; }
+
+GlobalState& Global() { return *g_global; }
+
+void ResetGlobal() {
+  g_global = std::make_unique<GlobalState>();
+  g_device = Device{};
+  g_bounds = ContentRect{};
+  g_bleed = Bleed{};
+}
+
+void SetBackDeviceHandler(std::function<void()> handler, const std::string& name) {
+  auto& g = Global();
+  g.previousBackHandler = std::move(g.onDeviceBackBtn);
+  g.onDeviceBackBtn = std::move(handler);
+  dbg("SetBackDeviceHandler " + name);
+}
+
+void RestoreBackDeviceHandler() { Global().onDeviceBackBtn = Global().previousBackHandler; }
+
+void FlurryLog(const std::string& name) {
+  if (Global().flurryLog) Global().flurryLog(name);
+}
+
+void dbg(const std::string& message) {
+  if (Global().dbg) Global().dbg(message);
+}
+
+// --- constants that are computed -------------------------------------------
+
+std::string TavrinFontFor(bool isApple, bool isSimulator) {
+  std::string name = "Tavrin MaHaNiYom V1.5";
+  if (isApple && !isSimulator) name += " OT";
+  return name;
+}
+
+const std::string& TAVRIN_FONT() {
+  static const std::string name = TavrinFontFor(device().isApple, device().isSimulator);
+  return name;
+}
+
+const std::string& SECONARY_FONT() { return TAVRIN_FONT(); }
+
+std::optional<std::string_view> SoundFile(int soundId) {
+  if (soundId < 1 || soundId > static_cast<int>(SOUNDS.size())) return std::nullopt;
+  return SOUNDS[soundId - 1];
+}
+
+std::optional<std::string_view> TRACK_NAME(int musicId) {
+  switch (musicId) {
+    case MENU_BGM: return std::string_view("Happy Garden (menu theme), in-house recording");
+    case MAP_BGM: return std::string_view("Egg Hunt (map theme), in-house recording");
+    case WRITE_BGM: return std::string_view("Quiet Pencil (writing theme), in-house recording");
+    default: return std::nullopt;
+  }
+}

@@ -1,0 +1,132 @@
+#include "foundation/xml_loader.h"
+
+#include <cctype>
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
+
+std::optional<std::string> XmlRecord::text(std::string_view name) const {
+  auto it = texts_.find(name);
+  if (it == texts_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string XmlRecord::textOr(std::string_view name, std::string_view def) const {
+  auto it = texts_.find(name);
+  return it == texts_.end() ? std::string(def) : it->second;
+}
+
+const XmlField* XmlRecord::field(std::string_view tag) const {
+  auto it = children_.find(tag);
+  return it == children_.end() ? nullptr : &it->second;
+}
+
+bool XmlRecord::isList(std::string_view tag) const {
+  const XmlField* f = field(tag);
+  return f && f->isList();
+}
+
+const XmlRecord* XmlRecord::one(std::string_view tag) const {
+  const XmlField* f = field(tag);
+  if (!f || f->isList()) return nullptr;
+  return &f->items_.front();
+}
+
+std::vector<const XmlRecord*> XmlRecord::all(std::string_view tag) const {
+  std::vector<const XmlRecord*> out;
+  if (const XmlField* f = field(tag))
+    for (const auto& r : f->items_) out.push_back(&r);
+  return out;
+}
+
+void XmlRecord::setText(const std::string& name, const std::string& v) {
+  auto [it, inserted] = texts_.insert_or_assign(name, v);
+  if (inserted) {
+    order_.emplace_back(name, v);
+  } else {
+    for (auto& p : order_)
+      if (p.first == name) p.second = v;
+  }
+}
+
+XmlRecord& XmlRecord::addChild(const std::string& tag) {
+  auto it = children_.find(tag);
+  if (it == children_.end()) {
+    childOrder_.push_back(tag);
+    it = children_.emplace(tag, XmlField{}).first;
+  }
+  it->second.items_.emplace_back();
+  return it->second.items_.back();
+}
+
+namespace {
+
+bool onlySpace(const char* s) {
+  for (; *s; ++s)
+    if (!std::isspace(static_cast<unsigned char>(*s))) return false;
+  return true;
+}
+
+void simplify(const pugi::xml_node& el, XmlRecord& rec) {
+  for (const auto& a : el.attributes()) rec.setText(a.name(), a.value());
+  std::string value;
+  bool hasValue = false;
+  for (const auto& n : el.children()) {
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+      if (onlySpace(n.value())) continue;
+      value += n.value();
+      hasValue = true;
+    }
+  }
+  if (hasValue) rec.setText("value", value);
+  for (const auto& n : el.children()) {
+    if (n.type() != pugi::node_element) continue;
+    simplify(n, rec.addChild(n.name()));
+  }
+}
+
+std::string& dirRef() {
+  static std::string d = APP_ASSETS_DIR;
+  return d;
+}
+
+}  // namespace
+
+namespace xmlLoader {
+
+XmlRecord parseXML(std::string_view xmlText, const std::string& what) {
+  // One document object per parse; pugixml keeps no state between parses,
+  // so "one parser for the run" holds without sharing a mutable object.
+  pugi::xml_document doc;
+  pugi::xml_parse_result res = doc.load_buffer(xmlText.data(), xmlText.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!res) {
+    throw XmlError(what + ": malformed XML (" + res.description() + " at byte " + std::to_string(res.offset) + ")");
+  }
+  pugi::xml_node root = doc.document_element();
+  if (!root) throw XmlError(what + ": no document element");
+  XmlRecord rec;
+  simplify(root, rec);
+  return rec;
+}
+
+XmlRecord loadXML(const std::string& path) {
+  std::ifstream in(resourceDir() + "/" + path, std::ios::binary);
+  if (!in) throw XmlError(path + ": cannot open file");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return parseXML(ss.str(), path);
+}
+
+std::optional<XmlRecord> tryLoadXML(const std::string& path, std::string* error) {
+  try {
+    return loadXML(path);
+  } catch (const XmlError& e) {
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+}
+
+void setResourceDir(const std::string& dir) { dirRef() = dir; }
+const std::string& resourceDir() { return dirRef(); }
+
+}  // namespace xmlLoader

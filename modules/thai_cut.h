@@ -1,0 +1,72 @@
+#pragma once
+// Cluster splitting and word cutting of Thai text.
+//
+// Thai is written without spaces between words. A cluster is a character
+// with the dependent characters that follow it, up to (not including) the
+// next independent character (IsIndependentChar); the first cluster starts
+// with the first character whatever it is. A marker is the 1-based
+// character position where the next cluster or word starts (the length
+// plus 1 after the last).
+//
+// The word cutter's dictionary is the recorded word clips themselves: a run
+// of clusters is a word when the clip "modules/voices/words/" + SHA-1 of
+// its text + ".mp3" exists in the resource directory.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace thai_cut {
+
+struct Split {
+  std::vector<std::string> clusters;
+  std::vector<int> markers;  // one per cluster
+};
+
+struct Cut {
+  std::vector<std::string> words;  // in order
+  std::vector<int> markers;        // one per word
+  // The markers of the last dictionary word and of the word before it;
+  // unset when no dictionary word was found (the second also for a first word).
+  std::optional<int> lastFoundWordIndex;
+  std::optional<int> beforeLastFoundWordIndex;
+};
+
+// Clusters and their markers; an empty text gives one empty cluster, marker 1.
+Split wordSplit(std::string_view text);
+
+// Cuts the text into words, taking from each start the longest run of
+// clusters that isWord accepts (see the fallback rule in thai_cut.cpp);
+// a cluster that starts no word is a word of its own.
+Cut wordCut(std::string_view text, const std::function<bool(const std::string&)>& isWord);
+
+// The characters of the text.
+std::vector<std::string> wordExplode(std::string_view text);
+
+// The resource path of the word clip of a text.
+std::string wordClipPath(std::string_view text);
+
+// The cutter. It keeps no state of its own; the dictionary lookup can be
+// replaced (tests), by default it tests the resource directory.
+class ThaiCut {
+ public:
+  using FileExists = std::function<bool(const std::string& resourcePath)>;
+  ThaiCut();
+  explicit ThaiCut(FileExists exists) : exists_(std::move(exists)) {}
+
+  // The clip path when the word clip of the text exists, else nothing.
+  std::optional<std::string> isSoundExist(std::string_view text) const;
+  Split wordSplit(std::string_view text) const { return thai_cut::wordSplit(text); }
+  Cut wordCut(std::string_view text) const;
+  std::vector<std::string> wordExplode(std::string_view text) const { return thai_cut::wordExplode(text); }
+
+ private:
+  FileExists exists_;
+};
+
+ThaiCut newThaiCut();
+
+}  // namespace thai_cut

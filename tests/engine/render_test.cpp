@@ -1,0 +1,294 @@
+// Pixels: the golden scene, clipping, masks, transforms, captures and the
+// cost rules (what redraws and what re-rasterises).
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/backend/capture.h"
+#include "engine/backend/software_renderer.h"
+#include "engine/display/container.h"
+#include "engine/display/image.h"
+#include "engine/display/mask.h"
+#include "engine/display/shapes.h"
+#include "engine/display/text.h"
+#include "tests/support/harness.h"
+
+using namespace engine;
+using testing_support::Harness;
+using testing_support::HarnessOptions;
+
+namespace {
+
+const std::string kGolden = std::string(TESTS_DIR) + "/golden/";
+
+struct Scene {
+  Harness h;
+  SoftwareRenderer* sw;
+  static HarnessOptions opts(int w, int h) {
+    HarnessOptions o;
+    o.width = w;
+    o.height = h;
+    o.renderer = std::make_unique<SoftwareRenderer>(w, h);
+    return o;
+  }
+  Scene(int w, int h) : h(opts(w, h)), sw(static_cast<SoftwareRenderer*>(this->h.rt().renderer())) {}
+  Stage& stage() { return h.stage(); }
+  void frame() { h.frame(); }
+  std::uint32_t px(int x, int y) { return sw->pixel(x, y); }
+};
+
+// Channels of an ARGB pixel.
+int R(std::uint32_t p) { return (p >> 16) & 255; }
+int G(std::uint32_t p) { return (p >> 8) & 255; }
+int B(std::uint32_t p) { return p & 255; }
+int A(std::uint32_t p) { return p >> 24; }
+
+void buildGoldenScene(Stage& st) {
+  st.setBackground(0.96, 0.95, 0.90);
+
+  auto r = newRect(st, 40, 30, 60, 36);
+  r->setFillColor(0.9, 0.3, 0.2);
+  r->setStrokeColor(0.2, 0.1, 0.1);
+  r->setStrokeWidth(3);
+
+  auto rr = newRoundedRect(st, 130, 30, 70, 40, 12);
+  rr->setFillGradient({1.0, 0.85, 0.2, 1}, {0.9, 0.4, 0.1, 1});
+
+  auto c = newCircle(st, 205, 34, 18);
+  c->setFillColor(0.2, 0.4, 0.9, 0.8);
+  c->setStrokeColor(0.05, 0.1, 0.4);
+  c->setStrokeWidth(2);
+
+  auto l = newLine(st, 16, 84, 50, 112);
+  l->append(84, 82);
+  l->append(118, 110);
+  l->setStrokeWidth(6);
+  l->setStrokeColor(0.1, 0.6, 0.3);
+
+  auto img = newImage(st, kGolden + "checker.png", 150, 96);
+  img->setRotation(30);
+  auto tinted = newImage(st, kGolden + "checker.png", 190, 96);
+  tinted->setFillColor(1, 1, 0.3);
+  tinted->setXScale(-1.5);
+  auto masked = newImage(st, kGolden + "checker.png", 222, 96);
+  masked->setSize(32, 32);
+  masked->setMask(Mask::make(kGolden + "disc_mask.png"));
+  masked->setMaskX(4);
+
+  // A turned container clips its child to the turned box.
+  auto box = newContainer(st, 232, 134, 24, 16);
+  box->setRotation(-20);
+  newRect(*box, 0, 0, 40, 40)->setFillColor(0.5, 0.1, 0.6);
+
+  TextOptions t;
+  t.text = "ผู้ใหญ่ น้ำ ปี่";
+  t.font = "Zozu Zade";
+  t.fontSize = 30;
+  t.x = 100;
+  t.y = 146;
+  auto txt = newText(st, t);
+  txt->setFillColor(0.1, 0.1, 0.2);
+}
+
+// The actual picture is written next to the test binary, for a look.
+std::string actualPath(const std::string& name) { return (std::filesystem::current_path() / name).string(); }
+
+}  // namespace
+
+TEST(Render, GoldenSceneMatchesPixelForPixel) {
+  Scene s(256, 176);
+  buildGoldenScene(s.stage());
+  s.frame();
+  SDL_Surface* actual = s.sw->surface();
+  const std::string golden = kGolden + "scene.png";
+  if (std::getenv("UPDATE_GOLDEN")) {
+    ASSERT_TRUE(saveSurface(actual, golden));
+  }
+
+  SurfacePtr want = adoptSurface(IMG_Load(golden.c_str()));
+  std::string out = actualPath("scene.actual.png");
+  if (!want) {
+    saveSurface(actual, out);
+    FAIL() << "no golden image " << golden << "; actual written to " << out;
+  }
+  ASSERT_EQ(want->w, actual->w);
+  ASSERT_EQ(want->h, actual->h);
+  int diff = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < actual->h; ++y)
+    for (int x = 0; x < actual->w; ++x)
+      if (surfacePixel(actual, x, y) != surfacePixel(want.get(), x, y)) {
+        if (diff++ == 0) firstX = x, firstY = y;
+      }
+  if (diff) {
+    saveSurface(actual, out);
+    FAIL() << diff << " pixels differ, first at (" << firstX << "," << firstY << "); actual written to " << out;
+  }
+}
+
+TEST(Render, SameSceneTwiceGivesTheSameBytes) {
+  Scene a(256, 176), b(256, 176);
+  buildGoldenScene(a.stage());
+  a.frame();
+  buildGoldenScene(b.stage());
+  b.frame();
+  SDL_Surface* sa = a.sw->surface();
+  SDL_Surface* sb = b.sw->surface();
+  ASSERT_EQ(sa->h * sa->pitch, sb->h * sb->pitch);
+  EXPECT_EQ(0, std::memcmp(sa->pixels, sb->pixels, static_cast<std::size_t>(sa->h * sa->pitch)));
+}
+
+TEST(Render, AlphaMultipliesDownTheTreeAndInvisibleDrawsNothing) {
+  Scene s(40, 20);
+  s.stage().setBackground(0, 0, 0);
+  auto g = Group::make();
+  s.stage().insert(g);
+  g->setAlpha(0.5);
+  auto r = newRect(*g, 10, 10, 20, 20);
+  r->setFillColor(1, 1, 1);
+  r->setAlpha(0.5);
+  auto hidden = newRect(s.stage(), 35, 10, 10, 20);
+  hidden->setVisible(false);
+  s.frame();
+  EXPECT_NEAR(R(s.px(10, 10)), 64, 1);  // white at 0.25 over black
+  EXPECT_EQ(R(s.px(36, 10)), 0);
+}
+
+TEST(Render, ContainerClipsDrawingToItsBox) {
+  Scene s(100, 100);
+  s.stage().setBackground(0, 0, 0);
+  auto box = newContainer(s.stage(), 50, 50, 20, 20);
+  newRect(*box, 0, 0, 80, 80)->setFillColor(1, 0, 0);
+  s.frame();
+  EXPECT_EQ(R(s.px(50, 50)), 255);
+  EXPECT_EQ(R(s.px(41, 41)), 255);
+  EXPECT_EQ(R(s.px(38, 50)), 0);
+  EXPECT_EQ(R(s.px(50, 61)), 0);
+  // Turned, the box clips along its turned edges: the corner of the upright
+  // box is outside the turned one.
+  box->setRotation(45);
+  s.frame();
+  EXPECT_GT(R(s.px(50, 50)), 200);
+  EXPECT_EQ(R(s.px(41, 41)), 0);
+  EXPECT_GT(R(s.px(50, 37)), 200);  // the turned box's top corner reaches up to y 36
+}
+
+TEST(Render, MaskCoverageMultipliesAndFollowsMaskX) {
+  Scene s(100, 60);
+  s.stage().setBackground(0, 0, 0);
+  // A group masked by a disc (32 px, solid within 10 px of its centre).
+  auto g = Group::make();
+  s.stage().insert(g);
+  g->setPosition(30, 30);
+  newRect(*g, 20, 0, 100, 60)->setFillColor(0, 1, 0);
+  g->setMask(Mask::make(kGolden + "disc_mask.png"));
+  s.frame();
+  EXPECT_GT(G(s.px(30, 30)), 250);  // centre of the disc
+  EXPECT_EQ(G(s.px(17, 17)), 0);    // outside the disc, inside the mask picture
+  EXPECT_EQ(G(s.px(60, 30)), 0);    // outside the mask picture
+  g->setProperty("maskX", 30);
+  s.frame();
+  EXPECT_EQ(G(s.px(30, 30)), 0);
+  EXPECT_GT(G(s.px(60, 30)), 250);
+  EXPECT_EQ(g->getProperty("maskX").value(), 30);
+}
+
+TEST(Render, TintMultipliesImageAndNegativeScaleMirrors) {
+  Scene s(60, 40);
+  auto img = newImage(s.stage(), kGolden + "checker.png", 20, 20);
+  ASSERT_TRUE(img);
+  s.frame();
+  // Top-left cell of the checker is red, the next cell to the right blue.
+  std::uint32_t left = s.px(10, 10), right = s.px(15, 10);
+  EXPECT_GT(R(left), 200);
+  EXPECT_GT(B(right), 200);
+  img->setXScale(-1);
+  s.frame();
+  // Mirrored about the centre: x 10 now shows what was at x 29 (half alpha
+  // column over black) and x 25 what was at x 14.
+  EXPECT_GT(B(s.px(25, 10)), 200);
+  img->setXScale(1);
+  img->setFillColor(0, 1, 1);
+  s.frame();
+  EXPECT_EQ(R(s.px(10, 10)), 0);
+  EXPECT_EQ(G(s.px(10, 10)), 40);
+}
+
+TEST(Render, CaptureOfAnObjectIsItsContentBoundsWithTransparency) {
+  Scene s(100, 100);
+  auto c = newCircle(s.stage(), 50, 50, 10);
+  c->setFillColor(1, 0, 0);
+  SurfacePtr shot = renderToSurface(*c);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->w, 20);
+  EXPECT_EQ(shot->h, 20);
+  EXPECT_EQ(A(surfacePixel(shot.get(), 0, 0)), 0);  // outside the disc
+  std::uint32_t mid = surfacePixel(shot.get(), 10, 10);
+  EXPECT_EQ(A(mid), 255);
+  EXPECT_EQ(R(mid), 255);
+
+  auto img = renderToImage(*c);
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->width(), 20);
+
+  auto dir = testing_support::makeTempDir("capture");
+  EXPECT_TRUE(captureToFile(s.stage(), (dir / "stage.png").string()));
+  EXPECT_TRUE(captureToFile(s.stage(), (dir / "stage.JPG").string()));
+  EXPECT_FALSE(captureToFile(s.stage(), (dir / "stage.bmp").string()));
+  SurfacePtr back = adoptSurface(IMG_Load((dir / "stage.png").string().c_str()));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->w, 100);
+  EXPECT_GT(R(surfacePixel(back.get(), 50, 50)), 250);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Render, UnchangedFramesDoNotRenderAndColourChangesDoNotRerasterise) {
+  Scene s(100, 100);
+  auto c = newCircle(s.stage(), 50, 50, 10);
+  auto t = newText(s.stage(), {.text = "ไก่", .x = 20, .y = 20, .font = "Zozu Zade", .fontSize = 20});
+  s.frame();
+  int frames = s.sw->frames();
+  s.h.advance(200);
+  EXPECT_EQ(s.sw->frames(), frames) << "nothing changed, nothing drawn";
+  // Setters that change nothing do not redraw.
+  c->setFillColor(1, 1, 1);
+  c->setPosition(50, 50);
+  t->setText("ไก่");
+  s.frame();
+  EXPECT_EQ(s.sw->frames(), frames);
+
+  int cr = c->rasterCount(), tr = t->rasterCount();
+  c->setFillColor(0, 1, 0);
+  t->setFillColor(1, 0, 0);
+  c->translate(5, 0);
+  s.frame();
+  EXPECT_EQ(s.sw->frames(), frames + 1);
+  EXPECT_EQ(c->rasterCount(), cr);
+  EXPECT_EQ(t->rasterCount(), tr);
+  EXPECT_GT(G(s.px(55, 50)), 250);
+
+  c->setRadius(12);
+  t->setText("ไข่");
+  s.frame();
+  EXPECT_EQ(c->rasterCount(), cr + 1);
+  EXPECT_EQ(t->rasterCount(), tr + 1);
+}
+
+TEST(Render, ObjectsMayOutliveTheirRenderer) {
+  std::shared_ptr<Circle> keep;
+  {
+    Scene s(50, 50);
+    keep = newCircle(s.stage(), 25, 25, 10);
+    s.frame();
+  }
+  // Its texture went with the renderer; drawing with a new one works.
+  Scene s2(50, 50);
+  s2.stage().insert(keep);
+  s2.frame();
+  EXPECT_GT(R(s2.px(25, 25)), 250);
+}

@@ -1,0 +1,138 @@
+// Text: line breaking (Thai word boundaries, clusters, spaces, newlines),
+// measuring, and the font table.
+
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/display/fonts.h"
+#include "engine/display/line_break.h"
+#include "engine/display/text.h"
+#include "tests/support/harness.h"
+
+using namespace engine;
+
+namespace {
+
+std::string join(const std::vector<std::string>& v, const std::string& sep = "") {
+  std::string out;
+  for (std::size_t i = 0; i < v.size(); ++i) out += (i ? sep : "") + v[i];
+  return out;
+}
+
+// Ten units per code point: keeps these cases free of any font.
+double perCodePoint(const std::string& s) { return 10.0 * text::toU32(s).size(); }
+
+}  // namespace
+
+TEST(LineBreak, SpacesNewlinesAndLongWords) {
+  struct Case {
+    std::string text;
+    double width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"abc def", 0, {"abc def"}},               // no width: no wrapping
+      {"abc def", 70, {"abc def"}},              // fits exactly
+      {"abc def", 60, {"abc", "def"}},           // breaks at the space, which is dropped
+      {"abc   def  ", 40, {"abc", "def"}},       // runs of spaces
+      {"abc\ndef", 100, {"abc", "def"}},         // newline always breaks
+      {"abc\n\ndef", 0, {"abc", "", "def"}},     // empty lines stay
+      {"abcdefgh", 30, {"abc", "def", "gh"}},    // a long word breaks by clusters
+      {"ab abcdefgh", 30, {"ab", "abc", "def", "gh"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(text::wrapLines(c.text, c.width, perCodePoint), c.lines) << c.text << " @" << c.width;
+}
+
+TEST(LineBreak, ThaiBreaksBetweenWordsOnly) {
+  // libthai's words for this sentence: ภาษา|ไทย|ง่าย|นิดเดียว.
+  const std::string sentence = "ภาษาไทยง่ายนิดเดียว";
+  const std::vector<std::string> words = {"ภาษา", "ไทย", "ง่าย", "นิดเดียว"};
+  std::set<std::size_t> boundaries;
+  std::size_t at = 0;
+  for (auto& w : words) boundaries.insert(at += text::toU32(w).size());
+
+  // Wide enough for the longest word (8 code points) but not for two words.
+  auto lines = text::wrapLines(sentence, 85, perCodePoint);
+  EXPECT_EQ(join(lines), sentence);
+  ASSERT_GE(lines.size(), 3u);
+  std::size_t pos = 0;
+  for (auto& l : lines) {
+    pos += text::toU32(l).size();
+    EXPECT_TRUE(boundaries.count(pos)) << "break inside a word after \"" << l << "\"";
+  }
+
+  // With a real font: every line fits and ends at a word boundary.
+  TTF_Font* f = fonts::open("Zozu Zade", 32);
+  ASSERT_NE(f, nullptr);
+  auto measure = [f](const std::string& s) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, s.c_str(), &w, &h);
+    return double(w);
+  };
+  double width = measure("นิดเดียว") + 2;
+  lines = text::wrapLines(sentence, width, measure);
+  EXPECT_EQ(join(lines), sentence);
+  EXPECT_GE(lines.size(), 3u);
+  pos = 0;
+  for (auto& l : lines) {
+    EXPECT_LE(measure(l), width) << l;
+    pos += text::toU32(l).size();
+    EXPECT_TRUE(boundaries.count(pos)) << "break inside a word after \"" << l << "\"";
+  }
+}
+
+TEST(LineBreak, NeverSplitsAClusterEvenAsALastResort) {
+  // Nothing fits: each line is exactly one cluster, marks kept with their base.
+  EXPECT_EQ(text::wrapLines("น้ำ", 1, perCodePoint), (std::vector<std::string>{"น้ำ"}));
+  EXPECT_EQ(text::wrapLines("ผู้ใหญ่", 1, perCodePoint), (std::vector<std::string>{"ผู้", "ใ", "ห", "ญ่"}));
+  // "น้ำ" is 3 code points (30 units); a 20-unit line cannot cut it.
+  for (const auto& l : text::wrapLines("กินน้ำ", 20, perCodePoint)) {
+    auto u = text::toU32(l);
+    ASSERT_FALSE(u.empty());
+    EXPECT_FALSE(text::isCombining(u.front())) << "line starts with a mark: " << l;
+  }
+}
+
+TEST(Text, MeasuresThaiAndWrapsAtTheGivenWidth) {
+  testing_support::Harness h;
+  auto one = newText("ผู้ใหญ่ น้ำ ปี่", 100, 100, "Zozu Zade", 30);
+  EXPECT_EQ(one->lines().size(), 1u);
+  EXPECT_GT(one->width(), 60);
+  EXPECT_GT(one->height(), 30);
+  double w1 = one->width(), h1 = one->height();
+  one->setFontSize(60);
+  EXPECT_NEAR(one->width(), 2 * w1, 0.1 * w1);
+  EXPECT_GT(one->contentBounds().width(), 1.5 * w1);
+
+  TextOptions o;
+  o.text = "ภาษาไทยง่ายนิดเดียว";
+  o.font = "Zozu Zade";
+  o.fontSize = 30;
+  o.width = 120;
+  auto multi = newText(o);
+  EXPECT_GE(multi->lines().size(), 2u);
+  EXPECT_EQ(multi->width(), 120);  // the box, not the widest line
+  EXPECT_LE(multi->measuredWidth(), 120);
+  EXPECT_GT(multi->height(), 1.9 * h1);
+  multi->setText("ไก่");
+  EXPECT_EQ(multi->lines(), (std::vector<std::string>{"ไก่"}));
+}
+
+TEST(Fonts, NamedFontsMapToTlwgFacesAndCanBeOverridden) {
+  EXPECT_EQ(fonts::fontFile("Zozu Zade"), std::string(fonts::kTlwgDir) + "Loma.ttf");
+  // Unknown names take the default face.
+  EXPECT_EQ(fonts::fontFile("No Such Font"), std::string(fonts::kTlwgDir) + "Loma.ttf");
+  fonts::registerFont("Test Face", "Purisa");
+  EXPECT_EQ(fonts::fontFile("Test Face"), std::string(fonts::kTlwgDir) + "Purisa.ttf");
+  // A face that is not installed falls back too.
+  fonts::registerFont("Test Face", "Nonexistent-Face");
+  EXPECT_EQ(fonts::fontFile("Test Face"), std::string(fonts::kTlwgDir) + "Loma.ttf");
+  auto faces = fonts::installedFaces();
+  EXPECT_NE(std::find(faces.begin(), faces.end(), "Waree"), faces.end());
+}

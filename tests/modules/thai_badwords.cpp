@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "modules/badwords.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+TEST(BadWords, RefusesTextsHoldingAnEntry) {
+  const badwords::List list({"  Idiot ", "", "ควาย", "a.b(c)%"});
+  struct Case {
+    const char* text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"idiot", true},
+      {"  IDIOT\t", true},           // trimmed, Latin letters without case
+      {"BigIdiot99", true},          // a name that holds a listed word
+      {"idio", false},               // a part of an entry is harmless
+      {"i", false},                  // a one-letter name
+      {"ควายป่า", true},
+      {"ควา", false},
+      {"xa.b(c)%y", true},           // pattern characters match as themselves
+      {"aXb(c)%", false},
+      {"Somchai", false},
+      {"สมชาย", false},
+      {"", true},                    // no letters at all
+      {"   ", true},
+      {"!!! 123", true},
+      {"่", true},                   // a lone tone mark is no letter
+      {"A1", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(list.isBadWords(c.text), c.refused) << '"' << c.text << '"';
+}
+
+TEST(BadWords, ReadsTheListFileOnceAndToleratesItsAbsence) {
+  const auto dir = testing_support::makeTempDir("badwords");
+  const auto path = (dir / "badwords.txt").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "spam\r\n\r\nควาย\n";
+  }
+  const auto list = badwords::List::fromFile(path);
+  EXPECT_TRUE(list.isBadWords("SpamBot"));
+  EXPECT_TRUE(list.isBadWords("ควาย"));
+  EXPECT_FALSE(list.isBadWords("Nok"));
+  std::filesystem::remove(path);
+  EXPECT_TRUE(list.isBadWords("spam"));  // kept after reading
+
+  const auto none = badwords::List::fromFile((dir / "missing.txt").string());
+  EXPECT_TRUE(none.empty());
+  EXPECT_FALSE(none.isBadWords("spam"));
+  EXPECT_FALSE(none.isBadWords("  "));  // without a list nothing is refused
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "tests/support/loopback_http.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace testing_support {
+
+struct LoopbackHttp::Impl {
+  httplib::Server svr;
+  std::thread thread;
+  mutable std::mutex mu;
+  mutable std::condition_variable cv;
+  bool stopping = false;
+  std::vector<RecordedRequest> log;
+  std::map<std::string, std::function<Reply(const RecordedRequest&)>> routes;  // "METHOD path"
+
+  void handle(const httplib::Request& req, httplib::Response& res) {
+    RecordedRequest rec;
+    rec.method = req.method;
+    rec.path = req.path;
+    rec.body = req.body;
+    for (const auto& [k, v] : req.params) rec.params[k] = v;
+    for (const auto& [k, v] : req.headers) {
+      std::string lk = k;
+      std::transform(lk.begin(), lk.end(), lk.begin(), [](unsigned char c) { return std::tolower(c); });
+      rec.headers[lk] = v;
+    }
+    std::function<Reply(const RecordedRequest&)> fn;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      log.push_back(rec);
+      auto it = routes.find(req.method + " " + req.path);
+      if (it != routes.end()) fn = it->second;
+    }
+    cv.notify_all();
+    Reply r;
+    if (fn) {
+      r = fn(rec);
+    } else {
+      r.status = 404;
+      r.body = "not found";
+    }
+    if (r.delayMs > 0) {
+      std::unique_lock<std::mutex> lock(mu);
+      cv.wait_for(lock, std::chrono::milliseconds(r.delayMs), [&] { return stopping; });
+    }
+    res.status = r.status;
+    if (r.drop) {
+      // Promise a body and then give up: the client sees a broken transfer.
+      res.set_content_provider(
+          1000, r.contentType, [](size_t, size_t, httplib::DataSink&) { return false; });
+      return;
+    }
+    res.set_content(r.body, r.contentType);
+  }
+};
+
+LoopbackHttp::LoopbackHttp() : impl_(std::make_unique<Impl>()) {
+  auto h = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
+  impl_->svr.Get(".*", h);
+  impl_->svr.Post(".*", h);
+  impl_->svr.Put(".*", h);
+  impl_->svr.Delete(".*", h);
+  // HEAD is answered from the GET handler by httplib.
+  port_ = impl_->svr.bind_to_any_port("127.0.0.1");
+  impl_->thread = std::thread([this] { impl_->svr.listen_after_bind(); });
+  for (int i = 0; i < 2000 && !impl_->svr.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+LoopbackHttp::~LoopbackHttp() {
+  {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    impl_->stopping = true;
+  }
+  impl_->cv.notify_all();
+  impl_->svr.stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+std::string LoopbackHttp::url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void LoopbackHttp::on(const std::string& method, const std::string& path, Reply reply) {
+  on(method, path, [reply](const RecordedRequest&) { return reply; });
+}
+
+void LoopbackHttp::on(const std::string& method, const std::string& path,
+                      std::function<Reply(const RecordedRequest&)> fn) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->routes[method + " " + path] = std::move(fn);
+}
+
+std::vector<RecordedRequest> LoopbackHttp::requests() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->log;
+}
+
+std::size_t LoopbackHttp::requestCount() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->log.size();
+}
+
+bool LoopbackHttp::waitForRequests(std::size_t n, std::chrono::milliseconds limit) const {
+  std::unique_lock<std::mutex> lock(impl_->mu);
+  return impl_->cv.wait_for(lock, limit, [&] { return impl_->log.size() >= n; });
+}
+
+}  // namespace testing_support

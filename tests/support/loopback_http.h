@@ -1,0 +1,56 @@
+#pragma once
+// A loopback HTTP peer for tests: cpp-httplib on 127.0.0.1 at an ephemeral
+// port, serving scripted replies (body, status, delay, a dropped connection)
+// and recording every request it receives.
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RecordedRequest {
+  std::string method;
+  std::string path;
+  std::string body;
+  std::map<std::string, std::string> params;   // query or form parameters
+  std::map<std::string, std::string> headers;  // lower-case names
+};
+
+struct Reply {
+  int status = 200;
+  std::string body;
+  std::string contentType = "text/plain";
+  int delayMs = 0;    // real milliseconds before the reply is sent
+  bool drop = false;  // close the connection without a complete reply
+};
+
+class LoopbackHttp {
+ public:
+  LoopbackHttp();
+  ~LoopbackHttp();
+  LoopbackHttp(const LoopbackHttp&) = delete;
+  LoopbackHttp& operator=(const LoopbackHttp&) = delete;
+
+  int port() const { return port_; }
+  std::string url(const std::string& path = "") const;
+
+  // Scripts the reply to method and exact path; unscripted paths get 404.
+  void on(const std::string& method, const std::string& path, Reply reply);
+  void on(const std::string& method, const std::string& path, std::function<Reply(const RecordedRequest&)> fn);
+
+  std::vector<RecordedRequest> requests() const;
+  std::size_t requestCount() const;
+  // Waits (real time) until at least n requests arrived.
+  bool waitForRequests(std::size_t n, std::chrono::milliseconds limit = std::chrono::milliseconds(2000)) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int port_ = 0;
+};
+
+}  // namespace testing_support
