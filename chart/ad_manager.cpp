@@ -65,19 +65,25 @@ void AdManager::showAdmobInterstitialVideo(Callback onShown, Callback onSkip) {
 }
 
 void AdManager::showHideAdsVideo(std::function<void(bool)> onResult) {
-  bool refused = false;
-  onVideoResult_ = nullptr;
-  showUnit("video", opts_.videoAppID, nullptr, [&refused] { refused = true; });
-  if (refused) {
-    if (onResult) onResult(false);
-    return;
+  // One answer per offer, whichever comes first: refused by the gates (also
+  // on a retry), an error, closed early, or watched to the end.
+  auto pending = std::make_shared<std::function<void(bool)>>(std::move(onResult));
+  auto finish = [pending](bool watched) {
+    if (!*pending) return;
+    auto f = std::move(*pending);
+    *pending = nullptr;
+    f(watched);
+  };
+  onVideoResult_ = finish;
+  showUnit("video", opts_.videoAppID, nullptr, [this, finish] {
+    onVideoResult_ = nullptr;
+    finish(false);
+  });
+  // Nothing to watch on the simulator: no guard is earned.
+  if (simulator_ && *pending) {
+    onVideoResult_ = nullptr;
+    finish(false);
   }
-  if (simulator_) {
-    // Nothing to watch on the simulator: no guard is earned.
-    if (onResult) onResult(false);
-    return;
-  }
-  onVideoResult_ = std::move(onResult);
 }
 
 void AdManager::fetchUnit(const std::string& kind, const std::string& unit, Callback onLoaded) {
