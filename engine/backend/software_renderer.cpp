@@ -77,7 +77,11 @@ WindowRenderer::WindowRenderer(int cw, int ch, const WindowOptions& opts) : cw_(
   const char* drv = SDL_GetCurrentVideoDriver();
   // The offscreen driver's default GL renderer is slow and differs from the
   // software renderer's pixels; pin software there.
-  if (drv && std::strcmp(drv, "offscreen") == 0) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // Its window surface would otherwise go through a GL texture too.
+  if (drv && std::strcmp(drv, "offscreen") == 0) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   int w = opts.width, h = opts.height;
   if (w <= 0 || h <= 0) {
     w = cw, h = ch;
