@@ -320,3 +320,21 @@ TEST(Render, WindowRendererLetterboxesAndCapturesTheContentArea) {
   EXPECT_GT(B(surfacePixel(shot.get(), 10, 10)), 250);    // background
   std::filesystem::remove_all(dir);
 }
+
+TEST(Render, AnchoredGroupDrawsWhereItsHitsAre) {
+  Scene s(100, 100);
+  s.stage().setBackground(0, 0, 0);
+  auto g = Group::make();
+  s.stage().insert(g);
+  auto r = newRect(*g, 0, 0, 20, 20);
+  r->setAnchor(0, 0);  // content spans 0..20 before anchoring
+  r->setFillColor(1, 1, 1);
+  g->setAnchorChildren(true);
+  g->setPosition(50, 50);  // content now spans 40..60
+  s.frame();
+  EXPECT_EQ(R(s.px(45, 45)), 255);
+  EXPECT_EQ(R(s.px(55, 55)), 255);
+  EXPECT_EQ(R(s.px(65, 65)), 0);
+  Bounds b = r->contentBounds();
+  EXPECT_NEAR(b.xMin, 40, 1e-9);
+}
