@@ -196,12 +196,11 @@ TEST(Net, UploadSendsTheFile) {
   auto src = f.h.documentsDir() / "capture.jpg";
   io::writeFileAtomic(src, std::string("\xFF\xD8 picture bytes", 17));
   auto target = f.h.documentsDir() / "uploaded.jpg";
-  f.http.ftpUpload("file://" + target.string(), src, "", "", f.record());
+  RequestId up = f.http.ftpUpload("file://" + target.string(), src, "", "", f.record());
   f.http.ftpUpload("http://127.0.0.1:1/x", src, "u", "p", f.record());  // not an upload address
   ASSERT_TRUE(f.waitResponses(2));
-  EXPECT_FALSE(f.got[0].isError) << f.got[0].errorMessage;
+  for (const auto& r : f.got) EXPECT_EQ(r.isError, r.id != up) << r.errorMessage;
   EXPECT_EQ(io::readFile(target), io::readFile(src));
-  EXPECT_TRUE(f.got[1].isError);
 }
 
 TEST(Net, HostsAreSettings) {

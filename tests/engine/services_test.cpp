@@ -201,9 +201,15 @@ TEST(Social, SpeaksHttpToItsEndpoint) {
   EXPECT_FALSE(evs[2].isError);
   EXPECT_FALSE(evs[3].isError);
   auto reqs = peer.requests();
-  EXPECT_EQ(reqs[2].body, "JPEGDATA");
-  EXPECT_EQ(reqs[2].params.at("message"), "my letter");
-  EXPECT_EQ(reqs[3].params.at("message"), "play with me");
+  auto byPath = [&](const std::string& path) {
+    for (const auto& r : reqs)
+      if (r.path == path) return r;
+    return testing_support::RecordedRequest{};
+  };
+  // The two went out together and may arrive in either order.
+  EXPECT_EQ(byPath("/me/photos").body, "JPEGDATA");
+  EXPECT_EQ(byPath("/me/photos").params["message"], "my letter");
+  EXPECT_EQ(byPath("/apprequests").params["message"], "play with me");
   for (const auto& r : reqs) EXPECT_EQ(r.params.count("access_token"), 0u);  // the token stays out of addresses
   social.logout(rec);
   ASSERT_TRUE(until(5));
