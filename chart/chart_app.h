@@ -43,6 +43,7 @@ class ChartApp {
   bool backDownPress = false;
   bool isApple = false;
   bool isSimulator = false;
+  bool isiPhoneX = false;  // the notched tall phone: a 95 px band on top
 
   // Wall clock, seconds since the epoch (the ad guard).
   std::function<std::int64_t()> wallSeconds;
