@@ -2,6 +2,8 @@
 
 #include "foundation/constants.h"
 
+#include "engine/display/image.h"
+
 namespace {
 Device g_device;
 ContentRect g_bounds;
@@ -24,12 +26,46 @@ void ResetGlobal() {
 
 void SetBackDeviceHandler(std::function<void()> handler, const std::string& name) {
   auto& g = Global();
-  g.previousBackHandler = std::move(g.onDeviceBackBtn);
+  g.backHandlerStack.push_back(g.onDeviceBackBtn);
+  g.previousBackHandler = g.onDeviceBackBtn;
   g.onDeviceBackBtn = std::move(handler);
   dbg("SetBackDeviceHandler " + name);
 }
 
-void RestoreBackDeviceHandler() { Global().onDeviceBackBtn = Global().previousBackHandler; }
+void RestoreBackDeviceHandler() {
+  auto& g = Global();
+  if (g.backHandlerStack.empty()) return;
+  g.onDeviceBackBtn = std::move(g.backHandlerStack.back());
+  g.backHandlerStack.pop_back();
+  g.previousBackHandler = g.backHandlerStack.empty() ? g.onDeviceBackBtn : g.backHandlerStack.back();
+}
+
+std::shared_ptr<engine::DisplayObject> NewImageButton(const ImageButtonSpec& spec) {
+  if (Global().newImageButton) return Global().newImageButton(spec);
+  auto img = engine::Image::make(spec.image);
+  if (!img) return nullptr;
+  std::weak_ptr<engine::DisplayObject> weak = img;
+  auto pressed = std::make_shared<bool>(false);
+  const double down = spec.pushDown;
+  auto onRelease = spec.onRelease;
+  img->onTouch([weak, pressed, down, onRelease](engine::TouchEvent& e) {
+    auto self = weak.lock();
+    if (!self) return false;
+    auto* stage = self->stage();
+    if (e.phase == engine::TouchPhase::Began) {
+      *pressed = true;
+      self->translate(down, down);
+      if (stage) stage->setFocus(self.get(), e.id);
+    } else if (*pressed && (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled)) {
+      *pressed = false;
+      self->translate(-down, -down);
+      if (stage) stage->setFocus(nullptr, e.id);
+      if (e.phase == engine::TouchPhase::Ended && self->containsContentPoint(e.x, e.y) && onRelease) onRelease();
+    }
+    return true;
+  });
+  return img;
+}
 
 void FlurryLog(const std::string& name) {
   if (Global().flurryLog) Global().flurryLog(name);

@@ -12,12 +12,23 @@
 // settings use 1 English / 2 Thai, the game's use 1 Thai / 2 English.
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
+
+#include "foundation/records.h"
 
 namespace engine {
 class DisplayObject;
 class Group;
+namespace audio {
+struct Sound;
+}
+namespace prefs {
+class Store;
+}
 }  // namespace engine
 
 // The device table of device detection; every flag false until it runs.
@@ -49,26 +60,59 @@ struct Bleed {
 };
 Bleed& Bleeds();
 
-// The part of the settings record the libraries read. The record module
-// (JSON files and default records) owns reading and saving it.
-struct SettingsFields {
-  int language = 0;        // chart: 1 English, 2 Thai; game: 1 Thai, 2 English; 0 unset
-  int subtitleMode = 1;    // 1 subtitles on, 2 off
-  double sfxVolume = 0.8;  // effects volume 0..1
-  double bgmVolume = 0.8;  // music volume 0..1
-};
+// The settings record (foundation/records.h): the fields the libraries read
+// are language, subtitleMode, sfxVolume and bgmVolume.
+using SettingsFields = SettingsRecord;
 
-// What the libraries ask of the sound player; the sound player module
-// derives from it. The default (no player) plays nothing.
+// What the libraries ask of the sound player (foundation/sound_player.h
+// derives from it). The defaults do nothing, so a library may call them
+// before any player exists.
 class SoundPlayerService {
  public:
   virtual ~SoundPlayerService() = default;
   // Plays an effect or music track by sound id (1..24).
   virtual void play(int soundId) = 0;
+  // An effect by id on a channel, with a completion (never inside this call).
+  virtual void playOnChannel(int soundId, int channel, std::function<void()> onComplete) { play(soundId); }
+  // A sound the caller loaded, on a channel; the channel is stopped first.
+  virtual void playEffect(const std::shared_ptr<engine::audio::Sound>& sound, int channel,
+                          std::function<void()> onComplete) {}
+  virtual void stopChannel(int channel) {}
+  // Ramps the channel's volume to volume (0..1) over ms.
+  virtual void fade(int channel, double ms, double volume) {}
+  virtual bool isChannelPlaying(int channel) const { return false; }
+};
+
+// What the libraries ask of the speech module (recorded clips). Without one
+// nothing is said and each completion runs on a later frame.
+class SpeechService {
+ public:
+  virtual ~SpeechService() = default;
+  virtual void sayLetter(const std::string& ch, std::function<void()> onComplete, bool noSub) = 0;
+  // A vowel or tone mark by record number or by its text.
+  virtual void sayVowel(const std::variant<int, std::string>& v, std::function<void()> onComplete, bool noSub) = 0;
+  virtual void sayWord(const std::string& text, std::function<void()> onComplete, bool noSub) = 0;
+  // The initial sound the letter shares with others.
+  virtual void pronounceLetter(const std::string& ch, std::function<void()> onComplete) = 0;
+  virtual bool isSpeaking() const = 0;
+};
+
+// A picture button as the libraries need one (the widget kit's button
+// installs the real maker): the picture, a push-down offset in px, and the
+// action on release inside the button.
+struct ImageButtonSpec {
+  std::string image;
+  double pushDown = 0;
+  std::function<void()> onRelease;
 };
 
 struct GlobalState {
-  SettingsFields settings;
+  SettingsRecord settings;
+  // The player record of the game entry; nothing until it is loaded.
+  std::optional<PlayerRecord> player;
+  // The preference store of the older screens (the profile store reads and
+  // writes through it); null until the entry opens it.
+  std::shared_ptr<engine::prefs::Store> preference;
   // The game entry's language index (1 Thai, 2 English), copied from the
   // settings at start-up and after a switch; 0 counts as 1.
   int language = 0;
@@ -86,13 +130,21 @@ struct GlobalState {
   // The device back key: the entry's key listener calls onDeviceBackBtn
   // when the key is released (unless backButtonDisabled).
   std::function<void()> onDeviceBackBtn;
+  // The handler SetBackDeviceHandler replaced last (the top of the stack below).
   std::function<void()> previousBackHandler;
+  // Handlers replaced by nested SetBackDeviceHandler calls, innermost last.
+  std::vector<std::function<void()>> backHandlerStack;
 
   // --- hooks with safe defaults ------------------------------------------
   // Analytics event by name; the default logs nothing.
   std::function<void(const std::string& name)> flurryLog;
   // The debug log; the default writes nothing.
   std::function<void(const std::string& message)> dbg;
+  // The speech module; null: nothing is said.
+  std::shared_ptr<SpeechService> speech;
+  // Makes a picture button; the default makes a plain picture that acts on
+  // release and moves down by pushDown while pressed. Null when the picture is missing.
+  std::function<std::shared_ptr<engine::DisplayObject>(const ImageButtonSpec&)> newImageButton;
 
   // The language index for picking bilingual texts: 1 Thai, 2 English.
   int textLanguage() const { return language == 2 ? 2 : 1; }
@@ -103,10 +155,17 @@ GlobalState& Global();
 void ResetGlobal();
 
 // Makes handler the current device-back handler and remembers the one it
-// replaces (one level only). The name goes to the debug log.
+// replaces. Handlers nest: each modal that sets one and restores it on
+// closing brings back the handler of the modal (or screen) below it, so a
+// gate over a dialog never restores a handler of a dialog already closed.
+// The name goes to the debug log.
 void SetBackDeviceHandler(std::function<void()> handler, const std::string& name);
-// Makes the remembered handler current again; a second call leaves it.
+// Makes the last replaced handler current again; with none left, a further
+// call leaves the current handler.
 void RestoreBackDeviceHandler();
+
+// A picture button through Global().newImageButton, or the default.
+std::shared_ptr<engine::DisplayObject> NewImageButton(const ImageButtonSpec& spec);
 
 // Logs an analytics event through the installed hook.
 void FlurryLog(const std::string& name);

@@ -5,6 +5,8 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "engine/io/files.h"
+
 std::optional<std::string> XmlRecord::text(std::string_view name) const {
   auto it = texts_.find(name);
   if (it == texts_.end()) return std::nullopt;
@@ -85,11 +87,6 @@ void simplify(const pugi::xml_node& el, XmlRecord& rec) {
   }
 }
 
-std::string& dirRef() {
-  static std::string d = APP_ASSETS_DIR;
-  return d;
-}
-
 }  // namespace
 
 namespace xmlLoader {
@@ -110,11 +107,11 @@ XmlRecord parseXML(std::string_view xmlText, const std::string& what) {
 }
 
 XmlRecord loadXML(const std::string& path) {
-  std::ifstream in(resourceDir() + "/" + path, std::ios::binary);
-  if (!in) throw XmlError(path + ": cannot open file");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parseXML(ss.str(), path);
+  auto file = engine::io::pathFor(path, engine::io::Dir::Resource);
+  if (!file) throw XmlError(path + ": not a resource path");
+  auto text = engine::io::readFile(*file);
+  if (!text) throw XmlError(path + ": cannot open file");
+  return parseXML(*text, path);
 }
 
 std::optional<XmlRecord> tryLoadXML(const std::string& path, std::string* error) {
@@ -126,7 +123,7 @@ std::optional<XmlRecord> tryLoadXML(const std::string& path, std::string* error)
   }
 }
 
-void setResourceDir(const std::string& dir) { dirRef() = dir; }
-const std::string& resourceDir() { return dirRef(); }
+void setResourceDir(const std::string& dir) { engine::io::setResourceDir(dir); }
+std::string resourceDir() { return engine::io::resourceDir().string(); }
 
 }  // namespace xmlLoader

@@ -90,8 +90,8 @@ XmlRecord loadXML(const std::string& path);
 // The same without throwing: nothing on failure, the reason in *error.
 std::optional<XmlRecord> tryLoadXML(const std::string& path, std::string* error = nullptr);
 
-// Where loadXML looks; the default is the build's assets directory.
+// Where loadXML looks: the engine's resource directory (engine/io).
 void setResourceDir(const std::string& dir);
-const std::string& resourceDir();
+std::string resourceDir();
 
 }  // namespace xmlLoader

@@ -34,12 +34,12 @@ void OnlineTTS::tts(const std::string& text, TtsOptions o) {
   if (!engine::io::isSafeName(name)) return;
   const std::filesystem::path dir = o.saveDir ? *o.saveDir : engine::io::documentsDir();
   const std::filesystem::path file = dir / name;
-  if (engine::io::exists(file)) {
+  if (engine::io::fileExists(file)) {
     if (playFile(file, o)) {
       dbg("found in cache " + name);
       return;
     }
-    engine::io::remove(file);  // not a playable clip: fetch it again
+    engine::io::removeFile(file);  // not a playable clip: fetch it again
   }
   const auto url = requestUrl(text);
   if (!url) return;
@@ -47,7 +47,7 @@ void OnlineTTS::tts(const std::string& text, TtsOptions o) {
       *url, file,
       [this, file, o](const engine::net::Response& r) {
         if (r.isError || r.status < 200 || r.status >= 300) return;
-        if (!playFile(file, o)) engine::io::remove(file);
+        if (!playFile(file, o)) engine::io::removeFile(file);
       },
       kTimeoutMs);
 }

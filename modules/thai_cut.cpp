@@ -93,7 +93,7 @@ std::string wordClipPath(std::string_view text) {
 ThaiCut::ThaiCut()
     : exists_([](const std::string& rel) {
         const auto p = engine::io::pathFor(rel, engine::io::Dir::Resource);
-        return p && engine::io::exists(*p);
+        return p && engine::io::fileExists(*p);
       }) {}
 
 std::optional<std::string> ThaiCut::isSoundExist(std::string_view text) const {

@@ -92,7 +92,7 @@ TEST_F(OnlineSpeech, FetchesOnceThenPlaysFromTheCache) {
   EXPECT_EQ(req.params.at("tl"), "th");
   EXPECT_EQ(req.params.at("ie"), "UTF-8");
   const fs::path cached = engine::io::documentsDir() / (engine::io::md5Hex(text) + ".mp3");
-  EXPECT_TRUE(engine::io::exists(cached));
+  EXPECT_TRUE(engine::io::fileExists(cached));
   ASSERT_EQ(audio->sim()->plays().size(), 1u);
   EXPECT_EQ(audio->sim()->plays()[0].channel, 32);
   h.advance(500);
@@ -112,7 +112,7 @@ TEST_F(OnlineSpeech, GivenFileNameAndDirectory) {
   o.fileName = "hello.mp3";
   tts->tts("สวัสดี", o);
   settle();
-  EXPECT_TRUE(engine::io::exists(dir / "hello.mp3"));
+  EXPECT_TRUE(engine::io::fileExists(dir / "hello.mp3"));
   EXPECT_EQ(audio->sim()->plays().size(), 1u);
   fs::remove_all(dir);
 }
@@ -124,7 +124,7 @@ TEST_F(OnlineSpeech, FailsQuietly) {
   peer.on("GET", "/translate_tts", reply(200, "<html>busy</html>"));
   tts->tts("ปลา", options(count));
   settle();
-  EXPECT_FALSE(engine::io::exists(engine::io::documentsDir() / (engine::io::md5Hex("ปลา") + ".mp3")));
+  EXPECT_FALSE(engine::io::fileExists(engine::io::documentsDir() / (engine::io::md5Hex("ปลา") + ".mp3")));
   tts->tts("ปลา", options(count));
   settle();
   EXPECT_EQ(peer.requestCount(), 2u);

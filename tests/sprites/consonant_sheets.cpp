@@ -95,7 +95,7 @@ TEST(ConsonantSheets, MatchTheResourcePack) {
   int compared = 0;
   for (const char* name : {"consonants256", "consonants512_1", "consonants512_2", "consonants512_3"}) {
     const auto path = engine::io::pathFor(std::string("sprites/") + name + ".json", engine::io::Dir::Resource);
-    if (!path || !engine::io::exists(*path)) continue;
+    if (!path || !engine::io::fileExists(*path)) continue;
     const auto j = nlohmann::json::parse(std::ifstream(*path));
     const auto& d = mod((std::string("sprites.") + name).c_str());
     const auto& sheet = d.getSheet();

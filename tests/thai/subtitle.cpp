@@ -27,11 +27,11 @@ class SubtitleBox : public ::testing::Test {
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(IMG_SavePNG(s, (res / "images/subtitle-bg.png").c_str()), 0);
     SDL_FreeSurface(s);
-    savedDir = engine::displayDirs().resource;
-    engine::displayDirs().resource = res.string();
+    savedDir = engine::io::resourceDir().string();
+    engine::io::setResourceDir(res);
   }
   void TearDown() override {
-    engine::displayDirs().resource = savedDir;
+    engine::io::setResourceDir(savedDir);
     fs::remove_all(res);
   }
 
