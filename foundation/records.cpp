@@ -274,7 +274,7 @@ std::optional<R> loadTable(const std::string& fileName, LoadStatus* status) {
     if (status) *status = s;
   };
   auto path = engine::io::namedPath(fileName, engine::io::Dir::Documents);
-  if (!path || !engine::io::exists(*path)) {
+  if (!path || !engine::io::fileExists(*path)) {
     dbg(fileName + " file not found");
     set(LoadStatus::Missing);
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/io/files.h"
 #include "modules/utf8.h"
 
 namespace badwords {
@@ -76,6 +77,15 @@ bool List::isBadWords(std::string_view text) const {
     if (t.find(e) != std::string::npos) return true;
   }
   return false;
+}
+
+bool isBadWords(std::string_view text) {
+  // Read once, on first use, and kept for the run.
+  static const List list = [] {
+    const auto p = engine::io::pathFor("modules/badwords.txt", engine::io::Dir::Resource);
+    return p ? List::fromFile(p->string()) : List();
+  }();
+  return list.isBadWords(text);
 }
 
 }  // namespace badwords

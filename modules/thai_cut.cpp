@@ -1,5 +1,7 @@
 #include "modules/thai_cut.h"
 
+#include "engine/io/codec.h"
+#include "engine/io/files.h"
 #include "modules/thai_validation.h"
 #include "modules/utf8.h"
 
@@ -83,5 +85,27 @@ Cut wordCut(std::string_view text, const std::function<bool(const std::string&)>
 }
 
 std::vector<std::string> wordExplode(std::string_view text) { return Utf8Chars(text); }
+
+std::string wordClipPath(std::string_view text) {
+  return "modules/voices/words/" + engine::io::sha1Hex(text) + ".mp3";
+}
+
+ThaiCut::ThaiCut()
+    : exists_([](const std::string& rel) {
+        const auto p = engine::io::pathFor(rel, engine::io::Dir::Resource);
+        return p && engine::io::fileExists(*p);
+      }) {}
+
+std::optional<std::string> ThaiCut::isSoundExist(std::string_view text) const {
+  std::string path = wordClipPath(text);
+  if (exists_ && exists_(path)) return path;
+  return std::nullopt;
+}
+
+Cut ThaiCut::wordCut(std::string_view text) const {
+  return thai_cut::wordCut(text, [this](const std::string& t) { return isSoundExist(t).has_value(); });
+}
+
+ThaiCut newThaiCut() { return ThaiCut(); }
 
 }  // namespace thai_cut

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/global.h"
 #include "modules/utf8.h"
 
 namespace {
@@ -59,7 +60,7 @@ const char* verdictText(int v) {
   }
 }
 
-void logLine(const std::string&) {}
+void logLine(const std::string& line) { dbg(line); }
 
 // Offsets from a mark's code point to its positioned forms in the brand font.
 constexpr long kLeftForm = 0xE8CB;     // over an upper vowel of an ascender

@@ -41,26 +41,26 @@ std::vector<int> allConsonants() {
 }  // namespace
 
 const SheetData& consonants256() {
-  static const SheetData d("sprites.consonants256", "sprites/consonants256.png", 256, 7, allConsonants());
+  static const SheetData d("sprites.consonants256", "sprites/consonants256.png", 256, 8, allConsonants());
   return d;
 }
 
 const SheetData& consonants512_1() {
-  static const SheetData d("sprites.consonants512_1", "sprites/consonants512_1.png", 512, 4,
+  static const SheetData d("sprites.consonants512_1", "sprites/consonants512_1.png", 512, 5,
                            {3585, 3586, 3587, 3588, 3589, 3590, 3596, 3600, 3603, 3604, 3605, 3609, 3617, 3619,
                             3624, 3625, 3628});
   return d;
 }
 
 const SheetData& consonants512_2() {
-  static const SheetData d("sprites.consonants512_2", "sprites/consonants512_2.png", 512, 4,
+  static const SheetData d("sprites.consonants512_2", "sprites/consonants512_2.png", 512, 5,
                            {3591, 3592, 3593, 3594, 3599, 3601, 3606, 3607, 3608, 3610, 3611, 3612, 3613, 3621,
                             3623, 3626, 3627, 3630});
   return d;
 }
 
 const SheetData& consonants512_3() {
-  static const SheetData d("sprites.consonants512_3", "sprites/consonants512_3.png", 512, 3,
+  static const SheetData d("sprites.consonants512_3", "sprites/consonants512_3.png", 512, 5,
                            {3595, 3597, 3598, 3602, 3614, 3615, 3616, 3618, 3629});
   return d;
 }

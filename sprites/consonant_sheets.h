@@ -8,8 +8,9 @@
 // describes where each picture lies in its sheet and which frame belongs
 // to which consonant.
 //
-// Layout (the sheet images are drawn to it): frames are S x S squares
-// (S = 256 or 512) in rows of `columns`, frame 1 top left, with a 2 px gap
+// Layout (the sheet images are drawn to it, and the resource pack's
+// "sprites/<name>.json" describes the same frames): frames are S x S squares
+// (S = 256 or 512) in rows of 8 (256 px) or 5 (512 px), frame 1 top left, with a 2 px gap
 // between frames and a 1 px margin, so frame k (from 1) lies at
 //   x = 1 + ((k - 1) % columns) * (S + 2),  y = 1 + ((k - 1) / columns) * (S + 2),
 // and the sheet is columns * (S + 2) wide and rows * (S + 2) high. Within

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/runtime.h"
+#include "engine/display/display_object.h"
 #include "engine/input/input.h"
 
 namespace engine {
@@ -77,6 +78,9 @@ bool SdlEventPump::handle(const SDL_Event& e) {
       return true;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) setWindowSize(e.window.data1, e.window.data2);
+      // A resized or uncovered window needs the picture again.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED)
+        rt_.stage().setDirty(true);
       return false;
     default:
       return false;

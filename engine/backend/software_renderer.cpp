@@ -20,11 +20,14 @@ void drawStage(Canvas& canvas, const Stage& stage, const Matrix& view) {
   SDL_Renderer* r = canvas.sdl();
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
   Point p0 = view.apply(0, 0), p1 = view.apply(stage.contentW(), stage.contentH());
   SDL_Rect area{static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
                 static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))};
+  // Letterbox bars are black.
+  if (area.x > 0 || area.y > 0 || area.x + area.w < canvas.width() || area.y + area.h < canvas.height()) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+  }
   SDL_SetRenderDrawColor(r, channel(stage.background.r), channel(stage.background.g), channel(stage.background.b),
                          255);
   SDL_RenderFillRect(r, &area);
@@ -74,7 +77,11 @@ WindowRenderer::WindowRenderer(int cw, int ch, const WindowOptions& opts) : cw_(
   const char* drv = SDL_GetCurrentVideoDriver();
   // The offscreen driver's default GL renderer is slow and differs from the
   // software renderer's pixels; pin software there.
-  if (drv && std::strcmp(drv, "offscreen") == 0) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // Its window surface would otherwise go through a GL texture too.
+  if (drv && std::strcmp(drv, "offscreen") == 0) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   int w = opts.width, h = opts.height;
   if (w <= 0 || h <= 0) {
     w = cw, h = ch;

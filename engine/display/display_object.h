@@ -255,7 +255,10 @@ class Stage : public Group {
   bool dirty() const { return dirty_; }
   void setDirty(bool d) { dirty_ = d; }
   Color background{0, 0, 0, 1};
-  void setBackground(double r, double g, double b) { background = {r, g, b, 1}, dirty_ = true; }
+  void setBackground(double r, double g, double b) {
+    Color c{r, g, b, 1};
+    if (c != background) background = c, dirty_ = true;
+  }
 
   // Per-touch focus: while set, that touch goes to the object alone.
   void setFocus(DisplayObject* obj, std::int64_t touchId);

@@ -66,8 +66,8 @@ void drawObject(Canvas& canvas, const DisplayObject& obj, const Matrix& parentWo
 }
 
 void Group::draw(Canvas& canvas, const Matrix& world, double alpha) const {
-  Point o = contentOffset();
-  Matrix inner = world * Matrix::translate(o.x, o.y);
+  // world already holds the anchoring offset (see Group::localMatrix).
+  const Matrix& inner = world;
   auto clip = clipBox();
   if (!clip) {
     for (auto& c : children_) drawObject(canvas, *c, inner, alpha);

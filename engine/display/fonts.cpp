@@ -83,7 +83,9 @@ TTF_Font* open(const std::string& name, int sizePx) {
   ensureSdl();
   sizePx = std::clamp(sizePx, 1, 2048);
   std::string file = fontFile(name);
-  static std::unordered_map<std::string, TTF_Font*> cache;
+  // Fonts stay open for the whole run; the table is never destroyed, so no
+  // font is closed after SDL_ttf during exit.
+  static auto& cache = *new std::unordered_map<std::string, TTF_Font*>;
   std::string key = file + "#" + std::to_string(sizePx);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   TTF_Font* f = TTF_OpenFont(file.c_str(), sizePx);

@@ -1,21 +1,14 @@
 #pragma once
-// Where the display kinds find pictures and fonts given by a relative path.
-// The io unit points these at the real directories at start-up; tests point
-// them at fixtures.
+// Where the display kinds find pictures and fonts given by a relative path:
+// the io unit's resource, documents and temporary directories.
 
 #include <string>
 
+#include "engine/io/files.h"
+
 namespace engine {
 
-enum class BaseDir { Resource, Documents, Temporary };
-
-struct DisplayDirs {
-  std::string resource = APP_ASSETS_DIR;
-  std::string documents;
-  std::string temporary;
-};
-
-DisplayDirs& displayDirs();
+using BaseDir = io::Dir;
 
 // An absolute path stays as it is; a relative one is taken from dir.
 std::string resolvePath(const std::string& path, BaseDir dir = BaseDir::Resource);

@@ -216,13 +216,18 @@ std::shared_ptr<Text> newText(Group& parent, const TextOptions& o) {
 std::shared_ptr<Text> newText(const TextOptions& o) { return newText(defaultParent(), o); }
 
 std::shared_ptr<Text> newText(const std::string& text, double x, double y, const std::string& font, double size) {
+  return newText(defaultParent(), text, x, y, font, size);
+}
+
+std::shared_ptr<Text> newText(Group& parent, const std::string& text, double x, double y, const std::string& font,
+                              double size) {
   TextOptions o;
   o.text = text;
   o.x = x;
   o.y = y;
   o.font = font;
   o.fontSize = size;
-  return newText(o);
+  return newText(parent, o);
 }
 
 }  // namespace engine

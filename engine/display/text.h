@@ -89,6 +89,8 @@ class Text : public DisplayObject {
 // Inserts into parent (by default the current runtime's stage) at (o.x, o.y).
 std::shared_ptr<Text> newText(Group& parent, const TextOptions& o);
 std::shared_ptr<Text> newText(const TextOptions& o);
+std::shared_ptr<Text> newText(Group& parent, const std::string& text, double x, double y, const std::string& font,
+                              double size);
 std::shared_ptr<Text> newText(const std::string& text, double x, double y, const std::string& font, double size);
 
 }  // namespace engine

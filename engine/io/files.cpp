@@ -140,12 +140,12 @@ std::optional<std::vector<std::string>> readLines(const fs::path& p) {
   return lines;
 }
 
-bool exists(const fs::path& p) {
+bool fileExists(const fs::path& p) {
   std::error_code ec;
   return fs::exists(p, ec);
 }
 
-bool remove(const fs::path& p) {
+bool removeFile(const fs::path& p) {
   std::error_code ec;
   fs::remove(p, ec);
   return !fs::exists(p, ec);

@@ -56,9 +56,9 @@ std::optional<fs::path> namedPath(std::string_view name, Dir d);
 std::optional<std::string> readFile(const fs::path& p);
 // Lines without their line ends ("\n" or "\r\n"); nothing when unreadable.
 std::optional<std::vector<std::string>> readLines(const fs::path& p);
-bool exists(const fs::path& p);
+bool fileExists(const fs::path& p);
 // True when the file is gone afterwards (also when it never existed).
-bool remove(const fs::path& p);
+bool removeFile(const fs::path& p);
 
 // Atomic save (see above). False when any step failed; the old file is then untouched.
 bool writeFileAtomic(const fs::path& p, std::string_view data);

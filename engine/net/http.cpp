@@ -82,7 +82,7 @@ struct Http::Impl {
       if (headers) curl_slist_free_all(headers);
       if (out) std::fclose(out);
       if (in) std::fclose(in);
-      if (!temp.empty()) io::remove(temp);
+      if (!temp.empty()) io::removeFile(temp);
     }
   };
 

@@ -116,6 +116,8 @@ bool Store::setMany(const std::vector<std::pair<std::string, Value>>& pairs) {
   return true;
 }
 
+void Store::setBusyTimeoutMs(int ms) { sqlite3_busy_timeout(db_, ms); }
+
 std::vector<std::string> Store::keys() {
   std::vector<std::string> out;
   sqlite3_stmt* st = nullptr;

@@ -45,6 +45,8 @@ class Store {
   bool setMany(const std::vector<std::pair<std::string, Value>>& pairs);
   bool remove(const std::string& key) { return set(key, Absent{}); }
   std::vector<std::string> keys();
+  // How long a write waits for another connection's lock (default 1000 ms).
+  void setBusyTimeoutMs(int ms);
 
  private:
   bool exec(const char* sql);

@@ -52,10 +52,10 @@ TEST(Image, NaturalSizeStretchAndDocumentsDir) {
   EXPECT_EQ(b.xMin, 76);
   EXPECT_EQ(b.xMax, 124);
   // Relative paths are taken from the directory they are asked for.
-  std::string saved = displayDirs().documents;
-  displayDirs().documents = std::string(TESTS_DIR) + "/golden";
+  auto saved = io::documentsDir();
+  io::setDocumentsDir(std::string(TESTS_DIR) + "/golden");
   EXPECT_TRUE(Image::make("checker.png", BaseDir::Documents));
-  displayDirs().documents = saved;
+  io::setDocumentsDir(saved);
 }
 
 TEST(ImageSheet, UniformGridAndTrimmedFrames) {

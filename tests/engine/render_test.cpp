@@ -292,3 +292,49 @@ TEST(Render, ObjectsMayOutliveTheirRenderer) {
   s2.frame();
   EXPECT_GT(R(s2.px(25, 25)), 250);
 }
+
+TEST(Render, WindowRendererLetterboxesAndCapturesTheContentArea) {
+  // A 200x100 content area in a 400x400 window: scaled by 2, bars above and below.
+  HarnessOptions o;
+  o.width = 200;
+  o.height = 100;
+  auto win = std::make_unique<WindowRenderer>(200, 100, WindowOptions{.title = "test", .width = 400, .height = 400});
+  if (!win->ok()) GTEST_SKIP() << "no video driver";
+  WindowRenderer* w = win.get();
+  o.renderer = std::move(win);
+  Harness h(std::move(o));
+  h.stage().setBackground(0, 0, 1);
+  newRect(h.stage(), 50, 50, 20, 20)->setFillColor(1, 0, 0);
+  h.frame();
+  Point c = w->windowToContent(100, 100);
+  EXPECT_DOUBLE_EQ(c.x, 50);
+  EXPECT_DOUBLE_EQ(c.y, 0);
+  auto dir = testing_support::makeTempDir("window");
+  std::string path = (dir / "shot.png").string();
+  ASSERT_TRUE(h.screenshot(path));
+  SurfacePtr shot = adoptSurface(IMG_Load(path.c_str()));
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->w, 400);
+  EXPECT_EQ(shot->h, 200);
+  EXPECT_GT(R(surfacePixel(shot.get(), 100, 100)), 250);  // the rect, scaled
+  EXPECT_GT(B(surfacePixel(shot.get(), 10, 10)), 250);    // background
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Render, AnchoredGroupDrawsWhereItsHitsAre) {
+  Scene s(100, 100);
+  s.stage().setBackground(0, 0, 0);
+  auto g = Group::make();
+  s.stage().insert(g);
+  auto r = newRect(*g, 0, 0, 20, 20);
+  r->setAnchor(0, 0);  // content spans 0..20 before anchoring
+  r->setFillColor(1, 1, 1);
+  g->setAnchorChildren(true);
+  g->setPosition(50, 50);  // content now spans 40..60
+  s.frame();
+  EXPECT_EQ(R(s.px(45, 45)), 255);
+  EXPECT_EQ(R(s.px(55, 55)), 255);
+  EXPECT_EQ(R(s.px(65, 65)), 0);
+  Bounds b = r->contentBounds();
+  EXPECT_NEAR(b.xMin, 40, 1e-9);
+}

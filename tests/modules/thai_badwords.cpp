@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/io/files.h"
 #include "modules/badwords.h"
 #include "tests/support/harness.h"
 
@@ -52,6 +53,26 @@ TEST(BadWords, ReadsTheListFileOnceAndToleratesItsAbsence) {
   EXPECT_TRUE(none.empty());
   EXPECT_FALSE(none.isBadWords("spam"));
   EXPECT_FALSE(none.isBadWords("  "));  // without a list nothing is refused
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BadWords, TheShippedList) {
+  const auto path = engine::io::pathFor("modules/badwords.txt", engine::io::Dir::Resource);
+  const auto lines = path ? engine::io::readLines(*path) : std::nullopt;
+  std::string first;
+  for (const auto& l : lines.value_or(std::vector<std::string>{}))
+    if (first.empty() && l.find_first_not_of(" \t\r") != std::string::npos) first = l;
+  if (first.empty()) {
+    EXPECT_FALSE(badwords::isBadWords("   "));  // no list: nothing is refused
+    return;
+  }
+  EXPECT_TRUE(badwords::isBadWords("   "));
+  EXPECT_TRUE(badwords::isBadWords("x" + first + "x"));
+  EXPECT_FALSE(badwords::isBadWords("Somchai"));
+  EXPECT_FALSE(badwords::isBadWords("สมชาย"));
 }
 
 }  // namespace

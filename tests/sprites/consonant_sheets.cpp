@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/files.h"
 
 #include "sprites/consonant_sheets.h"
 
@@ -83,6 +88,33 @@ TEST(ConsonantSheets, FramesLieInsideTheSheetWithoutOverlap) {
   EXPECT_EQ(first.width, 256);
   EXPECT_EQ(first.height, 256);
   EXPECT_EQ(sprites::consonants256().image(), "sprites/consonants256.png");
+}
+
+// The sheet pictures come with a frame table of their own; ours must match it.
+TEST(ConsonantSheets, MatchTheResourcePack) {
+  int compared = 0;
+  for (const char* name : {"consonants256", "consonants512_1", "consonants512_2", "consonants512_3"}) {
+    const auto path = engine::io::pathFor(std::string("sprites/") + name + ".json", engine::io::Dir::Resource);
+    if (!path || !engine::io::fileExists(*path)) continue;
+    const auto j = nlohmann::json::parse(std::ifstream(*path));
+    const auto& d = mod((std::string("sprites.") + name).c_str());
+    const auto& sheet = d.getSheet();
+    EXPECT_EQ(j["sheet"]["sheetContentWidth"], sheet.sheetContentWidth) << name;
+    EXPECT_EQ(j["sheet"]["sheetContentHeight"], sheet.sheetContentHeight) << name;
+    ASSERT_EQ(j["sheet"]["frames"].size(), sheet.frames.size()) << name;
+    for (std::size_t i = 0; i < sheet.frames.size(); ++i) {
+      const auto& f = j["sheet"]["frames"][i];
+      EXPECT_EQ(f["x"], sheet.frames[i].x) << name << " frame " << i + 1;
+      EXPECT_EQ(f["y"], sheet.frames[i].y) << name << " frame " << i + 1;
+      EXPECT_EQ(f["width"], sheet.frames[i].width) << name << " frame " << i + 1;
+      EXPECT_EQ(f["height"], sheet.frames[i].height) << name << " frame " << i + 1;
+    }
+    std::map<std::string, int> index;
+    for (const auto& [k, v] : j["frameIndex"].items()) index[k] = v.get<int>();
+    EXPECT_EQ(index, d.frameIndex()) << name;
+    ++compared;
+  }
+  if (compared == 0) GTEST_SKIP() << "no sheet frame tables in the resource directory";
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ LoopbackHttp::LoopbackHttp() : impl_(std::make_unique<Impl>()) {
   impl_->svr.Post(".*", h);
   impl_->svr.Put(".*", h);
   impl_->svr.Delete(".*", h);
+  // One request per connection: a client's idle keep-alive connection would
+  // hold the server's stop() for its read time-out.
+  impl_->svr.set_keep_alive_max_count(1);
+  impl_->svr.set_read_timeout(1, 0);
   // HEAD is answered from the GET handler by httplib.
   port_ = impl_->svr.bind_to_any_port("127.0.0.1");
   impl_->thread = std::thread([this] { impl_->svr.listen_after_bind(); });

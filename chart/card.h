@@ -1,0 +1,91 @@
+#pragma once
+// A chart card: one record of a chart, large in the middle, its names and
+// sounds in the corners, a class badge and, for consonants, a picture.
+//
+// A tap speaks the item; when the clip ends a consonant cross-fades from its
+// symbol to its picture (in photo mode from the picture to the symbol) and
+// starts back 1800 ms later; a numeral shows its Arabic digit and starts back
+// 1500 ms later. The fades start 100 ms late (consonants) and last 500 ms.
+// These delays and fades run on the timer and transition kit, so the chart's
+// cancel-all stops them midway; the chart then resets every card still
+// playing. An item without a clip comes back to rest at once.
+//
+// View modes: 1 symbol, 2 photo, 3 hybrid (the picture at 0.125 behind the
+// symbol). Cards without a picture ignore the view mode.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/display/display_object.h"
+
+namespace chart {
+
+// Plays an item's clip: consonants by symbol, vowels by record number,
+// numbers by digit. onComplete runs when the clip ends; the result is false
+// when no clip was played (then onComplete never runs).
+using SpeakFn = std::function<bool(const std::string& id, const std::string& type, std::function<void()> onComplete)>;
+
+class ChartCard : public engine::Group {
+ public:
+  static constexpr double kAfterDelayMs = 100;   // consonant fades start late
+  static constexpr double kFadeMs = 500;
+  static constexpr double kPhotoHoldMs = 1800;   // from the end of the speech to the fade back
+  static constexpr double kDigitHoldMs = 1500;
+  static constexpr double kFocusAlpha = 0.33;
+
+  ChartCard() = default;
+  static std::shared_ptr<ChartCard> make() { return std::make_shared<ChartCard>(); }
+
+  // What the card is.
+  std::string chartType;   // "consonants", "vowels", "tones", "numbers"
+  std::string speakType;   // tones speak as "vowels"
+  std::string speakId;
+  std::string cls = "all";
+  int index = 0;
+  double cardWidth = 0, cardHeight = 0;
+
+  // Its parts (null when the card has none).
+  engine::DisplayObjectPtr base, tlTxt, trTxt, line, midTxt, midTxt2, bcTxt, badge, brTxt, photo, focusRect;
+  // Makes the highlight on first use.
+  std::function<engine::DisplayObjectPtr()> makeFocusRect;
+
+  // Reads the saved view mode and speaks; given by the chart screen.
+  std::function<int()> savedMode;
+  SpeakFn speak;
+
+  bool playing = false;
+  bool active = false;  // a touch may still become a tap
+  bool enabled = true;
+
+  std::function<void()> onSwipeLeft, onSwipeRight;
+  std::function<void()> onRelease;  // default: play()
+  // Hands a vertical drag to the chart's scroll view.
+  std::function<void(engine::TouchEvent&)> handOverToScroll;
+
+  void reset();
+  void focus(bool animated = false);
+  void unfocus(bool animated = false);
+  void setMode(int mode);
+  void setModeWithTransition(int mode);
+  void play(std::function<void()> onDone = {}, std::function<void()> onShown = {});
+  void disable() { enabled = false; }
+  void enable() { enabled = true; }
+
+  // Installs the card's touch handling (tap, swipe across, scroll hand-over).
+  void installTouch();
+  bool handleTouch(engine::TouchEvent& e);
+
+ private:
+  void after(std::function<void()> onDone, std::function<void()> onShown);
+  void rest(std::function<void()> onDone, std::function<void()> onShown);
+  void fadeTo(const engine::DisplayObjectPtr& o, double alpha, double delay);
+};
+
+// Alphas of (photo, symbol, bottom text) for a view mode.
+struct ModeLook {
+  double photo, text;
+};
+ModeLook lookOf(int mode);
+
+}  // namespace chart

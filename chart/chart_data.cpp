@@ -1,0 +1,153 @@
+#include "chart/chart_data.h"
+
+#include <cmath>
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
+
+namespace chart {
+
+namespace {
+
+struct Need {
+  const char* tag;
+  std::string ChartRecord::*field;
+};
+
+const std::vector<Need>& needsOf(std::string_view chart) {
+  static const std::vector<Need> consonants = {
+      {"symbol", &ChartRecord::symbol},           {"nameTh", &ChartRecord::nameTh},
+      {"meaning", &ChartRecord::meaning},         {"class", &ChartRecord::cls},
+      {"initialRtgs", &ChartRecord::initialRtgs}, {"finalRtgs", &ChartRecord::finalRtgs},
+      {"initialRtgsTh", &ChartRecord::initialRtgsTh}, {"finalRtgsTh", &ChartRecord::finalRtgsTh},
+      {"nameRtgs", &ChartRecord::nameRtgs}};
+  static const std::vector<Need> vowels = {{"symbol", &ChartRecord::symbol}, {"nameTh", &ChartRecord::nameTh},
+                                           {"class", &ChartRecord::cls},     {"nameRtgs", &ChartRecord::nameRtgs},
+                                           {"ipa", &ChartRecord::ipa}};
+  static const std::vector<Need> tones = {
+      {"symbol", &ChartRecord::symbol}, {"nameTh", &ChartRecord::nameTh}, {"nameRtgs", &ChartRecord::nameRtgs}};
+  static const std::vector<Need> numbers = {{"numberal", &ChartRecord::numberal}, {"number", &ChartRecord::number},
+                                            {"written", &ChartRecord::written},   {"writtenEn", &ChartRecord::writtenEn},
+                                            {"rtgs", &ChartRecord::rtgs}};
+  static const std::vector<Need> none;
+  if (chart == "consonants") return consonants;
+  if (chart == "vowels") return vowels;
+  if (chart == "tones") return tones;
+  if (chart == "numbers") return numbers;
+  return none;
+}
+
+}  // namespace
+
+std::optional<std::vector<ChartRecord>> parseChart(std::string_view chartName, std::string_view xmlText) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(xmlText.data(), xmlText.size())) return std::nullopt;
+  pugi::xml_node root = doc.document_element();
+  if (!root) return std::nullopt;
+  const auto& needs = needsOf(chartName);
+  std::vector<ChartRecord> out;
+  int pos = 0;
+  for (pugi::xml_node rec : root.children("record")) {
+    ChartRecord r;
+    r.position = ++pos;
+    if (auto a = rec.attribute("id")) {
+      char* end = nullptr;
+      long v = std::strtol(a.value(), &end, 10);
+      if (end && *end == '\0' && end != a.value()) r.id = static_cast<int>(v);
+    }
+    for (const Need& n : needs) {
+      pugi::xml_node c = rec.child(n.tag);
+      if (!c) return std::nullopt;
+      r.*(n.field) = c.text().get();
+    }
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::optional<std::vector<ChartRecord>> loadChart(const std::string& resourceDir, std::string_view chartName) {
+  std::string path = resourceDir + "/data/glyphwood/" + std::string(chartName) + ".xml";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return parseChart(chartName, ss.str());
+}
+
+CardSize cardSizeFor(int n, std::string_view chartName, double W) {
+  if (n < 1) n = 1;
+  const double u = 0.96 * W;
+  CardSize s;
+  s.width = 0.97 * u / n;
+  s.height = s.width * ((chartName == "consonants" || chartName == "vowels") ? 1.1 : 1.0);
+  // One column has no gap to share out; it takes the cap, as two columns do.
+  const double cap = 0.02 * W;
+  const double g = n > 1 ? 0.03 * u / (n - 1) : cap;
+  if (g >= cap) {
+    s.gap = cap;
+    s.width = (u - cap * (n - 1)) / n;
+  } else {
+    s.gap = g;
+  }
+  return s;
+}
+
+double upTo4(double v) { return std::ceil(v / 4.0 - 1e-9) * 4.0; }
+
+std::optional<BadgeStyle> badgeFor(std::string_view cls) {
+  if (cls == "high") return BadgeStyle{"high", "สูง", "f49e9c"};
+  if (cls == "mid") return BadgeStyle{"mid", "กลาง", "f5b57f"};
+  if (cls == "low") return BadgeStyle{"low", "ต่ำ", "a8d59d"};
+  if (cls == "long") return BadgeStyle{"long", "ยาว", "a8d59d"};
+  if (cls == "short") return BadgeStyle{"short", "สั้น", "f49e9c"};
+  return std::nullopt;
+}
+
+CardTexts cardTextsFor(const ChartRecord& r, std::string_view chart, int language) {
+  CardTexts t;
+  const bool thai = language == 2;
+  auto badge = [&] {
+    if (auto b = badgeFor(r.cls)) {
+      t.badge = thai ? b->thai : b->english;
+      t.badgeColor = b->color;
+    }
+  };
+  if (chart == "consonants") {
+    t.tl = r.nameTh;
+    t.tr = r.meaning;
+    t.mid = r.symbol;
+    t.bc = r.nameRtgs;
+    badge();
+    t.br = thai ? r.initialRtgsTh + "/" + r.finalRtgsTh : r.initialRtgs + "/" + r.finalRtgs;
+    t.speakType = "consonants";
+    t.speakId = r.symbol;
+    t.cls = r.cls;
+  } else if (chart == "vowels") {
+    t.tl = r.nameTh;
+    t.mid = r.symbol;
+    t.bc = r.nameRtgs;
+    badge();
+    t.br = "[" + r.ipa + "]";
+    t.brInIpaFont = true;
+    t.speakType = "vowels";
+    t.speakId = std::to_string(r.recordNumber());
+    t.cls = r.cls;
+  } else if (chart == "tones") {
+    t.tl = r.nameTh;
+    t.mid = r.symbol;
+    t.br = r.nameRtgs;
+    t.speakType = "vowels";
+    t.speakId = std::to_string(32 + r.position);
+  } else if (chart == "numbers") {
+    t.tl = r.written;
+    t.tr = r.writtenEn;
+    t.mid = r.numberal;
+    t.mid2 = r.number;
+    t.br = r.rtgs;
+    t.speakType = "numbers";
+    t.speakId = r.number;
+  }
+  return t;
+}
+
+}  // namespace chart

@@ -1,0 +1,62 @@
+#pragma once
+// The four charts' records and the card grid arithmetic.
+//
+// Each chart is read from "data/glyphwood/<name>.xml": the `record` elements
+// of the document element, each with an optional `id` attribute and child
+// elements whose text is the value. A record's number is its `id`, else its
+// position in the file counted from 1.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chart {
+
+inline constexpr std::array<const char*, 4> kChartNames = {"consonants", "vowels", "tones", "numbers"};
+
+struct ChartRecord {
+  std::optional<int> id;  // the `id` attribute
+  int position = 0;       // from 1
+  std::string symbol, nameTh, meaning, cls, initialRtgs, finalRtgs, initialRtgsTh, finalRtgsTh, nameRtgs, ipa;
+  std::string numberal, number, written, writtenEn, rtgs;
+  int recordNumber() const { return id.value_or(position); }
+};
+
+// The records of a chart file's text. Nothing when the text is not XML or a
+// record lacks an element its chart reads (the chart cannot be shown then).
+std::optional<std::vector<ChartRecord>> parseChart(std::string_view chartName, std::string_view xmlText);
+// Reads "data/glyphwood/<name>.xml" under the resource directory.
+std::optional<std::vector<ChartRecord>> loadChart(const std::string& resourceDir, std::string_view chartName);
+
+// Card size and gap for a number of columns (1 to 4) on a content width W.
+// The usable width is 0.96 W; cards take 97 % of it and the gaps the rest,
+// but a gap is never over 0.02 W (then the cards widen to fill the row).
+// Consonant and vowel cards are 1.1 times as tall as they were first wide.
+struct CardSize {
+  double width = 0, height = 0, gap = 0;
+};
+CardSize cardSizeFor(int columns, std::string_view chartName, double W);
+
+// A size taken up to the next multiple of 4 px (a multiple of 4 stays).
+double upTo4(double v);
+
+// What a card shows and speaks, by chart and language (1 English, 2 Thai).
+struct CardTexts {
+  std::string tl, tr, mid, mid2, bc, badge, br;
+  bool brInIpaFont = false;    // vowels: the IPA text in the default font
+  std::string badgeColor;      // hex, empty without a badge
+  std::string speakType;       // "consonants", "vowels" or "numbers"
+  std::string speakId;
+  std::string cls = "all";
+};
+CardTexts cardTextsFor(const ChartRecord& r, std::string_view chartName, int language);
+
+// The class badge's word and colour; nothing for an unknown class.
+struct BadgeStyle {
+  std::string english, thai, color;
+};
+std::optional<BadgeStyle> badgeFor(std::string_view cls);
+
+}  // namespace chart

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "chart/chart_data.h"
+#include "chart/device_class.h"
+
+using namespace chart;
+
+TEST(ScreenClass, StrictBoundsPutEachRatioInExactlyOneClass) {
+  struct Case {
+    double r;
+    ScreenKind kind;
+    const char* suffix;
+    bool ipad, wide, kindle;
+  } cases[] = {
+      {4.0 / 3, ScreenKind::Tablet, "@ipad", true, false, false},
+      {1.5999, ScreenKind::Tablet, "@ipad", true, false, false},
+      {1.6, ScreenKind::WideEReader, "", false, true, true},
+      {1.6499, ScreenKind::WideEReader, "", false, true, true},
+      {1.65, ScreenKind::Wide, "", false, true, false},
+      {16.0 / 9, ScreenKind::Wide, "", false, true, false},
+  };
+  for (const Case& c : cases) {
+    ScreenClass s = screenClassFor(c.r);
+    EXPECT_EQ(s.kind, c.kind) << c.r;
+    EXPECT_EQ(s.ImgSuffix, c.suffix) << c.r;
+    EXPECT_EQ(s.IsIpad, c.ipad) << c.r;
+    EXPECT_EQ(s.IsWideScreen, c.wide) << c.r;
+    EXPECT_EQ(s.IsKindleHD, c.kindle) << c.r;
+  }
+}
+
+TEST(DeviceDetection, RatioFlagsAndModelNames) {
+  EXPECT_FALSE(detectDevice("iPad", 768, 1024, false).isTall);
+  EXPECT_TRUE(detectDevice("x", 800, 1280, false).isTall);  // 1.6
+  // 2.1653 is the notched tall phone; 13 / 6 = 2.1667 is not.
+  EXPECT_TRUE(detectDevice("x", 10000, 21653, false).isiPhoneX);
+  EXPECT_FALSE(detectDevice("x", 600, 1300, false).isiPhoneX);
+  EXPECT_TRUE(detectDevice("iPhone10,3", 1125, 2436, false).isiPhoneX);
+
+  auto phone = detectDevice("iPhone", 750, 1334, true);
+  EXPECT_TRUE(phone.isApple);
+  EXPECT_FALSE(phone.is_iPad);
+  EXPECT_FALSE(phone.isAndroid);
+  EXPECT_TRUE(phone.isSimulator);
+  EXPECT_TRUE(detectDevice("iPad Air", 768, 1024, false).is_iPad);
+
+  auto kf = detectDevice("KFTHWI", 800, 1280, false);
+  EXPECT_TRUE(kf.isAndroid);
+  EXPECT_TRUE(kf.isKindleFire);
+  EXPECT_FALSE(kf.isGoogle);
+  EXPECT_TRUE(detectDevice("WFJWI", 800, 1280, false).isKindleFire);
+  auto nook = detectDevice("BNRV200", 600, 1024, false);
+  EXPECT_TRUE(nook.isNook);
+  EXPECT_FALSE(nook.isGoogle);
+  auto pixel = detectDevice("Pixel 7", 1080, 2400, false);
+  EXPECT_TRUE(pixel.isGoogle);
+  EXPECT_FALSE(pixel.isApple);
+}
+
+TEST(CardSize, TableForOneToFourColumns) {
+  const double W = 1000;
+  struct Case {
+    int n;
+    double w, hFlat, hTall, gap;
+  } cases[] = {
+      {1, 0.96, 0.9312, 1.02432, 0.02},
+      {2, 0.47, 0.4656, 0.51216, 0.02},
+      {3, 0.3104, 0.3104, 0.34144, 0.0144},
+      {4, 0.2328, 0.2328, 0.25608, 0.0096},
+  };
+  for (const Case& c : cases) {
+    for (const char* chart : {"consonants", "vowels", "tones", "numbers"}) {
+      bool tall = std::string(chart) == "consonants" || std::string(chart) == "vowels";
+      CardSize s = cardSizeFor(c.n, chart, W);
+      EXPECT_NEAR(s.width, c.w * W, 1e-6) << c.n << chart;
+      EXPECT_NEAR(s.height, (tall ? c.hTall : c.hFlat) * W, 1e-6) << c.n << chart;
+      EXPECT_NEAR(s.gap, c.gap * W, 1e-6) << c.n << chart;
+      // The row always fills the usable width.
+      EXPECT_NEAR(s.width * c.n + s.gap * (c.n - 1), 0.96 * W, 1e-6) << c.n;
+    }
+  }
+}
+
+TEST(TextSizes, TakenUpToMultiplesOfFour) {
+  EXPECT_EQ(upTo4(0), 0);
+  EXPECT_EQ(upTo4(8), 8);
+  EXPECT_EQ(upTo4(8.01), 12);
+  EXPECT_EQ(upTo4(92.16), 96);  // 0.12 x 768
+  EXPECT_EQ(upTo4(76.8), 80);
+}
+
+namespace {
+const char* kTones = R"(<tones>
+  <record><symbol>่</symbol><nameTh>ไม้เอก</nameTh><nameRtgs>mai ek</nameRtgs></record>
+  <record><symbol>้</symbol><nameTh>ไม้โท</nameTh><nameRtgs>mai tho</nameRtgs></record>
+</tones>)";
+const char* kVowels = R"(<v>
+  <record><symbol>-ะ</symbol><nameTh>สระอะ</nameTh><class>short</class><nameRtgs>sara a</nameRtgs><ipa>a</ipa></record>
+  <record id="7"><symbol>-า</symbol><nameTh>สระอา</nameTh><class>long</class><nameRtgs>sara aa</nameRtgs><ipa>aː</ipa></record>
+</v>)";
+}  // namespace
+
+TEST(ChartRecords, NumbersAndSpeechIdsFollowIdOrPosition) {
+  auto tones = parseChart("tones", kTones);
+  ASSERT_TRUE(tones);
+  ASSERT_EQ(tones->size(), 2u);
+  EXPECT_EQ(cardTextsFor((*tones)[1], "tones", 1).speakId, "34");  // 32 + position 2
+  EXPECT_EQ(cardTextsFor((*tones)[1], "tones", 1).speakType, "vowels");
+  EXPECT_EQ(cardTextsFor((*tones)[1], "tones", 1).cls, "all");
+
+  auto vowels = parseChart("vowels", kVowels);
+  ASSERT_TRUE(vowels);
+  EXPECT_EQ(cardTextsFor((*vowels)[0], "vowels", 1).speakId, "1");
+  EXPECT_EQ(cardTextsFor((*vowels)[1], "vowels", 1).speakId, "7");
+  auto th = cardTextsFor((*vowels)[1], "vowels", 2);
+  EXPECT_EQ(th.badge, "ยาว");
+  EXPECT_EQ(th.badgeColor, "a8d59d");
+  EXPECT_EQ(th.br, "[aː]");
+  EXPECT_EQ(th.cls, "long");
+}
+
+TEST(ChartRecords, ARecordLackingAnElementItsChartReadsFailsTheChart) {
+  EXPECT_FALSE(parseChart("vowels", kTones));  // tones have no class nor ipa
+  EXPECT_TRUE(parseChart("tones", kVowels));   // vowels carry all a tone needs
+  EXPECT_FALSE(parseChart("tones", "<not xml"));
+}
+
+TEST(ChartRecords, ConsonantBottomRightTextFollowsTheLanguage) {
+  ChartRecord r;
+  r.symbol = "ก";
+  r.initialRtgs = "k";
+  r.finalRtgs = "k";
+  r.initialRtgsTh = "ก";
+  r.finalRtgsTh = "ก";
+  r.cls = "mid";
+  EXPECT_EQ(cardTextsFor(r, "consonants", 1).br, "k/k");
+  EXPECT_EQ(cardTextsFor(r, "consonants", 2).br, "ก/ก");
+  EXPECT_EQ(cardTextsFor(r, "consonants", 1).badge, "mid");
+  EXPECT_EQ(cardTextsFor(r, "consonants", 2).badge, "กลาง");
+  EXPECT_EQ(cardTextsFor(r, "consonants", 1).speakId, "ก");
+}

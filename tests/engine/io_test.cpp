@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/io/codec.h"
+#include "engine/io/data.h"
+#include "engine/io/files.h"
+#include "tests/support/harness.h"
+
+using namespace engine;
+using namespace engine::io;
+using testing_support::makeTempDir;
+
+namespace {
+struct TempDir {
+  std::filesystem::path p = makeTempDir("io-test");
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(p, ec);
+  }
+};
+std::size_t filesIn(const std::filesystem::path& d) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(d)) ++n;
+  return n;
+}
+}  // namespace
+
+TEST(IoFiles, AtomicWriteSurvivesACrashBetweenWriteAndRename) {
+  TempDir t;
+  auto rec = t.p / "player.json";
+  ASSERT_TRUE(writeFileAtomic(rec, R"({"score":1})"));
+  // The process "dies" after the new bytes are on disk but before the rename.
+  bool reachedRename = false;
+  setBeforeRenameHook([&](const std::filesystem::path& temp, const std::filesystem::path& target) {
+    reachedRename = true;
+    EXPECT_EQ(temp.parent_path(), target.parent_path());  // same directory: rename is atomic
+    EXPECT_EQ(readFile(temp).value_or(""), R"({"score":2, "long": "x"})");
+    return false;
+  });
+  EXPECT_FALSE(writeFileAtomic(rec, R"({"score":2, "long": "x"})"));
+  setBeforeRenameHook(nullptr);
+  EXPECT_TRUE(reachedRename);
+  // The record is the old one, whole, and reads as JSON.
+  EXPECT_EQ(readFile(rec).value_or(""), R"({"score":1})");
+  auto j = readJsonFile(rec);
+  ASSERT_TRUE(j);
+  EXPECT_EQ((*j)["score"], 1);
+  // The next save succeeds over it; the stray temporary never shadows the record.
+  ASSERT_TRUE(writeJsonFile(rec, nlohmann::json{{"score", 3}}));
+  EXPECT_EQ((*readJsonFile(rec))["score"], 3);
+  EXPECT_EQ(filesIn(t.p), 2u);  // the record and the crashed save's leftover
+}
+
+TEST(IoFiles, UnreadableJsonIsNothing) {
+  TempDir t;
+  const std::pair<const char*, const char*> cases[] = {
+      {"empty", ""},
+      {"truncated", R"({"a": [1, 2)"},
+      {"garbage", "\x01\x02 not json"},
+      {"two documents", "{} {}"},
+  };
+  for (auto [name, text] : cases) {
+    SCOPED_TRACE(name);
+    auto p = t.p / (std::string(name) + ".json");
+    writeFileAtomic(p, text);
+    EXPECT_FALSE(readJsonFile(p));
+  }
+  EXPECT_FALSE(readJsonFile(t.p / "missing.json"));
+  EXPECT_FALSE(readXmlFile(t.p / "missing.xml"));
+  EXPECT_FALSE(parseXml("<a><b></a>"));
+  auto doc = parseXml("<r><w t=\"&#3585;&amp;\">x</w><w>y</w></r>");
+  ASSERT_TRUE(doc);
+  EXPECT_STREQ(doc->child("r").child("w").attribute("t").value(), "\xE0\xB8\x81&");  // entities decoded
+  EXPECT_STREQ(doc->child("r").last_child().text().get(), "y");                      // document order
+}
+
+TEST(IoFiles, LinesExistenceAndDelete) {
+  TempDir t;
+  auto p = t.p / "words.txt";
+  writeFileAtomic(p, "one\r\ntwo\n\nthree");
+  auto lines = readLines(p);
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(*lines, (std::vector<std::string>{"one", "two", "", "three"}));
+  EXPECT_TRUE(fileExists(p));
+  EXPECT_TRUE(removeFile(p));
+  EXPECT_FALSE(fileExists(p));
+  EXPECT_TRUE(removeFile(p));  // already gone
+  EXPECT_FALSE(readLines(p));
+}
+
+TEST(IoFiles, NamesFromDataCannotLeaveTheirDirectory) {
+  for (const char* bad : {"", "a/b", "a\\b", "..", "../x", "x..y", "/etc/passwd"}) {
+    EXPECT_FALSE(isSafeName(bad)) << bad;
+    EXPECT_FALSE(namedPath(bad, Dir::Documents)) << bad;
+  }
+  EXPECT_TRUE(isSafeName("minigame12.json"));
+  EXPECT_TRUE(pathFor("sounds/songs/menu.mp3", Dir::Resource));
+  for (const char* bad : {"../x", "a/../../b", "/abs", "a\\b", ""}) EXPECT_FALSE(pathFor(bad, Dir::Resource)) << bad;
+}
+
+TEST(IoFiles, DirectoriesFollowTheirSettings) {
+  TempDir t;
+  std::string oldXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  std::string oldDocs = std::getenv("APP_DOCUMENTS_DIR") ? std::getenv("APP_DOCUMENTS_DIR") : "";
+  ::unsetenv("APP_DOCUMENTS_DIR");
+  ::setenv("XDG_DATA_HOME", t.p.c_str(), 1);
+  setDocumentsDir({});
+  EXPECT_EQ(documentsDir(), t.p / "thai-script");
+  EXPECT_TRUE(std::filesystem::is_directory(t.p / "thai-script"));
+  setDocumentsDir(t.p / "override");
+  EXPECT_EQ(documentsDir(), t.p / "override");
+  setDocumentsDir({});
+  setResourceDir(t.p);
+  EXPECT_EQ(*pathFor("images/a.png", Dir::Resource), t.p / "images/a.png");
+  setResourceDir({});
+  EXPECT_FALSE(resourceDir().empty());
+  if (oldXdg.empty()) ::unsetenv("XDG_DATA_HOME"); else ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+  if (!oldDocs.empty()) ::setenv("APP_DOCUMENTS_DIR", oldDocs.c_str(), 1);
+}
+
+TEST(IoCodec, DigestsAndBase64) {
+  EXPECT_EQ(sha1Hex("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  EXPECT_EQ(md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+  const std::pair<std::string, std::string> b64[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
+                                                     {"foob", "Zm9vYg=="}, {std::string("\0\xff", 2), "AP8="}};
+  for (const auto& [plain, enc] : b64) {
+    EXPECT_EQ(base64Encode(plain), enc);
+    EXPECT_EQ(base64Decode(enc).value_or("?"), plain);
+  }
+  EXPECT_FALSE(base64Decode("Zm9"));
+  EXPECT_FALSE(base64Decode("Zm=v"));
+  EXPECT_FALSE(base64Decode("Z!9v"));
+}
+
+TEST(IoCodec, BothEscapingForms) {
+  // Query form: only letters, digits and "_" stay; lower-case hex.
+  EXPECT_EQ(queryEscape("a b.c_d-1"), "a%20b%2ec_d%2d1");
+  EXPECT_EQ(queryEscape("\xE0\xB8\x81"), "%e0%b8%81");  // a Thai letter: three escapes
+  // Form style: blanks become "+", upper-case hex, line breaks as CR LF.
+  EXPECT_EQ(formEscape("a b&c"), "a+b%26c");
+  EXPECT_EQ(formUnescape("a+b%26c"), "a b&c");
+  EXPECT_EQ(formEscape("x\ny"), "x%0D%0Ay");
+  EXPECT_EQ(formUnescape("x%0D%0Ay"), "x\ny");
+  EXPECT_EQ(formUnescape(formEscape("\xE0\xB8\x81 100%")), "\xE0\xB8\x81 100%");
+  EXPECT_EQ(percentEncode("a b~"), "a%20b~");
+}

@@ -1,0 +1,213 @@
+// Network tests against the loopback peer. Frames run on the virtual clock;
+// the peer answers in real time, so tests run frames (with a short real
+// sleep) until the completion arrives.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/display/display_object.h"
+#include "engine/io/files.h"
+#include "engine/net/http.h"
+#include "tests/support/harness.h"
+#include "tests/support/loopback_http.h"
+
+using namespace engine;
+using namespace engine::net;
+using testing_support::Harness;
+using testing_support::LoopbackHttp;
+using testing_support::Reply;
+
+namespace {
+struct Fixture {
+  Harness h;
+  LoopbackHttp peer;  // made before the client, gone after it
+  Http http{h.rt()};
+  std::vector<Response> got;
+  ResponseFn record() {
+    return [this](const Response& r) { got.push_back(r); };
+  }
+  // Runs frames until pred holds or limit (real time) passes.
+  template <class Pred>
+  bool until(Pred pred, int limitMs = 3000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!pred() && std::chrono::steady_clock::now() < end) {
+      h.frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return pred();
+  }
+  bool waitResponses(std::size_t n) {
+    return until([&] { return got.size() >= n; });
+  }
+  // Runs frames for ms of real time.
+  void runFor(int ms) {
+    until([] { return false; }, ms);
+  }
+};
+}  // namespace
+
+TEST(Net, GetDeliversStatusAndBodyOnTheEventThreadInALaterFrame) {
+  Fixture f;
+  f.peer.on("GET", "/hello", Reply{200, "\xE0\xB8\x81 ok", "text/plain"});
+  std::uint64_t frameMade = f.h.rt().frameNumber();
+  RequestId id = f.http.get(f.peer.url("/hello?x=1"), f.record());
+  EXPECT_TRUE(f.http.isPending(id));
+  EXPECT_TRUE(f.got.empty());  // never inside the call
+  ASSERT_TRUE(f.waitResponses(1));
+  EXPECT_GT(f.h.rt().frameNumber(), frameMade);
+  EXPECT_FALSE(f.got[0].isError);
+  EXPECT_EQ(f.got[0].status, 200);
+  EXPECT_EQ(f.got[0].response, "\xE0\xB8\x81 ok");
+  EXPECT_EQ(f.got[0].id, id);
+  EXPECT_EQ(f.peer.requests().at(0).params.at("x"), "1");
+  // An HTTP error status is a completed request, not a transport error.
+  f.http.get(f.peer.url("/nowhere"), f.record());
+  ASSERT_TRUE(f.waitResponses(2));
+  EXPECT_FALSE(f.got[1].isError);
+  EXPECT_EQ(f.got[1].status, 404);
+  EXPECT_EQ(f.http.pendingCount(), 0u);
+}
+
+TEST(Net, PostSendsItsBodyAndHeaders) {
+  Fixture f;
+  f.peer.on("POST", "/score", [](const testing_support::RecordedRequest& r) {
+    return Reply{201, "got " + r.body, "application/json"};
+  });
+  RequestOptions o;
+  o.body = R"({"score":7})";
+  o.headers = {{"Content-Type", "application/json"}, {"X-App", "chart"}};
+  f.http.request("POST", f.peer.url("/score"), o, f.record());
+  ASSERT_TRUE(f.waitResponses(1));
+  EXPECT_EQ(f.got[0].status, 201);
+  EXPECT_EQ(f.got[0].response, R"(got {"score":7})");
+  auto req = f.peer.requests().at(0);
+  EXPECT_EQ(req.method, "POST");
+  EXPECT_EQ(req.headers.at("x-app"), "chart");
+  EXPECT_EQ(req.headers.at("content-type"), "application/json");
+  // The form helper: query-escaped values.
+  f.http.post(f.peer.url("/score"), "a=1&b=2", f.record());
+  ASSERT_TRUE(f.waitResponses(2));
+  EXPECT_EQ(f.peer.requests().at(1).params.at("b"), "2");
+  EXPECT_EQ(buildQuery({{"name", "a b"}, {"n", "1.5"}}), "?name=a%20b&n=1%2e5");
+}
+
+TEST(Net, TimeOutWhileTheFrameLoopRunsOn) {
+  Fixture f;
+  f.peer.on("GET", "/slow", Reply{200, "late", "text/plain", 1500});
+  double started = f.h.rt().clock().nowMs();
+  auto realStart = std::chrono::steady_clock::now();
+  f.http.get(f.peer.url("/slow"), f.record(), 250);
+  ASSERT_TRUE(f.waitResponses(1));
+  auto realWait = std::chrono::steady_clock::now() - realStart;
+  EXPECT_TRUE(f.got[0].isError);
+  EXPECT_TRUE(f.got[0].timedOut);
+  // The time-out came on the frame clock, while the peer was still holding its reply.
+  EXPECT_NEAR(f.h.rt().getTimer() - started, 250, 20);
+  EXPECT_LT(realWait, std::chrono::milliseconds(1400));
+  f.runFor(300);
+  EXPECT_EQ(f.got.size(), 1u);
+}
+
+TEST(Net, CancelledRequestsNeverComplete) {
+  Fixture f;
+  f.peer.on("GET", "/slow", Reply{200, "late", "text/plain", 150});
+  int calls = 0;
+  RequestId id = f.http.get(f.peer.url("/slow"), [&](const Response&) { ++calls; });
+  ASSERT_TRUE(f.until([&] { return f.peer.requestCount() == 1; }));  // it reached the peer
+  EXPECT_TRUE(f.http.cancel(id));
+  EXPECT_FALSE(f.http.cancel(id));
+  EXPECT_FALSE(f.http.isPending(id));
+  f.runFor(400);  // the reply arrives meanwhile, and is dropped
+  EXPECT_EQ(calls, 0);
+
+  // Cancelled by another request's completion, also when both replies are
+  // read in the same frame: the second is answered later than the first, and
+  // no frame runs until both replies wait in their sockets.
+  f.peer.on("GET", "/quick", Reply{200, "q"});
+  f.peer.on("GET", "/later", Reply{200, "l", "text/plain", 30});
+  RequestId second = 0;
+  int secondCalls = 0;
+  f.http.get(f.peer.url("/quick"), [&](const Response&) { EXPECT_TRUE(f.http.cancel(second)); });
+  second = f.http.get(f.peer.url("/later"), [&](const Response&) { ++secondCalls; });
+  ASSERT_TRUE(f.until([&] { return f.peer.requestCount() == 3; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  f.runFor(200);
+  EXPECT_EQ(secondCalls, 0);
+  EXPECT_EQ(f.http.pendingCount(), 0u);
+}
+
+TEST(Net, DownloadWritesTheFileOnlyForASuccess) {
+  Fixture f;
+  std::string big(100000, 'z');
+  f.peer.on("GET", "/v.txt", Reply{200, big});
+  f.peer.on("GET", "/gone", Reply{404, "missing"});
+  auto dest = f.h.documentsDir() / "version.txt";
+  io::writeFileAtomic(dest, "old");
+  f.http.download(f.peer.url("/gone"), dest, f.record());
+  ASSERT_TRUE(f.waitResponses(1));
+  EXPECT_EQ(f.got[0].status, 404);
+  EXPECT_EQ(io::readFile(dest), "old");  // a failed download keeps the old file
+  f.http.download(f.peer.url("/v.txt"), dest, f.record());
+  ASSERT_TRUE(f.waitResponses(2));
+  EXPECT_FALSE(f.got[1].isError);
+  EXPECT_EQ(f.got[1].response, dest.string());
+  EXPECT_EQ(io::readFile(dest), big);
+  std::size_t files = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(f.h.documentsDir())) ++files;
+  EXPECT_EQ(files, 1u);  // no partial files left behind
+
+  // A remote image: downloaded, then made into a display object by the caller's factory.
+  std::vector<std::shared_ptr<DisplayObject>> images;
+  std::vector<std::filesystem::path> madeFrom;
+  auto make = [&](const std::filesystem::path& p) {
+    madeFrom.push_back(p);
+    return std::make_shared<DisplayObject>();
+  };
+  auto keep = [&](std::shared_ptr<DisplayObject> o) { images.push_back(std::move(o)); };
+  f.http.remoteImage(f.peer.url("/v.txt"), f.h.documentsDir() / "1001.jpg", make, keep);
+  f.http.remoteImage(f.peer.url("/gone"), f.h.documentsDir() / "1002.jpg", make, keep);
+  ASSERT_TRUE(f.until([&] { return images.size() == 2; }));
+  EXPECT_EQ(std::count(images.begin(), images.end(), nullptr), 1);
+  EXPECT_EQ(madeFrom, (std::vector<std::filesystem::path>{f.h.documentsDir() / "1001.jpg"}));
+}
+
+TEST(Net, BrokenRepliesRefusedAddressesAndTheOnlineTest) {
+  Fixture f;
+  f.peer.on("GET", "/broken", Reply{200, "", "text/plain", 0, true});
+  f.peer.on("GET", "/", Reply{200, "up"});
+  f.http.get(f.peer.url("/broken"), f.record());
+  f.http.get("file:///etc/passwd", f.record());  // only http and https
+  ASSERT_TRUE(f.waitResponses(2));
+  for (const auto& r : f.got) {
+    EXPECT_TRUE(r.isError) << r.url;
+    EXPECT_FALSE(r.errorMessage.empty());
+  }
+  std::vector<bool> online;
+  f.http.testOnline(f.peer.url("/"), [&](bool up) { online.push_back(up); });
+  f.http.testOnline("http://127.0.0.1:1/", [&](bool up) { online.push_back(up); }, 2000);
+  ASSERT_TRUE(f.until([&] { return online.size() == 2; }));
+  EXPECT_EQ(std::count(online.begin(), online.end(), true), 1);
+}
+
+TEST(Net, UploadSendsTheFile) {
+  Fixture f;
+  auto src = f.h.documentsDir() / "capture.jpg";
+  io::writeFileAtomic(src, std::string("\xFF\xD8 picture bytes", 17));
+  auto target = f.h.documentsDir() / "uploaded.jpg";
+  RequestId up = f.http.ftpUpload("file://" + target.string(), src, "", "", f.record());
+  f.http.ftpUpload("http://127.0.0.1:1/x", src, "u", "p", f.record());  // not an upload address
+  ASSERT_TRUE(f.waitResponses(2));
+  for (const auto& r : f.got) EXPECT_EQ(r.isError, r.id != up) << r.errorMessage;
+  EXPECT_EQ(io::readFile(target), io::readFile(src));
+}
+
+TEST(Net, HostsAreSettings) {
+  setHost("appServer", "http://127.0.0.1:9");
+  EXPECT_EQ(host("appServer"), "http://127.0.0.1:9");
+  ::setenv("APP_HOST_SOCIAL_NET", "http://127.0.0.1:8", 1);
+  EXPECT_EQ(host("social-net"), "http://127.0.0.1:8");
+  ::unsetenv("APP_HOST_SOCIAL_NET");
+  EXPECT_FALSE(host("social-net"));
+}

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/display/display_object.h"
+#include "engine/physics/physics.h"
+#include "tests/support/harness.h"
+
+using namespace engine;
+using namespace engine::physics;
+using testing_support::Harness;
+
+namespace {
+
+// A plain sized object (the shapes live elsewhere; physics needs only a size).
+class Block : public DisplayObject {
+ public:
+  Block(double w, double h) : w_(w), h_(h) {}
+  double width() const override { return w_; }
+  double height() const override { return h_; }
+
+ private:
+  double w_, h_;
+};
+
+std::shared_ptr<Block> block(Stage& st, const std::string& name, double x, double y, double w, double h) {
+  auto b = std::make_shared<Block>(w, h);
+  b->name = name;
+  b->setPosition(x, y);
+  st.insert(b);
+  return b;
+}
+
+BodyOptions sensor(Shape shape = Shape::Circle) {
+  BodyOptions o;
+  o.isSensor = true;
+  o.shape = shape;
+  return o;
+}
+
+struct Fixture {
+  Harness h;
+  World world{h.rt()};
+  std::vector<std::string> log;
+  Fixture() {
+    world.setGravity(0, 0);
+    world.start();
+    world.setGlobalCollisionListener([this](CollisionEvent& e) {
+      log.push_back("global " + e.phase + " " + e.object1->name + "+" + e.object2->name);
+    });
+  }
+  void listen(const DisplayObject* o) {
+    world.addCollisionListener(o, [this](CollisionEvent& e) {
+      log.push_back(e.target->name + " " + e.phase + " " + e.other->name);
+    });
+  }
+  // Moves obj in steps of dx per frame, n frames.
+  void slide(DisplayObject& obj, double dx, int n) {
+    for (int i = 0; i < n; ++i) {
+      obj.translate(dx, 0);
+      h.frame();
+    }
+  }
+  std::size_t count(const std::string& s) const { return std::count(log.begin(), log.end(), s); }
+};
+
+}  // namespace
+
+TEST(Physics, SensorMovedAcrossACheckpointBeginsAndEndsOnce) {
+  Fixture f;
+  auto pen = block(f.h.stage(), "pen", 100, 300, 12, 12);
+  auto cp = block(f.h.stage(), "cp", 300, 300, 30, 30);
+  ASSERT_TRUE(f.world.addBody(pen, sensor()));
+  ASSERT_TRUE(f.world.addBody(cp, sensor()));
+  f.listen(pen.get());
+  f.listen(cp.get());
+  f.h.frame();
+  EXPECT_TRUE(f.log.empty());
+  // Radii 6 + 15: overlap while |dx| < 21, i.e. the pen between x 279 and 321.
+  f.slide(*pen, 5, 36);  // 100 -> 280
+  ASSERT_EQ(f.count("pen began cp"), 1u);
+  EXPECT_EQ(f.count("cp began pen"), 1u);
+  EXPECT_EQ(f.count("global began pen+cp") + f.count("global began cp+pen"), 1u);
+  // Standing still inside keeps it begun: sensors never fall asleep.
+  for (int i = 0; i < 240; ++i) f.h.frame();
+  EXPECT_EQ(f.count("pen ended cp"), 0u);
+  f.slide(*pen, 5, 10);  // 280 -> 330
+  EXPECT_EQ(f.count("pen ended cp"), 1u);
+  EXPECT_EQ(f.count("cp ended pen"), 1u);
+  EXPECT_EQ(f.log.size(), 6u);
+  // Per-body listeners hear an event before the global one.
+  EXPECT_EQ(f.log[2].rfind("global began", 0), 0u);
+}
+
+TEST(Physics, APairAlreadyOverlappingWhenAddedReportsNothingUntilItPartsAndMeetsAgain) {
+  Fixture f;
+  auto pen = block(f.h.stage(), "pen", 300, 300, 12, 12);
+  ASSERT_TRUE(f.world.addBody(pen, sensor()));
+  f.h.frame();
+  auto cp = block(f.h.stage(), "cp", 305, 300, 30, 30);  // lands on the pen
+  ASSERT_TRUE(f.world.addBody(cp, sensor(Shape::Box)));
+  f.listen(pen.get());
+  for (int i = 0; i < 30; ++i) f.h.frame();
+  EXPECT_TRUE(f.log.empty());
+  f.slide(*pen, 10, 6);  // parts: no "ended" either, it never began
+  EXPECT_TRUE(f.log.empty());
+  f.slide(*pen, -10, 6);  // meets again
+  EXPECT_EQ(f.count("pen began cp"), 1u);
+  f.slide(*pen, 10, 6);
+  EXPECT_EQ(f.count("pen ended cp"), 1u);
+}
+
+TEST(Physics, RemovingBodiesInsideAHandlerIsSafeAndDropsTheirLaterEvents) {
+  Fixture f;
+  auto pen = block(f.h.stage(), "pen", 100, 300, 12, 12);
+  auto a = block(f.h.stage(), "a", 200, 300, 30, 30);
+  auto b = block(f.h.stage(), "b", 200, 300, 30, 30);  // same place: both begin in one step
+  f.world.addBody(pen, sensor());
+  f.world.addBody(a, sensor());
+  f.world.addBody(b, sensor());
+  // a removes its own body and display object on "began"; b removes the pen.
+  f.world.addCollisionListener(a.get(), [&](CollisionEvent& e) {
+    f.log.push_back("a " + e.phase);
+    f.world.removeBody(a.get());
+    a->removeSelf();
+  });
+  f.world.addCollisionListener(b.get(), [&](CollisionEvent& e) {
+    f.log.push_back("b " + e.phase);
+    if (e.phase == "began") f.world.removeBody(e.other);
+  });
+  f.h.frame();
+  f.slide(*pen, 10, 12);
+  EXPECT_EQ(f.count("a began"), 1u);
+  EXPECT_FALSE(f.world.hasBody(a.get()));
+  // The pen went in b's handler (or a's pairing came first): at most one of b's began, never an "ended".
+  EXPECT_LE(f.count("b began"), 1u);
+  EXPECT_EQ(f.count("a ended") + f.count("b ended"), 0u);
+  // a removed itself in its own handler: the global listener never hears of that pair.
+  EXPECT_EQ(f.count("global began pen+a") + f.count("global began a+pen"), 0u);
+  // A body whose display object is removed goes at the next step.
+  auto c = block(f.h.stage(), "c", 500, 500, 20, 20);
+  f.world.addBody(c, sensor());
+  f.h.frame();
+  c->removeSelf();
+  f.h.frame();
+  EXPECT_FALSE(f.world.hasBody(c.get()));
+}
+
+TEST(Physics, ADynamicBodyFallsOntoAStaticFloorAndRests) {
+  Harness h;
+  World world(h.rt());
+  world.setGravity(0, 9.8);
+  world.start();
+  auto floor = block(h.stage(), "floor", 384, 600, 600, 20);  // top at y 590
+  auto box = block(h.stage(), "box", 384, 100, 40, 40);
+  box->setRotation(0);
+  BodyOptions st;
+  st.type = BodyType::Static;
+  ASSERT_TRUE(world.addBody(floor, st));
+  BodyOptions dyn;
+  dyn.density = 1;
+  dyn.friction = 0.5;
+  ASSERT_TRUE(world.addBody(box, dyn));
+  int landedFrame = -1;
+  world.addCollisionListener(box.get(), [&](CollisionEvent& e) {
+    if (e.phase == "began" && landedFrame < 0) landedFrame = static_cast<int>(h.rt().frameNumber());
+  });
+  h.advance(200);
+  EXPECT_GT(box->y(), 100) << "gravity pulls down the screen";
+  h.advance(3000);
+  EXPECT_GT(landedFrame, 0);
+  EXPECT_NEAR(box->y(), 570, 1.5);  // resting on the floor's top
+  EXPECT_NEAR(box->x(), 384, 0.5);
+  EXPECT_NEAR(box->rotation(), 0, 0.5);
+  auto [vx, vy] = world.linearVelocity(box.get());
+  EXPECT_NEAR(vy, 0, 1);
+  EXPECT_NEAR(floor->y(), 600, 1e-9);  // static bodies do not move
+  // stop() removes every body; the box no longer falls.
+  world.stop();
+  EXPECT_EQ(world.bodyCount(), 0u);
+}

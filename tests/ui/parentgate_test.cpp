@@ -1,0 +1,180 @@
+#include "ui/vparentgate.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "foundation/constants.h"
+#include "foundation/global.h"
+#include "tests/support/harness.h"
+#include "tests/ui/sound_recorder.h"
+
+using testing_support::Harness;
+
+namespace {
+struct Fixture {
+  Harness h;
+  std::shared_ptr<SoundRecorder> sounds = SoundRecorder::install();
+  std::vector<std::string> outcomes;
+  std::vector<double> outcomeAt;
+  int screenBacks = 0;
+  ui::ParentGatePtr gate;
+
+  Fixture() {
+    Global().onDeviceBackBtn = [this] { ++screenBacks; };
+    ui::ParentGateOptions o;
+    auto note = [this](const char* what) {
+      return [this, what] {
+        outcomes.push_back(what);
+        outcomeAt.push_back(h.rt().clock().nowMs());
+      };
+    };
+    o.onSuccess = note("success");
+    o.onFail = note("fail");
+    o.onCancel = note("cancel");
+    gate = ui::vparentgate::New(o);
+    h.stage().insert(gate);
+    gate->show();
+    h.advance(400);
+  }
+  engine::Point centreOf(engine::DisplayObject& o) {
+    auto b = o.contentBounds();
+    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+  }
+  int wrongShape() const { return gate->target == 1 ? 2 : 1; }
+  // Holds shape n (1..3) for ms and lifts the finger.
+  void hold(int n, double ms) {
+    auto p = centreOf(*gate->shapes[static_cast<std::size_t>(n - 1)]);
+    h.touchBegan(p.x, p.y);
+    h.advance(ms);
+    h.touchEnded(p.x, p.y);
+  }
+};
+}  // namespace
+
+TEST(ParentGate, ShortHoldGivesNoVerdictAndAFullHoldOfTheTargetPasses) {
+  Fixture f;
+  f.hold(f.gate->target, 1900);
+  EXPECT_FALSE(f.gate->verdict);
+  EXPECT_FALSE(f.gate->countdown->isVisible());
+  EXPECT_TRUE(f.outcomes.empty());
+  f.h.advance(1100);  // past the double-press guard's second
+  auto p = f.centreOf(*f.gate->shapes[static_cast<std::size_t>(f.gate->target - 1)]);
+  f.h.touchBegan(p.x, p.y);
+  f.h.advance(2100);
+  EXPECT_TRUE(f.gate->verdict);
+  EXPECT_EQ(f.sounds->count(WINK_SOUND), 1);
+  f.h.touchEnded(p.x, p.y);  // a lift after the verdict changes nothing
+  f.h.advance(1000);
+  EXPECT_EQ(f.outcomes, (std::vector<std::string>{"success"}));
+  EXPECT_TRUE(f.gate->isRemoved());
+}
+
+TEST(ParentGate, HoldingAnotherShapeFailsAboutSevenHundredMsAfterTheCount) {
+  Fixture f;
+  auto p = f.centreOf(*f.gate->shapes[static_cast<std::size_t>(f.wrongShape() - 1)]);
+  f.h.touchBegan(p.x, p.y);
+  double start = f.h.rt().clock().nowMs();
+  f.h.advance(3500);
+  f.h.touchEnded(p.x, p.y);
+  ASSERT_EQ(f.outcomes, (std::vector<std::string>{"fail"}));
+  EXPECT_EQ(f.sounds->count(NEGATIVE_SOUND), 1);
+  ASSERT_TRUE(f.gate->sign);
+  EXPECT_EQ(f.gate->sign->name, "wrong sign");
+  // The count ends 2 s after the press; 33 + 300 + 200 ms to the close, 200 ms of shrinking.
+  EXPECT_NEAR(f.outcomeAt[0] - start, 2000 + 533 + 200, 50);
+}
+
+TEST(ParentGate, CloseButtonFilmAndBackKeyEachCancel) {
+  for (int way = 0; way < 3; ++way) {
+    Fixture f;
+    if (way == 0) {
+      auto p = f.centreOf(*f.gate->closeBtn);
+      f.h.tap(p.x, p.y);
+    } else if (way == 1) {
+      f.h.tap(5, 5);  // the film, outside the card
+    } else {
+      ASSERT_TRUE(Global().onDeviceBackBtn);
+      Global().onDeviceBackBtn();
+    }
+    f.h.advance(500);
+    EXPECT_EQ(f.outcomes, (std::vector<std::string>{"cancel"})) << way;
+    // The back key went back to the screen at once.
+    Global().onDeviceBackBtn();
+    EXPECT_EQ(f.screenBacks, 1) << way;
+  }
+}
+
+TEST(ParentGate, ASwipeAcrossAShapeCountsAsLettingGo) {
+  Fixture f;
+  auto p = f.centreOf(*f.gate->shapes[static_cast<std::size_t>(f.gate->target - 1)]);
+  f.h.touchBegan(p.x, p.y);
+  f.h.advance(500);
+  f.h.touchMoved(p.x + 30, p.y);
+  f.h.advance(3000);
+  f.h.touchEnded(p.x + 30, p.y);
+  EXPECT_FALSE(f.gate->verdict);
+  EXPECT_TRUE(f.outcomes.empty());
+}
+
+TEST(ParentGate, RandomTapsNeverPass) {
+  Fixture f;
+  std::mt19937 rng(7);
+  int passes = 0;
+  for (int i = 0; i < 60 && f.outcomes.empty(); ++i) {
+    // Taps anywhere on the card, 300 ms each.
+    auto b = f.gate->card->contentBounds();
+    std::uniform_real_distribution<double> cx(b.xMin, b.xMax), cy(b.yMin, b.yMax);
+    double px = cx(rng), py = cy(rng);
+    f.h.touchBegan(px, py);
+    f.h.advance(300);
+    f.h.touchEnded(px, py);
+    f.h.advance(800);
+  }
+  for (auto& o : f.outcomes) passes += o == "success";
+  EXPECT_EQ(passes, 0);
+}
+
+TEST(ParentGate, EnglishInstruction) {
+  Harness h;
+  ResetGlobal();
+  Global().language = 2;
+  auto g = ui::vparentgate::New();
+  auto* first = dynamic_cast<engine::Text*>(g->instruction->child(0).get());
+  auto* name = dynamic_cast<engine::Text*>(g->instruction->child(1).get());
+  auto* second = dynamic_cast<engine::Text*>(g->instruction->child(2).get());
+  EXPECT_EQ(first->text(), "touch the");
+  EXPECT_EQ(name->text(), ui::ParentGate::shapeName(g->shapeFrames[static_cast<std::size_t>(g->target - 1)], 2));
+  EXPECT_EQ(name->fillColor(), (engine::Color{1, 1, 0, 1}));
+  EXPECT_EQ(second->text(), "for 2 seconds");
+  EXPECT_DOUBLE_EQ(second->y() - first->y(), 32);
+}
+
+TEST(BackKeys, NestedModalsGiveBackTheRightHandlerInAnyOrder) {
+  for (bool innerFirst : {true, false}) {
+    ResetGlobal();
+    std::string last;
+    Global().onDeviceBackBtn = [&] { last = "screen"; };
+    auto dialog = ui::backkeys::Take([&] { last = "dialog"; }, "CloseMessageDialog");
+    auto gate = ui::backkeys::Take([&] { last = "gate"; }, "CloseParentGateDialog");
+    Global().onDeviceBackBtn();
+    EXPECT_EQ(last, "gate");
+    if (innerFirst) {
+      ui::backkeys::GiveBack(gate);
+      Global().onDeviceBackBtn();
+      EXPECT_EQ(last, "dialog");
+      ui::backkeys::GiveBack(dialog);
+    } else {
+      ui::backkeys::GiveBack(dialog);  // the outer closes first: the gate keeps the key
+      Global().onDeviceBackBtn();
+      EXPECT_EQ(last, "gate");
+      ui::backkeys::GiveBack(gate);
+    }
+    Global().onDeviceBackBtn();
+    EXPECT_EQ(last, "screen");
+    ui::backkeys::GiveBack(gate);  // a second give-back changes nothing
+    Global().onDeviceBackBtn();
+    EXPECT_EQ(last, "screen");
+    EXPECT_EQ(ui::backkeys::depth(), 0u);
+  }
+}

@@ -1,0 +1,864 @@
+#!/usr/bin/python3
+"""Pictures of the chart: consonant picture sheets with their frame tables,
+the chart's buttons, icons, sheets, flags, logos and house banners, and a
+contact sheet of all of them for checking by eye.
+
+Run from the repository root:  tools/make_pictures.py
+Writes under assets/images/ and assets/sprites/, and tools/contact-sheet.png.
+The output is the same on every run: everything is drawn with cairo from the
+vector code below, plus glyphs of the colour emoji font and the TLWG and
+Comfortaa faces (Debian packages fonts-noto-color-emoji, fonts-thai-tlwg,
+fonts-comfortaa).
+
+Style: flat fills, rounded corners and round line caps, no outlines; a
+darker shade of the same colour marks the shadow side. Icons that the app
+tints are drawn white on transparent.
+"""
+import json
+import math
+import os
+
+import cairo
+import gi
+gi.require_version("Pango", "1.0")
+gi.require_version("PangoCairo", "1.0")
+from gi.repository import Pango, PangoCairo  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ASSETS = os.path.join(ROOT, "assets")
+
+THAI_FONT = "Loma"
+LATIN_FONT = "Comfortaa"
+EMOJI_FONT = "Noto Color Emoji"
+
+
+def hexrgb(h, a=1.0):
+    return (int(h[0:2], 16) / 255, int(h[2:4], 16) / 255, int(h[4:6], 16) / 255, a)
+
+
+def fill(c, h, a=1.0):
+    c.set_source_rgba(*hexrgb(h, a))
+    c.fill()
+
+
+def rrect(c, x, y, w, h, r):
+    r = min(r, w / 2, h / 2)
+    c.new_sub_path()
+    c.arc(x + w - r, y + r, r, -math.pi / 2, 0)
+    c.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
+    c.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
+    c.arc(x + r, y + r, r, math.pi, 3 * math.pi / 2)
+    c.close_path()
+
+
+def ellipse(c, cx, cy, rx, ry):
+    c.save()
+    c.translate(cx, cy)
+    c.scale(rx, ry)
+    c.new_sub_path()
+    c.arc(0, 0, 1, 0, 2 * math.pi)
+    c.restore()
+
+
+def poly(c, pts):
+    c.move_to(*pts[0])
+    for p in pts[1:]:
+        c.line_to(*p)
+    c.close_path()
+
+
+def surface(w, h):
+    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
+    c = cairo.Context(s)
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    c.set_line_join(cairo.LINE_JOIN_ROUND)
+    return s, c
+
+
+def save(s, rel):
+    path = os.path.join(ASSETS, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    s.write_to_png(path)
+    return path
+
+
+def text(c, txt, font, size, cx, cy, color="ffffff", weight="Bold", max_w=None):
+    """Draws txt centred at (cx, cy); shrinks it to max_w when given."""
+    layout = PangoCairo.create_layout(c)
+    layout.set_font_description(Pango.FontDescription("%s %s %dpx" % (font, weight, size)))
+    layout.set_text(txt, -1)
+    ink, _ = layout.get_pixel_extents()
+    scale = 1.0
+    if max_w and ink.width > max_w:
+        scale = max_w / ink.width
+    c.save()
+    c.translate(cx, cy)
+    c.scale(scale, scale)
+    c.translate(-ink.x - ink.width / 2, -ink.y - ink.height / 2)
+    c.set_source_rgba(*hexrgb(color))
+    PangoCairo.show_layout(c, layout)
+    c.restore()
+
+
+def emoji_surface(seq):
+    """The emoji at the font's own bitmap size, cropped to its ink."""
+    s, c = surface(400, 300)
+    layout = PangoCairo.create_layout(c)
+    layout.set_font_description(Pango.FontDescription("%s 109px" % EMOJI_FONT))
+    layout.set_text(seq, -1)
+    c.translate(20, 20)
+    PangoCairo.show_layout(c, layout)
+    return crop(s)
+
+
+def crop(s):
+    """The surface cut down to its non-transparent pixels."""
+    s.flush()
+    w, h, stride = s.get_width(), s.get_height(), s.get_stride()
+    data = bytes(s.get_data())
+    rows = [y for y in range(h) if max(data[y * stride + 3:y * stride + w * 4:4]) > 8]
+    cols = [x for x in range(w) if max(data[x * 4 + 3::stride]) > 8]
+    x0, x1, y0, y1 = cols[0], cols[-1] + 1, rows[0], rows[-1] + 1
+    out, oc = surface(x1 - x0, y1 - y0)
+    oc.set_source_surface(s, -x0, -y0)
+    oc.paint()
+    return out
+
+
+def paint_fit(c, src, x, y, w, h, margin=0.06):
+    """Paints src scaled uniformly to fit the box (x, y, w, h) less a margin."""
+    sw, sh = src.get_width(), src.get_height()
+    k = min(w * (1 - 2 * margin) / sw, h * (1 - 2 * margin) / sh)
+    c.save()
+    c.translate(x + (w - sw * k) / 2, y + (h - sh * k) / 2)
+    c.scale(k, k)
+    c.set_source_surface(src, 0, 0)
+    c.get_source().set_filter(cairo.FILTER_BEST)
+    c.paint()
+    c.restore()
+
+
+# ---------------------------------------------------------------------------
+# Composed consonant pictures, drawn in a 512 x 512 box.
+
+def draw_bottle(c):
+    rrect(c, 222, 40, 68, 40, 10); fill(c, "8d6e63")            # cork
+    rrect(c, 226, 70, 60, 110, 14); fill(c, "81c784")           # neck
+    c.move_to(226, 160); c.curve_to(226, 210, 150, 220, 150, 290)
+    c.line_to(150, 440); c.curve_to(150, 470, 170, 480, 200, 480)
+    c.line_to(312, 480); c.curve_to(342, 480, 362, 470, 362, 440)
+    c.line_to(362, 290); c.curve_to(362, 220, 286, 210, 286, 160)
+    c.close_path(); fill(c, "81c784")
+    c.move_to(300, 250); c.curve_to(340, 270, 345, 300, 345, 330)
+    c.line_to(345, 440); c.curve_to(345, 460, 330, 466, 312, 466)
+    c.line_to(290, 466); c.line_to(290, 250); c.close_path(); fill(c, "66bb6a")
+    rrect(c, 175, 320, 162, 90, 16); fill(c, "fff8e1")          # label
+    rrect(c, 180, 250, 26, 150, 13); fill(c, "ffffff", 0.55)    # shine
+
+
+def draw_cymbals(c):
+    c.set_line_width(10)
+    c.move_to(150, 250); c.curve_to(200, 120, 310, 120, 362, 250)
+    c.set_source_rgba(*hexrgb("e53935")); c.stroke()            # the cord
+    for cx, cy, rot in ((170, 330, -0.35), (342, 330, 0.35)):
+        c.save(); c.translate(cx, cy); c.rotate(rot)
+        ellipse(c, 0, 40, 120, 34); fill(c, "c8902e")           # rim
+        c.move_to(-95, 40); c.curve_to(-95, -70, 95, -70, 95, 40)
+        c.close_path(); fill(c, "f0b73c")                       # cup
+        c.move_to(20, -40); c.curve_to(70, -20, 90, 10, 95, 40)
+        c.line_to(40, 40); c.close_path(); fill(c, "d99a25")
+        ellipse(c, 0, -48, 18, 12); fill(c, "c8902e")           # knob
+        ellipse(c, -45, -5, 14, 30); fill(c, "ffffff", 0.45)
+        c.restore()
+
+
+def draw_headdress(c):
+    # a tall tiered Thai crown (chada)
+    ellipse(c, 256, 450, 150, 34); fill(c, "c8902e")
+    rrect(c, 120, 360, 272, 90, 30); fill(c, "f0b73c")
+    for i, (w, y) in enumerate(((220, 300), (180, 245), (140, 195), (104, 150), (70, 110))):
+        c.move_to(256 - w / 2, y + 60); c.line_to(256 - w / 2 + 14, y)
+        c.line_to(256 + w / 2 - 14, y); c.line_to(256 + w / 2, y + 60); c.close_path()
+        fill(c, "f0b73c" if i % 2 == 0 else "ffca28")
+        rrect(c, 256 - w / 2 - 4, y + 50, w + 8, 14, 7); fill(c, "c8902e")
+    poly(c, [(232, 115), (256, 20), (280, 115)]); fill(c, "ffca28")
+    ellipse(c, 256, 22, 10, 10); fill(c, "e53935")
+    for x in (170, 256, 342):
+        ellipse(c, x, 405, 20, 20); fill(c, "e53935")
+    for x in (213, 299):
+        ellipse(c, x, 405, 14, 14); fill(c, "43a047")
+    rrect(c, 150, 370, 16, 60, 8); fill(c, "ffffff", 0.4)
+
+
+def draw_goad(c):
+    # an elephant goad: a wooden shaft with a spear point and a hook
+    c.save(); c.translate(256, 256); c.rotate(-math.pi / 4)
+    rrect(c, -14, -120, 28, 330, 14); fill(c, "a1887f")
+    rrect(c, -14, -120, 10, 330, 5); fill(c, "bcaaa4")
+    for y in (120, 150, 180):
+        rrect(c, -18, y, 36, 12, 6); fill(c, "e53935")
+    rrect(c, -20, -140, 40, 36, 10); fill(c, "c8902e")
+    poly(c, [(-24, -140), (0, -230), (24, -140)]); fill(c, "b0bec5")
+    poly(c, [(0, -140), (0, -230), (24, -140)]); fill(c, "90a4ae")
+    c.set_line_width(20)
+    c.move_to(-16, -128); c.curve_to(-70, -128, -90, -90, -70, -60)
+    c.set_source_rgba(*hexrgb("90a4ae")); c.stroke()
+    c.restore()
+
+
+def draw_pedestal(c):
+    # a stone pedestal: a plinth, a moulded shaft and a top slab
+    ellipse(c, 256, 476, 190, 18); fill(c, "000000", 0.08)
+    rrect(c, 86, 410, 340, 64, 10); fill(c, "bcaaa4")
+    rrect(c, 300, 410, 126, 64, 10); fill(c, "a1887f")
+    rrect(c, 116, 380, 280, 40, 10); fill(c, "d7ccc8")
+    rrect(c, 300, 380, 96, 40, 10); fill(c, "bcaaa4")
+    rrect(c, 166, 180, 180, 210, 8); fill(c, "d7ccc8")
+    rrect(c, 286, 180, 60, 210, 8); fill(c, "bcaaa4")
+    for x in (196, 232, 268):
+        rrect(c, x, 196, 12, 176, 6); fill(c, "bcaaa4")
+    rrect(c, 116, 150, 280, 40, 10); fill(c, "d7ccc8")
+    rrect(c, 300, 150, 96, 40, 10); fill(c, "bcaaa4")
+    rrect(c, 86, 110, 340, 50, 10); fill(c, "bcaaa4")
+    rrect(c, 300, 110, 126, 50, 10); fill(c, "a1887f")
+    rrect(c, 100, 118, 160, 10, 5); fill(c, "ffffff", 0.4)
+
+
+def face(c, cx, cy, r, skin="ffcc80"):
+    ellipse(c, cx, cy, r, r); fill(c, skin)
+    ellipse(c, cx - r * 0.35, cy - r * 0.05, r * 0.09, r * 0.12); fill(c, "4e342e")
+    ellipse(c, cx + r * 0.35, cy - r * 0.05, r * 0.09, r * 0.12); fill(c, "4e342e")
+    c.set_line_width(r * 0.08)
+    c.arc(cx, cy + r * 0.2, r * 0.3, 0.2 * math.pi, 0.8 * math.pi)
+    c.set_source_rgba(*hexrgb("8d5b3a")); c.stroke()
+    ellipse(c, cx - r * 0.58, cy + r * 0.25, r * 0.14, r * 0.09); fill(c, "ff8a80", 0.6)
+    ellipse(c, cx + r * 0.58, cy + r * 0.25, r * 0.14, r * 0.09); fill(c, "ff8a80", 0.6)
+
+
+def draw_novice(c):
+    # a young novice monk: shaved head, saffron robe over one shoulder
+    c.move_to(110, 500); c.curve_to(110, 340, 180, 300, 256, 300)
+    c.curve_to(332, 300, 402, 340, 402, 500); c.close_path(); fill(c, "fb8c00")
+    c.move_to(150, 500); c.curve_to(170, 380, 260, 330, 360, 320)
+    c.curve_to(390, 360, 402, 420, 402, 500); c.close_path(); fill(c, "ef6c00")
+    c.move_to(130, 420); c.curve_to(140, 360, 180, 330, 220, 318)
+    c.line_to(230, 360); c.curve_to(190, 380, 165, 410, 160, 460); c.close_path(); fill(c, "ffcc80")
+    rrect(c, 226, 270, 60, 50, 20); fill(c, "ffcc80")
+    ellipse(c, 256, 190, 112, 116); fill(c, "ffcc80")
+    c.arc(256, 180, 110, math.pi * 1.02, math.pi * 1.98); c.close_path(); fill(c, "bcaaa4", 0.45)
+    ellipse(c, 146, 200, 18, 26); fill(c, "ffb74d")
+    ellipse(c, 366, 200, 18, 26); fill(c, "ffb74d")
+    face(c, 256, 205, 92)
+
+
+def draw_sack(c):
+    c.move_to(176, 150); c.curve_to(90, 220, 80, 330, 100, 410)
+    c.curve_to(120, 480, 392, 480, 412, 410)
+    c.curve_to(432, 330, 422, 220, 336, 150); c.close_path(); fill(c, "d7a86e")
+    c.move_to(300, 160); c.curve_to(390, 230, 400, 330, 385, 410)
+    c.curve_to(370, 450, 320, 462, 280, 466); c.curve_to(350, 400, 360, 260, 300, 160)
+    c.close_path(); fill(c, "bf8f55")
+    c.move_to(176, 150); c.curve_to(150, 110, 170, 70, 200, 90)
+    c.line_to(256, 120); c.line_to(312, 90); c.curve_to(342, 70, 362, 110, 336, 150)
+    c.close_path(); fill(c, "d7a86e")
+    rrect(c, 170, 136, 172, 28, 14); fill(c, "8d6e63")          # the tie
+    c.set_line_width(8); c.set_dash([18, 14])
+    c.move_to(150, 260); c.curve_to(220, 280, 300, 280, 362, 260)
+    c.set_source_rgba(*hexrgb("bf8f55")); c.stroke(); c.set_dash([])
+
+
+def draw_lid(c):
+    # a pot lid: a shallow dome with a knob
+    ellipse(c, 256, 400, 210, 40); fill(c, "000000", 0.08)
+    c.move_to(56, 370); c.curve_to(70, 200, 442, 200, 456, 370); c.close_path(); fill(c, "90a4ae")
+    c.move_to(300, 240); c.curve_to(400, 260, 450, 310, 456, 370)
+    c.line_to(330, 370); c.close_path(); fill(c, "78909c")
+    rrect(c, 40, 356, 432, 34, 17); fill(c, "607d8b")
+    rrect(c, 206, 180, 100, 44, 22); fill(c, "455a64")
+    rrect(c, 236, 212, 40, 30, 8); fill(c, "455a64")
+    c.move_to(120, 330); c.curve_to(140, 280, 190, 250, 240, 242)
+    c.set_line_width(16); c.set_source_rgba(*hexrgb("ffffff", 0.5)); c.stroke()
+
+
+def draw_tray(c):
+    # a footed offering tray (phan) holding flowers
+    for x, col in ((196, "e91e63"), (256, "fdd835"), (316, "e91e63"), (226, "ff9800"), (286, "ff9800")):
+        y = 200 if col != "ff9800" else 170
+        for k in range(6):
+            a = k * math.pi / 3
+            ellipse(c, x + 22 * math.cos(a), y + 22 * math.sin(a), 20, 20); fill(c, col)
+        ellipse(c, x, y, 14, 14); fill(c, "fff59d")
+    ellipse(c, 256, 250, 200, 40); fill(c, "c8902e")
+    ellipse(c, 256, 240, 200, 34); fill(c, "f0b73c")
+    c.move_to(76, 250); c.curve_to(110, 320, 200, 330, 256, 330)
+    c.curve_to(312, 330, 402, 320, 436, 250); c.close_path(); fill(c, "e0a530")
+    rrect(c, 220, 320, 72, 90, 12); fill(c, "f0b73c")
+    rrect(c, 260, 320, 32, 90, 12); fill(c, "d99a25")
+    ellipse(c, 256, 440, 130, 34); fill(c, "c8902e")
+    ellipse(c, 256, 420, 120, 26); fill(c, "f0b73c")
+
+
+def draw_junk(c):
+    # a junk boat: a high-sterned hull with battened sails
+    c.move_to(40, 330); c.line_to(472, 300); c.curve_to(450, 380, 400, 430, 330, 440)
+    c.line_to(150, 440); c.curve_to(90, 430, 55, 390, 40, 330); c.close_path(); fill(c, "a1672e")
+    c.move_to(40, 330); c.line_to(472, 300); c.line_to(468, 330); c.line_to(46, 352)
+    c.close_path(); fill(c, "7b4a1f")
+    ellipse(c, 110, 380, 12, 12); fill(c, "fdd835")
+    for mx, top, w in ((170, 90, 120), (300, 60, 140), (420, 170, 70)):
+        rrect(c, mx - 5, top, 10, 320 - top, 5); fill(c, "5d4037")
+        poly(c, [(mx + 5, top + 10), (mx + w, top + 30), (mx + w - 10, 290), (mx + 5, 300)])
+        fill(c, "e57373")
+        c.set_line_width(5)
+        for k in range(1, 5):
+            y0 = top + 10 + (290 - top) * k / 5
+            c.move_to(mx + 5, y0); c.line_to(mx + w - 6, y0 + 4)
+        c.set_source_rgba(*hexrgb("c62828")); c.stroke()
+    c.move_to(20, 470); c.curve_to(120, 440, 200, 500, 300, 465)
+    c.curve_to(380, 440, 440, 490, 500, 462)
+    c.set_line_width(14); c.set_source_rgba(*hexrgb("4fc3f7")); c.stroke()
+
+
+def draw_pavilion(c):
+    # an open Thai pavilion (sala): tiered roof with finials on four posts
+    rrect(c, 60, 430, 392, 44, 10); fill(c, "bcaaa4")
+    rrect(c, 60, 455, 392, 19, 10); fill(c, "a1887f")
+    for x in (100, 190, 300, 390):
+        rrect(c, x, 250, 24, 185, 6); fill(c, "f5f5f5")
+        rrect(c, x + 14, 250, 10, 185, 5); fill(c, "e0e0e0")
+    rrect(c, 80, 236, 352, 24, 8); fill(c, "c62828")
+    poly(c, [(40, 250), (150, 150), (362, 150), (472, 250)]); fill(c, "e53935")
+    poly(c, [(256, 150), (362, 150), (472, 250), (256, 250)]); fill(c, "c62828")
+    poly(c, [(130, 160), (210, 70), (302, 70), (382, 160)]); fill(c, "ef5350")
+    poly(c, [(256, 70), (302, 70), (382, 160), (256, 160)]); fill(c, "e53935")
+    c.set_line_width(12); c.set_source_rgba(*hexrgb("f0b73c"))
+    for (x0, y0, x1, y1) in ((40, 250, 150, 150), (362, 150, 472, 250), (130, 160, 210, 70), (302, 70, 382, 160)):
+        c.move_to(x0, y0); c.line_to(x1, y1)
+    c.stroke()
+    for x, y, d in ((40, 250, -1), (472, 250, 1), (130, 160, -1), (382, 160, 1)):
+        c.move_to(x, y); c.curve_to(x + 14 * d, y - 10, x + 18 * d, y - 30, x + 8 * d, y - 40)
+        c.set_line_width(10); c.stroke()
+    poly(c, [(246, 70), (256, 22), (266, 70)]); fill(c, "f0b73c")
+
+
+def draw_chest(c):
+    ellipse(c, 256, 450, 190, 22); fill(c, "000000", 0.08)
+    rrect(c, 76, 250, 360, 200, 18); fill(c, "a1672e")
+    rrect(c, 300, 250, 136, 200, 18); fill(c, "8d5524")
+    c.move_to(76, 260); c.curve_to(76, 120, 436, 120, 436, 260); c.close_path(); fill(c, "c17f3e")
+    c.move_to(300, 150); c.curve_to(400, 170, 436, 210, 436, 260); c.line_to(300, 260)
+    c.close_path(); fill(c, "a1672e")
+    for x in (110, 380):
+        rrect(c, x, 160, 24, 290, 8); fill(c, "f0b73c")
+    rrect(c, 76, 246, 360, 22, 8); fill(c, "f0b73c")
+    rrect(c, 226, 262, 60, 70, 14); fill(c, "fdd835")
+    ellipse(c, 256, 288, 10, 10); fill(c, "5d4037")
+    rrect(c, 252, 292, 8, 22, 3); fill(c, "5d4037")
+
+
+def draw_basin(c):
+    # a wide round basin with water
+    ellipse(c, 256, 450, 190, 26); fill(c, "000000", 0.08)
+    c.move_to(46, 250); c.curve_to(60, 420, 160, 450, 256, 450)
+    c.curve_to(352, 450, 452, 420, 466, 250); c.close_path(); fill(c, "4db6ac")
+    c.move_to(330, 260); c.line_to(466, 250); c.curve_to(455, 400, 380, 440, 300, 448)
+    c.curve_to(370, 400, 380, 320, 330, 260); c.close_path(); fill(c, "26a69a")
+    ellipse(c, 256, 250, 212, 52); fill(c, "00897b")
+    ellipse(c, 256, 256, 190, 38); fill(c, "81d4fa")
+    ellipse(c, 200, 250, 60, 10); fill(c, "ffffff", 0.6)
+    c.move_to(100, 320); c.curve_to(120, 380, 160, 410, 200, 420)
+    c.set_line_width(16); c.set_source_rgba(*hexrgb("ffffff", 0.35)); c.stroke()
+
+
+def draw_leaf(c):
+    c.move_to(90, 430); c.curve_to(60, 250, 200, 70, 440, 70)
+    c.curve_to(450, 300, 300, 450, 90, 430); c.close_path(); fill(c, "7cb342")
+    c.move_to(90, 430); c.curve_to(200, 300, 330, 180, 440, 70)
+    c.curve_to(450, 300, 300, 450, 90, 430); c.close_path(); fill(c, "689f38")
+    c.set_line_width(12); c.set_source_rgba(*hexrgb("dcedc8"))
+    c.move_to(60, 470); c.curve_to(180, 330, 300, 200, 420, 90); c.stroke()
+    c.set_line_width(8)
+    for t in (0.3, 0.5, 0.7):
+        x = 60 + (420 - 60) * t
+        y = 470 + (90 - 470) * t
+        c.move_to(x, y); c.line_to(x - 70, y - 60)
+        c.move_to(x, y); c.line_to(x + 60, y + 70)
+    c.stroke()
+
+
+def draw_hermit(c):
+    # a hermit (rusi): an old man with a long white beard, a tall tiger-striped
+    # hat and a brown robe
+    c.move_to(100, 500); c.curve_to(100, 360, 170, 320, 256, 320)
+    c.curve_to(342, 320, 412, 360, 412, 500); c.close_path(); fill(c, "8d6e63")
+    c.move_to(256, 320); c.curve_to(342, 320, 412, 360, 412, 500); c.line_to(300, 500)
+    c.close_path(); fill(c, "795548")
+    ellipse(c, 256, 250, 96, 100); fill(c, "ffcc80")
+    face(c, 256, 240, 84)
+    # beard and moustache
+    c.move_to(170, 260); c.curve_to(170, 380, 220, 470, 256, 480)
+    c.curve_to(292, 470, 342, 380, 342, 260); c.curve_to(300, 300, 212, 300, 170, 260)
+    c.close_path(); fill(c, "f5f5f5")
+    c.move_to(200, 290); c.curve_to(230, 270, 282, 270, 312, 290)
+    c.curve_to(282, 300, 230, 300, 200, 290); c.close_path(); fill(c, "e0e0e0")
+    ellipse(c, 210, 212, 26, 8); fill(c, "eeeeee")
+    ellipse(c, 302, 212, 26, 8); fill(c, "eeeeee")
+    # tall hat
+    poly(c, [(170, 170), (256, 10), (342, 170)]); fill(c, "ffb300")
+    c.set_line_width(12); c.set_source_rgba(*hexrgb("5d4037"))
+    for y in (60, 100, 140):
+        half = (y - 10) * 86 / 160
+        c.move_to(256 - half * 0.7, y); c.line_to(256 - half * 0.2, y + 8)
+        c.move_to(256 + half * 0.2, y + 8); c.line_to(256 + half * 0.7, y)
+    c.stroke()
+    rrect(c, 160, 160, 192, 30, 15); fill(c, "8d6e63")
+
+
+COMPOSED = {
+    "bottle": draw_bottle, "cymbals": draw_cymbals, "headdress": draw_headdress,
+    "goad": draw_goad, "pedestal": draw_pedestal, "novice": draw_novice,
+    "sack": draw_sack, "lid": draw_lid, "tray": draw_tray, "junk": draw_junk,
+    "pavilion": draw_pavilion, "chest": draw_chest, "basin": draw_basin,
+    "leaf": draw_leaf, "hermit": draw_hermit,
+}
+
+# Key word pictures: an emoji where the font has the thing, else a composed
+# drawing (name of a function above).
+KEY_PICTURES = [
+    (3585, "chicken", "\U0001F414"), (3586, "egg", "\U0001F95A"),
+    (3587, "bottle", "bottle"), (3588, "buffalo", "\U0001F403"),
+    (3589, "person", "\U0001F9D1"), (3590, "bell", "\U0001F514"),
+    (3591, "snake", "\U0001F40D"), (3592, "plate", "\U0001F37D\uFE0F"),
+    (3593, "cymbals", "cymbals"), (3594, "elephant", "\U0001F418"),
+    (3595, "chain", "\u26D3\uFE0F"), (3596, "tree", "\U0001F333"),
+    (3597, "woman", "\U0001F469"), (3598, "headdress", "headdress"),
+    (3599, "goad", "goad"), (3600, "pedestal", "pedestal"),
+    (3601, "Montho", "\U0001F478"), (3602, "elder", "\U0001F474"),
+    (3603, "novice", "novice"), (3604, "child", "\U0001F9D2"),
+    (3605, "turtle", "\U0001F422"), (3606, "sack", "sack"),
+    (3607, "soldier", "\U0001F482"), (3608, "flag", "\U0001F1F9\U0001F1ED"),
+    (3609, "mouse", "\U0001F401"), (3610, "leaf", "leaf"),
+    (3611, "fish", "\U0001F41F"), (3612, "bee", "\U0001F41D"),
+    (3613, "lid", "lid"), (3614, "tray", "tray"),
+    (3615, "teeth", "\U0001F9B7"), (3616, "junk boat", "junk"),
+    (3617, "horse", "\U0001F40E"), (3618, "giant", "\U0001F479"),
+    (3619, "boat", "\U0001F6F6"), (3621, "monkey", "\U0001F412"),
+    (3623, "ring", "\U0001F48D"), (3624, "pavilion", "pavilion"),
+    (3625, "hermit", "hermit"), (3626, "tiger", "\U0001F405"),
+    (3627, "chest", "chest"), (3628, "kite", "\U0001FA81"),
+    (3629, "basin", "basin"), (3630, "owl", "\U0001F989"),
+]
+
+# Which 512-pixel sheet holds each consonant (17, 18 and 9 of them).
+LARGE_PARTS = {
+    1: [3585, 3586, 3587, 3588, 3589, 3590, 3596, 3600, 3603, 3604, 3605, 3609, 3617, 3619, 3624, 3625, 3628],
+    2: [3591, 3592, 3593, 3594, 3599, 3601, 3606, 3607, 3608, 3610, 3611, 3612, 3613, 3621, 3623, 3626, 3627, 3630],
+    3: [3595, 3597, 3598, 3602, 3614, 3615, 3616, 3618, 3629],
+}
+
+_emoji_cache = {}
+
+
+def key_picture(cp, size):
+    """The consonant's key-word picture as a size x size surface."""
+    what = dict((k, v) for k, _, v in KEY_PICTURES)[cp]
+    s, c = surface(size, size)
+    if what not in _emoji_cache:
+        if what in COMPOSED:
+            big, bc = surface(1024, 1024)
+            bc.scale(2, 2)
+            COMPOSED[what](bc)
+            _emoji_cache[what] = crop(big)
+        else:
+            _emoji_cache[what] = emoji_surface(what)
+    paint_fit(c, _emoji_cache[what], 0, 0, size, size, margin=0.04)
+    return s
+
+
+def make_sheet(name, cps, size, cols):
+    """Packs the pictures in a grid, one pixel apart from the edges of their cells."""
+    cell = size + 2
+    rows = (len(cps) + cols - 1) // cols
+    W, H = cols * cell, rows * cell
+    s, c = surface(W, H)
+    frames = []
+    index = {}
+    for i, cp in enumerate(sorted(cps)):
+        x, y = (i % cols) * cell + 1, (i // cols) * cell + 1
+        c.set_source_surface(key_picture(cp, size), x, y)
+        c.paint()
+        frames.append({"x": x, "y": y, "width": size, "height": size})
+        index[str(cp)] = i + 1
+    save(s, "sprites/%s.png" % name)
+    table = {"sheet": {"frames": frames, "sheetContentWidth": W, "sheetContentHeight": H},
+             "frameIndex": index}
+    with open(os.path.join(ASSETS, "sprites", name + ".json"), "w") as f:
+        json.dump(table, f, indent=1, sort_keys=True)
+        f.write("\n")
+    return s
+
+
+# ---------------------------------------------------------------------------
+# Chart pictures.
+
+def nine_slice(rel, size, radius, fill_hex, border_hex, border, shadow):
+    s, c = surface(size, size)
+    if shadow:
+        rrect(c, 0.5, 1.5, size - 1, size - 1.5, radius); fill(c, "000000", 0.10)
+    rrect(c, 0.5, 0.5, size - 1, size - 2, radius); fill(c, border_hex)
+    rrect(c, 0.5 + border, 0.5 + border, size - 1 - 2 * border, size - 2 - 2 * border, radius - border)
+    fill(c, fill_hex)
+    save(s, rel)
+
+
+def icon(rel, size, draw):
+    s, c = surface(size, size)
+    c.scale(size / 64, size / 64)
+    c.set_source_rgba(1, 1, 1, 1)
+    draw(c)
+    save(s, rel)
+
+
+def ic_grid(c):
+    for x in (10, 36):
+        for y in (10, 36):
+            rrect(c, x, y, 18, 18, 4); c.fill()
+
+
+def ic_filter(c):
+    c.move_to(8, 12); c.line_to(56, 12); c.line_to(38, 34); c.line_to(38, 52)
+    c.line_to(26, 58); c.line_to(26, 34); c.close_path(); c.fill()
+
+
+def ic_picture(c):
+    c.set_line_width(5); rrect(c, 7, 12, 50, 40, 6); c.stroke()
+    poly(c, [(12, 48), (28, 28), (38, 40), (44, 33), (52, 48)]); c.fill()
+    ellipse(c, 44, 22, 5, 5); c.fill()
+
+
+def ic_menu(c):
+    for y in (14, 29, 44):
+        rrect(c, 8, y, 48, 7, 3.5); c.fill()
+
+
+def ic_watch(c):
+    # watch a video: a screen with a play mark
+    c.set_line_width(5); rrect(c, 6, 12, 52, 36, 6); c.stroke()
+    poly(c, [(27, 21), (27, 39), (41, 30)]); c.fill()
+    rrect(c, 22, 52, 20, 5, 2.5); c.fill()
+
+
+def ic_help(c):
+    c.set_line_width(5); c.arc(32, 32, 25, 0, 2 * math.pi); c.stroke()
+    c.set_line_width(6)
+    c.arc(32, 25, 8, math.pi, 0.4 * math.pi); c.line_to(32, 38); c.stroke()
+    ellipse(c, 32, 47, 4, 4); c.fill()
+
+
+def ic_flag(c):
+    rrect(c, 12, 6, 6, 54, 3); c.fill()
+    c.move_to(18, 10); c.curve_to(30, 4, 40, 16, 54, 10); c.line_to(54, 36)
+    c.curve_to(40, 42, 30, 30, 18, 36); c.close_path(); c.fill()
+
+
+def star_path(c, cx, cy, r_out, r_in, n=5, rot=-math.pi / 2):
+    pts = []
+    for k in range(2 * n):
+        r = r_out if k % 2 == 0 else r_in
+        a = rot + k * math.pi / n
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    poly(c, pts)
+
+
+def ic_star(c):
+    star_path(c, 32, 34, 28, 12); c.set_line_width(4); c.fill_preserve(); c.stroke()
+
+
+def ic_plus(c):
+    rrect(c, 27, 8, 10, 48, 5); c.fill()
+    rrect(c, 8, 27, 48, 10, 5); c.fill()
+
+
+def ic_close(c):
+    c.set_line_width(9)
+    c.move_to(16, 16); c.line_to(48, 48); c.move_to(48, 16); c.line_to(16, 48); c.stroke()
+
+
+def ic_arrow_up(c):
+    poly(c, [(32, 6), (58, 34), (42, 34), (42, 58), (22, 58), (22, 34), (6, 34)]); c.fill()
+
+
+def ic_dot(c):
+    ellipse(c, 32, 32, 28, 28); c.fill()
+
+
+def ic_arrow_right(c):
+    poly(c, [(22, 14), (48, 32), (22, 50)]); c.set_line_width(6); c.fill_preserve(); c.stroke()
+
+
+def ic_spinner(c):
+    c.set_line_width(7)
+    c.arc(32, 32, 26, -math.pi / 2 + 0.35, 1.5 * math.pi - 0.35); c.stroke()
+    poly(c, [(32 - 1, -1 + 6), (44, 6 + 6), (32 - 1, 12 + 6)]); c.fill()
+
+
+def ic_play_all(c):
+    c.arc(32, 32, 30, 0, 2 * math.pi)
+    c.new_sub_path()
+    # the triangle is cut out of the disc (even-odd)
+    poly(c, [(25, 18), (25, 46), (47, 32)])
+    c.set_fill_rule(cairo.FILL_RULE_EVEN_ODD); c.fill()
+    c.set_fill_rule(cairo.FILL_RULE_WINDING)
+
+
+def device_back(rel):
+    s, c = surface(96, 96)
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    ellipse(c, 48, 48, 44, 44); fill(c, "000000", 0.45)
+    c.set_line_width(9); c.set_source_rgba(1, 1, 1, 1)
+    c.move_to(54, 26); c.line_to(32, 48); c.line_to(54, 70); c.stroke()
+    save(s, rel)
+
+
+def close_button(rel):
+    s, c = surface(96, 96)
+    ellipse(c, 48, 50, 44, 44); fill(c, "000000", 0.12)
+    ellipse(c, 48, 47, 44, 44); fill(c, "ffffff")
+    ellipse(c, 48, 47, 37, 37); fill(c, "f39390")
+    c.set_line_width(9); c.set_source_rgba(1, 1, 1, 1)
+    c.move_to(35, 34); c.line_to(61, 60); c.move_to(61, 34); c.line_to(35, 60); c.stroke()
+    save(s, rel)
+
+
+def hourglass(rel, size):
+    s, c = surface(size, size)
+    c.scale(size / 96, size / 96)
+    ellipse(c, 48, 48, 46, 46); fill(c, "89c6e8")
+    rrect(c, 26, 14, 44, 9, 4.5); fill(c, "8d6e63")
+    rrect(c, 26, 73, 44, 9, 4.5); fill(c, "8d6e63")
+    c.move_to(31, 23); c.line_to(65, 23); c.curve_to(65, 40, 52, 44, 52, 48)
+    c.curve_to(52, 52, 65, 56, 65, 73); c.line_to(31, 73); c.curve_to(31, 56, 44, 52, 44, 48)
+    c.curve_to(44, 44, 31, 40, 31, 23); c.close_path(); fill(c, "ffffff")
+    c.move_to(36, 30); c.line_to(60, 30); c.curve_to(58, 38, 50, 42, 48, 46)
+    c.curve_to(46, 42, 38, 38, 36, 30); c.close_path(); fill(c, "fcc36a")
+    c.move_to(48, 58); c.curve_to(56, 60, 60, 64, 61, 70); c.line_to(35, 70)
+    c.curve_to(36, 64, 40, 60, 48, 58); c.close_path(); fill(c, "fcc36a")
+    rrect(c, 47, 46, 2, 12, 1); fill(c, "fcc36a")
+    save(s, rel)
+
+
+FLAG_W, FLAG_H = 120, 80
+
+
+def flag(rel, draw):
+    s, c = surface(FLAG_W, FLAG_H)
+    rrect(c, 2, 3, FLAG_W - 4, FLAG_H - 4, 10); fill(c, "000000", 0.12)
+    c.save()
+    rrect(c, 2, 1, FLAG_W - 4, FLAG_H - 4, 10); c.clip()
+    c.translate(2, 1)
+    draw(c, FLAG_W - 4, FLAG_H - 4)
+    c.restore()
+    save(s, rel)
+
+
+def stripes(c, w, h, parts):
+    total = sum(p for p, _ in parts)
+    y = 0
+    for p, col in parts:
+        c.rectangle(0, y, w, h * p / total + 0.5); fill(c, col)
+        y += h * p / total
+
+
+def flag_th(c, w, h):
+    stripes(c, w, h, [(1, "a51931"), (1, "f4f5f8"), (2, "2d2a4a"), (1, "f4f5f8"), (1, "a51931")])
+
+
+def flag_la(c, w, h):
+    stripes(c, w, h, [(1, "ce1126"), (2, "002868"), (1, "ce1126")])
+    ellipse(c, w / 2, h / 2, h * 0.2, h * 0.2); fill(c, "ffffff")
+
+
+def flag_jp(c, w, h):
+    c.rectangle(0, 0, w, h); fill(c, "ffffff")
+    ellipse(c, w / 2, h / 2, h * 0.3, h * 0.3); fill(c, "bc002d")
+
+
+def flag_cn(c, w, h):
+    c.rectangle(0, 0, w, h); fill(c, "de2910")
+    star_path(c, w * 0.17, h * 0.27, h * 0.15, h * 0.06); fill(c, "ffde00")
+    for (x, y) in ((0.33, 0.1), (0.4, 0.2), (0.4, 0.35), (0.33, 0.45)):
+        star_path(c, w * x, h * y, h * 0.05, h * 0.02); fill(c, "ffde00")
+
+
+def flag_kr(c, w, h):
+    c.rectangle(0, 0, w, h); fill(c, "ffffff")
+    cx, cy, r = w / 2, h / 2, h * 0.25
+    c.arc(cx, cy, r, math.pi, 2 * math.pi); fill(c, "cd2e3a")
+    c.arc(cx, cy, r, 0, math.pi); fill(c, "0047a0")
+    ellipse(c, cx - r / 2, cy, r / 2, r / 2); fill(c, "cd2e3a")
+    ellipse(c, cx + r / 2, cy, r / 2, r / 2); fill(c, "0047a0")
+    c.set_source_rgba(0, 0, 0, 1)
+    for ang in (0.6, 2.55, 3.74, 5.69):
+        c.save(); c.translate(cx + math.cos(ang) * r * 1.75, cy - math.sin(ang) * r * 1.75)
+        c.rotate(-ang + math.pi / 2)
+        for k in range(3):
+            c.rectangle(-7, -5 + k * 4, 14, 2.6)
+        c.fill(); c.restore()
+
+
+def flag_en(c, w, h):
+    c.rectangle(0, 0, w, h); fill(c, "012169")
+    c.set_line_cap(cairo.LINE_CAP_BUTT)
+    c.set_line_width(h * 0.2); c.set_source_rgba(1, 1, 1, 1)
+    c.move_to(0, 0); c.line_to(w, h); c.move_to(w, 0); c.line_to(0, h); c.stroke()
+    c.set_line_width(h * 0.07); c.set_source_rgba(*hexrgb("c8102e"))
+    c.move_to(0, 0); c.line_to(w, h); c.move_to(w, 0); c.line_to(0, h); c.stroke()
+    c.set_line_width(h * 0.33); c.set_source_rgba(1, 1, 1, 1)
+    c.move_to(w / 2, 0); c.line_to(w / 2, h); c.move_to(0, h / 2); c.line_to(w, h / 2); c.stroke()
+    c.set_line_width(h * 0.2); c.set_source_rgba(*hexrgb("c8102e"))
+    c.move_to(w / 2, 0); c.line_to(w / 2, h); c.move_to(0, h / 2); c.line_to(w, h / 2); c.stroke()
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+
+
+def flag_random(c, w, h):
+    # the "random language" choice: a die-like card with a question mark
+    c.rectangle(0, 0, w, h); fill(c, "c790b9")
+    text(c, "?", LATIN_FONT, int(h * 0.8), w / 2, h / 2)
+
+
+def chick_logo(c, size):
+    """The app mark: a rounded tile with a big ก and the chicken."""
+    k = size / 512
+    c.save(); c.scale(k, k)
+    rrect(c, 16, 24, 480, 480, 110); fill(c, "000000", 0.12)
+    rrect(c, 16, 16, 480, 480, 110); fill(c, "89c6e8")
+    rrect(c, 16, 300, 480, 196, 110); fill(c, "86bddb")
+    c.rectangle(16, 300, 480, 90); fill(c, "86bddb")
+    text(c, "ก", THAI_FONT, 380, 220, 250, color="ffffff")
+    c.restore()
+    chicken = emoji_surface("\U0001F414")
+    paint_fit(c, chicken, size * 0.55, size * 0.5, size * 0.42, size * 0.42, margin=0)
+
+
+def logo(rel, size):
+    s, c = surface(size, size)
+    chick_logo(c, size)
+    save(s, rel)
+
+
+def banner(rel, w, h, title, line, thai):
+    s, c = surface(w, h)
+    rrect(c, 0, 0, w, h, 24); fill(c, "fcc36a")
+    c.arc(w * 0.85, h * 0.1, h * 0.55, 0, 2 * math.pi); fill(c, "ffffff", 0.18)
+    c.arc(w * 0.1, h * 1.05, h * 0.4, 0, 2 * math.pi); fill(c, "ffffff", 0.18)
+    pencil = emoji_surface("\u270F\uFE0F")
+    paint_fit(c, pencil, w * 0.04, h * 0.12, h * 0.76, h * 0.76, margin=0.02)
+    font = THAI_FONT if thai else LATIN_FONT
+    text(c, title, LATIN_FONT, int(h * 0.22), w * 0.64, h * 0.33, color="ffffff", max_w=w * 0.52)
+    text(c, line, font, int(h * 0.13), w * 0.64, h * 0.6, color="636363", max_w=w * 0.52)
+    rrect(c, w * 0.45, h * 0.76, w * 0.34, h * 0.16, h * 0.08); fill(c, "f39390")
+    text(c, "ดาวน์โหลด" if thai else "GET IT", font, int(h * 0.09), w * 0.62, h * 0.84, max_w=w * 0.3)
+    save(s, rel)
+
+
+def full_ad(rel, w, h):
+    s, c = surface(w, h)
+    pat = cairo.LinearGradient(0, 0, 0, h)
+    pat.add_color_stop_rgba(0, *hexrgb("ccdff0")); pat.add_color_stop_rgba(1, *hexrgb("6bb0d6"))
+    rrect(c, 0, 0, w, h, 40); c.set_source(pat); c.fill()
+    text(c, "ZozuZade", LATIN_FONT, 96, w / 2, 140, color="ffffff", max_w=w * 0.85)
+    text(c, "ฝึกเขียน ก ถึง ฮ", THAI_FONT, 64, w / 2, 250, color="636363", max_w=w * 0.85)
+    text(c, "Learn to write Thai letters", LATIN_FONT, 40, w / 2, 320, color="636363", max_w=w * 0.85)
+    rrect(c, w * 0.15, 380, w * 0.7, 380, 40); fill(c, "ffffff")
+    text(c, "ก", THAI_FONT, 300, w * 0.38, 570, color="89c6e8")
+    pencil = emoji_surface("\u270F\uFE0F")
+    paint_fit(c, pencil, w * 0.5, 430, 260, 260, margin=0)
+    rrect(c, w * 0.25, 810, w * 0.5, 90, 45); fill(c, "f39390")
+    text(c, "ดาวน์โหลด / GET IT", THAI_FONT, 40, w / 2, 855, max_w=w * 0.45)
+    save(s, rel)
+
+
+def chart_pictures():
+    """Every picture the chart screen names, with its path. Returns the paths."""
+    out = []
+    nine_slice("images/cardsheet2.png", 18, 6, "ffffff", "e2e2e2", 1, True)
+    nine_slice("images/menu-sheet2.png", 18, 6, "ffffff", "cfe6f3", 1.5, True)
+    nine_slice("images/help-sheet.png", 30, 10, "3d3d3d", "3d3d3d", 0, False)
+    icons = [
+        ("images/grid-button64.png", 64, ic_grid), ("images/filter-button64.png", 64, ic_filter),
+        ("images/picture642.png", 64, ic_picture), ("images/main-menu.png", 96, ic_menu),
+        ("images/watch-icon-white.png", 64, ic_watch), ("images/help-icon-white.png", 64, ic_help),
+        ("images/flag-icon-white.png", 64, ic_flag), ("images/star-icon-white.png", 64, ic_star),
+        ("images/plus-icon-white.png", 64, ic_plus), ("images/close-icon.png", 64, ic_close),
+        ("images/arrow-up.png", 64, ic_arrow_up), ("images/dot.png", 24, ic_dot),
+        ("images/arrow-white-128.png", 128, ic_arrow_right), ("images/spinner.png", 128, ic_spinner),
+        ("images/play-all-button-white.png", 128, ic_play_all),
+    ]
+    for rel, size, draw in icons:
+        icon(rel, size, draw)
+    close_button("images/close-button2.png")
+    device_back("images/buttons/device-back-button.png")
+    hourglass("images/hourglass.png", 96)
+    hourglass("images/hourglass@2x.png", 192)
+    for key, draw in (("th", flag_th), ("en", flag_en), ("jp", flag_jp), ("kr", flag_kr),
+                      ("cn", flag_cn), ("la", flag_la), ("rn", flag_random)):
+        flag("images/flags/%s.png" % key, draw)
+    logo("images/logo-large.png", 512)
+    logo("images/logo.png", 128)
+    s, c = surface(256, 256)
+    c.set_source_surface(key_picture(3585, 256), 0, 0); c.paint()
+    save(s, "images/3585.png")          # the picture of the view-mode choice box
+    banner("images/zozuzade-ads.png", 480, 240, "ZozuZade", "Learn to write Thai!", False)
+    banner("images/zozuzade-ads2.png", 480, 240, "ZozuZade", "ฝึกเขียน ก ถึง ฮ", True)
+    full_ad("images/zozuzade-full-ad.png", 640, 960)
+    for rel in ["images/cardsheet2.png", "images/menu-sheet2.png", "images/help-sheet.png"] + \
+            [r for r, _, _ in icons] + \
+            ["images/close-button2.png", "images/buttons/device-back-button.png",
+             "images/hourglass.png", "images/hourglass@2x.png"] + \
+            ["images/flags/%s.png" % k for k in ("th", "en", "jp", "kr", "cn", "la", "rn")] + \
+            ["images/logo-large.png", "images/logo.png", "images/3585.png",
+             "images/zozuzade-ads.png", "images/zozuzade-ads2.png", "images/zozuzade-full-ad.png"]:
+        out.append(rel)
+    return out
+
+
+def contact_sheet(pictures, small, large_parts):
+    """All chart pictures on a grey ground (white icons show), then the sheets."""
+    cell, cols = 200, 8
+    rows = (len(pictures) + cols - 1) // cols
+    sheet_w = cols * cell
+    small_h = int(small.get_height() * sheet_w / small.get_width())
+    parts_h = [int(p.get_height() * (sheet_w / 3) / p.get_width()) for p in large_parts]
+    H = rows * cell + 40 + small_h + 40 + max(parts_h) + 20
+    s, c = surface(sheet_w, H)
+    c.rectangle(0, 0, sheet_w, H); fill(c, "9e9e9e")
+    for i, rel in enumerate(pictures):
+        x, y = (i % cols) * cell, (i // cols) * cell
+        img = cairo.ImageSurface.create_from_png(os.path.join(ASSETS, rel))
+        rrect(c, x + 6, y + 6, cell - 12, cell - 12, 10); fill(c, "8a8a8a")
+        if img.get_width() <= 32:       # nine-slice sheets: show them large and also stretched
+            c.save(); c.translate(x + 20, y + 20); c.scale(4, 4)
+            c.set_source_surface(img, 0, 0); c.get_source().set_filter(cairo.FILTER_NEAREST); c.paint()
+            c.restore()
+        else:
+            paint_fit(c, img, x + 10, y + 10, cell - 20, cell - 40, margin=0)
+        text(c, os.path.basename(rel)[:-4], "DejaVu Sans", 12, x + cell / 2, y + cell - 18,
+             color="000000", weight="", max_w=cell - 16)
+    y0 = rows * cell + 40
+    paint_fit(c, small, 0, y0, sheet_w, small_h, margin=0)
+    y1 = y0 + small_h + 40
+    for i, p in enumerate(large_parts):
+        paint_fit(c, p, i * sheet_w / 3, y1, sheet_w / 3, parts_h[i], margin=0.01)
+    s.write_to_png(os.path.join(ROOT, "tools", "contact-sheet.png"))
+
+
+def main():
+    small = make_sheet("consonants256", [cp for cp, _, _ in KEY_PICTURES], 256, 8)
+    parts = [make_sheet("consonants512_%d" % n, LARGE_PARTS[n], 512, 5) for n in (1, 2, 3)]
+    pictures = chart_pictures()
+    contact_sheet(pictures, small, parts)
+    print("wrote %d chart pictures, 4 consonant sheets and tools/contact-sheet.png" % len(pictures))
+
+
+if __name__ == "__main__":
+    main()

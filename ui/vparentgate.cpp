@@ -1,0 +1,294 @@
+#include "ui/vparentgate.h"
+
+#include <array>
+
+#include "engine/core/runtime.h"
+#include "engine/display/shapes.h"
+#include "foundation/constants.h"
+#include "foundation/global.h"
+#include "modules/tables.h"
+#include "modules/utils.h"
+#include "ui/common.h"
+
+namespace ui {
+
+namespace {
+// Texts by language index (1 Thai, 2 English).
+const std::array<const char*, 2> kTitle = {"สำหรับผู้ปกครอง", "FOR PARENT"};
+const std::array<const char*, 2> kLine1 = {"แตะรูปทรง", "touch the"};
+std::string line2(int lang) {
+  std::string s = std::to_string(ParentGate::kHoldSeconds);
+  return lang == 1 ? "ค้างไว้ " + s + " วินาที" : "for " + s + " seconds";
+}
+const std::array<std::array<const char*, 2>, 4> kShapes = {{
+    {"หกเหลี่ยม", "hexacon"},
+    {"วงกลม", "oval"},
+    {"สี่เหลี่ยม", "square"},
+    {"สามเหลี่ยม", "triangle"},
+}};
+constexpr double kShapeSize = 120;  // px, one frame of the shape sheet
+
+// A frame of the shape sheet; drawn shapes stand in while the sheet is missing.
+std::shared_ptr<engine::DisplayObject> shapePicture(int frame) {
+  std::shared_ptr<engine::Shape> s;
+  switch (frame) {
+    case 1: s = engine::RoundedRect::make(kShapeSize * 0.9, kShapeSize * 0.8, 30); break;
+    case 2: s = engine::Circle::make(kShapeSize * 0.45); break;
+    case 3: s = engine::Rect::make(kShapeSize * 0.8, kShapeSize * 0.8); break;
+    default: s = engine::RoundedRect::make(kShapeSize * 0.8, kShapeSize * 0.6, 4); break;
+  }
+  const engine::Color colors[] = {{0.95, 0.6, 0.2, 1}, {0.3, 0.7, 0.95, 1}, {0.5, 0.8, 0.3, 1}, {0.9, 0.4, 0.6, 1}};
+  s->setFillColor(colors[(frame - 1) % 4]);
+  auto g = engine::Group::make();
+  auto hit = engine::Rect::make(kShapeSize, kShapeSize);
+  hit->setAlpha(0.01);  // the whole cell takes the hold, as a sheet frame would
+  g->insert(hit);
+  g->insert(s);
+  return g;
+}
+}  // namespace
+
+std::string ParentGate::shapeName(int frame, int language) {
+  return kShapes.at(static_cast<std::size_t>(frame - 1))[language == 2 ? 1 : 0];
+}
+
+ParentGate::ParentGate(const ParentGateOptions& o) : onSuccess(o.onSuccess), onFail(o.onFail), onCancel(o.onCancel) {}
+
+ParentGate::~ParentGate() {
+  if (!engine::Runtime::hasCurrent()) return;
+  backkeys::GiveBack(backKey_);
+  for (auto& h : anims_) CancelKit(h);
+}
+
+std::shared_ptr<ParentGate> NewParentGate(const ParentGateOptions& o) {
+  auto g = std::make_shared<ParentGate>(o);
+  g->build();
+  return g;
+}
+
+void ParentGate::build() {
+  auto& rt = engine::rt();
+  language_ = Global().language == 2 ? 2 : 1;
+  std::weak_ptr<ParentGate> self = std::static_pointer_cast<ParentGate>(shared_from_this());
+
+  // The film: a touch that begins on it cancels the gate.
+  auto film = engine::Rect::make(rt.contentWidth(), rt.contentHeight());
+  film->setFillColor(0, 0, 0);
+  film->setAlpha(0.6);
+  film->setPosition(rt.contentWidth() / 2.0, rt.contentHeight() / 2.0);
+  film->setVisible(false);
+  filmRect = film;
+  filmTouch_ = film->onTouch([self](engine::TouchEvent& e) {
+    if (auto g = self.lock(); g && e.phase == engine::TouchPhase::Began) g->cancel();
+    return true;
+  });
+  rt.stage().insert(film);
+
+  card = Picture("images/parent-gate-dialog.png", 640, 400, 0, 0);
+  insert(card);
+  double cw = card->width(), ch = card->height();
+
+  ButtonOptions co;
+  co.body = Picture("images/buttons/white-close-btn.png", 56, 56);
+  co.enableAlpha = true;
+  closeBtn = vbutton::New(co);
+  closeBtn->setPosition(cw - 12 - closeBtn->width() / 2, 12 + closeBtn->height() / 2);
+  closeBtn->onRelease = [self](ButtonEvent&) {
+    if (auto g = self.lock()) g->cancel();
+  };
+  insert(closeBtn);
+
+  bool english = Global().settings.language == 2;
+  std::string font = english ? std::string(ENGLISH_FONT) : SECONARY_FONT();
+  double size = english ? 30 : 48;
+  auto makeTitle = [&] {
+    auto t = engine::Text::make(kTitle[language_ - 1], font, size);
+    t->setAnchor(0, 0.5);
+    return t;
+  };
+  titleShadow = makeTitle();
+  titleShadow->setAlpha(0.2);
+  titleShadow->setPosition(35 + 2, closeBtn->y() - 5 + 2);
+  insert(titleShadow);
+  title = makeTitle();
+  title->setPosition(35, closeBtn->y() - 5);
+  insert(title);
+
+  countdown = spinner::New(kHoldSeconds);
+  countdown->setXScale(0.24);
+  countdown->setYScale(0.24);
+  double sw = countdown->spinImage->width() * 0.24, sh = countdown->spinImage->height() * 0.24;
+  countdown->setPosition(cw - 28 - sw / 2, ch - 28 - sh / 2);
+  countdown->setAlpha(0);
+  insert(countdown);
+
+  // Three of the four shapes, shuffled, in one row.
+  std::vector<int> frames = {1, 2, 3, 4};
+  Shuffle(frames);
+  frames.resize(3);
+  shapeFrames = frames;
+  double rowRight = cw - 20, rowTop = 75;
+  for (int i = 0; i < 3; ++i) {
+    auto pic = shapePicture(frames[static_cast<std::size_t>(i)]);
+    pic->name = shapeName(frames[static_cast<std::size_t>(i)], language_);
+    ButtonOptions so;
+    so.body = pic;
+    so.enableAlpha = true;
+    auto b = vbutton::New(so);
+    b->setPosition(rowRight - (3 - i) * kShapeSize + kShapeSize / 2, rowTop + kShapeSize / 2);
+    int number = i + 1;
+    b->onPress = [self, number](ButtonEvent&) {
+      if (auto g = self.lock()) g->press(number);
+    };
+    auto letGo = [self](ButtonEvent&) {
+      if (auto g = self.lock()) g->letGo();
+    };
+    b->onRelease = letGo;
+    b->onSwipe = letGo;
+    b->onDragOut = letGo;
+    insert(b);
+    shapes.push_back(b);
+  }
+  target = RandomInt(1, 3);
+
+  instruction = engine::Group::make();
+  instruction->setPosition(150, 175);
+  auto first = engine::Text::make(kLine1[language_ - 1], std::string(PRIMARY_FONT), 34);
+  first->setAnchor(0, 0);
+  instruction->insert(first);
+  auto name = engine::Text::make(shapeName(shapeFrames[static_cast<std::size_t>(target - 1)], language_),
+                                 std::string(PRIMARY_FONT), 34);
+  name->setAnchor(0, 0);
+  name->setFillColor(1, 1, 0);
+  name->setPosition(first->width() + 10, 0);
+  name->name = "gate target";
+  instruction->insert(name);
+  auto second = engine::Text::make(line2(language_), std::string(PRIMARY_FONT), 34);
+  second->setAnchor(0, 0);
+  second->setPosition(0, 32);
+  instruction->insert(second);
+  insert(instruction);
+
+  setAnchorChildren(true);
+  setPosition(rt.contentWidth() / 2.0, rt.contentHeight() / 2.0);
+  setVisible(false);
+}
+
+void ParentGate::press(int number) {
+  if (closing_) return;
+  verdict = false;
+  pressed = number;
+  std::weak_ptr<ParentGate> self = std::static_pointer_cast<ParentGate>(shared_from_this());
+  countdown->setXScale(0.024);
+  countdown->setYScale(0.024);
+  anims_.push_back(kit().to(countdown, engine::TweenParams{}.alpha(1).xScale(0.24).yScale(0.24).withTime(300)));
+  countdown->onComplete = [self] {
+    if (auto g = self.lock()) g->judge();
+  };
+  countdown->spin();
+}
+
+void ParentGate::letGo() {
+  if (verdict || closing_) return;  // after the verdict a lift changes nothing
+  countdown->stop();
+  countdown->setVisible(false);
+}
+
+void ParentGate::judge() {
+  if (closing_) return;
+  if (pressed >= 1) shapes[static_cast<std::size_t>(pressed - 1)]->setAlpha(1);
+  countdown->stop();
+  closeBtn->disable(true);
+  for (auto& s : shapes) s->disable(true);
+  verdict = true;
+  std::weak_ptr<ParentGate> self = std::static_pointer_cast<ParentGate>(shared_from_this());
+  showSign([self] {
+    auto g = self.lock();
+    if (!g) return;
+    g->anims_.push_back(kit().to(g->countdown, engine::TweenParams{}
+                                                   .alpha(0)
+                                                   .xScale(0.024)
+                                                   .yScale(0.024)
+                                                   .withDelay(100)
+                                                   .withTime(100)
+                                                   .then([self] {
+                                                     auto g2 = self.lock();
+                                                     if (!g2) return;
+                                                     bool passed = g2->pressed == g2->target;
+                                                     auto outcome = passed ? g2->onSuccess : g2->onFail;
+                                                     g2->close([outcome] {
+                                                       if (outcome) outcome();
+                                                     });
+                                                   })));
+  });
+}
+
+void ParentGate::showSign(std::function<void()> then) {
+  bool right = pressed == target;
+  auto& on = *shapes[static_cast<std::size_t>(std::max(1, pressed) - 1)];
+  sign = Picture(right ? "images/correct-sign.png" : "images/wrong-sign.png", 100, 100);
+  if (auto* r = dynamic_cast<engine::Rect*>(sign.get())) r->setFillColor(right ? Hex("00c000") : Hex("e00000"));
+  sign->setXScale(0.9);
+  sign->setYScale(0.9);
+  sign->setPosition(on.x(), on.y());
+  sign->name = right ? "correct sign" : "wrong sign";
+  insert(sign);
+  if (right) {
+    PlayEffect(WINK_SOUND, EFX_CHANNEL2);
+    sign->setAlpha(0);
+    anims_.push_back(kit().to(sign, engine::TweenParams{}.alpha(1).withTime(300).then(then)));
+  } else {
+    PlayEffect(NEGATIVE_SOUND, EFX_CHANNEL2);
+    anims_.push_back(kit().performWithDelay(300, then));
+  }
+}
+
+void ParentGate::show(bool noFilm) {
+  if (!noFilm) {
+    filmRect->setVisible(true);
+    filmRect->setAlpha(0);
+    anims_.push_back(kit().to(filmRect, engine::TweenParams{}.alpha(0.7).withTime(300)));
+  }
+  double target = scaleByScreen(this, 0.66, true).value_or(1);
+  setVisible(true);
+  setXScale(0.1);
+  setYScale(0.1);
+  setAlpha(0);
+  anims_.push_back(kit().to(ptr(), engine::TweenParams{}.xScale(target).yScale(target).alpha(1).withTime(200)));
+  std::weak_ptr<ParentGate> self = std::static_pointer_cast<ParentGate>(shared_from_this());
+  backKey_ = backkeys::Take(
+      [self] {
+        if (auto g = self.lock()) g->cancel();
+      },
+      "CloseParentGateDialog");
+}
+
+void ParentGate::cancel() {
+  if (closing_) return;
+  if (filmTouch_) filmRect->removeEventListener(filmTouch_);
+  filmTouch_ = 0;
+  auto cb = onCancel;
+  close([cb] {
+    if (cb) cb();
+  });
+}
+
+void ParentGate::close(std::function<void()> then) {
+  if (closing_) return;
+  closing_ = true;
+  // A hold still running ends here, so no verdict follows the close.
+  countdown->stop();
+  std::weak_ptr<ParentGate> self = std::static_pointer_cast<ParentGate>(shared_from_this());
+  auto keep = std::static_pointer_cast<ParentGate>(shared_from_this());
+  anims_.push_back(kit().to(ptr(), engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).withTime(200).then(
+                                       [keep, then] {
+                                         for (auto& s : keep->shapes) s->removeSelf();
+                                         keep->removeSelf();
+                                         if (then) then();
+                                       })));
+  auto film = filmRect;
+  anims_.push_back(kit().to(film, engine::TweenParams{}.alpha(0).withTime(300).then([film] { film->removeSelf(); })));
+  backkeys::GiveBack(backKey_);
+}
+
+}  // namespace ui

@@ -1,0 +1,81 @@
+#pragma once
+// The gate an adult passes before the app leaves the child's part: a card
+// names one of three shapes shown on it and asks for that shape to be
+// touched and held for 2 seconds, while a small countdown spinner runs.
+// Holding the named shape to the end passes; holding another fails; the
+// close button, the film and the device back key cancel. A child tapping
+// at random passes rarely: a tap is no hold, and only one shape in three
+// is right.
+//
+// Each outcome callback runs with no argument after the gate has closed.
+// The gate takes the back key while it shows (ui/back_keys.h) and gives it
+// back when it starts closing.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/display/display_object.h"
+#include "engine/display/text.h"
+#include "engine/time/timers.h"
+#include "ui/back_keys.h"
+#include "ui/spinner.h"
+#include "ui/vbutton.h"
+
+namespace ui {
+
+struct ParentGateOptions {
+  std::function<void()> onSuccess, onFail, onCancel;
+};
+
+class ParentGate : public engine::Group {
+ public:
+  explicit ParentGate(const ParentGateOptions& o);
+  ~ParentGate() override;
+
+  // Seconds the named shape must be held.
+  static constexpr int kHoldSeconds = 2;
+
+  std::function<void()> onSuccess, onFail, onCancel;
+  std::shared_ptr<engine::DisplayObject> filmRect, card;
+  ButtonPtr closeBtn;
+  std::shared_ptr<engine::Text> title, titleShadow;
+  SpinnerPtr countdown;
+  std::vector<ButtonPtr> shapes;  // the three shown, numbered 1 to 3 in their row
+  std::vector<int> shapeFrames;   // their frames in the shape sheet (1 hexagon .. 4 triangle)
+  int target = 1;                 // 1..3
+  int pressed = 0;                // 0: none yet
+  bool verdict = false;
+  std::shared_ptr<engine::Group> instruction;
+  std::shared_ptr<engine::DisplayObject> sign;
+
+  void showSign(std::function<void()> then);
+  void show(bool noFilm = false);
+  void close(std::function<void()> then);
+  bool isClosing() const { return closing_; }
+  // The shape's name in the gate's language, by frame.
+  static std::string shapeName(int frame, int language);
+
+ private:
+  friend std::shared_ptr<ParentGate> NewParentGate(const ParentGateOptions&);
+  void build();
+  void press(int number);
+  void letGo();
+  void judge();
+  void cancel();
+  int language_ = 1;
+  bool closing_ = false;
+  backkeys::Token backKey_ = 0;
+  engine::ListenerId filmTouch_ = 0;
+  std::vector<engine::Handle> anims_;
+};
+
+using ParentGatePtr = std::shared_ptr<ParentGate>;
+std::shared_ptr<ParentGate> NewParentGate(const ParentGateOptions& o);
+
+namespace vparentgate {
+// A hidden gate, its film on the stage beneath it.
+inline ParentGatePtr New(const ParentGateOptions& o = {}) { return NewParentGate(o); }
+}  // namespace vparentgate
+
+}  // namespace ui
