@@ -145,11 +145,11 @@ TEST_F(SoundPlayerTest, TheTrackNameNoticeShowsForMusicAndIsReplaced) {
   EXPECT_EQ(player->trackNameDisplay(), nullptr);
   player->stopChannel(BGM_CHANNEL, MENU_BGM);
   player->play(MENU_BGM);
-  auto* first = player->trackNameDisplay();
+  auto first = player->trackNameDisplay();
   ASSERT_NE(first, nullptr);
   h.advance(1000);
   player->showTrackName("Other");
-  auto* second = player->trackNameDisplay();
+  auto second = player->trackNameDisplay();
   EXPECT_NE(second, first);
   EXPECT_TRUE(first->isRemoved());
   h.advance(500 + 2900);  // the first notice's timer would have fired by now
