@@ -19,13 +19,10 @@ namespace fs = std::filesystem;
 struct FilmTest : ::testing::Test {
   testing_support::Harness h;
   fs::path res = testing_support::makeTempDir("film-res");
-  std::string oldDisplay;
   void SetUp() override {
     ResetGlobal();
     ContentBounds() = {0, 0, 1024, 768, 768, 1024};
     engine::io::setResourceDir(res);
-    oldDisplay = engine::displayDirs().resource;
-    engine::displayDirs().resource = res.string();
     for (int i = 1; i <= 7; ++i) test_png::write(res / ("images/frames/frame" + std::to_string(i) + ".png"), 300, 400);
     test_png::write(res / "images/mini/wheel-ok.png", 80, 60);
     test_png::write(res / "images/spinner.png", 64, 64);
@@ -37,7 +34,6 @@ struct FilmTest : ::testing::Test {
   void TearDown() override {
     spriteHelper::registry().clear();
     engine::io::setResourceDir({});
-    engine::displayDirs().resource = oldDisplay;
     fs::remove_all(res);
     ResetGlobal();
   }

@@ -18,13 +18,10 @@ using namespace spriteHelper;
 struct SpriteHelperTest : ::testing::Test {
   testing_support::Harness h;
   fs::path res = testing_support::makeTempDir("sprite-res");
-  std::string oldDisplay;
   void SetUp() override {
     ResetGlobal();
     registry().clear();
     engine::io::setResourceDir(res);
-    oldDisplay = engine::displayDirs().resource;
-    engine::displayDirs().resource = res.string();
     test_png::write(res / "images/strip.png", 248, 31);
     test_png::write(res / "images/strip2.png", 900, 90);
     // Letter 3585 has a 4-frame animation; 3586 has data but no picture.
@@ -35,7 +32,6 @@ struct SpriteHelperTest : ::testing::Test {
   void TearDown() override {
     registry().clear();
     engine::io::setResourceDir({});
-    engine::displayDirs().resource = oldDisplay;
     fs::remove_all(res);
   }
   void writeData(int code, const std::string& attrs) {
