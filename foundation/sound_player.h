@@ -81,7 +81,7 @@ class SoundPlayer : public SoundPlayerService {
   void showTrackName(const std::string& name);
   void removeTrackNameDisplay();
   void hideAndRemoveTrackNameDisplay();
-  std::shared_ptr<engine::Group> trackNameDisplay() const { return notice_; }
+  engine::Group* trackNameDisplay() const { return notice_.get(); }
 
   static std::optional<double> LoopPoint(int musicId);
 
