@@ -13,6 +13,7 @@
 #include "engine/native/native.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/ads.h"
+#include "engine/services/analytics.h"
 #include "engine/widget/scroll_view.h"
 #include "foundation/global.h"
 #include "tests/support/harness.h"
@@ -40,8 +41,8 @@ struct ChartFlow : ::testing::Test {
     EntryOptions o;
     o.documentsDir = h.documentsDir();
     o.simulatedAudio = true;
+    dev.isSimulator = false;  // the simulator logs no analytics and shows no ads
     o.device = dev;
-    dev.isSimulator = false;
     o.onlineTest = [this](double, std::function<void()> on, std::function<void()> off) { online ? on() : off(); };
     entry = std::make_unique<ChartEntry>(h.rt(), o);
     entry->start();
@@ -109,6 +110,8 @@ TEST_F(ChartFlow, LaterLaunchGoesToTheSplashAndTheChart2000msLater) {
   h.advance(400);
   ASSERT_NE(screen(), nullptr);
   EXPECT_EQ(entry->scenes().getScene("splashscene"), nullptr) << "the splash is removed once left";
+  ASSERT_NE(entry->analytics(), nullptr);
+  EXPECT_EQ(entry->analytics()->recorded(), std::vector<std::string>{"ENTER APP"});
 }
 
 TEST_F(ChartFlow, CorruptSettingsEndInTheDefaultsAndARunningChart) {
