@@ -125,7 +125,8 @@ class Button : public engine::Group {
             const std::string& direction = {});
   void fillBody(const std::string& hex);
   void fillBodyGray();
-  void placeLabelOnBody();
+  void placeLabelOnBody(double dy);
+  void makeLabel(const std::string& label, const std::string& font, double size);
 
   std::shared_ptr<engine::DisplayObject> body_;
   std::shared_ptr<engine::Group> content_;  // drawn button: label and icon

@@ -56,7 +56,7 @@ ParentGate::ParentGate(const ParentGateOptions& o) : onSuccess(o.onSuccess), onF
 
 ParentGate::~ParentGate() {
   if (!engine::Runtime::hasCurrent()) return;
-  backkeys::GiveBack(backKey_);
+  RestoreBackDeviceHandler(backKey_);
   for (auto& h : anims_) CancelKit(h);
 }
 
@@ -256,7 +256,7 @@ void ParentGate::show(bool noFilm) {
   setAlpha(0);
   anims_.push_back(kit().to(ptr(), engine::TweenParams{}.xScale(target).yScale(target).alpha(1).withTime(200)));
   std::weak_ptr<ParentGate> self = std::static_pointer_cast<ParentGate>(shared_from_this());
-  backKey_ = backkeys::Take(
+  backKey_ = SetBackDeviceHandler(
       [self] {
         if (auto g = self.lock()) g->cancel();
       },
@@ -288,7 +288,7 @@ void ParentGate::close(std::function<void()> then) {
                                        })));
   auto film = filmRect;
   anims_.push_back(kit().to(film, engine::TweenParams{}.alpha(0).withTime(300).then([film] { film->removeSelf(); })));
-  backkeys::GiveBack(backKey_);
+  RestoreBackDeviceHandler(backKey_);
 }
 
 }  // namespace ui
