@@ -364,3 +364,22 @@ TEST_F(ChartFlow, TheNotchedTallPhoneGetsABandAndEverythingSits95pxLower) {
   EXPECT_NEAR(h.find("chart.titleBar")->y(), 95, 1e-9);
   EXPECT_NEAR(screen()->currentChart->top, 0.125 * 1024 + 95, 1e-9);
 }
+
+TEST_F(ChartFlow, AQuickButtonLightsUpWhilePressed) {
+  launchToChart();
+  auto* b = h.find("chart.quick.1");
+  ASSERT_NE(b, nullptr);
+  auto bounds = b->contentBounds();
+  const double x = (bounds.xMin + bounds.xMax) / 2, y = (bounds.yMin + bounds.yMax) / 2;
+  auto* g = dynamic_cast<engine::Group*>(b);
+  ASSERT_NE(g, nullptr);
+  // The square is the first object of the button's body.
+  auto* body = dynamic_cast<engine::Group*>(g->child(0).get());
+  ASSERT_NE(body, nullptr);
+  auto* square = body->child(0).get();
+  EXPECT_DOUBLE_EQ(square->alpha(), 0.01);
+  h.touchBegan(x, y);
+  EXPECT_DOUBLE_EQ(square->alpha(), 0.2);
+  h.touchEnded(x, y);
+  EXPECT_DOUBLE_EQ(square->alpha(), 0.01);
+}
