@@ -13,6 +13,7 @@
 #include "engine/display/text.h"
 #include "engine/scene/layers.h"
 #include "modules/layout.h"
+#include "ui/flag.h"
 #include "ui/vbutton.h"
 
 namespace chart {
@@ -33,22 +34,6 @@ std::shared_ptr<engine::Rect> makeFilm(double alpha) {
   film->name = "dialog.film";
   engine::rt().transitions().to(film, TweenParams{}.alpha(alpha).withTime(300));
   return film;
-}
-
-// The flag of a language: its picture and, under it, the language's name.
-std::shared_ptr<engine::Group> makeFlag(const std::string& key, double fontSize) {
-  auto g = engine::Group::make();
-  g->setAnchorChildren(true);
-  double y = 0;
-  if (auto img = newImage("images/flags/" + key + ".png")) {
-    g->insert(img);
-    y = img->height() / 2;
-  }
-  auto t = newThaiText(key == "th" ? "ไทย" : "English", fontSize);
-  t->setPosition(0, y + t->height() * 0.6);
-  g->insert(t);
-  g->name = "flag." + key;
-  return g;
 }
 
 }  // namespace
@@ -167,11 +152,15 @@ std::shared_ptr<Dialog> ShowSelectLanguageDialog(bool forced) {
   d->name = "languageDialog";
   std::weak_ptr<Dialog> weak = d;
 
-  auto grid = engine::Group::make();
   std::vector<DisplayObjectPtr> buttons;
   for (const char* key : {"th", "en"}) {
     const int chosen = std::string(key) == "th" ? THAI : ENGLISH;
-    auto flag = makeFlag(key, 28);
+    ui::FlagOptions fo;
+    fo.font = PRIMARY_FONT;
+    fo.fontSize = 28;
+    fo.fontColor = kTextGrey;
+    auto flag = ui::flag::New(key, fo);
+    flag->name = std::string("flag.") + key;
     auto btn = newButton(flag, 2, 1, [weak, forced, chosen](ui::ButtonEvent&) {
                                auto dd = weak.lock();
                                if (!dd) return;
@@ -187,21 +176,16 @@ std::shared_ptr<Dialog> ShowSelectLanguageDialog(bool forced) {
     btn->name = std::string("language.") + key;
     buttons.push_back(btn);
   }
-  // Two columns of equal cells, the flags centred in them.
-  double cw = 0, ch = 0;
-  for (auto& b : buttons) {
-    cw = std::max(cw, b->contentWidth());
-    ch = std::max(ch, b->contentHeight());
-  }
-  const double pad = cw * 0.1, spacing = 10;
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    buttons[i]->setPosition((i == 0 ? -1 : 1) * (cw / 2 + pad + spacing / 2), 0);
-    grid->insert(buttons[i]);
-  }
-  const double gridW = 2 * (cw + 2 * pad) + spacing;
-  if (gridW > 0) {
-    grid->setXScale(w * 0.8 / gridW);
-    grid->setYScale(w * 0.8 / gridW);
+  // Two columns, the flags centred in equal cells; the grid is 80 % of the
+  // dialog wide, its centre at the middle across and 61 % of the way down.
+  GridOptions go;
+  go.columns = 2;
+  auto grid = CreateGridGroup(buttons, go);
+  grid->name = "language.grid";
+  if (grid->width() > 0) {
+    const double gs = w * 0.8 / grid->width();
+    grid->setXScale(gs);
+    grid->setYScale(gs);
   }
   grid->setPosition(w * 0.5, h * 0.61);
   d->add(grid);
