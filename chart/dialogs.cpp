@@ -12,6 +12,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/scene/layers.h"
+#include "engine/widget/button.h"
 #include "modules/layout.h"
 #include "ui/flag.h"
 #include "ui/vbutton.h"
@@ -137,6 +138,76 @@ std::shared_ptr<Dialog> CreateDialog(DialogOptions o) {
   d->setPosition(W() / 2 + (o.noCloseBtn ? 0 : off), H() / 2 - (o.noCloseBtn ? 0 : off));
   top.insert(d);
   return d;
+}
+
+std::shared_ptr<engine::Button> createSheetButton(const SheetButtonOptions& o) {
+  engine::SheetOptions so;
+  so.frameWidth = o.frameWidth;
+  so.frameHeight = o.frameHeight;
+  // Three frames per row, three rows: the nine parts of the button.
+  so.numFrames = 9;
+  so.sheetContentWidth = o.sheetWidth;
+  so.sheetContentHeight = o.sheetHeight;
+  auto sheet = engine::ImageSheet::make(o.imageSheet, so);
+  if (!sheet) return nullptr;
+  engine::ButtonOptions bo;
+  bo.sheet = sheet;
+  bo.overFrames = bo.frames;
+  bo.width = o.width;
+  bo.height = o.height;
+  bo.label = o.label;
+  if (auto listener = o.listener)
+    bo.onEvent = [listener](engine::ButtonEvent& e) {
+      listener(e);
+      return false;
+    };
+  auto b = engine::Button::make(bo);
+  if (b) b->name = "sheetButton";
+  return b;
+}
+
+std::shared_ptr<engine::Group> createBitmapImage(const std::vector<std::vector<std::string>>& rows) {
+  auto g = engine::Group::make();
+  for (std::size_t y = 0; y < rows.size(); ++y)
+    for (std::size_t x = 0; x < rows[y].size(); ++x) {
+      if (rows[y][x].empty()) continue;
+      auto px = newRect(1, 1, rows[y][x]);
+      px->setPosition(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
+      g->insert(px);
+    }
+  return g;
+}
+
+std::shared_ptr<engine::Group> createAlphabetCard(double width, double height) {
+  auto g = engine::Group::make();
+  const double w = std::max(0.0, width - 2), h = std::max(0.0, height - 3);
+  g->insert(newRect(w, h, "ffffff"));
+  auto upper = newRect(w, 1, "dadada");
+  upper->setPosition(0, -0.5);
+  g->insert(upper);
+  auto lower = newRect(w, 1, "e9e9e9");
+  lower->setPosition(0, 0.5);
+  g->insert(lower);
+  // Each corner cut round by a 3 x 3 pattern in the line colour.
+  const std::string e = "", c = "dadada";
+  const std::vector<std::vector<std::string>> topLeft = {{e, c, c}, {c, e, e}, {c, e, e}};
+  for (int corner = 0; corner < 4; ++corner) {
+    const bool right = corner % 2 == 1, bottom = corner >= 2;
+    auto rows = topLeft;
+    if (bottom) std::reverse(rows.begin(), rows.end());
+    if (right)
+      for (auto& r : rows) std::reverse(r.begin(), r.end());
+    auto p = createBitmapImage(rows);
+    p->setPosition(right ? w / 2 - 3 : -w / 2, bottom ? h / 2 - 3 : -h / 2);
+    g->insert(p);
+  }
+  return g;
+}
+
+std::shared_ptr<engine::Group> createAlphabetCardRect(double width, double height) {
+  auto g = engine::Group::make();
+  g->insert(newRect(width, height, "ffffff"));
+  return g;
 }
 
 std::shared_ptr<Dialog> ShowSelectLanguageDialog(bool forced) {

@@ -17,6 +17,7 @@
 #include "engine/services/ads.h"
 #include "engine/services/analytics.h"
 #include "engine/scene/layers.h"
+#include "engine/widget/theme.h"
 #include "foundation/config.h"
 #include "foundation/debugger.h"
 #include "foundation/global.h"
@@ -35,6 +36,8 @@ ChartEntry* ChartEntry::current() { return g_current; }
 ChartEntry::ChartEntry(engine::Runtime& rt, EntryOptions o) : rt_(rt), opts_(std::move(o)) {
   g_current = this;
   engine::setDevice(opts_.device);
+  // The library widgets take the brand font and colours where their options leave them out.
+  engine::setTheme("widget_theme_zozuzade");
   scenes_ = std::make_unique<engine::SceneManager>(rt_);
   audio_ = std::make_unique<engine::audio::Audio>(
       rt_, opts_.simulatedAudio ? engine::audio::Audio::simulated(rt_) : engine::audio::Audio::mixer(rt_));
@@ -83,6 +86,7 @@ ChartEntry::~ChartEntry() {
   if (App().deviceBackBtn) App().deviceBackBtn->removeSelf();
   App().deviceBackBtn.reset();
   Debugger::unload();
+  engine::setTheme("default");
   thai_tts::thaiTTS().cancel();
   thai_tts::thaiTTS().setAudio(nullptr);
   ChartScreen::speakHook = nullptr;

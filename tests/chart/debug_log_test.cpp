@@ -12,6 +12,7 @@
 #include "chart/entry.h"
 #include "engine/display/text.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/widget/theme.h"
 #include "foundation/debugger.h"
 #include "foundation/global.h"
 #include "modules/layout.h"
@@ -124,6 +125,7 @@ TEST_F(ChartExtras, DebugFromTheStartLogsTheSplashLoadingTimeAndUnhandledErrors)
 TEST_F(ChartExtras, OnScreenBackButtonOnlyWhenSwitchedOnAndActsAsTheBackKey) {
   launchToChart();
   EXPECT_EQ(h.find("deviceBackButton"), nullptr);
+  EXPECT_EQ(engine::theme().name, "widget_theme_zozuzade") << "the library widgets take the brand font";
   entry.reset();
   ResetApp();
   ResetGlobal();
