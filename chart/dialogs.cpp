@@ -347,7 +347,7 @@ std::shared_ptr<SlashMenu> createSlashMenu(SlashMenuOptions o) {
       m->dashTxts.push_back(dash);
     }
     auto label = newThaiText(o.items[i], fs);
-    auto btn = newButton(label, 0, 0, [weak, index](ui::ButtonEvent&) {
+    auto btn = newButton(label, 0, 1, [weak, index](ui::ButtonEvent&) {
                                auto mm = weak.lock();
                                if (!mm) return;
                                if (mm->listener) mm->listener(index);
