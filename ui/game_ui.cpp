@@ -1,0 +1,45 @@
+#include "ui/game_ui.h"
+
+#include <map>
+
+#include "foundation/global.h"
+
+namespace ui {
+
+GameUi& game_ui() {
+  static GameUi module;
+  return module;
+}
+
+namespace {
+// Channel -> generation of the loop running there; a completion of an older
+// generation (the channel was stopped or given a new loop) does not replay.
+std::map<int, std::uint64_t>& loops() {
+  static std::map<int, std::uint64_t> m;
+  return m;
+}
+
+void playLoopStep(int soundId, int channel, std::uint64_t gen) {
+  auto& p = Global().soundPlayer;
+  if (!p) return;
+  p->playOnChannel(soundId, channel, [soundId, channel, gen] {
+    if (loops()[channel] == gen) playLoopStep(soundId, channel, gen);
+  });
+}
+}  // namespace
+
+void LoopEffect(int soundId, int channel) {
+  auto gen = ++loops()[channel];
+  playLoopStep(soundId, channel, gen);
+}
+
+void StopLoop(int channel) {
+  ++loops()[channel];
+  if (auto& p = Global().soundPlayer) p->stopChannel(channel);
+}
+
+void PlayOnChannel(int soundId, int channel) {
+  if (auto& p = Global().soundPlayer) p->playOnChannel(soundId, channel, {});
+}
+
+}  // namespace ui
