@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/runtime.h"
 #include "foundation/global.h"
 
 namespace ui {
@@ -9,6 +10,13 @@ namespace ui {
 GameUi& game_ui() {
   static GameUi module;
   return module;
+}
+
+VisibleRect VisibleArea() {
+  const ContentRect& b = ContentBounds();
+  if (b.width > 0 && b.height > 0) return {b.left, b.top, b.right, b.bottom};
+  auto& r = engine::rt();
+  return {0, 0, static_cast<double>(r.contentWidth()), static_cast<double>(r.contentHeight())};
 }
 
 namespace {

@@ -119,6 +119,13 @@ class GameUi {
 // The one module object.
 GameUi& game_ui();
 
+// The visible rectangle of the letterboxed content area: ContentBounds once
+// the entry has set it, else the whole content area.
+struct VisibleRect {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+VisibleRect VisibleArea();
+
 // An effect id looping on channel through the shared sound player until
 // StopLoop(channel) (or another LoopEffect on the channel).
 void LoopEffect(int soundId, int channel);
