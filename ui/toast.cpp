@@ -135,7 +135,7 @@ std::shared_ptr<GreenOkButton> GameUi::createGreenOkButton(std::function<void()>
   auto g = std::make_shared<GreenOkButton>();
   g->name = "greenOkButton";
   ButtonOptions o;
-  o.bodyImage = "images/mini/wheel-ok.png";
+  o.body = Picture("images/mini/wheel-ok.png", 120, 120);
   o.downForce = 3;
   o.onRelease = [onRelease](ButtonEvent&) { SafeExecute(onRelease); };
   g->button = vbutton::New(o);
