@@ -29,6 +29,9 @@ struct Sound;
 namespace prefs {
 class Store;
 }
+namespace net {
+class Http;
+}
 }  // namespace engine
 
 // The device table of device detection; every flag false until it runs.
@@ -145,6 +148,8 @@ struct GlobalState {
   // Makes a picture button; the default makes a plain picture that acts on
   // release and moves down by pushDown while pressed. Null when the picture is missing.
   std::function<std::shared_ptr<engine::DisplayObject>(const ImageButtonSpec&)> newImageButton;
+  // The runtime's HTTP client, which the entry makes and owns; null until then.
+  engine::net::Http* http = nullptr;
   // The level system's coin bonus in per cent (GetCoinBonus below is the default).
   std::function<double()> getCoinBonus;
   // The app-server client's event-rank query: calls back once with the
