@@ -11,6 +11,7 @@
 // fields at their defaults. Note the two language indexes: the chart's
 // settings use 1 English / 2 Thai, the game's use 1 Thai / 2 English.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -84,6 +85,9 @@ class SoundPlayerService {
   // Ramps the channel's volume to volume (0..1) over ms.
   virtual void fade(int channel, double ms, double volume) {}
   virtual bool isChannelPlaying(int channel) const { return false; }
+  // Loads a sound file of the resource directory for playEffect; null when
+  // it cannot be read (or there is no audio).
+  virtual std::shared_ptr<engine::audio::Sound> loadSound(const std::string& path) { return nullptr; }
 };
 
 // What the libraries ask of the speech module (recorded clips). Without one
@@ -135,8 +139,14 @@ struct GlobalState {
   std::function<void()> onDeviceBackBtn;
   // The handler SetBackDeviceHandler replaced last (the top of the stack below).
   std::function<void()> previousBackHandler;
-  // Handlers replaced by nested SetBackDeviceHandler calls, innermost last.
-  std::vector<std::function<void()>> backHandlerStack;
+  // One entry per SetBackDeviceHandler not yet given back, innermost last:
+  // the handler it installed and the one it replaced.
+  struct BackHandlerEntry {
+    std::uint64_t token = 0;
+    std::function<void()> handler, replaced;
+  };
+  std::vector<BackHandlerEntry> backHandlerStack;
+  std::uint64_t nextBackHandlerToken = 1;
 
   // --- hooks with safe defaults ------------------------------------------
   // Analytics event by name; the default logs nothing.
@@ -168,15 +178,24 @@ GlobalState& Global();
 // Starts a fresh GlobalState (tests; an entry starting over).
 void ResetGlobal();
 
-// Makes handler the current device-back handler and remembers the one it
-// replaces. Handlers nest: each modal that sets one and restores it on
-// closing brings back the handler of the modal (or screen) below it, so a
-// gate over a dialog never restores a handler of a dialog already closed.
-// The name goes to the debug log.
-void SetBackDeviceHandler(std::function<void()> handler, const std::string& name);
-// Makes the last replaced handler current again; with none left, a further
-// call leaves the current handler.
+// The device back key is a stack of handlers, the one mechanism for every
+// modal (message dialog, image dialog, parental gate) and screen.
+//
+// SetBackDeviceHandler makes handler the current one and remembers the one it
+// replaces; the token it returns names that entry. Handlers nest: each modal
+// that sets one and gives it back on closing brings back the handler of the
+// modal (or screen) below it, so a gate over a dialog never restores a
+// handler of a dialog already closed. The name goes to the debug log.
+using BackHandlerToken = std::uint64_t;  // 0 is none
+BackHandlerToken SetBackDeviceHandler(std::function<void()> handler, const std::string& name);
+// Gives back the innermost entry: the handler it replaced is current again;
+// with none left, a further call leaves the current handler.
 void RestoreBackDeviceHandler();
+// Gives back that modal's own entry wherever it stands, and clears token.
+// The innermost: as above. One further out (the outer modal closed first):
+// the current handler stays, and the entry above it will restore what this
+// one replaced. 0, or a token already given back, does nothing.
+void RestoreBackDeviceHandler(BackHandlerToken& token);
 
 // A picture button through Global().newImageButton, or the default.
 std::shared_ptr<engine::DisplayObject> NewImageButton(const ImageButtonSpec& spec);

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Pictures of the chart: consonant picture sheets with their frame tables,
-the chart's buttons, icons, sheets, flags, logos and house banners, and a
-contact sheet of all of them for checking by eye.
+the chart's buttons, icons, sheets, flags, logos and house banners; the
+widget kit's dialogs, gate, gauges, clocks and boards; and a contact sheet
+of all of them for checking by eye.
 
 Run from the repository root:  tools/make_pictures.py
 Writes under assets/images/ and assets/sprites/, and tools/contact-sheet.png.
@@ -888,14 +889,6 @@ def card_face(rel, w, h, hex_fill, back=False):
     save(s, rel)
 
 
-def ok_button(rel, size):
-    s, c = surface(size, size)
-    ellipse(c, size / 2, size / 2 + 3, size / 2 - 2, size / 2 - 4); fill(c, "2e7d32")
-    ellipse(c, size / 2, size / 2, size / 2 - 2, size / 2 - 4); fill(c, "66bb6a")
-    text(c, "OK", LATIN_FONT, int(size * 0.36), size / 2, size / 2, "ffffff")
-    save(s, rel)
-
-
 def globe_icon(rel, size):
     s, c = surface(size, size)
     c.scale(size / 64, size / 64)
@@ -1044,12 +1037,6 @@ def kit_pictures():
     card_face("images/mini/card-back.png", 220, 300, "5c6bc0", back=True)
     for n, hx in enumerate(("ffcdd2", "ffe0b2", "fff9c4", "c8e6c9", "bbdefb", "e1bee7"), 1):
         card_face("images/mini/card-front%d.png" % n, 220, 300, hx)
-    s, c = surface(200, 200)
-    c.set_source_rgba(*hexrgb("43a047", 0.9)); c.set_line_width(14)
-    c.arc(100, 100, 88, 0, 2 * math.pi); c.stroke()
-    tick(c, 100, 100, 80, 18)
-    save(s, "images/correct-sign.png")
-    ok_button("images/mini/wheel-ok.png", 120)
     globe_icon("images/internet-icon.png", 48)
     coin("images/coins-16.png", 16)
     gift("images/rewards.png", 80)
@@ -1079,7 +1066,7 @@ def kit_pictures():
             "images/write-score-bg.png", "images/write-speed-bg.png", "images/stopwatch-icon.png",
             "images/mini/card-bg.png", "images/mini/accept.png", "images/mini/card-back.png"]
     out += ["images/mini/card-front%d.png" % n for n in range(1, 7)]
-    out += ["images/correct-sign.png", "images/mini/wheel-ok.png", "images/internet-icon.png",
+    out += ["images/internet-icon.png",
             "images/coins-16.png", "images/rewards.png", "images/add.png", "images/delete.png",
             "images/warn.png", "images/lock-icon.png", "images/scoreboard/left.png",
             "images/scoreboard/mask.png", "images/scoreboard/right.png", "images/scoreboard/right2.png",
@@ -1092,6 +1079,203 @@ def kit_pictures():
     out += ["images/mini/instruction-bg%d.png" % n for n in range(1, 6)]
     out += ["images/how-to-play.png", "images/how-to-play2.png"]
     return out
+
+
+# ---------------------------------------------------------------------------
+# Pictures of the widget kit and the in-game instruments (dialogs, gate,
+# gauges, clocks, score frame and boards, option selector).
+
+def disc_button(rel, size, ring, face, mark):
+    """A round button: a soft shadow, a ring, a face and a mark drawn by mark(c, size)."""
+    s, c = surface(size, size)
+    k = size / 96
+    ellipse(c, 48 * k, 50 * k, 44 * k, 44 * k); fill(c, "000000", 0.15)
+    ellipse(c, 48 * k, 47 * k, 44 * k, 44 * k); fill(c, ring)
+    ellipse(c, 48 * k, 47 * k, 37 * k, 37 * k); fill(c, face)
+    c.set_source_rgba(1, 1, 1, 1)
+    mark(c, k)
+    save(s, rel)
+
+
+def mark_x(c, k):
+    c.set_line_width(9 * k)
+    c.move_to(35 * k, 34 * k); c.line_to(61 * k, 60 * k); c.move_to(61 * k, 34 * k); c.line_to(35 * k, 60 * k)
+    c.stroke()
+
+
+def mark_check(c, k):
+    c.set_line_width(10 * k)
+    c.move_to(30 * k, 48 * k); c.line_to(43 * k, 61 * k); c.line_to(67 * k, 34 * k); c.stroke()
+
+
+def ok_button(rel, size):
+    def mark(c, k):
+        text(c, "OK", LATIN_FONT, int(34 * k), 48 * k, 47 * k)
+    disc_button(rel, size, "ffffff", "65c23a", mark)
+
+
+def shape_sheet(rel, frame):
+    """The gate's four shapes in one row of frames: hexagon, oval, square, triangle."""
+    s, c = surface(frame * 4, frame)
+    k = frame / 100
+    def at(i, draw, col, shade):
+        c.save(); c.translate(i * frame, 0); c.scale(k, k)
+        c.save(); c.translate(0, 4); draw(); fill(c, shade); c.restore()
+        draw(); fill(c, col)
+        c.restore()
+    hexagon = lambda: poly(c, [(50 + 42 * math.cos(a), 48 + 42 * math.sin(a))
+                               for a in [math.pi / 6 + j * math.pi / 3 for j in range(6)]])
+    at(0, hexagon, "fcc36a", "e0a64c")
+    at(1, lambda: ellipse(c, 50, 48, 42, 34), "5fb4e8", "4896c8")
+    at(2, lambda: rrect(c, 12, 10, 76, 76, 8), "7ccf55", "5fb03c")
+    at(3, lambda: poly(c, [(50, 8), (92, 86), (8, 86)]), "f28bb3", "d46f96")
+    save(s, rel)
+
+
+def gate_card(rel, w, h):
+    s, c = surface(w, h)
+    rrect(c, 0, 4, w, h - 4, 28); fill(c, "000000", 0.18)
+    rrect(c, 0, 0, w, h - 6, 28); fill(c, "4f7fb5")
+    rrect(c, 10, 72, w - 20, h - 88, 20); fill(c, "426d9e")
+    # an adult's hand over a padlock, left of the instruction
+    rrect(c, 38, 150, 80, 66, 12); fill(c, "fcc36a")
+    c.set_line_width(12); c.set_source_rgba(*hexrgb("e8e8e8"))
+    c.arc(78, 150, 26, math.pi, 2 * math.pi); c.stroke()
+    ellipse(c, 78, 178, 9, 9); fill(c, "8d6e63")
+    rrect(c, 74, 182, 8, 20, 4); fill(c, "8d6e63")
+    save(s, rel)
+
+
+def time_gauge_frame(rel):
+    """A frame with a 152 x 27 window at (9, 8) for the bar beneath it."""
+    s, c = surface(170, 43)
+    rrect(c, 0, 0, 170, 43, 10)
+    rrect(c, 9, 8, 152, 27, 3)
+    c.set_fill_rule(cairo.FILL_RULE_EVEN_ODD); fill(c, "4f7fb5"); c.set_fill_rule(cairo.FILL_RULE_WINDING)
+    rrect(c, 2, 2, 166, 5, 2.5); fill(c, "ffffff", 0.25)
+    save(s, rel)
+
+
+def clock_bar(border_rel, top_rel):
+    """The older bar's track (217 x 22, right end at x 229, top at y 27) and its cover."""
+    w, h = 244, 62
+    s, c = surface(w, h)
+    rrect(c, 0, 14, w, 48, 14); fill(c, "4f7fb5")
+    rrect(c, 9, 24, 223, 28, 6); fill(c, "2f4f75")
+    save(s, border_rel)
+    s, c = surface(w, h)
+    c.set_line_width(3); rrect(c, 10.5, 25.5, 220, 25, 5); c.set_source_rgba(*hexrgb("ffffff", 0.6)); c.stroke()
+    rrect(c, 14, 28, 212, 6, 3); fill(c, "ffffff", 0.3)
+    # a small clock on the left end of the top edge
+    ellipse(c, 22, 14, 13, 13); fill(c, "ffffff")
+    c.set_line_width(3); c.set_source_rgba(*hexrgb("4f7fb5"))
+    c.move_to(22, 6); c.line_to(22, 14); c.line_to(28, 17); c.stroke()
+    save(s, top_rel)
+
+
+def progress_slot(rel):
+    s, c = surface(44, 22)
+    rrect(c, 0, 2, 44, 20, 6); fill(c, "e0a64c")
+    rrect(c, 0, 0, 44, 19, 6); fill(c, "fcc36a")
+    rrect(c, 5, 3, 34, 5, 2.5); fill(c, "ffffff", 0.45)
+    save(s, rel)
+
+
+def star_picture(c, x, y, col, shade):
+    c.save(); c.translate(x, y)
+    star_path(c, 45, 47, 42, 19); fill(c, shade)
+    star_path(c, 45, 44, 42, 19); fill(c, col)
+    c.restore()
+
+
+def star_pictures(star_rel, bg_rel, mask_rel):
+    s, c = surface(90, 86)
+    star_picture(c, 0, 0, "fcc36a", "e0a64c")
+    save(s, star_rel)
+    # the empty row under the stars: the group's x 1, stars at -2, 88 and 178
+    s, c = surface(268, 86)
+    for x in (-3, 87, 177):
+        star_picture(c, x, 0, "000000", "000000")
+    c.set_operator(cairo.OPERATOR_IN); c.rectangle(0, 0, 268, 86); fill(c, "000000", 0.22)
+    save(s, bg_rel)
+    # white where the row shows: as wide as the row, so that a move of 260 px covers it
+    s, c = surface(270, 104)
+    c.rectangle(0, 0, 270, 104); fill(c, "ffffff")
+    save(s, mask_rel)
+
+
+def score_frame(rel, w, h):
+    s, c = surface(w, h)
+    rrect(c, 0, 6, w, h - 6, 36); fill(c, "000000", 0.18)
+    rrect(c, 0, 0, w, h - 6, 36); fill(c, "fcc36a")
+    rrect(c, 14, 14, w - 28, h - 34, 26); fill(c, "fff8e8")
+    rrect(c, 14, 14, w - 28, 150, 26); fill(c, "ffe9b8")
+    c.rectangle(14, 120, w - 28, 44); fill(c, "ffe9b8")
+    save(s, rel)
+
+
+def score_board(bg_rel, arrow_rel):
+    s, c = surface(250, 52)
+    rrect(c, 0, 2, 250, 50, 14); fill(c, "000000", 0.2)
+    rrect(c, 0, 0, 250, 48, 14); fill(c, "4f7fb5")
+    rrect(c, 50, 4, 94, 40, 9); fill(c, "426d9e")
+    rrect(c, 148, 4, 96, 40, 9); fill(c, "426d9e")
+    star_path(c, 25, 25, 17, 8); fill(c, "fcc36a")
+    save(s, bg_rel)
+    s, c = surface(16, 20)
+    poly(c, [(8, 0), (16, 9), (11, 9), (11, 20), (5, 20), (5, 9), (0, 9)]); fill(c, "65e533")
+    save(s, arrow_rel)
+
+
+def option_pictures(bg_rel, mask_rel):
+    s, c = surface(300, 72)
+    rrect(c, 0, 0, 300, 72, 36); fill(c, "ffffff")
+    save(s, bg_rel)
+    # the window a sliding caption shows through: solid in the middle, soft at the ends
+    s, c = surface(200, 80)
+    pat = cairo.LinearGradient(0, 0, 200, 0)
+    for at, a in ((0, 0), (0.12, 1), (0.88, 1), (1, 0)):
+        pat.add_color_stop_rgba(at, 1, 1, 1, a)
+    c.rectangle(0, 0, 200, 80); c.set_source(pat); c.fill()
+    save(s, mask_rel)
+
+
+def clock_face(rel):
+    """Digits stand at x 39, 94 and 140; the face draws the colon."""
+    s, c = surface(180, 76)
+    rrect(c, 0, 4, 180, 72, 18); fill(c, "000000", 0.2)
+    rrect(c, 0, 0, 180, 72, 18); fill(c, "4f7fb5")
+    for x in (17, 72, 118):
+        rrect(c, x, 9, 44, 54, 10); fill(c, "2f4f75")
+    ellipse(c, 66, 26, 4, 4); fill(c, "ffffff")
+    ellipse(c, 66, 46, 4, 4); fill(c, "ffffff")
+    save(s, rel)
+
+
+def ui_pictures():
+    """Every picture the widget kit names. Returns the paths."""
+    disc_button("images/buttons/close-button.png", 40, "ffffff", "f39390", mark_x)
+    disc_button("images/buttons/white-close-btn.png", 56, "ffffff", "f39390", mark_x)
+    disc_button("images/correct-sign.png", 100, "ffffff", "65c23a", mark_check)
+    disc_button("images/wrong-sign.png", 100, "ffffff", "e25b5b", mark_x)
+    ok_button("images/mini/wheel-ok.png", 128)
+    shape_sheet("sprites/shape.png", 100)
+    gate_card("images/parent-gate-dialog.png", 640, 290)
+    time_gauge_frame("images/mini/time-gague.png")
+    clock_bar("images/clock-bar-border.png", "images/clock-bar.png")
+    progress_slot("images/mini/progress-bar.png")
+    star_pictures("images/star.png", "images/starsbg.png", "images/stars-mask.png")
+    score_frame("images/scoreframe.png", 520, 600)
+    score_board("images/score-bg.png", "images/rank-up.png")
+    option_pictures("images/option-bg.png", "images/gallery-menu-mask.png")
+    clock_face("images/timer.png")
+    return ["images/buttons/close-button.png", "images/buttons/white-close-btn.png",
+            "images/correct-sign.png", "images/wrong-sign.png", "images/mini/wheel-ok.png",
+            "sprites/shape.png", "images/parent-gate-dialog.png", "images/mini/time-gague.png",
+            "images/clock-bar-border.png", "images/clock-bar.png", "images/mini/progress-bar.png",
+            "images/star.png", "images/starsbg.png", "images/stars-mask.png", "images/scoreframe.png",
+            "images/score-bg.png", "images/rank-up.png", "images/option-bg.png",
+            "images/gallery-menu-mask.png", "images/timer.png"]
 
 
 def contact_sheet(pictures, small, large_parts):
@@ -1127,9 +1311,9 @@ def contact_sheet(pictures, small, large_parts):
 def main():
     small = make_sheet("consonants256", [cp for cp, _, _ in KEY_PICTURES], 256, 8)
     parts = [make_sheet("consonants512_%d" % n, LARGE_PARTS[n], 512, 5) for n in (1, 2, 3)]
-    pictures = chart_pictures() + kit_pictures()
+    pictures = chart_pictures() + ui_pictures() + kit_pictures()
     contact_sheet(pictures, small, parts)
-    print("wrote %d chart and kit pictures, 4 consonant sheets and tools/contact-sheet.png" % len(pictures))
+    print("wrote %d chart, widget and kit pictures, 4 consonant sheets and tools/contact-sheet.png" % len(pictures))
 
 
 if __name__ == "__main__":

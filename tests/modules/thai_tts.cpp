@@ -73,6 +73,7 @@ class Speech : public ::testing::Test {
     ResetGlobal();
     res = testing_support::makeTempDir("speech-res");
     engine::io::setResourceDir(res);
+    savedXmlDir = xmlLoader::resourceDir();
     xmlLoader::setResourceDir(res.string());
     audio = std::make_unique<Audio>(h.rt(), Audio::simulated(h.rt()));
     tts.setAudio(audio.get());
@@ -103,6 +104,7 @@ class Speech : public ::testing::Test {
   }
   void TearDown() override {
     engine::io::setResourceDir({});
+    xmlLoader::setResourceDir(savedXmlDir);
     fs::remove_all(res);
   }
 
@@ -122,6 +124,7 @@ class Speech : public ::testing::Test {
 
   testing_support::Harness h;
   fs::path res;
+  std::string savedXmlDir;
   std::unique_ptr<Audio> audio;
   std::shared_ptr<FakeSubtitle> sub = std::make_shared<FakeSubtitle>();
   thai_tts::ThaiTTS tts;
@@ -308,6 +311,44 @@ TEST_F(Speech, ReadsATextWordByWord) {
   EXPECT_EQ(tts.getReadWords(), (Strings{maew, yamok, "ก", "ข"}));
   EXPECT_EQ(tts.getReadedWordStr(), maew + yamok + "กข");
   EXPECT_EQ(tts.getSpeakingIndex(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The chart's taps speak from the shipped resource pack: every consonant,
+// vowel, tone mark and numeral finds its own clip.
+TEST(SpeechResourcePack, EveryChartItemHasItsClip) {
+  ResetGlobal();
+  engine::io::setResourceDir({});  // the shipped resource directory
+  testing_support::Harness h;
+  Audio audio(h.rt(), Audio::simulated(h.rt()));
+  thai_tts::ThaiTTS tts;
+  tts.setAudio(&audio);
+  std::vector<std::string> want;
+  for (int c = 3585; c <= 3630; ++c) {
+    if (c == 3620 || c == 3622) continue;
+    tts.sayLetter(CodeToUTF8(c));
+    want.push_back("consonants/" + std::to_string(c) + ".mp3");
+    h.advance(5000);
+  }
+  for (int v = 1; v <= 36; ++v) {
+    tts.sayVowel(v);
+    want.push_back("vowels/" + std::to_string(v) + ".mp3");
+    h.advance(5000);
+  }
+  for (int n = 0; n <= 9; ++n) {
+    tts.sayNumber(std::to_string(n));
+    want.push_back("numbers/" + std::to_string(n) + ".mp3");
+    h.advance(5000);
+  }
+  std::vector<std::string> got;
+  for (const auto& p : audio.sim()->plays()) {
+    const auto at = p.file.find("modules/voices/");
+    got.push_back(at == std::string::npos ? p.file : p.file.substr(at + 15));
+  }
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace
