@@ -51,3 +51,19 @@ void PlayOnChannel(int soundId, int channel) {
 }
 
 }  // namespace ui
+
+#include "engine/display/text.h"
+#include "foundation/constants.h"
+#include "modules/utf8.h"
+
+namespace ui {
+
+std::shared_ptr<engine::DisplayObject> LetterPicture(long code, bool /*withSound*/) {
+  std::string ch = CodeToUTF8(code);
+  if (ch.empty()) return nullptr;
+  auto t = engine::Text::make(ch, std::string(PRIMARY_FONT), 200);
+  t->setFillColor(0.25, 0.25, 0.3);
+  return t;
+}
+
+}  // namespace ui

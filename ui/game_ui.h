@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,10 @@ struct VisibleRect {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
 VisibleRect VisibleArea();
+
+// The letter's animated picture (with its sound when asked); a text of the
+// letter when it has no picture. Null for a code that is not a character.
+std::shared_ptr<engine::DisplayObject> LetterPicture(long code, bool withSound);
 
 // An effect id looping on channel through the shared sound player until
 // StopLoop(channel) (or another LoopEffect on the channel).
