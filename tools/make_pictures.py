@@ -958,7 +958,7 @@ def scoreboard_pictures():
             w = 400 if full else 230
             s, c = surface(w, 66)
             rrect(c, 0, 0, w, 66, 14); fill(c, "0d47a1", 0.92)
-            xs = (50, 150, 300)[:3 if full else 2]
+            xs = (55, 160, 290)[:3 if full else 2]
             for x, lab in zip(xs, labels):
                 text(c, lab, THAI_FONT, 13, x, 11, "90caf9", weight="")
             save(s, "images/scoreboard/%sright%s.png" % (full, suffix))
@@ -989,9 +989,9 @@ def unlock_popup(rel):
     lock = cairo.ImageSurface.create_from_png(os.path.join(ASSETS, "images/lock-icon.png"))
     rrect(c, 18, 18, 48, 48, 12); fill(c, "8d6e63")
     c.set_source_surface(lock, 22, 22); c.paint()
-    text(c, "ต้องใช้ดาวอีก", THAI_FONT, 30, 150, 42, "5a3a12")
-    star_path(c, 345, 42, 22, 10); fill(c, "ffb300")
-    text(c, "ดวง", THAI_FONT, 30, 388, 42, "5a3a12")
+    text(c, "ต้องใช้ดาวอีก", THAI_FONT, 30, 148, 42, "5a3a12", max_w=140)
+    star_path(c, 352, 42, 16, 7); fill(c, "ffb300")
+    text(c, "ดวง", THAI_FONT, 26, 392, 42, "5a3a12")
     save(s, rel)
 
 
