@@ -12,6 +12,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/scene/layers.h"
+#include "modules/layout.h"
 #include "ui/vbutton.h"
 
 namespace chart {
@@ -116,6 +117,8 @@ std::shared_ptr<Dialog> CreateDialog(DialogOptions o) {
   d->titleTxt->setAnchor(0, 0);
   d->titleTxt->setPosition(w * 0.05, fs * 0.6);
   d->titleTxt->name = "dialog.title";
+  // A long title (the Thai one is) shrinks to stay inside the box, clear of the close button.
+  LimitWidth(*d->titleTxt, w * (o.noCloseBtn ? 0.9 : 0.78));
   d->content->insert(d->titleTxt);
   auto rule = newRect(w * 0.9, std::max(1.0, h * 0.01), "ededed");
   rule->setPosition(w / 2, fs * 0.6 + d->titleTxt->height() / 2 + 0.7 * d->titleTxt->height());

@@ -328,6 +328,30 @@ TEST_F(ChartFlow, ASwipeOnAChartsEmptyPartMovesOnlyWhenItStaysLevel) {
   EXPECT_EQ(h.find("chart.wall"), nullptr);
 }
 
+TEST_F(ChartFlow, TheLanguageDialogTitleStaysInsideItsBoxInBothLanguages) {
+  for (const char* settings : {R"({"language":1,"version":"1.3.5","opened":3})",
+                               R"({"language":2,"version":"1.3.5","opened":3})"}) {
+    SCOPED_TRACE(settings);
+    launchToChart(settings);
+    for (bool forced : {true, false}) {
+      ShowSelectLanguageDialog(forced);
+      h.advance(500);
+      auto* dialog = h.find("languageDialog");
+      auto* title = h.find("dialog.title");
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_NE(title, nullptr);
+      auto box = dialog->contentBounds(), t = title->contentBounds();
+      EXPECT_GE(t.xMin, box.xMin);
+      EXPECT_LE(t.xMax, box.xMax);
+      if (auto* close = h.find("dialog.close")) {
+        EXPECT_LE(t.xMax, close->contentBounds().xMin);
+      }
+      dialog->removeSelf();
+      h.advance(100);
+    }
+  }
+}
+
 TEST_F(ChartFlow, TheLanguageFromTheMenuReplaysTheSplashOnlyWhenItChanges) {
   launchToChart(R"({"language":2,"version":"1.3.5","opened":3})");
   ShowSelectLanguageDialog(false);
@@ -363,4 +387,23 @@ TEST_F(ChartFlow, TheNotchedTallPhoneGetsABandAndEverythingSits95pxLower) {
   ASSERT_NE(h.find("chart.notch"), nullptr);
   EXPECT_NEAR(h.find("chart.titleBar")->y(), 95, 1e-9);
   EXPECT_NEAR(screen()->currentChart->top, 0.125 * 1024 + 95, 1e-9);
+}
+
+TEST_F(ChartFlow, AQuickButtonLightsUpWhilePressed) {
+  launchToChart();
+  auto* b = h.find("chart.quick.1");
+  ASSERT_NE(b, nullptr);
+  auto bounds = b->contentBounds();
+  const double x = (bounds.xMin + bounds.xMax) / 2, y = (bounds.yMin + bounds.yMax) / 2;
+  auto* g = dynamic_cast<engine::Group*>(b);
+  ASSERT_NE(g, nullptr);
+  // The square is the first object of the button's body.
+  auto* body = dynamic_cast<engine::Group*>(g->child(0).get());
+  ASSERT_NE(body, nullptr);
+  auto* square = body->child(0).get();
+  EXPECT_DOUBLE_EQ(square->alpha(), 0.01);
+  h.touchBegan(x, y);
+  EXPECT_DOUBLE_EQ(square->alpha(), 0.2);
+  h.touchEnded(x, y);
+  EXPECT_DOUBLE_EQ(square->alpha(), 0.01);
 }

@@ -5,7 +5,7 @@
 #include "engine/io/files.h"
 #include "foundation/constants.h"
 #include "foundation/sound_player.h"
-#include "tests/foundation/wav.h"
+#include "tests/support/wav.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -22,7 +22,7 @@ struct SoundPlayerTest : ::testing::Test {
     ResetGlobal();
     engine::io::setResourceDir(res);
     for (int id = 1; id <= 24; ++id)
-      test_wav::write(res / std::string(*SoundFile(id)), IsMusicId(id) ? 25000 : 500);
+      testing_support::writeWav(res / std::string(*SoundFile(id)), IsMusicId(id) ? 25000 : 500);
     audio = std::make_unique<engine::audio::Audio>(h.rt(), engine::audio::Audio::simulated(h.rt()));
     player = std::make_unique<SoundPlayer>(*audio);
   }
