@@ -54,13 +54,19 @@ void PlayOnChannel(int soundId, int channel) {
 
 #include "engine/display/text.h"
 #include "foundation/constants.h"
+#include "modules/sprite_helper.h"
 #include "modules/utf8.h"
 
 namespace ui {
 
-std::shared_ptr<engine::DisplayObject> LetterPicture(long code, bool /*withSound*/) {
+std::shared_ptr<engine::DisplayObject> LetterPicture(long code, bool withSound) {
   std::string ch = CodeToUTF8(code);
   if (ch.empty()) return nullptr;
+  try {
+    if (auto s = spriteHelper::newSpriteFromLetter(code, withSound)) return s;
+  } catch (const std::exception& e) {
+    dbg(std::string("no picture for a letter: ") + e.what());
+  }
   auto t = engine::Text::make(ch, std::string(PRIMARY_FONT), 200);
   t->setFillColor(0.25, 0.25, 0.3);
   return t;
