@@ -14,6 +14,10 @@
 
 namespace ui {
 
+// The score boards' font and the option selector's default caption font:
+// a rounded face (the font table maps the name).
+inline constexpr const char* NOKLAE_FONT = "Arial Rounded MT";
+
 // The picture at path (resource directory), or, when the file is missing, a
 // grey stand-in rectangle of w x h so that the widget keeps its layout; the
 // debug log names the missing file. Placed at the origin with the anchor
