@@ -10,6 +10,7 @@
 #include <string>
 
 #include "chart/ad_manager.h"
+#include "chart/device_class.h"
 #include "chart/settings.h"
 
 namespace chart {
@@ -43,6 +44,8 @@ class ChartApp {
   bool backDownPress = false;
   bool isApple = false;
   bool isSimulator = false;
+  bool isiPhoneX = false;
+  ScreenClass screenClass;  // from the device's pixels, settled at start-up  // the notched tall phone: a 95 px band on top
 
   // Wall clock, seconds since the epoch (the ad guard).
   std::function<std::int64_t()> wallSeconds;

@@ -82,6 +82,9 @@ class SoundPlayerService {
   // Ramps the channel's volume to volume (0..1) over ms.
   virtual void fade(int channel, double ms, double volume) {}
   virtual bool isChannelPlaying(int channel) const { return false; }
+  // Loads a sound file of the resource directory for playEffect; null when
+  // it cannot be read (or there is no audio).
+  virtual std::shared_ptr<engine::audio::Sound> loadSound(const std::string& path) { return nullptr; }
 };
 
 // What the libraries ask of the speech module (recorded clips). Without one

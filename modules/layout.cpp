@@ -8,6 +8,7 @@
 #include "foundation/global.h"
 #include "modules/safe.h"
 #include "modules/tables.h"
+#include "modules/utf8.h"
 #include "modules/utils.h"
 
 using engine::DisplayObject;
@@ -212,3 +213,81 @@ ArrangeResult AutoArrangeObjects(const std::vector<std::shared_ptr<DisplayObject
   }
   return res;
 }
+
+std::shared_ptr<GridGroup> CreateGridGroup(const std::vector<std::shared_ptr<DisplayObject>>& objects, GridOptions opt) {
+  auto g = std::make_shared<GridGroup>();
+  g->setAnchorChildren(true);
+  double maxW = opt.minWidth, maxH = opt.minHeight;
+  for (const auto& o : objects)
+    if (o) maxW = std::max(maxW, o->contentWidth()), maxH = std::max(maxH, o->contentHeight());
+  const double cw = opt.cellWidth.value_or(maxW), ch = opt.cellHeight.value_or(maxH);
+  const double pad = opt.padding.value_or(cw * 0.1);
+  const double hp = opt.horizontalPadding.value_or(pad), vp = opt.verticalPadding.value_or(pad);
+  const double cellW = cw + 2 * hp, cellH = ch + 2 * vp;
+  std::vector<std::shared_ptr<DisplayObject>> cellObjects;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    std::shared_ptr<engine::Rect> cell = opt.radius > 0 ? engine::RoundedRect::make(cellW, cellH, opt.radius)
+                                                        : engine::Rect::make(cellW, cellH);
+    cell->setAlpha(opt.gridAlpha);
+    g->insert(cell);
+    g->cells.push_back(cell);
+    cellObjects.push_back(cell);
+  }
+  ArrangeOptions ao;
+  ao.xStart = 0, ao.yStart = 0;
+  ao.width = cellW, ao.height = cellH;
+  ao.spacing = opt.spacing;
+  ao.columns = opt.columns;
+  AutoArrangeObjects(cellObjects, ao);
+  const bool byCorner = opt.xContent || opt.yContent;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const auto& o = objects[i];
+    const auto& cell = g->cells[i];
+    if (!o) {
+      g->cellOf.push_back(nullptr);
+      continue;
+    }
+    g->insert(o);
+    if (byCorner) {
+      o->setAnchor(0, 0);
+      const double left = cell->x() - cellW / 2, top = cell->y() - cellH / 2;
+      o->setPosition(left + opt.xContent.value_or((cellW - o->contentWidth()) / 2),
+                     top + opt.yContent.value_or((cellH - o->contentHeight()) / 2));
+      g->cellOf.push_back(nullptr);
+    } else {
+      o->setAnchor(0.5, 0.5);
+      o->setPosition(cell->x() + opt.xShift, cell->y() + opt.yShift);
+      g->cellOf.push_back(cell);
+    }
+  }
+  return g;
+}
+
+std::string LimitTextWidth(const std::string& text, double maximum, const std::string& font, double size) {
+  auto t = engine::Text::make(text, font, size);
+  std::string s = text;
+  while (!s.empty() && t->width() > maximum) {
+    s = SubToIndex(s, GetLength(s) - 1);
+    t->setText(s);
+  }
+  return s;
+}
+
+namespace {
+Attached<LanguageSupport> g_lang;
+}
+
+std::shared_ptr<LanguageSupport> AddLanguageSupport(engine::Text& text, std::vector<std::string> texts,
+                                                    std::function<void(const std::string&)> show) {
+  auto st = g_lang.get(text);
+  st->textArray = std::move(texts);
+  std::weak_ptr<LanguageSupport> weakSt = st;
+  st->switchLanguage = [weakSt, show](int index) {
+    auto s = weakSt.lock();
+    if (!s || index < 1 || index > static_cast<int>(s->textArray.size())) return;
+    show(s->textArray[static_cast<std::size_t>(index - 1)]);
+  };
+  return st;
+}
+
+std::shared_ptr<LanguageSupport> GetLanguageSupport(const engine::Text& text) { return g_lang.find(text); }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/display/display_object.h"
+#include "engine/display/shapes.h"
+#include "engine/display/text.h"
 #include "engine/time/timers.h"
 #include "foundation/constants.h"
 
@@ -92,3 +94,52 @@ struct ArrangeResult {
 ArrangeResult AutoArrangeObjects(const std::vector<std::shared_ptr<engine::DisplayObject>>& objects,
                                  ArrangeOptions opt = {},
                                  const std::vector<std::vector<std::shared_ptr<engine::DisplayObject>>>& childs = {});
+
+// --- grids, text fitting and language switching ----------------------------------
+
+struct GridOptions {
+  double minWidth = 0, minHeight = 0;                // least cell content size
+  std::optional<double> cellWidth{}, cellHeight{};   // default the largest content size (at least the minimums)
+  std::optional<double> padding{};                   // default 10 % of the cell content width
+  std::optional<double> horizontalPadding{}, verticalPadding{};
+  double spacing = 10;
+  int columns = 2;
+  double gridAlpha = 0;                              // the cells are invisible by default
+  double radius = 0;                                 // above 0: rounded cells
+  std::optional<double> xContent{}, yContent{};      // place objects by their top-left at this offset in the cell
+  double xShift = 0, yShift = 0;                     // shift of centred objects from their cell centre
+};
+
+class GridGroup : public engine::Group {
+ public:
+  // The cell rectangles, in the objects' order.
+  std::vector<std::shared_ptr<engine::Rect>> cells;
+  // For each object, the cell it is centred in (null when placed by xContent/yContent).
+  std::vector<std::shared_ptr<engine::Rect>> cellOf;
+};
+
+// A new group (positioned at the centre of its contents) holding the objects in cells of a grid.
+std::shared_ptr<GridGroup> CreateGridGroup(const std::vector<std::shared_ptr<engine::DisplayObject>>& objects,
+                                           GridOptions opt = {});
+
+// The text, shortened by whole characters at its end until it is not wider
+// than maximum in that font and size (no ellipsis). maximum must be 0 or more.
+std::string LimitTextWidth(const std::string& text, double maximum, const std::string& font, double size);
+
+// A text that switches between languages: switchLanguage(i) shows texts[i - 1].
+struct LanguageSupport {
+  std::vector<std::string> textArray;  // by language index from 1
+  std::function<void(int)> switchLanguage;
+};
+// Shows a text through show (the object's own setText).
+std::shared_ptr<LanguageSupport> AddLanguageSupport(engine::Text& text, std::vector<std::string> texts,
+                                                    std::function<void(const std::string&)> show);
+// Through T's setText: the Thai text object's corrects the tone marks.
+template <class T>
+std::shared_ptr<LanguageSupport> AddLanguageSupport(const std::shared_ptr<T>& text, std::vector<std::string> texts) {
+  std::weak_ptr<T> weak = text;
+  return AddLanguageSupport(*text, std::move(texts), [weak](const std::string& s) {
+    if (auto t = weak.lock()) t->setText(s);
+  });
+}
+std::shared_ptr<LanguageSupport> GetLanguageSupport(const engine::Text& text);

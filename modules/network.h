@@ -6,6 +6,7 @@
 #include <utility>
 #include <variant>
 #include <vector>
+#include <functional>
 #include <optional>
 
 // A pair's value: a text or a number (written with NumberText first).
@@ -33,3 +34,50 @@ std::string URLDecode(const std::string& text);
 // The Unix time in whole seconds on the runtime's clock (the system's when
 // no runtime runs).
 long long CurrentUnixSeconds();
+
+namespace engine::net {
+class Http;
+}
+
+// The SHA-1 digest of the text's UTF-8 bytes as 40 lower-case hex digits;
+// names the recorded word clips ("modules/voices/words/<digest>.mp3").
+std::string ConvSHA1(const std::string& text);
+
+// The HTTP client the online test and the downloads use; the entry sets it
+// at start-up. Without one, TestIfOnline reports an error on the next frame
+// and BatchDownloadSound downloads nothing.
+void SetNetworkHttp(engine::net::Http* http);
+
+// True when a TCP connection to the test host (the setting ONLINE_TEST_HOST,
+// port ONLINE_TEST_PORT) opens within timeoutMs; it is closed at once. It
+// blocks the event thread, so the time-out is short.
+bool TestNetworkConnection(double timeoutMs = 2000);
+bool IsNetworkAvailable();
+// The same probe against a given host and port (tests, other hosts).
+bool TestTcpConnection(const std::string& host, int port, double timeoutMs);
+
+struct OnlineTestOptions {
+  double timeout = 10;  // s
+  std::function<void()> onComplete{};  // any answer, whatever its status (a 404 counts as online)
+  std::function<void()> onError{};     // a network error or the time-out
+};
+// An HTTPS GET of the setting ONLINE_TEST_URL; returns at once.
+void TestIfOnline(OnlineTestOptions o = {});
+
+// One item of a batch download: the text to speak and, optionally, the clip
+// name to save it under (checked: no "/", "\\" or "..").
+struct SoundItem {
+  std::string text;
+  std::optional<std::string> key;
+};
+struct BatchDownloadOptions {
+  int startIndex = 1;                // 1-based
+  std::optional<int> endIndex{};     // default the list's length
+  std::function<void()> onFinished{};  // after "download finished." is logged
+};
+// Downloads one spoken clip per item, one after the other, from the online
+// speech service (setting TTS_URL) into the temporary directory as the clip
+// name plus ".mp3": the item's key, else ConvSHA1 of a text of more than one
+// character, else the decimal code point of its one character. The text is
+// escaped in the query. A failed download is skipped.
+void BatchDownloadSound(const std::vector<SoundItem>& items, BatchDownloadOptions o = {});

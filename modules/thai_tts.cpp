@@ -191,17 +191,17 @@ void ThaiTTS::sayWord(int id, Callback onComplete, bool noSub) {
   if (!l.words) l.words = readList("words.xml", "word");
   const XmlRecord* record = entry(*l.words, id);
   auto clip = load(kVoices + "words/" + std::to_string(id) + ".mp3");
-  if (audio_ && audio_->isChannelPlaying(speakChannel_)) audio_->stop(speakChannel_);
-  cancelled_ = false;
   auto boxRef = std::make_shared<std::optional<int>>();
   auto done = [this, onComplete, boxRef] {
     if (onComplete && cancelled_ != true) onComplete();
     hideLater(*boxRef, 500);
   };
+  cancelled_ = false;
   if (!clip) {
     completeLater(done);
     return;
   }
+  if (audio_->isChannelPlaying(speakChannel_)) audio_->stop(speakChannel_);
   play(clip, speakChannel_, done);
   if (subtitlesOn() && !noSub) {
     const auto rec = record ? std::optional(SubtitleRecord::from(*record)) : std::nullopt;

@@ -11,6 +11,7 @@
 #include "modules/thai_tts.h"
 #include "modules/utf8.h"
 #include "tests/support/harness.h"
+#include "tests/support/wav.h"
 
 namespace {
 
@@ -41,26 +42,8 @@ struct FakeSubtitle : thai_tts::SubtitleService {
   void clean() override { ++cleaned; }
 };
 
-// A WAV file of the given length (1000 bytes a second), whatever its name.
-void writeClip(const fs::path& p, int ms) {
-  fs::create_directories(p.parent_path());
-  std::ofstream o(p, std::ios::binary);
-  auto u32 = [&o](std::uint32_t v) { o.put(char(v & 255)).put(char(v >> 8 & 255)).put(char(v >> 16 & 255)).put(char(v >> 24)); };
-  auto u16 = [&o](std::uint16_t v) { o.put(char(v & 255)).put(char(v >> 8)); };
-  o << "RIFF";
-  u32(36 + ms);
-  o << "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(1000);
-  u32(1000);
-  u16(1);
-  u16(8);
-  o << "data";
-  u32(ms);
-  o << std::string(static_cast<std::size_t>(ms), '\x80');
-}
+// A WAV file of the given length, whatever its name.
+void writeClip(const fs::path& p, int ms) { testing_support::writeWav(p, ms, 1000); }
 
 void writeText(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -73,6 +56,7 @@ class Speech : public ::testing::Test {
     ResetGlobal();
     res = testing_support::makeTempDir("speech-res");
     engine::io::setResourceDir(res);
+    savedXmlDir = xmlLoader::resourceDir();
     xmlLoader::setResourceDir(res.string());
     audio = std::make_unique<Audio>(h.rt(), Audio::simulated(h.rt()));
     tts.setAudio(audio.get());
@@ -103,6 +87,7 @@ class Speech : public ::testing::Test {
   }
   void TearDown() override {
     engine::io::setResourceDir({});
+    xmlLoader::setResourceDir(savedXmlDir);
     fs::remove_all(res);
   }
 
@@ -122,6 +107,7 @@ class Speech : public ::testing::Test {
 
   testing_support::Harness h;
   fs::path res;
+  std::string savedXmlDir;
   std::unique_ptr<Audio> audio;
   std::shared_ptr<FakeSubtitle> sub = std::make_shared<FakeSubtitle>();
   thai_tts::ThaiTTS tts;
@@ -308,6 +294,44 @@ TEST_F(Speech, ReadsATextWordByWord) {
   EXPECT_EQ(tts.getReadWords(), (Strings{maew, yamok, "ก", "ข"}));
   EXPECT_EQ(tts.getReadedWordStr(), maew + yamok + "กข");
   EXPECT_EQ(tts.getSpeakingIndex(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The chart's taps speak from the shipped resource pack: every consonant,
+// vowel, tone mark and numeral finds its own clip.
+TEST(SpeechResourcePack, EveryChartItemHasItsClip) {
+  ResetGlobal();
+  engine::io::setResourceDir({});  // the shipped resource directory
+  testing_support::Harness h;
+  Audio audio(h.rt(), Audio::simulated(h.rt()));
+  thai_tts::ThaiTTS tts;
+  tts.setAudio(&audio);
+  std::vector<std::string> want;
+  for (int c = 3585; c <= 3630; ++c) {
+    if (c == 3620 || c == 3622) continue;
+    tts.sayLetter(CodeToUTF8(c));
+    want.push_back("consonants/" + std::to_string(c) + ".mp3");
+    h.advance(5000);
+  }
+  for (int v = 1; v <= 36; ++v) {
+    tts.sayVowel(v);
+    want.push_back("vowels/" + std::to_string(v) + ".mp3");
+    h.advance(5000);
+  }
+  for (int n = 0; n <= 9; ++n) {
+    tts.sayNumber(std::to_string(n));
+    want.push_back("numbers/" + std::to_string(n) + ".mp3");
+    h.advance(5000);
+  }
+  std::vector<std::string> got;
+  for (const auto& p : audio.sim()->plays()) {
+    const auto at = p.file.find("modules/voices/");
+    got.push_back(at == std::string::npos ? p.file : p.file.substr(at + 15));
+  }
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+// The chart as the user feels it, on the software renderer at 768x1024:
+// start-up to the first chart frame (entry, settings, ad manager, all four
+// charts built, the first frame drawn), one frame of the idle chart, and
+// one frame of a chart scrolling.
+//
+//   cmake --build build --target chart_bench && build/bench/chart_bench
+//
+// Targets: start-up under 1 s, frames under 8 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "chart/chart_app.h"
+#include "chart/chart_screen.h"
+#include "chart/entry.h"
+#include "engine/backend/software_renderer.h"
+#include "engine/core/runtime.h"
+#include "engine/display/display_object.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/widget/scroll_view.h"
+
+namespace {
+
+std::filesystem::path docsDir() {
+  static std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / "chart-bench-docs";
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+// A later launch: the record has a language, so no dialog is forced.
+void writeSettings() {
+  std::ofstream(docsDir() / "settings.json") << R"({"language":1,"version":"1.3.5","opened":3})";
+}
+
+struct ChartApp {
+  std::unique_ptr<engine::Runtime> rt;
+  std::unique_ptr<chart::ChartEntry> entry;
+
+  ChartApp() {
+    writeSettings();
+    chart::ResetApp();
+    rt = std::make_unique<engine::Runtime>(
+        engine::RuntimeOptions{.contentWidth = 768, .contentHeight = 1024, .virtualClock = true});
+    rt->setRenderer(std::make_unique<engine::SoftwareRenderer>(*rt));
+    chart::EntryOptions o;
+    o.documentsDir = docsDir();
+    o.simulatedAudio = true;
+    o.onlineTest = [](double, std::function<void()>, std::function<void()> off) { off(); };
+    entry = std::make_unique<chart::ChartEntry>(*rt, o);
+    entry->start();
+    // Straight to the chart: the splash's 2 s are a wait by design, not work.
+    entry->scenes().gotoScene("portraitscene");
+    rt->advance(rt->frameMs());
+  }
+  ~ChartApp() {
+    entry.reset();
+    rt.reset();
+  }
+  chart::ChartScreen* screen() { return entry->scenes().getSceneAs<chart::ChartScreen>("portraitscene"); }
+};
+
+void BM_StartupToFirstChartFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    auto app = std::make_unique<ChartApp>();
+    benchmark::DoNotOptimize(app->screen());
+    state.PauseTiming();  // the teardown is not start-up
+    app.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_IdleChartFrame(benchmark::State& state) {
+  ChartApp app;
+  app.rt->advance(1000);
+  for (auto _ : state) {
+    app.rt->stage().setDirty(true);
+    app.rt->advance(app.rt->frameMs());
+  }
+}
+
+void BM_ScrollingChartFrame(benchmark::State& state) {
+  ChartApp app;
+  app.rt->advance(1000);
+  auto view = app.screen()->currentChart->view;
+  double y = 0;
+  for (auto _ : state) {
+    y -= 7;
+    if (y < -2000) y = 0;
+    engine::ScrollToOptions o;
+    o.y = y;
+    o.time = 0;
+    view->scrollToPosition(o);
+    app.rt->advance(app.rt->frameMs());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_StartupToFirstChartFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleChartFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollingChartFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

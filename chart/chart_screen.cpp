@@ -1,0 +1,536 @@
+#include "chart/chart_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "chart/card_builder.h"
+#include "chart/chart_app.h"
+#include "chart/dialogs.h"
+#include "chart/entry.h"
+#include "chart/look.h"
+#include "engine/core/runtime.h"
+#include "engine/display/image.h"
+#include "engine/display/shapes.h"
+#include "engine/display/text.h"
+#include "engine/io/files.h"
+#include "engine/scene/layers.h"
+#include "engine/time/timers.h"
+#include "engine/widget/scroll_view.h"
+#include "modules/thai_tts.h"
+#include "modules/touch.h"
+#include "ui/vbutton.h"
+
+namespace chart {
+
+using engine::DisplayObjectPtr;
+using engine::TweenParams;
+
+SpeakFn ChartScreen::speakHook;
+
+namespace {
+
+double W() { return engine::rt().contentWidth(); }
+double H() { return engine::rt().contentHeight(); }
+constexpr double kSlideMs = 300;
+constexpr double kWallMs = 500;
+constexpr double kNotchBand = 95;
+
+const std::array<const char*, 2> kAppName = {"Glyphwood Chart", "กลิฟวูด"};
+const std::array<std::array<const char*, 4>, 2> kTabs = {{{"CONSONANTS", "VOWELS", "TONES", "NUMBERS"},
+                                                           {"พยัญชนะไทย", "สระไทย", "วรรณยุกต์ไทย", "ตัวเลขไทย"}}};
+
+// An image scaled down to fit a box (never enlarged); null when missing.
+std::shared_ptr<engine::Image> boxedImage(const std::string& path, double maxW, double maxH) {
+  auto img = newImage(path);
+  if (!img || img->width() <= 0 || img->height() <= 0) return img;
+  double s = std::min({1.0, maxW / img->width(), maxH / img->height()});
+  img->setXScale(s);
+  img->setYScale(s);
+  return img;
+}
+
+// The chart's scroll view: after every scroll it shows only the cards that
+// meet its window (a screenful of a long chart), so a frame draws what can
+// be seen and not the whole chart.
+class ChartView : public engine::ScrollView {
+ public:
+  explicit ChartView(const engine::ScrollViewOptions& o) : engine::ScrollView(o) {}
+  std::vector<std::weak_ptr<ChartCard>> cards;
+  void cull() {
+    const double top = -getContentPosition().y, bottom = top + viewHeight();
+    for (auto& w : cards)
+      if (auto c = w.lock()) {
+        const double half = c->cardHeight / 2;
+        c->setVisible(c->y() + half >= top && c->y() - half <= bottom);
+      }
+  }
+
+ protected:
+  void onScrolled() override { cull(); }
+};
+
+// Takes a card out of its grid without removing it: it moves to another grid.
+void detach(engine::DisplayObject& o) {
+  if (auto* p = o.parent()) p->remove(&o);
+}
+
+}  // namespace
+
+ChartScreen::ChartScreen() = default;
+ChartScreen::~ChartScreen() { App().clearBackHandler(alive_.get()); }
+
+void ChartScreen::create(engine::SceneEvent& e) {
+  engine::Group& view = *e.view;
+  ChartApp& app = App();
+  const int lang = app.language();
+  const double Wc = W(), Hc = H();
+  adsHeight = 0;
+  const std::string res = engine::io::resourceDir().string();
+  for (const auto& n : chartNames) records[n] = loadChart(res, n).value_or(std::vector<ChartRecord>{});
+
+  // Background: a swipe beside the charts moves between them.
+  auto bg = newRect(Wc, Hc, "eeeeee");
+  bg->setPosition(Wc / 2, Hc / 2);
+  bg->name = "chart.background";
+  std::weak_ptr<int> alive = alive_;
+  auto self = [this, alive]() -> ChartScreen* { return alive.expired() ? nullptr : this; };
+  SwipeOptions so;
+  so.onSwipeLeft = [self] {
+    if (auto s = self()) s->nextChart();
+  };
+  so.onSwipeRight = [self] {
+    if (auto s = self()) s->previousChart();
+  };
+  AddSwipeSupport(*bg, so);
+  background = bg;
+
+  // Title bar.
+  auto titleGroup = engine::Group::make();
+  titleGroup->name = "chart.titleBar";
+  const double barH = 0.0625 * Hc, ruleH = Hc / 128;
+  titleRect = newRect(Wc, barH, "89c6e8");
+  titleRect->setPosition(Wc / 2, barH / 2);
+  titleGroup->insert(titleRect);
+  auto rule = newRect(Wc, ruleH, "86bddb");
+  rule->setPosition(Wc / 2, barH - ruleH / 2);
+  titleGroup->insert(rule);
+  titleFontSize = upTo4(0.625 * barH);
+  const double titleY = barH / 2 - 0.1 * titleFontSize;
+  double logoRight = 0, logoW = barH;
+  if (auto logo = boxedImage("images/logo.png", 0.8 * barH * 4, 0.8 * barH)) {
+    logo->setAlpha(0.9);
+    logoW = logo->contentWidth();
+    logo->setPosition(logoW, titleY);
+    logoRight = logoW * 1.5;
+    titleGroup->insert(logo);
+  }
+  titleTxt = newThaiText(kAppName[lang - 1], titleFontSize, "ffffff");
+  titleTxt->name = "chart.title";
+  limitWidth(*titleTxt, 0.45 * Wc);
+  titleTxt->setAnchor(0, 0.5);
+  titleTxt->setPosition(logoRight + 0.015 * Wc, titleY);
+  titleGroup->insert(titleTxt);
+  if (auto icon = boxedImage("images/main-menu.png", Wc, titleTxt->contentHeight() / 2)) {
+    icon->setAlpha(0.7);
+    icon->setPosition(0, titleY);
+    titleGroup->insert(icon);
+    menuBtn = icon;
+  }
+  auto hit = newRect(1.7 * logoW, barH, "89c6e8");
+  hit->setAlpha(0.01);
+  hit->setPosition(1.7 * logoW / 2, barH / 2);
+  // The side menu opens from here; its panel is not part of this screen yet.
+  titleGroup->insert(newButton(hit, 0, 0));
+  const double q = barH - ruleH;
+  const std::array<const char*, 3> quick = {"images/grid-button64.png", "images/filter-button64.png",
+                                            "images/picture642.png"};
+  for (int i = 0; i < 3; ++i) {
+    auto g = engine::Group::make();
+    auto sq = newRect(q, q, "ffffff");
+    sq->setAlpha(0.01);
+    g->insert(sq);
+    if (auto img = boxedImage(quick[i], 0.6 * q, 0.6 * q)) {
+      img->setAlpha(0.7);
+      g->insert(img);
+    }
+    // Pressed, the square lights up (0.2); released or dragged off, it goes
+    // back to its touchable but unseen 0.01.
+    ui::ButtonOptions bo;
+    bo.body = g;
+    std::weak_ptr<engine::Rect> wsq = sq;
+    auto look = [wsq](double a) {
+      return [wsq, a](ui::ButtonEvent&) {
+        if (auto r = wsq.lock()) r->setAlpha(a);
+      };
+    };
+    bo.onPress = look(0.2);
+    bo.onRelease = look(0.01);
+    bo.onDragOut = look(0.01);
+    bo.onSwipe = look(0.01);
+    auto b = ui::vbutton::New(bo);
+    b->setPosition(Wc - q / 2 - i * q, titleY);
+    b->name = std::string("chart.quick.") + std::to_string(i + 1);
+    titleGroup->insert(b);
+    (i == 0 ? gridBtn : i == 1 ? filterBtn : modeBtn) = b;
+  }
+
+  columns = 2;
+  // Tab row.
+  SlashMenuOptions mo;
+  for (const char* t : kTabs[lang - 1]) mo.items.push_back(t);
+  if (lang == THAI) mo.fontSize = 0.075 * Wc;
+  mo.listener = [self](int index) {
+    auto s = self();
+    if (!s) return;
+    thai_tts::thaiTTS().cancel();
+    engine::rt().kit().cancelAll();
+    s->resetAllCards();
+    s->removeToast();
+    s->changeCharts(index);
+  };
+  menu = createSlashMenu(mo);
+  // The row must end left of the play-all button: a font that makes it
+  // longer is taken down until it fits.
+  const double rowLimit = 0.84 * Wc;
+  for (int tries = 0; tries < 3; ++tries) {
+    const double right = menu->labelTxts.back()->x() + menu->labelTxts.back()->contentWidth() / 2;
+    if (right <= rowLimit) break;
+    const double fs = (mo.fontSize > 0 ? mo.fontSize : Wc * 0.0675) * rowLimit / right;
+    mo.fontSize = fs;
+    menu = createSlashMenu(mo);
+  }
+
+  // Play-all button in the band between the title bar and the charts.
+  const double b = 0.125 * Hc - barH;
+  if (auto img = boxedImage("images/play-all-button-white.png", 0.75 * b * 4, 0.75 * b)) {
+    img->setFillColor(hexColor("f2c1c5"));
+    auto btn = newButton(img, 1);
+    btn->setPosition(Wc - 0.8 * img->contentWidth(), (0.125 * Hc + barH) / 2);
+    btn->name = "chart.playAll";
+    playBtn = btn;
+  }
+
+  view.insert(bg);
+  view.insert(titleGroup);
+  if (playBtn) view.insert(playBtn);
+  view.insert(menu);
+  menuHeight = Hc - barH;
+  yTop = 0;
+  if (app.isiPhoneX) {
+    auto band = newRect(Wc, kNotchBand, "000000");
+    band->setPosition(Wc / 2, kNotchBand / 2);
+    band->name = "chart.notch";
+    view.insert(band);
+    titleGroup->translate(0, kNotchBand);
+    yTop = kNotchBand;
+  }
+  yUnderTitle = titleGroup->y() + barH - ruleH;
+  if (playBtn) playBtn->translate(0, yTop);
+  menu->translate(0, yTop);
+  prepareCharts();
+}
+
+void ChartScreen::show(engine::SceneEvent& e) {
+  if (e.phase == "will") {
+    std::weak_ptr<int> alive = alive_;
+    App().setBackHandler(
+        [this, alive] {
+          if (!alive.expired()) onBackKey();
+        },
+        alive_);
+    App().FlurryLog("ENTER APP");
+  }
+}
+
+void ChartScreen::onBackKey() {
+  ChartApp& app = App();
+  auto toast = notifier.lock();
+  if (!toast || toast->isRemoved()) {
+    notifier = showNotify(app.language() == THAI ? "กดอีกครั้งเพื่อออก" : "Press again to exit", 1500,
+                          titleFontSize, H() * 0.85 - yTop);
+    if (auto t = notifier.lock()) t->translate(0, yTop);
+    return;
+  }
+  if (toast->alpha() < 1) return;  // fading in or out: not yet, or no longer, shown
+  ChartEntry* entry = ChartEntry::current();
+  auto leave = [entry] {
+    if (entry) entry->exitApp();
+  };
+  if (app.adGuardActive() || app.config.SKIP_EXIT_ADS || !app.adsHelper) {
+    leave();
+    return;
+  }
+  if (app.adsHelper->isLoaded().value_or(false)) {
+    auto f = [leave] {
+      App().FlurryLog("ADS SHOWN");
+      leave();
+    };
+    app.adsHelper->showInterstitial(f, f);
+  } else {
+    leave();
+  }
+}
+
+void ChartScreen::hide(engine::SceneEvent& e) {
+  if (e.phase != "did") return;
+  // A removed screen's back handler never outlives it.
+  App().clearBackHandler(alive_.get());
+  if (ChartEntry* entry = ChartEntry::current()) entry->removeSceneLater("portraitscene");
+}
+
+void ChartScreen::destroy(engine::SceneEvent&) {
+  App().clearBackHandler(alive_.get());
+  if (App().adsHelper) App().adsHelper->hideBanner();
+  adsHeight = 0;
+  removeToast();
+  if (auto w = wall.lock()) w->removeSelf();
+  for (auto& c : charts)
+    if (c->view) c->view->removeSelf();
+  charts.clear();
+  currentChart.reset();
+}
+
+void ChartScreen::removeToast() {
+  if (auto t = notifier.lock()) t->removeSelf();
+  notifier.reset();
+}
+
+void ChartScreen::wireCard(ChartCard& card) {
+  std::weak_ptr<int> alive = alive_;
+  card.onSwipeLeft = [this, alive] {
+    if (!alive.expired()) nextChart();
+  };
+  card.onSwipeRight = [this, alive] {
+    if (!alive.expired()) previousChart();
+  };
+  card.speak = [](const std::string& id, const std::string& type, std::function<void()> done) {
+    return speakHook ? speakHook(id, type, std::move(done)) : false;
+  };
+}
+
+std::shared_ptr<Chart> ChartScreen::createChart(int cols, const std::string& chartName) {
+  auto chart = std::make_shared<Chart>();
+  chart->name = chartName;
+  chart->columns = cols;
+  chart->top = 0.125 * H() + yTop;
+  CardSize size = cardSizeFor(cols, chartName, W());
+  chart->spacing = size.gap;
+  const int lang = App().language();
+  const auto& recs = records[chartName];
+  for (std::size_t i = 0; i < recs.size(); ++i) {
+    SymbolCardOptions o;
+    o.width = size.width;
+    o.height = size.height;
+    o.data = &recs[i];
+    o.chartType = chartName;
+    o.index = static_cast<int>(i) + 1;
+    o.language = lang;
+    auto card = createSymbolCard(o);
+    wireCard(*card);
+    chart->allCards.push_back(card);
+  }
+  return buildChart(chart, chart->allCards);
+}
+
+std::shared_ptr<Chart> ChartScreen::buildChart(const std::shared_ptr<Chart>& from,
+                                               const std::vector<std::shared_ptr<ChartCard>>& cards) {
+  auto chart = std::make_shared<Chart>(*from);
+  chart->cards = cards;
+  chart->group = engine::Group::make();
+  chart->group->name = "chart.grid." + chart->name;
+  const int n = std::max(1, chart->columns);
+  const double g = chart->spacing;
+  double cw = 0, ch = 0;
+  for (auto& c : cards) cw = std::max(cw, c->cardWidth), ch = std::max(ch, c->cardHeight);
+  const int count = static_cast<int>(cards.size());
+  const int across = std::min(n, std::max(count, 1));
+  const int rows = (count + n - 1) / n;
+  chart->gridWidth = count ? across * cw + (across - 1) * g : 0;
+  chart->gridHeight = rows ? rows * ch + (rows - 1) * g : 0;
+  for (int i = 0; i < count; ++i) {
+    auto& c = cards[static_cast<std::size_t>(i)];
+    detach(*c);
+    c->setPosition(10 + (i % n) * (cw + g) + cw / 2, (i / n) * (ch + g) + ch / 2);
+    chart->group->insert(c);
+  }
+  engine::ScrollViewOptions so;
+  so.width = chart->gridWidth + 20;
+  so.height = engine::rt().contentHeight() - chart->top - 0.01 * W() - adsHeight;
+  so.left = (W() - so.width) / 2;
+  so.top = chart->top;
+  so.scrollHeight = chart->gridHeight;
+  so.horizontalScrollDisabled = true;
+  so.hideBackground = true;
+  std::weak_ptr<int> alive = alive_;
+  so.listener = [this, alive](engine::ScrollEvent& ev) {
+    if (alive.expired()) return false;
+    if (ev.phase == "began") {
+      armed_ = true;
+    } else if (ev.phase == "moved" && armed_) {
+      const double dx = ev.x - ev.xStart, dy = std::abs(ev.y - ev.yStart);
+      if (std::abs(dx) > 10) {
+        armed_ = false;
+        if (dy <= 5) {
+          if (dx > 0) previousChart();
+          else nextChart();
+          return true;
+        }
+      }
+    } else if (ev.phase == "ended") {
+      armed_ = false;
+    }
+    return false;
+  };
+  auto cv = std::make_shared<ChartView>(so);
+  for (auto& c : cards) cv->cards.push_back(c);
+  chart->view = cv;
+  chart->view->name = "chart." + chart->name;
+  chart->view->insert(chart->group);
+  cv->cull();
+  std::weak_ptr<engine::ScrollView> wv = chart->view;
+  for (auto& c : cards)
+    c->handOverToScroll = [wv](engine::TouchEvent& e) {
+      if (auto v = wv.lock()) v->takeFocus(e);
+    };
+  return chart;
+}
+
+std::shared_ptr<Chart> ChartScreen::filterChart(const std::shared_ptr<Chart>& chart, const std::string& filter) {
+  if (chart->filter == filter) return chart;
+  for (auto& c : chart->allCards) detach(*c);
+  if (chart->view) chart->view->removeSelf();
+  std::vector<std::shared_ptr<ChartCard>> selected;
+  for (auto& c : chart->allCards)
+    if (filter == "all" || c->cls == filter) selected.push_back(c);
+  auto out = buildChart(chart, selected);
+  out->filter = filter;
+  if (out->index >= 1 && out->index <= 4) {
+    if (static_cast<int>(charts.size()) >= out->index) charts[static_cast<std::size_t>(out->index - 1)] = out;
+    chartFilters[static_cast<std::size_t>(out->index - 1)] = filter;
+  }
+  if (auto v = view()) v->insert(out->view);
+  out->view->setPosition(W() / 2, out->view->y());
+  out->view->setVisible(true);
+  if (currentChart == chart) currentChart = out;
+  return out;
+}
+
+void ChartScreen::prepareCharts(bool keepPosition) {
+  thai_tts::thaiTTS().cancel();
+  engine::rt().kit().cancelAll();
+  resetAllCards();
+  removeToast();
+  if (columns < 1) columns = 2;
+  if (chartIndex < 1) chartIndex = 1;
+  std::optional<engine::Point> pos;
+  if (keepPosition && currentChart && currentChart->view) pos = currentChart->view->getContentPosition();
+  auto old = charts;
+  std::vector<std::shared_ptr<Chart>> made;
+  for (int i = 0; i < 4; ++i) {
+    auto c = createChart(columns, chartNames[static_cast<std::size_t>(i)]);
+    c->index = i + 1;
+    if (auto v = view()) v->insert(c->view);
+    c->view->setVisible(c->index == chartIndex);
+    made.push_back(c);
+  }
+  charts = made;
+  currentChart = charts[static_cast<std::size_t>(chartIndex - 1)];
+  for (int i = 0; i < 4; ++i) {
+    auto c = filterChart(charts[static_cast<std::size_t>(i)], chartFilters[static_cast<std::size_t>(i)]);
+    c->view->setVisible(c->index == chartIndex);
+    if (c->index == chartIndex) currentChart = c;
+  }
+  for (auto& c : old) {
+    for (auto& card : c->allCards) card->removeSelf();
+    if (c->view) c->view->removeSelf();
+  }
+  if (pos && currentChart->view) scrollViewTo(*currentChart->view, {pos->x, pos->y, 0, {}});
+}
+
+void ChartScreen::changeCharts(int index) {
+  if (index < 1 || index > static_cast<int>(charts.size())) return;
+  if (currentChart && currentChart->view) currentChart->view->setVisible(false);
+  currentChart = charts[static_cast<std::size_t>(index - 1)];
+  chartIndex = index;
+  currentChart->view->setPosition(W() / 2, currentChart->view->y());
+  currentChart->view->setVisible(true);
+}
+
+void ChartScreen::nextChart() {
+  if (chartIndex >= 4 || charts.size() < 4) {
+    showWall(true);
+    return;
+  }
+  auto cur = currentChart;
+  auto next = charts[static_cast<std::size_t>(chartIndex)];
+  auto& kit = engine::rt().kit();
+  std::weak_ptr<engine::ScrollView> wv = cur->view;
+  kit.to(cur->view, TweenParams{}.x(-cur->view->viewWidth() / 2).withTime(kSlideMs).then([wv] {
+    if (auto v = wv.lock()) {
+      scrollViewTo(*v, {std::nullopt, 0.0, 0, {}});
+      v->setVisible(false);
+    }
+  }));
+  next->view->setVisible(true);
+  next->view->setX(W() + next->view->viewWidth() / 2);
+  kit.to(next->view, TweenParams{}.x(W() / 2).withTime(kSlideMs));
+  chartIndex += 1;
+  currentChart = next;
+  if (menu) menu->select(chartIndex);
+}
+
+void ChartScreen::previousChart() {
+  if (chartIndex <= 1 || charts.size() < 4) {
+    showWall(false);
+    return;
+  }
+  auto cur = currentChart;
+  auto prev = charts[static_cast<std::size_t>(chartIndex - 2)];
+  auto& kit = engine::rt().kit();
+  std::weak_ptr<engine::ScrollView> wv = cur->view;
+  kit.to(cur->view, TweenParams{}.x(W() + cur->view->viewWidth() / 2).withTime(kSlideMs).then([wv] {
+    if (auto v = wv.lock()) {
+      scrollViewTo(*v, {std::nullopt, 0.0, 0, {}});
+      v->setVisible(false);
+    }
+  }));
+  prev->view->setVisible(true);
+  prev->view->setX(-prev->view->viewWidth() / 2);
+  kit.to(prev->view, TweenParams{}.x(W() / 2).withTime(kSlideMs));
+  chartIndex -= 1;
+  currentChart = prev;
+  if (menu) menu->select(chartIndex);
+}
+
+void ChartScreen::showWall(bool rightEdge) {
+  if (auto w = wall.lock()) w->removeSelf();
+  const double h = 0.875 * H();
+  auto bar = newRect(0.01 * W(), h, "88c5e7");
+  bar->setAlpha(0.9);
+  bar->setPosition(rightEdge ? W() : 0, H() - h / 2);
+  bar->name = "chart.wall";
+  if (auto v = view()) v->insert(bar);
+  wall = bar;
+  std::weak_ptr<engine::DisplayObject> wb = bar;
+  engine::rt().kit().to(bar, TweenParams{}.alpha(0).withTime(kWallMs).then([wb] {
+    if (auto b = wb.lock()) b->removeSelf();
+  }));
+}
+
+void ChartScreen::resetAllCards() {
+  if (!currentChart) return;
+  for (auto& c : currentChart->cards) {
+    if (c->playing) c->reset();
+    c->unfocus(true);
+  }
+}
+
+bool ChartScreen::scrollTo(const ChartCard& card, std::function<void()> onComplete) {
+  if (!currentChart || !currentChart->view) return false;
+  const double target = -(card.y() - card.cardHeight / 2);
+  if (std::abs(currentChart->view->getContentPosition().y - target) < 0.5) return false;
+  scrollViewTo(*currentChart->view, {std::nullopt, target, 500, std::move(onComplete)});
+  return true;
+}
+
+}  // namespace chart

@@ -1,0 +1,171 @@
+#include "chart/entry.h"
+
+#include "chart/ads_bridge.h"
+#include "chart/chart_app.h"
+#include "chart/chart_screen.h"
+#include "chart/device_class.h"
+#include "chart/dialogs.h"
+#include "chart/splash_scene.h"
+#include "engine/audio/audio.h"
+#include "engine/core/runtime.h"
+#include "engine/display/image.h"
+#include "engine/io/files.h"
+#include "engine/native/native.h"
+#include "engine/net/http.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/services/ads.h"
+#include "engine/services/analytics.h"
+#include "foundation/config.h"
+#include "foundation/global.h"
+#include "modules/network.h"
+#include "modules/thai_tts.h"
+
+namespace chart {
+
+namespace {
+ChartEntry* g_current = nullptr;
+}
+
+ChartEntry* ChartEntry::current() { return g_current; }
+
+ChartEntry::ChartEntry(engine::Runtime& rt, EntryOptions o) : rt_(rt), opts_(std::move(o)) {
+  g_current = this;
+  engine::setDevice(opts_.device);
+  scenes_ = std::make_unique<engine::SceneManager>(rt_);
+  audio_ = std::make_unique<engine::audio::Audio>(
+      rt_, opts_.simulatedAudio ? engine::audio::Audio::simulated(rt_) : engine::audio::Audio::mixer(rt_));
+  ads_ = opts_.ads;
+  if (!ads_) {
+    engine::services::HouseAds::Options ho;
+    ho.pictures[engine::services::AdUnit::Banner] = {"images/zozuzade-ads.png", "images/zozuzade-ads2.png"};
+    ho.pictures[engine::services::AdUnit::Interstitial] = {"images/zozuzade-full-ad.png"};
+    ho.pictures[engine::services::AdUnit::RewardedVideo] = {"images/zozuzade-full-ad.png"};
+    ho.makeImage = [](const std::string& f) -> std::shared_ptr<engine::DisplayObject> { return engine::Image::make(f); };
+    ads_ = std::make_shared<engine::services::HouseAds>(rt_, ho);
+  }
+  if (!opts_.onlineTest) {
+    auto http = std::make_shared<engine::net::Http>(rt_);
+    std::string url = Config().ONLINE_TEST_URL;
+    opts_.onlineTest = [http, url](double timeoutSec, std::function<void()> on, std::function<void()> off) {
+      http->testOnline(
+          url, [on, off](bool online) { online ? on() : off(); }, timeoutSec * 1000);
+    };
+  }
+  scenes_->addScene("splashscene", [] { return std::make_shared<SplashScene>(); });
+  scenes_->addScene("portraitscene", [] { return std::make_shared<ChartScreen>(); });
+
+  // The chart speaks consonants by letter, vowels and tone marks by record
+  // number, numerals by digit; the chart never shows subtitles.
+  thai_tts::thaiTTS().setAudio(audio_.get());
+  Global().settings.subtitleMode = 2;
+  ChartScreen::speakHook = [](const std::string& id, const std::string& type, std::function<void()> done) {
+    auto& tts = thai_tts::thaiTTS();
+    if (type == "consonants") {
+      tts.sayLetter(id, std::move(done));
+    } else if (type == "vowels") {
+      tts.sayVowel(std::stoi(id), std::move(done));
+    } else if (type == "numbers") {
+      tts.sayNumber(id, std::move(done));
+    } else {
+      return false;
+    }
+    return true;
+  };
+}
+
+ChartEntry::~ChartEntry() {
+  if (backId_) engine::Native::of(rt_).removeBackHandler(backId_);
+  thai_tts::thaiTTS().cancel();
+  thai_tts::thaiTTS().setAudio(nullptr);
+  ChartScreen::speakHook = nullptr;
+  // The app-wide state outlives the entry: it must not call into it.
+  App().analytics = nullptr;
+  App().wallSeconds = [] { return CurrentUnixSeconds(); };
+  // The scenes go before the audio and the ads they use.
+  scenes_.reset();
+  if (App().adsHelper) App().adsHelper.reset();
+  if (g_current == this) g_current = nullptr;
+}
+
+void ChartEntry::start() {
+  ChartApp& app = App();
+  const auto& dev = opts_.device;
+  engine::Native::of(rt_).setStatusBarHidden(true);
+  // The content area is the device's pixels: no letterbox bleed.
+  ContentRect& cb = ContentBounds();
+  cb.top = 0;
+  cb.left = 0;
+  cb.width = rt_.contentWidth();
+  cb.height = rt_.contentHeight();
+  cb.right = cb.width;
+  cb.bottom = cb.height;
+  // The configuration's values the chart reads.
+  const AppConfig& cfg = Config();
+  app.config.GAME_VERSION = cfg.GAME_VERSION;
+  app.config.GUARD_SEC = cfg.GUARD_SEC;
+  app.config.AD_COOLDOWN_SEC = cfg.AD_COOLDOWN_SEC;
+  app.config.DEFAULT_DISPLAY_MODE = cfg.DEFAULT_DISPLAY_MODE;
+  app.config.SKIP_STARTUP_ADS = !cfg.START_UP_ADS;
+  app.screenClass = screenClassFor(dev.pixelWidth, dev.pixelHeight);
+  DeviceFlags flags = detectDevice(dev.model, dev.pixelWidth, dev.pixelHeight, dev.isSimulator);
+  app.isApple = flags.isApple;
+  app.isSimulator = flags.isSimulator;
+  app.isiPhoneX = flags.isiPhoneX;
+  if (app.documentsDir.empty())
+    app.documentsDir = opts_.documentsDir.empty() ? engine::io::documentsDir() : opts_.documentsDir;
+  app.wallSeconds = [this] { return rt_.wallSeconds(); };
+  // Analytics: event names only, into the local log; initialised on the first event.
+  analytics_ = std::make_unique<engine::services::Analytics>(app.documentsDir / "analytics.log");
+  app.analytics = [this, apple = flags.isApple](const std::string& name) {
+    if (!analytics_->isInitialised()) {
+      const Secret& key = apple ? Config().ANALYTICS_KEY_APPLE : Config().ANALYTICS_KEY_ANDROID;
+      analytics_->init(key.empty() ? "local" : key.reveal());
+      analytics_->setEnabled(true);
+    }
+    analytics_->logEvent(name);
+    dbg("[Flurry]:" + name);
+  };
+  backId_ = engine::Native::of(rt_).pushBackHandler([](engine::KeyEvent& e) {
+    return App().BackDeviceButtonHandler(e.keyName, e.phase == engine::KeyPhase::Down);
+  });
+  auto* provider = ads_.get();
+  app.startUp(makeServicesAdsBackend(provider), [this] { return rt_.getTimer(); });
+  Global().settings.language = app.language();
+  if (app.languageChoiceForced()) {
+    ShowSelectLanguageDialog(true);
+  } else {
+    gotoSplash();
+  }
+}
+
+void ChartEntry::gotoSplash() {
+  Global().settings.language = App().language();
+  scenes_->gotoScene("splashscene");
+}
+
+void ChartEntry::gotoChart() {
+  engine::GotoOptions o;
+  o.effect = "flipFadeOutIn";
+  o.time = 300;
+  scenes_->gotoScene("portraitscene", o);
+}
+
+void ChartEntry::removeSceneLater(const std::string& name) {
+  rt_.post([this, name] {
+    // Only a scene that is not showing again by now.
+    if (scenes_ && scenes_->currentName() != name) scenes_->removeScene(name);
+  });
+}
+
+void ChartEntry::exitApp() {
+  const std::string& p = opts_.device.platformName;
+  // Ending the process and asking the system to close the app come to the
+  // same on a desktop: the loop stops at the end of the frame. A desktop
+  // Linux build leaves as well; any other platform name stays open.
+  if (p == "Mac OS X" || p == "iPhone OS" || p == "Win" || p == "Android" || p == "Linux") {
+    exited_ = true;
+    engine::Native::of(rt_).requestExit();
+  }
+}
+
+}  // namespace chart

@@ -1,0 +1,82 @@
+#pragma once
+// The chart entry: start-up and the first screen.
+//
+// Start-up hides the status bar, takes the visible content rectangle (the
+// content area is the device's pixels, so it is all of it), loads the
+// settings, listens to the back key, starts the ad manager with the house
+// provider, drops an expired ad guard, defaults the view mode, counts the
+// launch and saves. The first launch (or a record without a language or a
+// version) opens the language dialog without a close button; every other
+// launch goes straight to the splash screen, which hands over to the chart.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/native/device.h"
+
+namespace engine {
+class Runtime;
+class SceneManager;
+namespace audio {
+class Audio;
+}
+namespace services {
+class AdsProvider;
+class Analytics;
+}
+}  // namespace engine
+
+namespace chart {
+
+struct EntryOptions {
+  std::filesystem::path documentsDir;  // empty: the engine's documents directory
+  engine::DeviceProfile device = engine::defaultDeviceProfile();
+  bool simulatedAudio = false;  // tests: the audio backend on the virtual clock
+  // The first ads provider; null: the house provider.
+  std::shared_ptr<engine::services::AdsProvider> ads;
+  // The connection test (timeout s, online, offline); null: the engine's online test.
+  std::function<void(double, std::function<void()>, std::function<void()>)> onlineTest;
+};
+
+class ChartEntry {
+ public:
+  ChartEntry(engine::Runtime& rt, EntryOptions o);
+  ~ChartEntry();
+  ChartEntry(const ChartEntry&) = delete;
+  ChartEntry& operator=(const ChartEntry&) = delete;
+
+  static ChartEntry* current();
+
+  // Start-up, then the first screen.
+  void start();
+  void gotoSplash();
+  void gotoChart();
+  // Leaves the app the way the platform does; nothing on a platform it does not know.
+  void exitApp();
+  bool exited() const { return exited_; }
+  // Removes a scene on the next frame (never from inside its own phase).
+  void removeSceneLater(const std::string& name);
+
+  engine::SceneManager& scenes() { return *scenes_; }
+  engine::audio::Audio& audio() { return *audio_; }
+  engine::services::AdsProvider* adsProvider() { return ads_.get(); }
+  engine::services::Analytics* analytics() { return analytics_.get(); }
+  const engine::DeviceProfile& device() const { return opts_.device; }
+  std::function<void(double, std::function<void()>, std::function<void()>)> onlineTest() const {
+    return opts_.onlineTest;
+  }
+
+ private:
+  engine::Runtime& rt_;
+  EntryOptions opts_;
+  std::unique_ptr<engine::SceneManager> scenes_;
+  std::unique_ptr<engine::audio::Audio> audio_;
+  std::shared_ptr<engine::services::AdsProvider> ads_;
+  std::unique_ptr<engine::services::Analytics> analytics_;
+  std::uint64_t backId_ = 0;
+  bool exited_ = false;
+};
+
+}  // namespace chart

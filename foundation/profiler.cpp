@@ -1,0 +1,76 @@
+#include "foundation/profiler.h"
+
+#include <algorithm>
+
+#include "foundation/constants.h"
+
+using engine::prefs::Absent;
+using engine::prefs::Value;
+
+void Profiler::set(const std::string& key, const Value& v) { store_->set(key, v); }
+
+Value Profiler::get(const std::string& key, const Value& def) {
+  Value v = store_->get(key);
+  if (std::holds_alternative<Absent>(v)) return def;
+  if (const bool* b = std::get_if<bool>(&v); b && !*b) return def;
+  return v;
+}
+
+double Profiler::getNumber(const std::string& key, double def) {
+  Value v = get(key);
+  if (const double* d = std::get_if<double>(&v)) return *d;
+  if (const std::string* s = std::get_if<std::string>(&v)) {
+    try {
+      std::size_t used = 0;
+      double d = std::stod(*s, &used);
+      if (used == s->size()) return d;
+    } catch (...) {
+    }
+  }
+  if (const bool* b = std::get_if<bool>(&v)) return *b ? 1 : def;
+  return def;
+}
+
+std::optional<std::string> Profiler::getText(const std::string& key) {
+  Value v = get(key);
+  if (const std::string* s = std::get_if<std::string>(&v)) return *s;
+  if (const double* d = std::get_if<double>(&v)) {
+    long long i = static_cast<long long>(*d);
+    return static_cast<double>(i) == *d ? std::to_string(i) : std::to_string(*d);
+  }
+  return std::nullopt;
+}
+
+bool Profiler::truthy(const std::string& key) { return !std::holds_alternative<Absent>(get(key)); }
+
+double Profiler::getRank() {
+  Value v = get("ranks");
+  if (std::holds_alternative<Absent>(v)) return getStars();
+  return getNumber("ranks", getStars());
+}
+
+void Profiler::increaseCoins(double amount) { setCoins(std::min<double>(getCoins() + amount, MAX_COINS)); }
+
+void Profiler::increaseStars(double amount) {
+  double rank = getRank();
+  store_->setMany({{"stars", std::min<double>(getStars() + amount, MAX_STARS)},
+                   {"ranks", std::min<double>(rank + amount, MAX_STARS)}});
+}
+
+void Profiler::decreaseStars(double amount) { setStar(std::max(0.0, getStars() - amount)); }
+
+void Profiler::setWriteAccuracyIfGreaterThan(double accuracy, long code) {
+  if (accuracy > getWriteAccuracy(code)) setWriteAccuracy(accuracy, code);
+}
+
+bool IsZeroOrAbsent(const Value& v) {
+  if (std::holds_alternative<Absent>(v)) return true;
+  if (const double* d = std::get_if<double>(&v)) return *d == 0;
+  if (const bool* b = std::get_if<bool>(&v)) return !*b;
+  if (const std::string* s = std::get_if<std::string>(&v)) return *s == "0";
+  return false;
+}
+
+bool Profiler::isRegistered() { return !IsZeroOrAbsent(get("FBID")); }
+
+bool Profiler::isFacebookRegistered() { return getFriendsId().has_value() && isRegistered(); }

@@ -1,0 +1,104 @@
+#pragma once
+// The player-profile store of the older screens: typed getters and setters
+// over the preference store (engine/prefs), each value written at once.
+// Its keys are the one list of preference keys of the whole system (letter
+// keys end in the decimal code point, minigame keys in the game id); the
+// record files (foundation/records.h) are seeded from them on a first start.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/prefs/prefs.h"
+
+class Profiler {
+ public:
+  explicit Profiler(std::shared_ptr<engine::prefs::Store> store) : store_(std::move(store)) {}
+  engine::prefs::Store& store() { return *store_; }
+
+  void set(const std::string& key, const engine::prefs::Value& v);
+  // The stored value; def when the key is absent or holds false.
+  engine::prefs::Value get(const std::string& key, const engine::prefs::Value& def = engine::prefs::Absent{});
+  // The stored value as a number (a stored text is converted); def otherwise.
+  double getNumber(const std::string& key, double def);
+  std::optional<std::string> getText(const std::string& key);
+
+  double getStars() { return getNumber("stars", 0); }
+  void setStar(double v) { set("stars", v); }
+  double getRank();  // "ranks", else the stars
+  void setRank(double v) { set("ranks", v); }
+  double getCoins() { return getNumber("coins", 0); }
+  void setCoins(double v) { set("coins", v); }
+  void increaseCoins(double amount);  // capped at MAX_COINS
+  void increaseStars(double amount);  // stars and earned stars, each capped at MAX_STARS
+  void decreaseStars(double amount);  // not below 0; earned stars unchanged
+
+  double getWriteAccuracy(long code) { return getNumber("s" + std::to_string(code), 0); }
+  void setWriteAccuracy(double accuracy, long code) { set("s" + std::to_string(code), accuracy); }
+  void setWriteAccuracyIfGreaterThan(double accuracy, long code);
+  std::optional<std::string> getWriteData(long code) { return getText("p" + std::to_string(code)); }
+  void setWriteData(const std::string& strokeText, long code) { set("p" + std::to_string(code), strokeText); }
+  engine::prefs::Value getLetterShared(long code) { return get("f" + std::to_string(code)); }
+  void setLetterShared(long code, double value) { set("f" + std::to_string(code), value); }
+  double getWriteTime(long code) { return getNumber("t" + std::to_string(code), 0); }
+  void setWriteTime(double ms, long code) { set("t" + std::to_string(code), ms); }
+
+  double getMapIndex() { return getNumber("mapIndex", 1); }
+  void setMapIndex(double v) { set("mapIndex", v); }
+  double getBgmVolume() { return getNumber("bgmVolume", 80) / 100; }
+  double getFxVolume() { return getNumber("fxVolume", 80) / 100; }
+  engine::prefs::Value getFacebookId() { return get("FBID", 0.0); }
+  void setFacebookId(const engine::prefs::Value& id) { set("FBID", id); }
+  double getLocation() { return getNumber("writingLetterId", 3585); }
+  void setLocation(double code) { set("writingLetterId", code); }
+  std::optional<std::string> getName() { return getText("playerName"); }
+  void setName(const std::string& v) { set("playerName", v); }
+  std::optional<std::string> getUserId() { return getText("UUID"); }
+  void setUserId(const std::string& v) { set("UUID", v); }
+  engine::prefs::Value getAvatarIndex() { return get("avatarIndex"); }
+  void setAvatarIndex(double v) { set("avatarIndex", v); }
+  bool isLoggedIn() { return truthy("isLoggedIn"); }
+  // 1 sets it; nothing clears it.
+  void setIsLoggedIn(bool on) { set("isLoggedIn", on ? engine::prefs::Value(1.0) : engine::prefs::Absent{}); }
+  bool isJoinAsked() { return truthy("isJoinAsked"); }
+  void setIsJoinAsked(double v) { set("isJoinAsked", v); }
+  bool isRateAsked() { return truthy("isRateAsked"); }
+  void setIsRateAsked(double v) { set("isRateAsked", v); }
+  bool isAdShowed() { return truthy("isAdShowed"); }
+  void setIsAdShowed(double v) { set("isAdShowed", v); }
+  bool isSpeedBugFixed() { return truthy("isSpeedBugFixed"); }
+  void setSpeedBugFixed() { set("isSpeedBugFixed", 1.0); }
+  double getSensorDisplayMode() { return getNumber("displayMode", 3); }
+  void setSensorDisplayMode(double v) { set("displayMode", v); }
+  double getLanguage() { return getNumber("language", 1); }
+  void setLanguage(double v) { set("language", v); }
+  double getSubtitleMode() { return getNumber("subtitleMode", 1); }
+  void setSubtitleMode(double v) { set("subtitleMode", v); }
+  double getEventScore() { return getNumber("eventScore", 0); }
+  void setEventScore(double v) { set("eventScore", v); }
+  engine::prefs::Value getPreviousWriteId() { return get("lastWriteId"); }
+  void setPreviousWriteId(double code) { set("lastWriteId", code); }
+  bool isStartupRewardShowUp() { return truthy("isStartupRewardShowUp"); }
+  void setStartupRewardShowUpFlag(bool v) { set("isStartupRewardShowUp", v); }
+  bool isInstructionShowUp(int gameId) { return truthy("isInstructionShowUp" + std::to_string(gameId)); }
+  void setInstructionShowUp(int gameId) { set("isInstructionShowUp" + std::to_string(gameId), 1.0); }
+  double getPlayerLevel() { return getNumber("playerLevel", 1); }
+  void setPlayerLevel(double v) { set("playerLevel", v); }
+  double getPlayerExp() { return getNumber("playerExp", 0); }
+  void setPlayerExp(double v) { set("playerExp", v); }
+  std::optional<std::string> getFriendsId() { return getText("friendsId"); }
+  void setFriendsId(const std::string& v) { set("friendsId", v); }
+  std::string getRankMode() { return getText("rankMode").value_or("global"); }
+  void setRankMode(const std::string& v) { set("rankMode", v); }
+  // The stored social id is present and not 0.
+  bool isRegistered();
+  // A friends list is stored and the stored social id is not 0.
+  bool isFacebookRegistered();
+
+ private:
+  bool truthy(const std::string& key);
+  std::shared_ptr<engine::prefs::Store> store_;
+};
+
+// Whether a preference value is absent, false or the number 0.
+bool IsZeroOrAbsent(const engine::prefs::Value& v);

@@ -1,0 +1,290 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/prefs/prefs.h"
+#include "foundation/config.h"
+#include "foundation/constants.h"
+#include "foundation/global.h"
+#include "foundation/profiler.h"
+#include "foundation/xml_loader.h"
+#include "modules/letter_data.h"
+#include "modules/utf8.h"
+#include "modules/vutils.h"
+
+namespace vutils {
+
+namespace {
+
+using engine::prefs::Absent;
+using engine::prefs::Value;
+
+// Reads the preference store when the entry opened one.
+Value pref(const std::string& key) {
+  auto& store = Global().preference;
+  if (!store) return Absent{};
+  return store->get(key);
+}
+bool has(const Value& v) { return !std::holds_alternative<Absent>(v); }
+std::optional<double> asNumber(const Value& v) {
+  if (const double* d = std::get_if<double>(&v)) return *d;
+  if (const std::string* s = std::get_if<std::string>(&v)) {
+    try {
+      std::size_t used = 0;
+      double d = std::stod(*s, &used);
+      if (used == s->size()) return d;
+    } catch (...) {
+    }
+  }
+  if (const bool* b = std::get_if<bool>(&v)) return *b ? 1.0 : 0.0;
+  return std::nullopt;
+}
+std::optional<std::string> asText(const Value& v) {
+  if (const std::string* s = std::get_if<std::string>(&v)) return *s;
+  if (const double* d = std::get_if<double>(&v)) {
+    auto i = static_cast<long long>(*d);
+    return static_cast<double>(i) == *d ? std::to_string(i) : std::to_string(*d);
+  }
+  return std::nullopt;
+}
+// Flags in the store are 1, true, or absent.
+bool asFlag(const Value& v) {
+  if (const bool* b = std::get_if<bool>(&v)) return *b;
+  if (const double* d = std::get_if<double>(&v)) return *d != 0;
+  if (const std::string* s = std::get_if<std::string>(&v)) return !s->empty() && *s != "0";
+  return false;
+}
+double numberOr(const std::string& key, double def) { return asNumber(pref(key)).value_or(def); }
+bool flagKey(const std::string& key) { return asFlag(pref(key)); }
+
+std::vector<const XmlRecord*> consonantList(XmlRecord& holder) {
+  holder = xmlLoader::loadXML("consonants.xml");
+  return holder.all("letter");
+}
+
+// The player the star and coin functions work on: Global's, else the file's.
+PlayerRecord* currentPlayer() {
+  auto& g = Global();
+  if (!g.player) {
+    auto p = loadPlayer();
+    if (!p) return nullptr;
+    g.player = std::move(*p);
+  }
+  return &*g.player;
+}
+
+}  // namespace
+
+SettingsRecord loadDefaultSettings() {
+  SettingsRecord s;
+  if (auto l = asNumber(pref("language"))) s.language = static_cast<int>(*l);
+  s.version = asText(pref("version")).value_or(Config().GAME_VERSION);
+  if (auto v = asNumber(pref("bgmVolume"))) s.bgmVolume = *v / 100;
+  if (auto v = asNumber(pref("fxVolume"))) s.sfxVolume = *v / 100;
+  s.displayMode = static_cast<int>(numberOr("displayMode", DISPLAY_MIX));
+  s.subtitleMode = static_cast<int>(numberOr("subtitleMode", 1));
+  s.rankMode = asText(pref("rankMode")).value_or("global");
+  return s;
+}
+
+PlayerRecord loadDefaultPlayerData() {
+  PlayerRecord p;
+  p.id = asText(pref("UUID"));
+  Value fb = pref("FBID");
+  if (const double* d = std::get_if<double>(&fb)) p.facebookId = *d;
+  else if (const std::string* s = std::get_if<std::string>(&fb)) p.facebookId = *s;
+  p.name = asText(pref("playerName"));
+  p.coins = numberOr("coins", 0);
+  p.stars = numberOr("stars", 0);
+  p.ranks = numberOr("ranks", 0);
+  p.level = numberOr("playerLevel", 1);
+  p.exp = numberOr("playerExp", 0);
+  p.score = 0.0;
+  p.writingId = 3585;
+  p.mapIndex = 1;
+  p.friends = asText(pref("friendsId"));
+  p.avatarIndex = numberOr("avatarIndex", 0);
+  p.isLoggedIn = flagKey("isLoggedIn");
+  p.isRateAsked = flagKey("isRateAsked");
+  p.isRated = flagKey("rated");
+  p.isWaitForReward = flagKey("waitForReward");
+  p.isRewarded = flagKey("isStartupRewardShowUp");
+  p.isJoinAsked = flagKey("isJoinAsked");
+  p.isMinigameInstructionShowed = false;
+  return p;
+}
+
+LetterRecord createDefaultLetterData(long code) {
+  const std::string c = std::to_string(code);
+  LetterRecord r;
+  r.id = static_cast<double>(code);
+  r.name = CodeToUTF8(code);
+  r.score = 0;
+  r.accurate = numberOr("s" + c, 0);
+  r.speed = numberOr("t" + c, WRITE_TIME_DEFAULT);
+  r.drawPoints = asText(pref("p" + c));
+  if (Value f = pref("f" + c); has(f)) r.isShared = asFlag(f);
+  return r;
+}
+
+MinigameRecord loadDefaultMinigameData(const data::MinigameEntry& e) {
+  MinigameRecord r;
+  r.id = e.id;
+  r.title = {e.name[0], e.name[1]};
+  r.instruction = {e.instructions[0], e.instructions[1]};
+  r.isInstructionShowed = flagKey("isInstructionShowUp" + std::to_string(e.id));
+  return r;
+}
+
+static std::string numberName(double id) { return std::to_string(static_cast<long long>(id)); }
+
+void saveLetter(const LetterRecord& r) { saveTable(r, numberName(r.id) + ".json"); }
+std::optional<LetterRecord> loadLetter(long code) { return loadTable<LetterRecord>(std::to_string(code) + ".json"); }
+void saveMinigame(const MinigameRecord& r) { saveTable(r, "minigame" + numberName(r.id) + ".json"); }
+std::optional<MinigameRecord> loadMinigame(int id) {
+  return loadTable<MinigameRecord>("minigame" + std::to_string(id) + ".json");
+}
+void savePlayer(const PlayerRecord& r) { saveTable(r, "player.json"); }
+std::optional<PlayerRecord> loadPlayer() { return loadTable<PlayerRecord>("player.json"); }
+
+void transferLetterData() {
+  XmlRecord xml;
+  for (const XmlRecord* letter : consonantList(xml)) {
+    const std::string id = letter->textOr("id", "");
+    if (id.empty() || !has(pref("s" + id))) continue;
+    LetterRecord r;
+    try {
+      r.id = std::stod(id);
+    } catch (...) {
+      continue;
+    }
+    r.idIsText = true;
+    r.name = letter->textOr("key", "");
+    r.score = 0;
+    r.accurate = numberOr("s" + id, 0);
+    r.speed = numberOr("t" + id, WRITE_TIME_DEFAULT);
+    r.drawPoints = asText(pref("p" + id));
+    if (Value f = pref("f" + id); has(f)) r.isShared = asFlag(f);
+    saveTable(r, id + ".json");
+    dbg(id + ".json created.");
+  }
+}
+
+double WriteScore(double accurate, double speedMs, int checkpoints) {
+  double bonus = std::max(0.0, checkpoints - speedMs / 1000);
+  // Rounded to whole thousandths first, so that 8250.0000001 from binary
+  // arithmetic does not become 8251.
+  double raw = std::round((accurate + bonus) * 100 * 1000) / 1000;
+  return std::ceil(raw);
+}
+
+double caculateTotalWriteScore() {
+  XmlRecord xml;
+  double total = 0;
+  for (const XmlRecord* letter : consonantList(xml)) {
+    const std::string id = letter->textOr("id", "");
+    long code = 0;
+    try {
+      code = std::stol(id);
+    } catch (...) {
+      continue;
+    }
+    auto r = loadLetter(code);
+    if (!r) continue;
+    const int checkpoints = static_cast<int>(LoadLetterData(code).sensors.size());
+    r->score = WriteScore(r->accurate, r->speed, checkpoints);
+    saveLetter(*r);
+    dbg(id + " " + std::to_string(static_cast<long long>(r->score)));
+    total += r->score;
+  }
+  dbg("Total score " + std::to_string(static_cast<long long>(total)));
+  return total;
+}
+
+void addStars(double n) {
+  PlayerRecord* p = currentPlayer();
+  if (!p) return;
+  p->stars = std::min<double>(p->stars + n, MAX_STARS);
+  p->ranks = std::min<double>(p->ranks + n, MAX_STARS);
+  savePlayer(*p);
+}
+
+void addCoins(double n) {
+  PlayerRecord* p = currentPlayer();
+  if (!p) return;
+  p->coins = std::min<double>(p->coins + n, MAX_COINS);
+  savePlayer(*p);
+}
+
+std::optional<bool> isFacebookRegistered() {
+  PlayerRecord* p = currentPlayer();
+  if (!p || !p->friends) return std::nullopt;
+  if (p->facebookId) {
+    if (const double* d = std::get_if<double>(&*p->facebookId); d && *d == 0) return false;
+  }
+  return true;
+}
+
+double UpdateLetterResult(LetterRecord& r, double accurate, double speedMs, double score,
+                          const std::string& drawPoints) {
+  if (accurate < r.accurate) return 0;
+  const bool betterTime = r.speed == 0 || accurate > r.accurate || speedMs < r.speed;
+  r.accurate = accurate;
+  r.drawPoints = drawPoints;
+  if (!betterTime) return 0;
+  const double gain = score - r.score;
+  r.speed = speedMs;
+  r.score = score;
+  return gain;
+}
+
+bool IsBetterMinigameResult(const MinigameRecord& stored, double accurate, double speedMs) {
+  return accurate > stored.accurate || (accurate == stored.accurate && speedMs < stored.speed);
+}
+
+StartupRecords LoadOrMigrateRecords() {
+  StartupRecords out;
+  auto& g = Global();
+  auto settings = loadTable<SettingsRecord>("settings.json");
+  if (!settings) {
+    g.settings = loadDefaultSettings();
+    saveTable(g.settings, "settings.json");
+    // A player file that survived (the settings file alone was lost or
+    // unreadable) is kept; an unreadable one has been moved aside.
+    auto player = loadPlayer();
+    g.player = player ? *player : loadDefaultPlayerData();
+    if (!player) savePlayer(*g.player);
+    transferLetterData();
+    out.firstRun = out.firstAfterUpdate = true;
+  } else {
+    g.settings = *settings;
+    auto player = loadPlayer();
+    g.player = player ? *player : loadDefaultPlayerData();
+    if (!player) savePlayer(*g.player);
+    if (g.settings.version != Config().GAME_VERSION) {
+      g.settings.version = Config().GAME_VERSION;
+      saveTable(g.settings, "settings.json");
+      out.firstAfterUpdate = true;
+    }
+  }
+  if (out.firstAfterUpdate) {
+    for (const auto& entry : data::getData().games) {
+      auto rec = loadMinigame(entry.id);
+      if (!rec) {
+        saveMinigame(loadDefaultMinigameData(entry));
+      } else {
+        rec->id = entry.id;
+        rec->title = {entry.name[0], entry.name[1]};
+        rec->instruction = {entry.instructions[0], entry.instructions[1]};
+        saveMinigame(*rec);
+      }
+    }
+  }
+  if (!g.player->score) {
+    g.player->score = caculateTotalWriteScore();
+    savePlayer(*g.player);
+  }
+  g.language = g.settings.language;
+  return out;
+}
+
+}  // namespace vutils

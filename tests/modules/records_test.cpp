@@ -1,0 +1,316 @@
+// Record files: defaults, migration from the preference store, best-result
+// rules, caps, tolerant reading and a corrupt file kept aside.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/io/files.h"
+#include "engine/prefs/prefs.h"
+#include "foundation/config.h"
+#include "foundation/constants.h"
+#include "foundation/global.h"
+#include "foundation/profiler.h"
+#include "foundation/xml_loader.h"
+#include "modules/vutils.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::makeTempDir;
+
+struct RecordsTest : ::testing::Test {
+  fs::path docs = makeTempDir("records-docs");
+  fs::path res = makeTempDir("records-res");
+  std::string oldRes = xmlLoader::resourceDir();
+  void SetUp() override {
+    ResetGlobal();
+    engine::io::setDocumentsDir(docs);
+    xmlLoader::setResourceDir(res.string());
+  }
+  void TearDown() override {
+    ResetGlobal();
+    engine::io::setDocumentsDir({});
+    xmlLoader::setResourceDir(oldRes);
+    fs::remove_all(docs);
+    fs::remove_all(res);
+  }
+  void write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+  }
+  std::string read(const fs::path& p) {
+    return engine::io::readFile(p).value_or("");
+  }
+  std::shared_ptr<engine::prefs::Store> openStore() {
+    auto s = std::make_shared<engine::prefs::Store>(docs / "prefs.sqlite3");
+    Global().preference = s;
+    return s;
+  }
+  // Two consonants and their stroke data (5 and 3 checkpoints).
+  void writeLetterResources() {
+    write(res / "consonants.xml",
+          "<letters><letter id='3585' key='ก' text='ไก่'/><letter id='3586' key='ข' text='ไข่'/></letters>");
+    auto letter = [](int id, int sensors) {
+      std::string s = "<letter id='" + std::to_string(id) + "' label='x' spelling='y'><pencil x='1' y='1'/>";
+      for (int i = 0; i < sensors; ++i) s += "<sensor x='1' y='2'/>";
+      return s + "</letter>";
+    };
+    write(res / "data/3585.xml", letter(3585, 5));
+    write(res / "data/3586.xml", letter(3586, 3));
+  }
+};
+
+TEST_F(RecordsTest, FirstStartWithAnEmptyStoreGivesTheDefaultRecords) {
+  openStore();
+  writeLetterResources();
+  auto r = vutils::LoadOrMigrateRecords();
+  EXPECT_TRUE(r.firstRun);
+  EXPECT_TRUE(r.firstAfterUpdate);
+  auto s = vutils::loadTable<SettingsRecord>("settings.json");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->language, 0);  // absent: the language screen opens
+  EXPECT_EQ(s->bgmVolume, 0.8);
+  EXPECT_EQ(s->sfxVolume, 0.8);
+  EXPECT_EQ(s->displayMode, 3);
+  EXPECT_EQ(s->subtitleMode, 1);
+  EXPECT_EQ(s->rankMode, "global");
+  EXPECT_EQ(s->version, Config().GAME_VERSION);
+  EXPECT_EQ(read(docs / "settings.json").find("language"), std::string::npos);
+  auto p = vutils::loadPlayer();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->coins, 0);
+  EXPECT_EQ(p->stars, 0);
+  EXPECT_EQ(p->ranks, 0);
+  EXPECT_EQ(p->level, 1);
+  EXPECT_EQ(p->exp, 0);
+  EXPECT_EQ(p->score, 0.0);
+  EXPECT_EQ(p->writingId, 3585);
+  EXPECT_EQ(p->mapIndex, 1);
+  EXPECT_FALSE(p->isLoggedIn || p->isRateAsked || p->isRated || p->isWaitForReward || p->isRewarded ||
+               p->isJoinAsked || p->isMinigameInstructionShowed);
+  EXPECT_FALSE(p->isLikeAsked || p->isLiked || p->isWaitForLikeReward);
+  EXPECT_EQ(read(docs / "player.json").find("isLiked"), std::string::npos);
+  // Every minigame got its record; no letter had results.
+  for (int id = 1; id <= 10; ++id) EXPECT_TRUE(fs::exists(docs / ("minigame" + std::to_string(id) + ".json")));
+  EXPECT_FALSE(fs::exists(docs / "3585.json"));
+}
+
+TEST_F(RecordsTest, FirstStartMovesAFilledStoreIntoTheRecords) {
+  auto store = openStore();
+  writeLetterResources();
+  store->setMany({{"language", 2.0}, {"bgmVolume", 50.0}, {"fxVolume", std::string("30")}, {"coins", 120.0},
+                  {"stars", 7.0}, {"ranks", 9.0}, {"UUID", std::string("u-1")}, {"FBID", 0.0},
+                  {"isLoggedIn", 1.0}, {"rated", true}, {"s3585", 80.0}, {"t3585", 2500.0},
+                  {"p3585", std::string("1,2;3,4;|")}, {"f3585", 1.0}, {"isInstructionShowUp4", 1.0}});
+  vutils::LoadOrMigrateRecords();
+  auto& g = Global();
+  EXPECT_EQ(g.settings.language, 2);
+  EXPECT_DOUBLE_EQ(g.settings.bgmVolume, 0.5);
+  EXPECT_DOUBLE_EQ(g.settings.sfxVolume, 0.3);
+  ASSERT_TRUE(g.player);
+  EXPECT_EQ(g.player->coins, 120);
+  EXPECT_EQ(g.player->ranks, 9);
+  EXPECT_EQ(g.player->id, "u-1");
+  EXPECT_TRUE(g.player->isLoggedIn);
+  EXPECT_TRUE(g.player->isRated);
+  // The letter with an "s" key became a record (its id as the text of the list).
+  auto letter = vutils::loadLetter(3585);
+  ASSERT_TRUE(letter);
+  EXPECT_EQ(letter->accurate, 80);
+  EXPECT_EQ(letter->speed, 2500);
+  EXPECT_EQ(letter->drawPoints, "1,2;3,4;|");
+  EXPECT_EQ(letter->isShared, true);
+  EXPECT_NE(read(docs / "3585.json").find("\"id\":\"3585\""), std::string::npos);
+  EXPECT_FALSE(vutils::loadLetter(3586));
+  EXPECT_TRUE(vutils::loadMinigame(4)->isInstructionShowed);
+  EXPECT_FALSE(vutils::loadMinigame(5)->isInstructionShowed);
+  // A record once written is not rebuilt from the store.
+  store->set("coins", 999.0);
+  vutils::LoadOrMigrateRecords();
+  EXPECT_EQ(Global().player->coins, 120);
+}
+
+TEST_F(RecordsTest, AnUpdateRefreshesMinigameTitlesAndAMissingScoreIsRecomputed) {
+  writeLetterResources();
+  SettingsRecord s;
+  s.version = "0.0.1";
+  vutils::saveTable(s, "settings.json");
+  PlayerRecord p;
+  p.score.reset();
+  vutils::savePlayer(p);
+  MinigameRecord m;
+  m.id = 3;
+  m.title = {"old", "old"};
+  m.accurate = 70;
+  vutils::saveMinigame(m);
+  LetterRecord l = vutils::createDefaultLetterData(3585);
+  l.accurate = 80;
+  l.speed = 2500;
+  vutils::saveLetter(l);
+  auto r = vutils::LoadOrMigrateRecords();
+  EXPECT_FALSE(r.firstRun);
+  EXPECT_TRUE(r.firstAfterUpdate);
+  EXPECT_EQ(vutils::loadTable<SettingsRecord>("settings.json")->version, Config().GAME_VERSION);
+  auto m3 = vutils::loadMinigame(3);
+  EXPECT_EQ(m3->title.second, "Word Completion");
+  EXPECT_EQ(m3->accurate, 70);  // the result stays
+  EXPECT_EQ(Global().player->score, 8250.0);
+  EXPECT_EQ(vutils::loadPlayer()->score, 8250.0);
+}
+
+TEST_F(RecordsTest, WriteScoreAddsTheTimeBonusAndRoundsUp) {
+  struct Case {
+    double accurate, speed;
+    int checkpoints;
+    double score;
+  } cases[] = {{80, 2500, 5, 8250}, {80, 999999, 5, 8000}, {0, 0, 0, 0}, {99.5, 4999, 5, 9951}, {100, 6000, 5, 10000}};
+  for (const auto& c : cases) EXPECT_EQ(vutils::WriteScore(c.accurate, c.speed, c.checkpoints), c.score) << c.accurate;
+}
+
+TEST_F(RecordsTest, BestResultRulesWithTheirTies) {
+  struct Case {
+    const char* what;
+    double storedAcc, storedSpeed, acc, speed;
+    bool keepsDrawing, keepsTime;
+  } cases[] = {
+      {"lower accuracy changes nothing", 80, 3000, 79, 1000, false, false},
+      {"higher accuracy takes all", 80, 3000, 90, 9000, true, true},
+      {"equal and faster takes all", 80, 3000, 80, 2000, true, true},
+      {"equal and slower keeps the time", 80, 3000, 80, 4000, true, false},
+      {"equal and as fast keeps the time", 80, 3000, 80, 3000, true, false},
+      {"stored speed 0 takes the time", 80, 0, 80, 5000, true, true},
+  };
+  for (const auto& c : cases) {
+    LetterRecord r;
+    r.accurate = c.storedAcc;
+    r.speed = c.storedSpeed;
+    r.score = 100;
+    r.drawPoints = "old";
+    double gain = vutils::UpdateLetterResult(r, c.acc, c.speed, 150, "new");
+    EXPECT_EQ(r.drawPoints == "new", c.keepsDrawing) << c.what;
+    EXPECT_EQ(r.speed == c.speed && r.score == 150, c.keepsTime) << c.what;
+    EXPECT_EQ(gain, c.keepsTime ? 50 : 0) << c.what;
+  }
+  MinigameRecord m;
+  m.accurate = 80;
+  m.speed = 3000;
+  EXPECT_TRUE(vutils::IsBetterMinigameResult(m, 81, 9000));
+  EXPECT_TRUE(vutils::IsBetterMinigameResult(m, 80, 2999));
+  EXPECT_FALSE(vutils::IsBetterMinigameResult(m, 80, 3000));
+  EXPECT_FALSE(vutils::IsBetterMinigameResult(m, 79, 1));
+}
+
+TEST_F(RecordsTest, StarsAndCoinsStopAtTheirCaps) {
+  PlayerRecord p;
+  p.stars = MAX_STARS - 1;
+  p.ranks = MAX_STARS - 100;
+  p.coins = MAX_COINS;
+  Global().player = p;
+  vutils::addStars(5);
+  EXPECT_EQ(Global().player->stars, MAX_STARS);
+  EXPECT_EQ(Global().player->ranks, MAX_STARS - 95);
+  fs::remove(docs / "player.json");
+  vutils::addCoins(1);
+  EXPECT_EQ(Global().player->coins, MAX_COINS);
+  EXPECT_TRUE(fs::exists(docs / "player.json"));  // rewritten all the same
+  // Without a player in Global the file's record is used; with neither, nothing.
+  ResetGlobal();
+  vutils::addCoins(10);
+  EXPECT_EQ(vutils::loadPlayer()->coins, MAX_COINS);
+  ResetGlobal();
+  fs::remove(docs / "player.json");
+  vutils::addStars(1);
+  EXPECT_FALSE(fs::exists(docs / "player.json"));
+}
+
+TEST_F(RecordsTest, FacebookRegisteredNeedsFriendsAndANonZeroId) {
+  PlayerRecord p;
+  p.facebookId = 0.0;
+  Global().player = p;
+  EXPECT_FALSE(vutils::isFacebookRegistered().has_value());
+  Global().player->friends = "11,22";
+  EXPECT_EQ(vutils::isFacebookRegistered(), false);
+  Global().player->facebookId = std::string("1234");
+  EXPECT_EQ(vutils::isFacebookRegistered(), true);
+}
+
+TEST_F(RecordsTest, ReadingIsTolerantAndKeepsUnknownKeys) {
+  write(docs / "settings.json",
+        R"({"language":"two","bgmVolume":0.3,"displayMode":2,"opened":12,"isAdShown":true,"rankMode":5})");
+  auto s = vutils::loadTable<SettingsRecord>("settings.json");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->language, 0);        // wrong type: default
+  EXPECT_EQ(s->bgmVolume, 0.3);
+  EXPECT_EQ(s->displayMode, 2);
+  EXPECT_EQ(s->rankMode, "global");  // wrong type: default
+  s->bgmVolume = 0.5;
+  ASSERT_TRUE(vutils::saveTable(*s, "settings.json"));
+  auto text = read(docs / "settings.json");
+  EXPECT_NE(text.find("\"opened\":12"), std::string::npos);
+  EXPECT_NE(text.find("\"isAdShown\":true"), std::string::npos);
+  EXPECT_EQ(vutils::loadTable<SettingsRecord>("settings.json")->bgmVolume, 0.5);
+  EXPECT_FALSE(vutils::saveTable(*s, "../settings.json"));
+  EXPECT_FALSE(vutils::loadLetter(3599));
+  EXPECT_FALSE(fs::exists(docs / "3599.json"));
+}
+
+TEST_F(RecordsTest, ACorruptFileIsKeptAsideBeforeTheDefaultIsWritten) {
+  writeLetterResources();
+  write(docs / "settings.json", "{\"language\":1,");
+  write(docs / "player.json", "[1,2]");  // JSON, but not a record
+  write(docs / "player.json.corrupt", "earlier");
+  vutils::LoadOrMigrateRecords();
+  EXPECT_EQ(read(docs / "settings.json.corrupt"), "{\"language\":1,");
+  EXPECT_EQ(read(docs / "player.json.corrupt"), "earlier");
+  EXPECT_EQ(read(docs / "player.json.corrupt2"), "[1,2]");
+  EXPECT_TRUE(vutils::loadTable<SettingsRecord>("settings.json"));
+  EXPECT_TRUE(vutils::loadPlayer());
+  records::LoadStatus st;
+  write(docs / "3585.json", "");
+  EXPECT_FALSE(vutils::loadTable<LetterRecord>("3585.json", &st));
+  EXPECT_EQ(st, records::LoadStatus::Corrupt);
+  EXPECT_FALSE(vutils::loadTable<LetterRecord>("3585.json", &st));
+  EXPECT_EQ(st, records::LoadStatus::Missing);
+}
+
+TEST_F(RecordsTest, ProfileStoreGettersSettersAndCaps) {
+  Profiler pr(openStore());
+  EXPECT_EQ(pr.getLocation(), 3585);
+  EXPECT_EQ(pr.getBgmVolume(), 0.8);
+  pr.setStar(5);
+  EXPECT_EQ(pr.getRank(), 5);  // no ranks stored: the stars
+  pr.setStar(MAX_STARS - 5);
+  pr.setRank(100);
+  pr.increaseStars(10);
+  EXPECT_EQ(pr.getStars(), MAX_STARS);
+  EXPECT_EQ(pr.getRank(), 110);
+  pr.setStar(3);
+  pr.decreaseStars(5);
+  EXPECT_EQ(pr.getStars(), 0);
+  EXPECT_EQ(pr.getRank(), 110);
+  pr.setCoins(MAX_COINS - 1);
+  pr.increaseCoins(5);
+  EXPECT_EQ(pr.getCoins(), MAX_COINS);
+  pr.setWriteAccuracy(85, 3585);
+  pr.setWriteAccuracyIfGreaterThan(70, 3585);
+  EXPECT_EQ(pr.getWriteAccuracy(3585), 85);
+  pr.setWriteAccuracyIfGreaterThan(90, 3585);
+  EXPECT_EQ(pr.getWriteAccuracy(3585), 90);
+  pr.set("t3585", std::string("2500"));
+  EXPECT_EQ(pr.getWriteTime(3585), 2500);  // a stored text reads as a number
+  pr.setFacebookId(0.0);
+  EXPECT_FALSE(pr.isRegistered());
+  pr.setFriendsId("1,2");
+  EXPECT_FALSE(pr.isFacebookRegistered());
+  pr.setFacebookId(std::string("77"));
+  EXPECT_TRUE(pr.isRegistered());
+  EXPECT_TRUE(pr.isFacebookRegistered());
+  EXPECT_FALSE(pr.isInstructionShowUp(3));
+  pr.setInstructionShowUp(3);
+  EXPECT_TRUE(pr.isInstructionShowUp(3));
+  pr.set("isJoinAsked", false);  // false reads as absent
+  EXPECT_FALSE(pr.isJoinAsked());
+}
+
+}  // namespace
