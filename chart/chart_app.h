@@ -11,6 +11,7 @@
 
 #include "chart/ad_manager.h"
 #include "chart/settings.h"
+#include "engine/native/alert.h"
 
 namespace chart {
 
@@ -44,6 +45,9 @@ class ChartApp {
   bool isApple = false;
   bool isSimulator = false;
   bool isiPhoneX = false;  // the notched tall phone: a 95 px band on top
+  // The one tracked native alert (rating prompt, hide-ads offer, the ads
+  // notice): each cancels the one held here before opening its own.
+  engine::AlertHandle Alert;
 
   // Wall clock, seconds since the epoch (the ad guard).
   std::function<std::int64_t()> wallSeconds;

@@ -219,13 +219,15 @@ TEST_F(ChartFlow, BackKeyShowsTheToastThenLeavesWhileItIsFullyShown) {
   h.key("back");
   ASSERT_NE(h.find("toast"), nullptr);
   EXPECT_FALSE(entry->exited());
-  h.key("back");  // still fading in
+  h.advance(1600);  // fading out: no longer counts
+  h.key("back");
   EXPECT_FALSE(entry->exited());
-  h.advance(2300);  // gone again
+  h.advance(400);  // gone again
   EXPECT_EQ(h.find("toast"), nullptr);
   h.key("back");
-  h.advance(400);
-  h.key("back");
+  EXPECT_FALSE(entry->exited());
+  h.advance(1000);
+  h.key("back");  // fully shown from the start
   EXPECT_TRUE(entry->exited());
 }
 
