@@ -158,14 +158,13 @@ void GridMenuRow::select() {
 
 std::shared_ptr<GridMenuRow> GridMenu::addItem(const std::string& label, const GridMenuItemOptions& o) {
   auto row = std::make_shared<GridMenuRow>();
-  row->name = label;
+  row->label = label;
   row->menu = this;
   row->index = static_cast<int>(items.size()) + 1;
   row->hilightColor = o.hilightColor;
   row->bgColor = o.bgColor;
   row->lineColor = o.lineColor;
   row->textColor = o.textColor;
-  row->name = label;
   const double rw = panelWidth - 6, rh = rowHeight;
   row->background = newRect(rw, rh, o.bgColor);
   row->insert(row->background);

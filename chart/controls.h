@@ -41,8 +41,8 @@ class GridMenu;
 
 class GridMenuRow : public engine::Group {
  public:
-  std::string name;  // its text
-  std::string key;   // from the list's keys, when given
+  std::string label;  // its text (the object's own name is "gridMenu.row.<index>")
+  std::string key;    // from the list's keys, when given
   int index = 0;     // from 1
   std::string hilightColor = "89c6e8";
   std::string bgColor = "fafafa";

@@ -80,6 +80,7 @@ SideMenu::SideMenu(SideMenuOptions o) : o_(std::move(o)) {
   bg->setPosition(width / 2, height / 2);
   panel->insert(bg);
   panel->setPosition(-width, y);
+  panel->setVisible(false);  // parked: nothing of it shows at the screen's edge
   // The panel takes every touch; a left swipe on it closes the menu.
   auto startX = std::make_shared<double>(0);
   bg->setHitTestable(true);
@@ -121,7 +122,9 @@ void SideMenu::addItem(const std::string& text, const std::string& icon, const s
   }
   auto txt = newThaiText(text, o_.fontSize);
   txt->setAnchor(0, 0.5);
-  txt->setPosition(-width / 2 + iw * 1.5 + iw / 2, 0);
+  const double left = -width / 2 + iw * 1.5 + iw / 2;
+  limitWidth(*txt, width / 2 - left - 0.03 * width);
+  txt->setPosition(left, 0);
   row.group->insert(txt);
   auto sep = newRect(width, 1, "ededed");
   sep->setPosition(0, lh / 2 - 0.5);
@@ -179,6 +182,7 @@ void SideMenu::show(double ms) {
   if (showingNow) return;
   if (ms < 0) ms = o_.duration;
   showingNow = true;
+  panel->setVisible(true);
   if (o_.onShow) o_.onShow();
   film->setHitTestable(true);
   slide(0, 0.5, ms, [this] {
@@ -198,6 +202,7 @@ void SideMenu::hide(double ms) {
   slide(-width, 0, ms, [this] {
     hiding = false;
     isShowing = false;
+    panel->setVisible(false);
     if (o_.onHidden) o_.onHidden();
   });
 }
@@ -207,6 +212,7 @@ void SideMenu::setVisible(bool open) {
   if (panelMove_) tr.cancel(panelMove_);
   if (filmFade_) tr.cancel(filmFade_);
   panel->setX(open ? 0 : -width);
+  panel->setVisible(open);
   film->setAlpha(open ? 0.5 : 0);
   film->setHitTestable(open);
   isShowing = open;
