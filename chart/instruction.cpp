@@ -297,16 +297,31 @@ void ChartScreen::showSampleCard(int page) {
     };
     place(0, c.tlTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x - d, p.y - h); });
     place(1, c.trTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x + 2 * d, p.y - h); });
+    // A label beside a text takes the room up to the screen's edge, shrunk
+    // to it when wider, so it neither leaves the screen nor covers the text.
+    auto fitBeside = [](Label& l, double room) {
+      if (room > 0 && l.width() > room) {
+        l.setXScale(room / l.width());
+        l.setYScale(room / l.width());
+      }
+      return l.width() * l.xScale();
+    };
     place(2, c.midTxt, [&](Label& l, engine::Point p, double w, double h) {
-      l.setPosition(p.x - w / 2 - l.width() / 2 - d, p.y + 0.05 * h);
+      const double right = p.x - w / 2 - d;
+      l.setPosition(right - fitBeside(l, right) / 2, p.y + 0.05 * h);
     });
     place(3, c.bcTxt, [&](Label& l, engine::Point p, double w, double) {
-      l.setPosition(p.x + w / 2 + l.width() / 2 + d, p.y);
+      const double left = p.x + w / 2 + d;
+      l.setPosition(left + fitBeside(l, W() - left) / 2, p.y);
     });
     place(4, c.badge, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x, p.y + 1.2 * h); });
     const double k6 = page == 2 ? 1.2 : 1.0;
     place(5, c.brTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x, p.y + k6 * h); });
     for (std::size_t i = 0; i < sc->labels.size(); ++i) {
+      // A label beside a text near the card's edge stays on the screen.
+      auto& l = *sc->labels[i];
+      const double half = l.width() * l.xScale() / 2;
+      l.setX(std::clamp(l.x(), half, std::max(half, W() - half)));
       sc->labels[i]->setVisible(sc->shown[i]);
       top().insert(sc->labels[i]);
     }

@@ -72,7 +72,11 @@ struct ScreenTest : ::testing::Test {
     entry->start();
     h.frame();
     if (bannerAvailable) ads->load(engine::services::AdUnit::Banner);
-    for (int i = 0; i < 400 && entry->scenes().currentName() != "portraitscene"; ++i) h.frame();
+    for (int i = 0; i < 400 && entry->scenes().currentName() != "portraitscene"; ++i) {
+      h.frame();
+      // The first launch asks for the language first.
+      if (i == 40 && h.find("language.en")) tapObject("language.en");
+    }
     h.advance(400);  // the scene change has ended
     if (!allowOffer && screen()) screen()->isWatchVideoAsked = true;
   }
