@@ -44,6 +44,8 @@ struct ScreenTest : ::testing::Test {
   // The poll offers the hide-ads video 5 s after the banner shows; tests
   // that do not look at it have it made already.
   bool allowOffer = false;
+  // Applied to each new scripted provider before the app starts.
+  std::function<void(engine::services::ScriptedAds&)> scriptAds;
 
   void SetUp() override {
     ResetApp();
@@ -62,6 +64,7 @@ struct ScreenTest : ::testing::Test {
     ResetApp();
     App().analytics = [this](const std::string& n) { events.push_back(n); };
     ads = std::make_shared<engine::services::ScriptedAds>(h.rt());
+    if (scriptAds) scriptAds(*ads);
     EntryOptions o;
     o.documentsDir = h.documentsDir();
     o.simulatedAudio = true;
