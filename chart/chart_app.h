@@ -10,6 +10,7 @@
 #include <string>
 
 #include "chart/ad_manager.h"
+#include "chart/device_class.h"
 #include "chart/settings.h"
 #include "engine/native/alert.h"
 
@@ -44,7 +45,8 @@ class ChartApp {
   bool backDownPress = false;
   bool isApple = false;
   bool isSimulator = false;
-  bool isiPhoneX = false;  // the notched tall phone: a 95 px band on top
+  bool isiPhoneX = false;
+  ScreenClass screenClass;  // from the device's pixels, settled at start-up  // the notched tall phone: a 95 px band on top
   // The one tracked native alert (rating prompt, hide-ads offer, the ads
   // notice): each cancels the one held here before opening its own.
   engine::AlertHandle Alert;

@@ -155,7 +155,21 @@ void ChartScreen::create(engine::SceneEvent& e) {
       img->setAlpha(0.7);
       g->insert(img);
     }
-    auto b = newButton(g);
+    // Pressed, the square lights up (0.2); released or dragged off, it goes
+    // back to its touchable but unseen 0.01.
+    ui::ButtonOptions bo;
+    bo.body = g;
+    std::weak_ptr<engine::Rect> wsq = sq;
+    auto look = [wsq](double a) {
+      return [wsq, a](ui::ButtonEvent&) {
+        if (auto r = wsq.lock()) r->setAlpha(a);
+      };
+    };
+    bo.onPress = look(0.2);
+    bo.onRelease = look(0.01);
+    bo.onDragOut = look(0.01);
+    bo.onSwipe = look(0.01);
+    auto b = ui::vbutton::New(bo);
     b->setPosition(Wc - q / 2 - i * q, titleY);
     b->name = std::string("chart.quick.") + std::to_string(i + 1);
     titleGroup->insert(b);

@@ -10,19 +10,21 @@ double screenRatio(int pixelWidth, int pixelHeight) {
   return pixelWidth > 0 ? static_cast<double>(pixelHeight) / pixelWidth : 0.0;
 }
 
-ScreenClass screenClassFor(double r) {
+ScreenClass screenClassFor(int pixelWidth, int pixelHeight) {
   ScreenClass c;
-  if (r < 1.6) {
-    c.kind = ScreenKind::Tablet;
-    c.ImgSuffix = "@ipad";
-    c.IsIpad = true;
-  } else if (r < 1.65) {
-    c.kind = ScreenKind::WideEReader;
-    c.IsWideScreen = true;
-    c.IsKindleHD = true;
-  } else {
-    c.kind = ScreenKind::Wide;
-    c.IsWideScreen = true;
+  c.kind = engine::screenClassOf(pixelWidth, pixelHeight);
+  switch (c.kind) {
+    case engine::ScreenClass::Tablet:
+      c.ImgSuffix = "@ipad";
+      c.IsIpad = true;
+      break;
+    case engine::ScreenClass::WideEReader:
+      c.IsWideScreen = true;
+      c.IsKindleHD = true;
+      break;
+    case engine::ScreenClass::Wide:
+      c.IsWideScreen = true;
+      break;
   }
   return c;
 }

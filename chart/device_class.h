@@ -7,18 +7,20 @@
 
 #include <string>
 
+#include "engine/native/device.h"
+
 namespace chart {
 
-enum class ScreenKind { Tablet, WideEReader, Wide };
-
+// The kind comes from the engine's device profile (engine::screenClassOf);
+// the chart adds the globals the game entry's screens read.
 struct ScreenClass {
-  ScreenKind kind = ScreenKind::Wide;
+  engine::ScreenClass kind = engine::ScreenClass::Wide;
   std::string ImgSuffix;     // "@ipad" on the tablet class, else ""
   bool IsIpad = false;
   bool IsWideScreen = false;
   bool IsKindleHD = false;
 };
-ScreenClass screenClassFor(double ratio);
+ScreenClass screenClassFor(int pixelWidth, int pixelHeight);
 
 struct DeviceFlags {
   std::string model;

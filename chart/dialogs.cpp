@@ -12,6 +12,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/scene/layers.h"
+#include "modules/layout.h"
 #include "ui/vbutton.h"
 
 namespace chart {
@@ -116,6 +117,8 @@ std::shared_ptr<Dialog> CreateDialog(DialogOptions o) {
   d->titleTxt->setAnchor(0, 0);
   d->titleTxt->setPosition(w * 0.05, fs * 0.6);
   d->titleTxt->name = "dialog.title";
+  // A long title (the Thai one is) shrinks to stay inside the box, clear of the close button.
+  LimitWidth(*d->titleTxt, w * (o.noCloseBtn ? 0.9 : 0.78));
   d->content->insert(d->titleTxt);
   auto rule = newRect(w * 0.9, std::max(1.0, h * 0.01), "ededed");
   rule->setPosition(w / 2, fs * 0.6 + d->titleTxt->height() / 2 + 0.7 * d->titleTxt->height());
@@ -214,7 +217,8 @@ std::shared_ptr<Dialog> ShowSelectLanguageDialog(bool forced) {
 }
 
 SlashMenu::~SlashMenu() {
-  if (frameId_ && engine::Runtime::hasCurrent()) engine::rt().removeEnterFrame(frameId_);
+  if (engine::Runtime::hasCurrent())
+    for (auto id : frameIds_) engine::rt().removeEnterFrame(id);
 }
 
 void SlashMenu::layout() {
@@ -245,22 +249,31 @@ void SlashMenu::select(int i) {
   engine::rt().transitions().cancelOn(newL.get());
   engine::rt().transitions().to(oldL, TweenParams{}.alpha(0.5).withTime(200));
   engine::rt().transitions().to(newL, TweenParams{}.alpha(1).withTime(200));
-  if (frameId_) engine::rt().removeEnterFrame(frameId_);
+  // Each selection steps its own pair of labels until one reaches its end,
+  // so a quick second selection does not leave the first half done.
   std::weak_ptr<SlashMenu> self = std::static_pointer_cast<SlashMenu>(shared_from_this());
   std::weak_ptr<engine::DisplayObject> wo = oldL, wn = newL;
-  frameId_ = engine::rt().addEnterFrame([self, wo, wn](engine::FrameEvent&) {
+  auto id = std::make_shared<engine::ListenerId>(0);
+  *id = engine::rt().addEnterFrame([self, wo, wn, id](engine::FrameEvent&) {
     auto m = self.lock();
     auto o = wo.lock(), n = wn.lock();
-    if (!m || !o || !n || m->isRemoved()) return;
-    double so = std::max(0.725, o->xScale() - 0.025), sn = std::min(1.0, n->xScale() + 0.025);
+    if (!m || !o || !n || m->isRemoved()) {
+      engine::rt().removeEnterFrame(*id);
+      return;
+    }
+    // Steps of 0.025 in floating point: snap to the ends within a hair.
+    double so = o->xScale() - 0.025, sn = n->xScale() + 0.025;
+    if (so < 0.725 + 1e-9) so = 0.725;
+    if (sn > 1 - 1e-9) sn = 1;
     o->setXScale(so), o->setYScale(so);
     n->setXScale(sn), n->setYScale(sn);
     m->layout();
     if (so <= 0.725 || sn >= 1) {
-      engine::rt().removeEnterFrame(m->frameId_);
-      m->frameId_ = 0;
+      engine::rt().removeEnterFrame(*id);
+      std::erase(m->frameIds_, *id);
     }
   });
+  frameIds_.push_back(*id);
 }
 
 std::shared_ptr<SlashMenu> createSlashMenu(SlashMenuOptions o) {

@@ -75,7 +75,7 @@ class SlashMenu : public engine::Group {
   std::function<void(int index)> listener;
 
  private:
-  engine::ListenerId frameId_ = 0;
+  std::vector<engine::ListenerId> frameIds_;
 };
 
 struct SlashMenuOptions {

@@ -14,8 +14,10 @@
 #include "engine/net/http.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/ads.h"
+#include "engine/services/analytics.h"
 #include "foundation/config.h"
 #include "foundation/global.h"
+#include "modules/network.h"
 #include "modules/thai_tts.h"
 
 namespace chart {
@@ -76,6 +78,9 @@ ChartEntry::~ChartEntry() {
   thai_tts::thaiTTS().cancel();
   thai_tts::thaiTTS().setAudio(nullptr);
   ChartScreen::speakHook = nullptr;
+  // The app-wide state outlives the entry: it must not call into it.
+  App().analytics = nullptr;
+  App().wallSeconds = [] { return CurrentUnixSeconds(); };
   // The scenes go before the audio and the ads they use.
   scenes_.reset();
   if (App().adsHelper) App().adsHelper.reset();
@@ -94,6 +99,14 @@ void ChartEntry::start() {
   cb.height = rt_.contentHeight();
   cb.right = cb.width;
   cb.bottom = cb.height;
+  // The configuration's values the chart reads.
+  const AppConfig& cfg = Config();
+  app.config.GAME_VERSION = cfg.GAME_VERSION;
+  app.config.GUARD_SEC = cfg.GUARD_SEC;
+  app.config.AD_COOLDOWN_SEC = cfg.AD_COOLDOWN_SEC;
+  app.config.DEFAULT_DISPLAY_MODE = cfg.DEFAULT_DISPLAY_MODE;
+  app.config.SKIP_STARTUP_ADS = !cfg.START_UP_ADS;
+  app.screenClass = screenClassFor(dev.pixelWidth, dev.pixelHeight);
   DeviceFlags flags = detectDevice(dev.model, dev.pixelWidth, dev.pixelHeight, dev.isSimulator);
   app.isApple = flags.isApple;
   app.isSimulator = flags.isSimulator;
@@ -101,6 +114,17 @@ void ChartEntry::start() {
   if (app.documentsDir.empty())
     app.documentsDir = opts_.documentsDir.empty() ? engine::io::documentsDir() : opts_.documentsDir;
   app.wallSeconds = [this] { return rt_.wallSeconds(); };
+  // Analytics: event names only, into the local log; initialised on the first event.
+  analytics_ = std::make_unique<engine::services::Analytics>(app.documentsDir / "analytics.log");
+  app.analytics = [this, apple = flags.isApple](const std::string& name) {
+    if (!analytics_->isInitialised()) {
+      const Secret& key = apple ? Config().ANALYTICS_KEY_APPLE : Config().ANALYTICS_KEY_ANDROID;
+      analytics_->init(key.empty() ? "local" : key.reveal());
+      analytics_->setEnabled(true);
+    }
+    analytics_->logEvent(name);
+    dbg("[Flurry]:" + name);
+  };
   backId_ = engine::Native::of(rt_).pushBackHandler([](engine::KeyEvent& e) {
     return App().BackDeviceButtonHandler(e.keyName, e.phase == engine::KeyPhase::Down);
   });

@@ -24,6 +24,7 @@ class Audio;
 }
 namespace services {
 class AdsProvider;
+class Analytics;
 }
 }  // namespace engine
 
@@ -61,6 +62,7 @@ class ChartEntry {
   engine::SceneManager& scenes() { return *scenes_; }
   engine::audio::Audio& audio() { return *audio_; }
   engine::services::AdsProvider* adsProvider() { return ads_.get(); }
+  engine::services::Analytics* analytics() { return analytics_.get(); }
   const engine::DeviceProfile& device() const { return opts_.device; }
   std::function<void(double, std::function<void()>, std::function<void()>)> onlineTest() const {
     return opts_.onlineTest;
@@ -72,6 +74,7 @@ class ChartEntry {
   std::unique_ptr<engine::SceneManager> scenes_;
   std::unique_ptr<engine::audio::Audio> audio_;
   std::shared_ptr<engine::services::AdsProvider> ads_;
+  std::unique_ptr<engine::services::Analytics> analytics_;
   std::uint64_t backId_ = 0;
   bool exited_ = false;
 };

@@ -1,7 +1,9 @@
 #include "chart/look.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <optional>
 
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
@@ -55,8 +57,26 @@ std::shared_ptr<engine::Group> nineSlice(const std::string& sheetPath, double w,
   const double ys[3] = {-h / 2 + c / 2, 0, h / 2 - c / 2};
   const double ws[3] = {c, mw, c};
   const double hs[3] = {c, mh, c};
+  // A middle frame of one opaque colour is filled rather than stretched:
+  // the same look at a fraction of the drawing cost.
+  std::optional<engine::Color> plainMiddle;
+  if (const auto& pic = sheet->picture(); pic && pic->surface) {
+    const engine::SheetFrame& f = sheet->frame(5);
+    const std::uint32_t first = engine::surfacePixel(pic->surface.get(), f.x, f.y);
+    bool same = (first >> 24) == 0xff;
+    for (int y = f.y; same && y < f.y + f.height; ++y)
+      for (int x = f.x; same && x < f.x + f.width; ++x) same = engine::surfacePixel(pic->surface.get(), x, y) == first;
+    if (same)
+      plainMiddle = engine::Color{((first >> 16) & 0xff) / 255.0, ((first >> 8) & 0xff) / 255.0, (first & 0xff) / 255.0, 1};
+  }
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
+      if (row == 1 && col == 1 && plainMiddle) {
+        auto r = engine::Rect::make(mw + 0.5, mh + 0.5);
+        r->setFillColor(*plainMiddle);
+        g->insert(r);
+        continue;
+      }
       auto img = engine::Image::make(sheet, row * 3 + col + 1);
       if (!img) continue;
       // Overlap the slices by a hair so no seam shows when scaled.

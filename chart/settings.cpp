@@ -1,9 +1,9 @@
 #include "chart/settings.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
+
+#include "engine/io/files.h"
 
 namespace chart {
 
@@ -88,50 +88,18 @@ std::string settingsToJson(const ChartSettings& s) {
   return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// The two file operations below are the only place the chart touches the
-// file system for its record.
-namespace {
-
-std::optional<std::string> readWhole(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-bool writeAtomic(const std::filesystem::path& p, const std::string& data) {
-  std::error_code ec;
-  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-  auto tmp = p;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(tmp, p, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
+// The record goes through the engine's file helpers: whole-file read, and
+// an atomic save (temporary file, flushed, renamed over the record).
 std::optional<ChartSettings> SettingsFile::read() const {
-  auto text = readWhole(path_);
+  auto text = engine::io::readFile(path_);
   if (!text) return std::nullopt;
   return parseSettings(*text);
 }
 
-bool SettingsFile::write(const ChartSettings& s) const { return writeAtomic(path_, settingsToJson(s)); }
+bool SettingsFile::write(const ChartSettings& s) const {
+  std::error_code ec;
+  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+  return engine::io::writeFileAtomic(path_, settingsToJson(s));
+}
 
 }  // namespace chart

@@ -2,6 +2,7 @@
 
 #include "foundation/constants.h"
 
+#include "engine/core/runtime.h"
 #include "engine/display/image.h"
 
 namespace {
@@ -24,20 +25,47 @@ void ResetGlobal() {
   g_bleed = Bleed{};
 }
 
-void SetBackDeviceHandler(std::function<void()> handler, const std::string& name) {
+BackHandlerToken SetBackDeviceHandler(std::function<void()> handler, const std::string& name) {
   auto& g = Global();
-  g.backHandlerStack.push_back(g.onDeviceBackBtn);
+  BackHandlerToken t = g.nextBackHandlerToken++;
+  g.backHandlerStack.push_back({t, handler, g.onDeviceBackBtn});
   g.previousBackHandler = g.onDeviceBackBtn;
   g.onDeviceBackBtn = std::move(handler);
   dbg("SetBackDeviceHandler " + name);
+  return t;
 }
+
+namespace {
+void syncPrevious(GlobalState& g) {
+  g.previousBackHandler = g.backHandlerStack.empty() ? g.onDeviceBackBtn : g.backHandlerStack.back().replaced;
+}
+}  // namespace
 
 void RestoreBackDeviceHandler() {
   auto& g = Global();
   if (g.backHandlerStack.empty()) return;
-  g.onDeviceBackBtn = std::move(g.backHandlerStack.back());
+  g.onDeviceBackBtn = std::move(g.backHandlerStack.back().replaced);
   g.backHandlerStack.pop_back();
-  g.previousBackHandler = g.backHandlerStack.empty() ? g.onDeviceBackBtn : g.backHandlerStack.back();
+  syncPrevious(g);
+}
+
+void RestoreBackDeviceHandler(BackHandlerToken& token) {
+  auto& g = Global();
+  auto& st = g.backHandlerStack;
+  BackHandlerToken t = token;
+  token = 0;
+  if (!t) return;
+  for (std::size_t i = 0; i < st.size(); ++i) {
+    if (st[i].token != t) continue;
+    if (i + 1 == st.size()) {
+      RestoreBackDeviceHandler();
+    } else {
+      st[i + 1].replaced = std::move(st[i].replaced);
+      st.erase(st.begin() + static_cast<std::ptrdiff_t>(i));
+      syncPrevious(g);
+    }
+    return;
+  }
 }
 
 std::shared_ptr<engine::DisplayObject> NewImageButton(const ImageButtonSpec& spec) {
@@ -65,6 +93,27 @@ std::shared_ptr<engine::DisplayObject> NewImageButton(const ImageButtonSpec& spe
     return true;
   });
   return img;
+}
+
+double GetCoinBonus() {
+  if (Global().getCoinBonus) return Global().getCoinBonus();
+  const auto& p = Global().player;
+  if (!p) return 0;
+  return p->level > 98 ? 100 : p->level;
+}
+
+void GetEventRank(std::function<void(std::optional<double>)> onDone) {
+  if (Global().getEventRank) return Global().getEventRank(std::move(onDone));
+  if (!onDone) return;
+  if (engine::Runtime::hasCurrent()) {
+    engine::rt().post([onDone] { onDone(std::nullopt); });
+  }
+}
+
+void SpeakLetter(const std::string& letter, std::function<void()> onDone, bool noSub) {
+  if (Global().speakLetter) return Global().speakLetter(letter, std::move(onDone), noSub);
+  if (Global().speech) return Global().speech->sayLetter(letter, std::move(onDone), noSub);
+  if (onDone && engine::Runtime::hasCurrent()) engine::rt().post(std::move(onDone));
 }
 
 void FlurryLog(const std::string& name) {

@@ -11,6 +11,7 @@
 // fields at their defaults. Note the two language indexes: the chart's
 // settings use 1 English / 2 Thai, the game's use 1 Thai / 2 English.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -28,6 +29,9 @@ struct Sound;
 }
 namespace prefs {
 class Store;
+}
+namespace net {
+class Http;
 }
 }  // namespace engine
 
@@ -135,8 +139,14 @@ struct GlobalState {
   std::function<void()> onDeviceBackBtn;
   // The handler SetBackDeviceHandler replaced last (the top of the stack below).
   std::function<void()> previousBackHandler;
-  // Handlers replaced by nested SetBackDeviceHandler calls, innermost last.
-  std::vector<std::function<void()>> backHandlerStack;
+  // One entry per SetBackDeviceHandler not yet given back, innermost last:
+  // the handler it installed and the one it replaced.
+  struct BackHandlerEntry {
+    std::uint64_t token = 0;
+    std::function<void()> handler, replaced;
+  };
+  std::vector<BackHandlerEntry> backHandlerStack;
+  std::uint64_t nextBackHandlerToken = 1;
 
   // --- hooks with safe defaults ------------------------------------------
   // Analytics event by name; the default logs nothing.
@@ -148,6 +158,17 @@ struct GlobalState {
   // Makes a picture button; the default makes a plain picture that acts on
   // release and moves down by pushDown while pressed. Null when the picture is missing.
   std::function<std::shared_ptr<engine::DisplayObject>(const ImageButtonSpec&)> newImageButton;
+  // The runtime's HTTP client, which the entry makes and owns; null until then.
+  engine::net::Http* http = nullptr;
+  // The level system's coin bonus in per cent (GetCoinBonus below is the default).
+  std::function<double()> getCoinBonus;
+  // The app-server client's event-rank query: calls back once with the
+  // player's position in the event, or with nothing on a network error or an
+  // odd reply. Null: every query fails, on a later frame.
+  std::function<void(std::function<void(std::optional<double> position)>)> getEventRank;
+  // The older minigame kit's speakLetter (letter, onDone, noSub): the music
+  // lowered while the letter is said. Null: the speech module says it as it is.
+  std::function<void(const std::string& letter, std::function<void()> onDone, bool noSub)> speakLetter;
 
   // The language index for picking bilingual texts: 1 Thai, 2 English.
   int textLanguage() const { return language == 2 ? 2 : 1; }
@@ -157,18 +178,35 @@ GlobalState& Global();
 // Starts a fresh GlobalState (tests; an entry starting over).
 void ResetGlobal();
 
-// Makes handler the current device-back handler and remembers the one it
-// replaces. Handlers nest: each modal that sets one and restores it on
-// closing brings back the handler of the modal (or screen) below it, so a
-// gate over a dialog never restores a handler of a dialog already closed.
-// The name goes to the debug log.
-void SetBackDeviceHandler(std::function<void()> handler, const std::string& name);
-// Makes the last replaced handler current again; with none left, a further
-// call leaves the current handler.
+// The device back key is a stack of handlers, the one mechanism for every
+// modal (message dialog, image dialog, parental gate) and screen.
+//
+// SetBackDeviceHandler makes handler the current one and remembers the one it
+// replaces; the token it returns names that entry. Handlers nest: each modal
+// that sets one and gives it back on closing brings back the handler of the
+// modal (or screen) below it, so a gate over a dialog never restores a
+// handler of a dialog already closed. The name goes to the debug log.
+using BackHandlerToken = std::uint64_t;  // 0 is none
+BackHandlerToken SetBackDeviceHandler(std::function<void()> handler, const std::string& name);
+// Gives back the innermost entry: the handler it replaced is current again;
+// with none left, a further call leaves the current handler.
 void RestoreBackDeviceHandler();
+// Gives back that modal's own entry wherever it stands, and clears token.
+// The innermost: as above. One further out (the outer modal closed first):
+// the current handler stays, and the entry above it will restore what this
+// one replaced. 0, or a token already given back, does nothing.
+void RestoreBackDeviceHandler(BackHandlerToken& token);
 
 // A picture button through Global().newImageButton, or the default.
 std::shared_ptr<engine::DisplayObject> NewImageButton(const ImageButtonSpec& spec);
+
+// The coin bonus in per cent: the installed hook, else 100 for a player above
+// level 98 and the player's level otherwise (0 without a player record).
+double GetCoinBonus();
+// The event-rank query through the installed hook (see getEventRank).
+void GetEventRank(std::function<void(std::optional<double> position)> onDone);
+// The letter said with the music lowered, through the installed hook (see speakLetter).
+void SpeakLetter(const std::string& letter, std::function<void()> onDone, bool noSub = false);
 
 // Logs an analytics event through the installed hook.
 void FlurryLog(const std::string& name);

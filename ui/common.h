@@ -9,6 +9,7 @@
 #include "engine/core/runtime.h"
 #include "engine/display/display_object.h"
 #include "engine/display/geometry.h"
+#include "engine/display/shapes.h"
 #include "engine/time/timers.h"
 
 namespace ui {
@@ -32,6 +33,12 @@ void PlayEffect(int soundId, int channel);
 inline engine::Kit& kit() { return engine::rt().kit(); }
 inline engine::Timers& plainTimers() { return engine::rt().timers(); }
 inline engine::Transitions& plainTransitions() { return engine::rt().transitions(); }
+
+// A dimming film over the whole content area: black at alpha, centred on
+// the content centre, invisible until shown. It takes no touches by itself;
+// CatchAllTouches makes it swallow every touch that reaches it.
+std::shared_ptr<engine::Rect> NewFilm(double alpha);
+engine::ListenerId CatchAllTouches(engine::DisplayObject& obj);
 
 // Cancels h on the kit (when set) and clears it.
 void CancelKit(engine::Handle& h);

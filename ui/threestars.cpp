@@ -23,8 +23,7 @@ void ThreeStars::build() {
   starsGroup = engine::Group::make();
   insert(starsGroup);
   for (double x : {-2.0, 88.0, 178.0}) {
-    auto s = Picture(std::string(STAR_IMG_SRC), 86, 84, 0, 0);
-    TintPicture(*s, {1, 0.85, 0.1, 1});
+    auto s = Picture(std::string(STAR_IMG_SRC), 90, 86, 0, 0);
     s->setPosition(x, 0);
     starsGroup->insert(s);
     stars.push_back(s);
@@ -95,8 +94,7 @@ void ThreeStars::blinkStar(int n, bool silent) {
   setStarCount(n);
   if (!silent) PlayEffect(WINK_SOUND, EFX_CHANNEL2);
   auto& on = *stars.at(static_cast<std::size_t>(n - 1));
-  auto copy = Picture(std::string(STAR_IMG_SRC), 86, 84);
-  TintPicture(*copy, {1, 0.85, 0.1, 1});
+  auto copy = Picture(std::string(STAR_IMG_SRC), 90, 86);
   copy->setPosition(on.x() + on.width() / 2, on.y() + on.height() / 2);
   insert(copy);
   starTrans_ = kit().to(copy, engine::TweenParams{}.xScale(2).yScale(2).alpha(0).withTime(300).then([copy] {

@@ -3,6 +3,12 @@
 #include <cmath>
 
 #include "engine/core/runtime.h"
+#include "engine/display/image.h"
+#include "engine/display/shapes.h"
+#include "engine/widget/scroll_view.h"
+#include "foundation/global.h"
+#include "modules/thai_text.h"
+#include "ui/common.h"
 
 namespace ui {
 
@@ -49,12 +55,59 @@ void Button::build(const ButtonOptions& o) {
     setPosition(body_->x(), body_->y());
     insert(body_);
     body_->setPosition(0, 0);
-  } else {
-    // Until the drawn kinds land, a body-less button is an empty group.
-    body_ = engine::Group::make();
-    insert(body_);
-    drawn_ = true;
+    if (o.label) makeLabel(*o.label, o.font, o.fontSize), placeLabelOnBody(0);
+    return;
   }
+  if (!o.bodyImage.empty()) {
+    auto img = engine::Image::make(o.bodyImage);
+    if (!img) dbg("missing picture " + o.bodyImage);
+    body_ = img ? std::static_pointer_cast<engine::DisplayObject>(img) : engine::Rect::make(64, 64);
+    background = body_;
+    insert(body_);
+    if (o.label) makeLabel(*o.label, o.font, o.fontSize), placeLabelOnBody(0);
+    return;
+  }
+  // A drawn button: a rounded rectangle under a content group of label and icon.
+  drawn_ = true;
+  content_ = engine::Group::make();
+  content_->setAnchorChildren(true);  // centred on the button's origin
+  makeLabel(o.label.value_or("Button"), o.font, o.fontSize);
+  content_->insert(text);
+  double iconW = 0;
+  if (!o.icon.empty()) {
+    auto ic = engine::Image::make(o.icon);
+    if (ic) {
+      ic->setAnchor(0, 0);
+      content_->insert(ic);
+      icon = ic;
+      iconW = ic->width();
+      if (static_cast<ThaiText&>(*text).getText().empty()) {
+        text->removeSelf();
+        text = nullptr;
+      } else {
+        text->setPosition(iconW + text->width() / 2 + 7, ic->height() / 2);
+      }
+    } else {
+      dbg("missing picture " + o.icon);
+    }
+  }
+  double w = o.width;
+  if (o.autoSize) w = (text ? text->width() : 0) + iconW + 2 * o.padding;
+  auto rr = engine::RoundedRect::make(w, o.height, 6);
+  rr->setStrokeWidth(3);
+  rr->setStrokeColor(Hex(o.strokeColor));
+  rr->setFillColor(Hex(o.color));
+  body_ = rr;
+  insert(body_);
+  insert(content_);
+}
+
+void Button::makeLabel(const std::string& label, const std::string& font, double size) {
+  auto t = NewThaiText(label, 0, 0, font, size);
+  t->setFillColor(Hex(textColor));
+  text = t;
+  if (content_) content_->insert(t);
+  else insert(t);
 }
 
 void Button::fire(const ButtonCallback& cb, TouchEvent& e, engine::DisplayObject* target,
@@ -156,6 +209,9 @@ void Button::untouch(TouchEvent& e) {
   auto sv = scrollView.lock();
   if (!sv) {
     stage.setFocus(nullptr, e.id);
+  } else if (auto* lib = dynamic_cast<engine::ScrollView*>(sv.get())) {
+    // The library's scroll view takes the running touch over and scrolls from here.
+    lib->takeFocus(e);
   } else {
     // Any other scroll view object: it gets the focus, and 66 ms later the
     // focus is released altogether.
@@ -167,9 +223,23 @@ void Button::untouch(TouchEvent& e) {
   moveBack();
 }
 
-void Button::setText(const std::string&) {}
-void Button::setFillColor(double, double, double, std::optional<double>) {}
-void Button::resetFillColor() {}
+void Button::setText(const std::string& t) {
+  auto* label = dynamic_cast<ThaiText*>(text.get());
+  if (!label) return;
+  label->setText(t);
+  // A drawn button's content group re-centres itself on its new bounds.
+  if (!drawn_) placeLabelOnBody(0);
+}
+
+void Button::setFillColor(double r, double g, double b, std::optional<double> a) {
+  auto* img = dynamic_cast<engine::Image*>(background.get());
+  if (!img) return;
+  img->setFillColor(r, g, b, a.value_or(img->fillColor().a));
+}
+
+void Button::resetFillColor() {
+  if (auto* img = dynamic_cast<engine::Image*>(background.get())) img->setFillColor(1, 1, 1, img->fillColor().a);
+}
 
 void Button::disableDownForce() {
   savedDownForce_ = downForce;
@@ -198,10 +268,39 @@ void Button::disable(bool keepAlpha, bool gray) {
   }
 }
 
-void Button::setLabel(const std::string&) {}
-std::string Button::getLabel() const { return {}; }
-void Button::fillBody(const std::string&) {}
-void Button::fillBodyGray() {}
-void Button::placeLabelOnBody() {}
+void Button::setLabel(const std::string& t) {
+  if (text) text->removeSelf();
+  // Always the brand font at 30, whatever the button was made with.
+  auto label = NewThaiText(t, 0, 0, kBrandThaiFont, 30);
+  label->setFillColor(Hex(textColor));
+  text = label;
+  insert(label);
+  placeLabelOnBody(-2);
+}
+
+std::string Button::getLabel() const {
+  auto* label = dynamic_cast<ThaiText*>(text.get());
+  return label ? label->getText() : std::string();
+}
+
+void Button::fillBody(const std::string& hex) {
+  // A group keeps its own colours.
+  engine::Color c = Hex(hex);
+  if (auto* img = dynamic_cast<engine::Image*>(body_.get())) img->setFillColor(c.r, c.g, c.b, img->fillColor().a);
+  else if (auto* sh = dynamic_cast<engine::Shape*>(body_.get())) sh->setFillColor(c.r, c.g, c.b, sh->fillColor().a);
+}
+
+void Button::fillBodyGray() {
+  if (auto* img = dynamic_cast<engine::Image*>(body_.get())) img->setFillColor(0.7, 0.7, 0.7, img->fillColor().a);
+  else if (auto* sh = dynamic_cast<engine::Shape*>(body_.get())) sh->setFillColor(0.7, 0.7, 0.7, sh->fillColor().a);
+}
+
+void Button::placeLabelOnBody(double dy) {
+  if (!text) return;
+  // The body's middle in the button's coordinates.
+  engine::Bounds b = body_->localBounds();
+  engine::Point mid = body_->localMatrix().apply((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  text->setPosition(mid.x, mid.y + dy);
+}
 
 }  // namespace ui

@@ -95,6 +95,8 @@ class Button : public engine::Group {
   std::optional<std::int64_t> pressTime;  // wall clock, whole seconds, of the last accepted press
   bool isFocus = false;
   double xStart = 0, yStart = 0;
+  // What a caller ties to the button (the image dialog's OK button: the dialog).
+  std::weak_ptr<engine::DisplayObject> owner;
 
   // --- operations --------------------------------------------------------
   // Puts the button and its children back where the current press found
@@ -125,7 +127,8 @@ class Button : public engine::Group {
             const std::string& direction = {});
   void fillBody(const std::string& hex);
   void fillBodyGray();
-  void placeLabelOnBody();
+  void placeLabelOnBody(double dy);
+  void makeLabel(const std::string& label, const std::string& font, double size);
 
   std::shared_ptr<engine::DisplayObject> body_;
   std::shared_ptr<engine::Group> content_;  // drawn button: label and icon

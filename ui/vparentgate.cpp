@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/runtime.h"
+#include "engine/display/image.h"
 #include "engine/display/shapes.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
@@ -26,25 +27,24 @@ const std::array<std::array<const char*, 2>, 4> kShapes = {{
     {"สี่เหลี่ยม", "square"},
     {"สามเหลี่ยม", "triangle"},
 }};
-constexpr double kShapeSize = 120;  // px, one frame of the shape sheet
+constexpr double kShapeSize = 100;  // px, one frame of the shape sheet
 
-// A frame of the shape sheet; drawn shapes stand in while the sheet is missing.
+// Frame n of the shape sheet (hexagon, oval, square, triangle).
 std::shared_ptr<engine::DisplayObject> shapePicture(int frame) {
-  std::shared_ptr<engine::Shape> s;
-  switch (frame) {
-    case 1: s = engine::RoundedRect::make(kShapeSize * 0.9, kShapeSize * 0.8, 30); break;
-    case 2: s = engine::Circle::make(kShapeSize * 0.45); break;
-    case 3: s = engine::Rect::make(kShapeSize * 0.8, kShapeSize * 0.8); break;
-    default: s = engine::RoundedRect::make(kShapeSize * 0.8, kShapeSize * 0.6, 4); break;
+  static std::weak_ptr<engine::ImageSheet> cache;
+  auto sheet = cache.lock();
+  if (!sheet) {
+    engine::SheetOptions so;
+    so.frameWidth = so.frameHeight = static_cast<int>(kShapeSize);
+    so.numFrames = 4;
+    sheet = engine::ImageSheet::make("sprites/shape.png", so);
+    cache = sheet;
   }
-  const engine::Color colors[] = {{0.95, 0.6, 0.2, 1}, {0.3, 0.7, 0.95, 1}, {0.5, 0.8, 0.3, 1}, {0.9, 0.4, 0.6, 1}};
-  s->setFillColor(colors[(frame - 1) % 4]);
-  auto g = engine::Group::make();
-  auto hit = engine::Rect::make(kShapeSize, kShapeSize);
-  hit->setAlpha(0.01);  // the whole cell takes the hold, as a sheet frame would
-  g->insert(hit);
-  g->insert(s);
-  return g;
+  if (auto img = engine::Image::make(sheet, frame)) return img;
+  dbg("missing picture sprites/shape.png");
+  auto r = engine::Rect::make(kShapeSize, kShapeSize);
+  r->setFillColor(0.6, 0.6, 0.6);
+  return r;
 }
 }  // namespace
 
@@ -56,7 +56,7 @@ ParentGate::ParentGate(const ParentGateOptions& o) : onSuccess(o.onSuccess), onF
 
 ParentGate::~ParentGate() {
   if (!engine::Runtime::hasCurrent()) return;
-  backkeys::GiveBack(backKey_);
+  RestoreBackDeviceHandler(backKey_);
   for (auto& h : anims_) CancelKit(h);
 }
 
@@ -84,7 +84,7 @@ void ParentGate::build() {
   });
   rt.stage().insert(film);
 
-  card = Picture("images/parent-gate-dialog.png", 640, 400, 0, 0);
+  card = Picture("images/parent-gate-dialog.png", 640, 290, 0, 0);
   insert(card);
   double cw = card->width(), ch = card->height();
 
@@ -256,7 +256,7 @@ void ParentGate::show(bool noFilm) {
   setAlpha(0);
   anims_.push_back(kit().to(ptr(), engine::TweenParams{}.xScale(target).yScale(target).alpha(1).withTime(200)));
   std::weak_ptr<ParentGate> self = std::static_pointer_cast<ParentGate>(shared_from_this());
-  backKey_ = backkeys::Take(
+  backKey_ = SetBackDeviceHandler(
       [self] {
         if (auto g = self.lock()) g->cancel();
       },
@@ -288,7 +288,7 @@ void ParentGate::close(std::function<void()> then) {
                                        })));
   auto film = filmRect;
   anims_.push_back(kit().to(film, engine::TweenParams{}.alpha(0).withTime(300).then([film] { film->removeSelf(); })));
-  backkeys::GiveBack(backKey_);
+  RestoreBackDeviceHandler(backKey_);
 }
 
 }  // namespace ui

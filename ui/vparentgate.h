@@ -8,7 +8,7 @@
 // is right.
 //
 // Each outcome callback runs with no argument after the gate has closed.
-// The gate takes the back key while it shows (ui/back_keys.h) and gives it
+// The gate takes the back key while it shows (SetBackDeviceHandler) and gives it
 // back when it starts closing.
 
 #include <functional>
@@ -18,7 +18,7 @@
 #include "engine/display/display_object.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
-#include "ui/back_keys.h"
+#include "foundation/global.h"
 #include "ui/spinner.h"
 #include "ui/vbutton.h"
 
@@ -65,7 +65,7 @@ class ParentGate : public engine::Group {
   void cancel();
   int language_ = 1;
   bool closing_ = false;
-  backkeys::Token backKey_ = 0;
+  BackHandlerToken backKey_ = 0;
   engine::ListenerId filmTouch_ = 0;
   std::vector<engine::Handle> anims_;
 };

@@ -136,6 +136,27 @@ double rasterScale(const Matrix& world) {
 
 // ---------------------------------------------------------------- canvas
 
+namespace {
+// True when the surface has no alpha channel or every pixel's alpha is 255.
+bool isOpaque(SDL_Surface* s) {
+  if (!s->format->Amask) return true;
+  if (s->format->BytesPerPixel != 4) return false;
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+  const Uint32 amask = s->format->Amask;
+  bool opaque = true;
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & amask) != amask) {
+        opaque = false;
+        break;
+      }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return opaque;
+}
+}  // namespace
+
 Canvas::Canvas(std::shared_ptr<Gpu> gpu, int width, int height) : gpu_(std::move(gpu)), w_(width), h_(height) {}
 
 std::shared_ptr<Texture> Canvas::upload(SDL_Surface* s) {
@@ -144,7 +165,9 @@ std::shared_ptr<Texture> Canvas::upload(SDL_Surface* s) {
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return std::make_shared<Texture>(gpu_, t, s->w, s->h);
+  auto tex = std::make_shared<Texture>(gpu_, t, s->w, s->h);
+  tex->opaque = isOpaque(s);
+  return tex;
 }
 
 Texture* Canvas::pictureTexture(const PicturePtr& pic) {
@@ -191,6 +214,8 @@ void Canvas::drawTexture(Texture& tex, const SDL_Rect* src, const Bounds& q, con
     if (dst.w <= 0 || dst.h <= 0) return;
     SDL_SetTextureColorMod(t, cr, cg, cb);
     SDL_SetTextureAlphaMod(t, ca);
+    // An opaque picture at full alpha gives the same pixels unblended, much faster.
+    SDL_SetTextureBlendMode(t, tex.opaque && ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(sdl(), t, src, &dst);
     return;
   }
@@ -203,6 +228,7 @@ void Canvas::drawTexture(Texture& tex, const SDL_Rect* src, const Bounds& q, con
   }
   SDL_SetTextureColorMod(t, 255, 255, 255);
   SDL_SetTextureAlphaMod(t, 255);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);  // turned edges are anti-aliased by blending
   SDL_Color c{cr, cg, cb, ca};
   Point p[4] = {world.apply(q.xMin, q.yMin), world.apply(q.xMax, q.yMin), world.apply(q.xMax, q.yMax),
                 world.apply(q.xMin, q.yMax)};
@@ -226,9 +252,10 @@ void Canvas::drawRaster(Raster& r, const Matrix& world, const Color& mod) {
 void Canvas::fillRect(const Bounds& q, const Matrix& world, const Color& c) {
   Uint8 cr = channel(c.r), cg = channel(c.g), cb = channel(c.b), ca = channel(c.a);
   if (ca == 0 || q.empty) return;
-  SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(sdl(), cr, cg, cb, ca);
   if (isAxisAligned(world)) {
+    // An opaque fill gives the same pixels unblended, at a fraction of the cost.
+    SDL_SetRenderDrawBlendMode(sdl(), ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl(), cr, cg, cb, ca);
     Point p0 = world.apply(q.xMin, q.yMin), p1 = world.apply(q.xMax, q.yMax);
     double x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
     double y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
@@ -238,6 +265,8 @@ void Canvas::fillRect(const Bounds& q, const Matrix& world, const Color& c) {
     SDL_RenderFillRectF(sdl(), &rc);
     return;
   }
+  SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(sdl(), cr, cg, cb, ca);
   SDL_Color col{cr, cg, cb, ca};
   Point p[4] = {world.apply(q.xMin, q.yMin), world.apply(q.xMax, q.yMin), world.apply(q.xMax, q.yMax),
                 world.apply(q.xMin, q.yMax)};

@@ -69,6 +69,8 @@ class Texture {
   int width() const { return w_; }
   int height() const { return h_; }
   bool belongsTo(const Gpu* g) const;
+  // Every pixel fully opaque: drawn at full alpha, it needs no blending.
+  bool opaque = false;
 
  private:
   std::weak_ptr<Gpu> gpu_;

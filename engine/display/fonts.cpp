@@ -19,13 +19,15 @@ struct Table {
   std::map<std::string, std::string> names{
       // The app's primary Thai face; Loma is the TLWG school-print face.
       {"Zozu Zade", "Loma"},
-      {"Tavrin MaHaNiYom V1.5", "Kinnari"},
-      {"Tavrin MaHaNiYom V1.5 OT", "Kinnari"},
-      {"VAG Round", "Umpush-Bold"},
-      {"Arial Rounded MT", "Umpush-Bold"},
-      {"Arial Rounded MT Bold", "Umpush-Bold"},
-      // No Lao face is installed; Loma at least draws the Latin and Thai text.
-      {"Phetsarath OT", "Loma"},
+      // The decorative Thai face: Purisa's rounded hand suits the children's titles.
+      {"Tavrin MaHaNiYom V1.5", "Purisa-Bold"},
+      {"Tavrin MaHaNiYom V1.5 OT", "Purisa-Bold"},
+      // Rounded Latin faces (digits, English texts).
+      {"VAG Round", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"},
+      {"Arial Rounded MT", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"},
+      {"Arial Rounded MT Bold", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"},
+      // Lao (fonts-lao).
+      {"Phetsarath OT", "/usr/share/fonts/truetype/lao/Phetsarath_OT.ttf"},
       {"PSL-Omyim", "Laksaman"},
       {kSystemFont, "Waree"},
       {kSystemFontBold, "Waree-Bold"},

@@ -6,26 +6,27 @@
 using namespace chart;
 
 TEST(ScreenClass, StrictBoundsPutEachRatioInExactlyOneClass) {
+  using engine::ScreenClass;
   struct Case {
-    double r;
-    ScreenKind kind;
+    int w, h;
+    ScreenClass kind;
     const char* suffix;
     bool ipad, wide, kindle;
   } cases[] = {
-      {4.0 / 3, ScreenKind::Tablet, "@ipad", true, false, false},
-      {1.5999, ScreenKind::Tablet, "@ipad", true, false, false},
-      {1.6, ScreenKind::WideEReader, "", false, true, true},
-      {1.6499, ScreenKind::WideEReader, "", false, true, true},
-      {1.65, ScreenKind::Wide, "", false, true, false},
-      {16.0 / 9, ScreenKind::Wide, "", false, true, false},
+      {768, 1024, ScreenClass::Tablet, "@ipad", true, false, false},        // 4 / 3
+      {10000, 15999, ScreenClass::Tablet, "@ipad", true, false, false},
+      {800, 1280, ScreenClass::WideEReader, "", false, true, true},         // exactly 1.6
+      {10000, 16499, ScreenClass::WideEReader, "", false, true, true},
+      {1000, 1650, ScreenClass::Wide, "", false, true, false},              // exactly 1.65
+      {1080, 1920, ScreenClass::Wide, "", false, true, false},              // 16 / 9
   };
   for (const Case& c : cases) {
-    ScreenClass s = screenClassFor(c.r);
-    EXPECT_EQ(s.kind, c.kind) << c.r;
-    EXPECT_EQ(s.ImgSuffix, c.suffix) << c.r;
-    EXPECT_EQ(s.IsIpad, c.ipad) << c.r;
-    EXPECT_EQ(s.IsWideScreen, c.wide) << c.r;
-    EXPECT_EQ(s.IsKindleHD, c.kindle) << c.r;
+    auto s = chart::screenClassFor(c.w, c.h);
+    EXPECT_EQ(s.kind, c.kind) << c.w << "x" << c.h;
+    EXPECT_EQ(s.ImgSuffix, c.suffix) << c.w << "x" << c.h;
+    EXPECT_EQ(s.IsIpad, c.ipad) << c.w << "x" << c.h;
+    EXPECT_EQ(s.IsWideScreen, c.wide) << c.w << "x" << c.h;
+    EXPECT_EQ(s.IsKindleHD, c.kindle) << c.w << "x" << c.h;
   }
 }
 

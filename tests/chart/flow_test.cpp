@@ -8,11 +8,14 @@
 #include "chart/card.h"
 #include "chart/chart_app.h"
 #include "chart/chart_screen.h"
+#include "chart/dialogs.h"
 #include "chart/entry.h"
 #include "engine/audio/audio.h"
 #include "engine/native/native.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/ads.h"
+#include "engine/services/analytics.h"
+#include "engine/display/text.h"
 #include "engine/widget/scroll_view.h"
 #include "foundation/global.h"
 #include "tests/support/harness.h"
@@ -40,8 +43,8 @@ struct ChartFlow : ::testing::Test {
     EntryOptions o;
     o.documentsDir = h.documentsDir();
     o.simulatedAudio = true;
+    dev.isSimulator = false;  // the simulator logs no analytics and shows no ads
     o.device = dev;
-    dev.isSimulator = false;
     o.onlineTest = [this](double, std::function<void()> on, std::function<void()> off) { online ? on() : off(); };
     entry = std::make_unique<ChartEntry>(h.rt(), o);
     entry->start();
@@ -109,6 +112,8 @@ TEST_F(ChartFlow, LaterLaunchGoesToTheSplashAndTheChart2000msLater) {
   h.advance(400);
   ASSERT_NE(screen(), nullptr);
   EXPECT_EQ(entry->scenes().getScene("splashscene"), nullptr) << "the splash is removed once left";
+  ASSERT_NE(entry->analytics(), nullptr);
+  EXPECT_EQ(entry->analytics()->recorded(), std::vector<std::string>{"ENTER APP"});
 }
 
 TEST_F(ChartFlow, CorruptSettingsEndInTheDefaultsAndARunningChart) {
@@ -243,4 +248,164 @@ TEST_F(ChartFlow, ARemovedChartScreensBackHandlerNeverRuns) {
   h.advance(2400);
   ASSERT_EQ(scene(), "portraitscene");
   EXPECT_TRUE(App().hasBackHandler());
+}
+
+TEST_F(ChartFlow, FilterKeepsRecordOrderAndTheSameKeyRebuildsNothing) {
+  launchToChart();
+  ChartScreen* s = screen();
+  auto consonants = s->currentChart;
+  EXPECT_EQ(s->filterChart(consonants, "all"), consonants);
+  auto mid = s->filterChart(consonants, "mid");
+  ASSERT_NE(mid, consonants);
+  EXPECT_EQ(s->currentChart, mid);
+  EXPECT_EQ(s->chartFilters[0], "mid");
+  ASSERT_FALSE(mid->cards.empty());
+  int last = 0;
+  for (auto& c : mid->cards) {
+    EXPECT_EQ(c->cls, "mid");
+    EXPECT_GT(c->index, last);
+    last = c->index;
+  }
+  EXPECT_EQ(mid->allCards.size(), 44u);
+  auto all = s->filterChart(mid, "all");
+  ASSERT_EQ(all->cards.size(), 44u);
+  for (std::size_t i = 0; i < all->cards.size(); ++i) EXPECT_EQ(all->cards[i]->index, static_cast<int>(i) + 1);
+  // A card moved into the new grid still plays.
+  sim().clearPlays();
+  tapCard(all->cards[0]);
+  EXPECT_FALSE(sim().plays().empty());
+  EXPECT_TRUE(s->filterChart(all, "nothing")->cards.empty());
+}
+
+TEST_F(ChartFlow, OneColumnCardsAreTheUsableWidthAndScrollToMovesACardToTheTop) {
+  launchToChart();
+  ChartScreen* s = screen();
+  s->columns = 1;
+  s->prepareCharts();
+  auto c1 = s->currentChart->cards[0];
+  EXPECT_NEAR(c1->cardWidth, 0.96 * 768, 1e-6);
+  EXPECT_NEAR(c1->cardHeight, 1.02432 * 768, 1e-6);
+  int done = 0;
+  EXPECT_FALSE(s->scrollTo(*c1, [&] { ++done; })) << "already at the top";
+  auto c3 = s->currentChart->cards[2];
+  EXPECT_TRUE(s->scrollTo(*c3, [&] { ++done; }));
+  h.advance(600);
+  EXPECT_EQ(done, 1);
+  EXPECT_NEAR(s->currentChart->view->getContentPosition().y, -(c3->y() - c3->cardHeight / 2), 0.5);
+}
+
+TEST_F(ChartFlow, ATabKeepsAChartsScrollButASwipeSendsItBackToItsTop) {
+  launchToChart();
+  ChartScreen* s = screen();
+  auto consonants = s->charts[0];
+  ASSERT_TRUE(s->scrollTo(*consonants->cards[6]));
+  h.advance(600);
+  const double y = consonants->view->getContentPosition().y;
+  ASSERT_LT(y, -100);
+  tapObject("tab.2");
+  tapObject("tab.1");
+  EXPECT_DOUBLE_EQ(consonants->view->getContentPosition().y, y);
+  s->nextChart();
+  h.advance(400);
+  EXPECT_DOUBLE_EQ(consonants->view->getContentPosition().y, 0);
+}
+
+TEST_F(ChartFlow, ASwipeOnAChartsEmptyPartMovesOnlyWhenItStaysLevel) {
+  launchToChart();
+  ChartScreen* s = screen();
+  tapObject("tab.3");  // the tones: four cards and room below them
+  ASSERT_EQ(s->chartIndex, 3);
+  h.drag(400, 980, 388, 986, 4, 80);  // 12 left, 6 down: no swipe
+  EXPECT_EQ(s->chartIndex, 3);
+  h.advance(600);
+  h.drag(400, 980, 388, 984, 4, 80);  // 12 left, 4 down
+  EXPECT_EQ(s->chartIndex, 4);
+  h.advance(400);
+  h.drag(400, 980, 388, 984, 4, 80);  // past the last chart: the wall on the right edge
+  EXPECT_EQ(s->chartIndex, 4);
+  auto* wall = h.find("chart.wall");
+  ASSERT_NE(wall, nullptr);
+  EXPECT_NEAR(wall->x(), 768, 1e-6);
+  h.advance(520);
+  EXPECT_EQ(h.find("chart.wall"), nullptr);
+}
+
+TEST_F(ChartFlow, TheLanguageDialogTitleStaysInsideItsBoxInBothLanguages) {
+  for (const char* settings : {R"({"language":1,"version":"1.3.5","opened":3})",
+                               R"({"language":2,"version":"1.3.5","opened":3})"}) {
+    SCOPED_TRACE(settings);
+    launchToChart(settings);
+    for (bool forced : {true, false}) {
+      ShowSelectLanguageDialog(forced);
+      h.advance(500);
+      auto* dialog = h.find("languageDialog");
+      auto* title = h.find("dialog.title");
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_NE(title, nullptr);
+      auto box = dialog->contentBounds(), t = title->contentBounds();
+      EXPECT_GE(t.xMin, box.xMin);
+      EXPECT_LE(t.xMax, box.xMax);
+      if (auto* close = h.find("dialog.close")) {
+        EXPECT_LE(t.xMax, close->contentBounds().xMin);
+      }
+      dialog->removeSelf();
+      h.advance(100);
+    }
+  }
+}
+
+TEST_F(ChartFlow, TheLanguageFromTheMenuReplaysTheSplashOnlyWhenItChanges) {
+  launchToChart(R"({"language":2,"version":"1.3.5","opened":3})");
+  ShowSelectLanguageDialog(false);
+  h.advance(500);
+  ASSERT_NE(h.find("dialog.close"), nullptr);
+  tapObject("language.th");  // the language in use: only closes
+  h.advance(800);
+  EXPECT_EQ(h.find("languageDialog"), nullptr);
+  EXPECT_EQ(scene(), "portraitscene");
+  ShowSelectLanguageDialog(false);
+  h.advance(500);
+  tapObject("language.en");
+  h.advance(800);
+  EXPECT_EQ(scene(), "splashscene");
+  EXPECT_EQ(saved()->language, 1);
+  auto* title = h.find<engine::Text>("splash.title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->fontSize(), 80);  // 0.1 x 768, up to a multiple of 4
+  h.advance(2400);
+  ASSERT_EQ(scene(), "portraitscene");
+  EXPECT_EQ(h.find<engine::Text>("chart.title")->text(), "Glyphwood Chart");
+}
+
+TEST_F(ChartFlow, TheNotchedTallPhoneGetsABandAndEverythingSits95pxLower) {
+  writeSettings(R"({"language":2,"version":"1.3.5","opened":3})");
+  auto dev = *engine::findDeviceProfile("tallphone");
+  launch(dev);
+  // The harness's content is 768x1024; the device table follows the profile.
+  h.advance(2400);
+  ASSERT_EQ(scene(), "portraitscene");
+  EXPECT_TRUE(App().isiPhoneX);
+  EXPECT_EQ(screen()->yTop, 95);
+  ASSERT_NE(h.find("chart.notch"), nullptr);
+  EXPECT_NEAR(h.find("chart.titleBar")->y(), 95, 1e-9);
+  EXPECT_NEAR(screen()->currentChart->top, 0.125 * 1024 + 95, 1e-9);
+}
+
+TEST_F(ChartFlow, AQuickButtonLightsUpWhilePressed) {
+  launchToChart();
+  auto* b = h.find("chart.quick.1");
+  ASSERT_NE(b, nullptr);
+  auto bounds = b->contentBounds();
+  const double x = (bounds.xMin + bounds.xMax) / 2, y = (bounds.yMin + bounds.yMax) / 2;
+  auto* g = dynamic_cast<engine::Group*>(b);
+  ASSERT_NE(g, nullptr);
+  // The square is the first object of the button's body.
+  auto* body = dynamic_cast<engine::Group*>(g->child(0).get());
+  ASSERT_NE(body, nullptr);
+  auto* square = body->child(0).get();
+  EXPECT_DOUBLE_EQ(square->alpha(), 0.01);
+  h.touchBegan(x, y);
+  EXPECT_DOUBLE_EQ(square->alpha(), 0.2);
+  h.touchEnded(x, y);
+  EXPECT_DOUBLE_EQ(square->alpha(), 0.01);
 }

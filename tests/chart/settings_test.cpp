@@ -4,6 +4,7 @@
 
 #include "chart/chart_app.h"
 #include "chart/settings.h"
+#include "engine/io/files.h"
 #include "tests/support/harness.h"
 
 using namespace chart;
@@ -167,4 +168,17 @@ TEST_F(AppFixture, BackKeyNeedsADownFirstAndARemovedOwnersHandlerNeverRuns) {
   EXPECT_FALSE(app().hasBackHandler());
   EXPECT_TRUE(app().BackDeviceButtonHandler("back", false));
   EXPECT_EQ(runs, 2);
+}
+
+TEST(ChartSettingsFile, ACrashBeforeTheRenameLeavesTheOldRecord) {
+  auto dir = testing_support::makeTempDir("chart-settings-crash");
+  SettingsFile f(dir / "settings.json");
+  ChartSettings s;
+  s.language = 1;
+  ASSERT_TRUE(f.write(s));
+  engine::io::setBeforeRenameHook([](const auto&, const auto&) { return false; });
+  s.language = 2;
+  EXPECT_FALSE(f.write(s));
+  engine::io::setBeforeRenameHook(nullptr);
+  EXPECT_EQ(f.read()->language, 1);
 }

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/audio/audio.h"
-#include "tests/engine/audio_support.h"
+#include "tests/support/wav.h"
 #include "tests/support/harness.h"
 
 using namespace engine;
@@ -31,7 +31,7 @@ TEST(AudioMixer, PlaysARealWavAndDeliversItsCompletion) {
   Harness h;
   Audio audio(h.rt());  // SDL2_mixer, falling back to the dummy driver
   ASSERT_EQ(audio.sim(), nullptr) << "SDL2_mixer did not open: " << audio.backend().name();
-  audio_test::writeWav(h.documentsDir() / "beep.wav", 120);
+  testing_support::writeWav(h.documentsDir() / "beep.wav", 120);
   auto s = audio.loadSound("beep.wav", io::Dir::Documents);
   ASSERT_TRUE(s);
   EXPECT_NEAR(s->lengthMs, 120, 2);  // measured on the converted chunk

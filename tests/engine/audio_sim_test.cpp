@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
-#include "tests/engine/audio_support.h"
+#include "tests/support/wav.h"
 #include "tests/support/harness.h"
 
 using namespace engine;
@@ -33,7 +33,7 @@ struct Fixture {
 
   SoundHandle clip(const std::string& name, double ms) {
     auto p = h.documentsDir() / name;
-    audio_test::writeWav(p, ms);
+    testing_support::writeWav(p, ms);
     return audio.loadSound(name, io::Dir::Documents);
   }
   std::function<void(const CompletionEvent&)> record() {
@@ -47,7 +47,7 @@ struct Fixture {
 TEST(AudioSim, ClipLengthComesFromTheFile) {
   Harness h;
   auto p = h.documentsDir() / "a.wav";
-  audio_test::writeWav(p, 657);
+  testing_support::writeWav(p, 657);
   ASSERT_TRUE(clipLengthMs(p));
   EXPECT_NEAR(*clipLengthMs(p), 657, 0.1);
   // Compressed clips: within a frame or two of their encoded length (encoders pad).

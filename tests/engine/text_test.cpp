@@ -135,4 +135,14 @@ TEST(Fonts, NamedFontsMapToTlwgFacesAndCanBeOverridden) {
   EXPECT_EQ(fonts::fontFile("Test Face"), std::string(fonts::kTlwgDir) + "Loma.ttf");
   auto faces = fonts::installedFaces();
   EXPECT_NE(std::find(faces.begin(), faces.end(), "Waree"), faces.end());
+
+  // Every named font the app uses reaches a face of its own kind, not the fallback.
+  struct Row {
+    const char* name;
+    const char* fileEnd;
+  };
+  for (Row r : {Row{"Tavrin MaHaNiYom V1.5", "Purisa-Bold.ttf"}, Row{"VAG Round", "Comfortaa-Bold.ttf"},
+                Row{"Arial Rounded MT", "Comfortaa-Bold.ttf"}, Row{"Phetsarath OT", "Phetsarath_OT.ttf"},
+                Row{"PSL-Omyim", "Laksaman.ttf"}})
+    EXPECT_TRUE(fonts::fontFile(r.name).ends_with(r.fileEnd)) << r.name << " -> " << fonts::fontFile(r.name);
 }

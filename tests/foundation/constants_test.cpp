@@ -84,4 +84,37 @@ TEST(Global, BackHandlerRemembersOneLevel) {
   ResetGlobal();
 }
 
+TEST(Global, NestedBackHandlersGiveBackTheRightHandlerInAnyOrder) {
+  for (bool innerFirst : {true, false}) {
+    ResetGlobal();
+    std::string last;
+    Global().onDeviceBackBtn = [&] { last = "screen"; };
+    BackHandlerToken dialog = SetBackDeviceHandler([&] { last = "dialog"; }, "CloseMessageDialog");
+    BackHandlerToken gate = SetBackDeviceHandler([&] { last = "gate"; }, "CloseParentGateDialog");
+    Global().onDeviceBackBtn();
+    EXPECT_EQ(last, "gate");
+    if (innerFirst) {
+      RestoreBackDeviceHandler(gate);
+      Global().onDeviceBackBtn();
+      EXPECT_EQ(last, "dialog");
+      RestoreBackDeviceHandler(dialog);
+    } else {
+      RestoreBackDeviceHandler(dialog);  // the outer closes first: the gate keeps the key
+      Global().onDeviceBackBtn();
+      EXPECT_EQ(last, "gate");
+      RestoreBackDeviceHandler(gate);
+    }
+    EXPECT_EQ(gate, 0u);
+    Global().onDeviceBackBtn();
+    EXPECT_EQ(last, "screen");
+    BackHandlerToken stale = 2;
+    RestoreBackDeviceHandler(stale);  // a token given back already changes nothing
+    RestoreBackDeviceHandler();
+    Global().onDeviceBackBtn();
+    EXPECT_EQ(last, "screen");
+    EXPECT_TRUE(Global().backHandlerStack.empty());
+  }
+  ResetGlobal();
+}
+
 }  // namespace

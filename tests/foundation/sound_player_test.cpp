@@ -5,7 +5,7 @@
 #include "engine/io/files.h"
 #include "foundation/constants.h"
 #include "foundation/sound_player.h"
-#include "tests/foundation/wav.h"
+#include "tests/support/wav.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -22,7 +22,7 @@ struct SoundPlayerTest : ::testing::Test {
     ResetGlobal();
     engine::io::setResourceDir(res);
     for (int id = 1; id <= 24; ++id)
-      test_wav::write(res / std::string(*SoundFile(id)), IsMusicId(id) ? 25000 : 500);
+      testing_support::writeWav(res / std::string(*SoundFile(id)), IsMusicId(id) ? 25000 : 500);
     audio = std::make_unique<engine::audio::Audio>(h.rt(), engine::audio::Audio::simulated(h.rt()));
     player = std::make_unique<SoundPlayer>(*audio);
   }
@@ -145,15 +145,15 @@ TEST_F(SoundPlayerTest, TheTrackNameNoticeShowsForMusicAndIsReplaced) {
   EXPECT_EQ(player->trackNameDisplay(), nullptr);
   player->stopChannel(BGM_CHANNEL, MENU_BGM);
   player->play(MENU_BGM);
-  auto* first = player->trackNameDisplay();
-  ASSERT_NE(first, nullptr);
+  ASSERT_NE(player->trackNameDisplay(), nullptr);
+  auto first = player->trackNameDisplay()->shared_from_this();  // held past its removal
   h.advance(1000);
   player->showTrackName("Other");
-  auto* second = player->trackNameDisplay();
+  auto second = player->trackNameDisplay()->shared_from_this();
   EXPECT_NE(second, first);
   EXPECT_TRUE(first->isRemoved());
   h.advance(500 + 2900);  // the first notice's timer would have fired by now
-  EXPECT_EQ(player->trackNameDisplay(), second);
+  EXPECT_EQ(player->trackNameDisplay(), second.get());
   h.advance(200 + 500 + 100);
   EXPECT_EQ(player->trackNameDisplay(), nullptr);
   EXPECT_TRUE(second->isRemoved());

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "foundation/config.h"
 #include "modules/network.h"
@@ -26,14 +25,20 @@ TEST(QueryString, PairsAndEscaping) {
   }
 }
 
+// text is prefix followed by one or more digits and nothing else.
+bool HasDigitsAfter(const std::string& text, const std::string& prefix) {
+  if (text.rfind(prefix, 0) != 0 || text.size() == prefix.size()) return false;
+  return text.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
 TEST(QueryString, VersionAndTimestamp) {
   AppConfig cfg;
   cfg.GAME_VERSION = "1.3.5";
   SetConfig(cfg);
   std::string get = CreateQueryString({{"name", std::string("ab c")}}, true);
-  EXPECT_TRUE(std::regex_match(get, std::regex(R"(\?name=ab%20c&version=1\.3\.5&timestamp=\d+)"))) << get;
+  EXPECT_TRUE(HasDigitsAfter(get, "?name=ab%20c&version=1.3.5&timestamp=")) << get;
   std::string post = CreatePostQueryString({{"uuid", std::string("x-1")}}, true);
-  EXPECT_TRUE(std::regex_match(post, std::regex(R"(uuid=x%2d1&timestamp=\d+)"))) << post;
+  EXPECT_TRUE(HasDigitsAfter(post, "uuid=x%2d1&timestamp=")) << post;
   SetConfig(AppConfig{});
 }
 

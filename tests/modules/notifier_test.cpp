@@ -32,8 +32,8 @@ TEST_F(NotifierTest, StarsAndCoinsShowSideBySideAndCallEachCallbackOnce) {
   ASSERT_EQ(popup->numChildren(), 2u);
   EXPECT_EQ(badgeText(*popup, 0), "+50");
   EXPECT_EQ(badgeText(*popup, 1), "+1,000");
-  auto* star = popup->child(0).get();
-  auto* coin = popup->child(1).get();
+  auto star = popup->child(0);  // held: the popup lets go of its badges when it closes
+  auto coin = popup->child(1);
   // The wink of the star badge, then the cash of the coin badge on the same channel.
   ASSERT_EQ(sounds->plays.size(), 2u);
   EXPECT_EQ(sounds->plays[0].id, WINK_SOUND);

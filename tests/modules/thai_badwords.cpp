@@ -73,6 +73,10 @@ TEST(BadWords, TheShippedList) {
   EXPECT_TRUE(badwords::isBadWords("x" + first + "x"));
   EXPECT_FALSE(badwords::isBadWords("Somchai"));
   EXPECT_FALSE(badwords::isBadWords("สมชาย"));
+  // Innocent names and words that hold a short rude syllable stay allowed:
+  // the shipped list avoids entries that are parts of everyday words.
+  for (const char* ok : {"Hancock", "Dickens", "Peacock", "หีบ", "สัดส่วน"})
+    EXPECT_FALSE(badwords::isBadWords(ok)) << ok;
 }
 
 }  // namespace

@@ -9,35 +9,15 @@
 #include "engine/net/http.h"
 #include "modules/online_tts.h"
 #include "tests/support/harness.h"
+#include "tests/support/wav.h"
 #include "tests/support/loopback_http.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A WAV clip of ms milliseconds (1000 bytes a second).
-std::string wav(int ms) {
-  std::string s = "RIFF";
-  auto u32 = [&s](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s += static_cast<char>(v >> (8 * i) & 255);
-  };
-  auto u16 = [&s](std::uint16_t v) {
-    s += static_cast<char>(v & 255);
-    s += static_cast<char>(v >> 8);
-  };
-  u32(36 + ms);
-  s += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(1000);
-  u32(1000);
-  u16(1);
-  u16(8);
-  s += "data";
-  u32(ms);
-  return s + std::string(static_cast<std::size_t>(ms), '\x80');
-}
+// A WAV clip of ms milliseconds.
+std::string wav(int ms) { return testing_support::wavBytes(ms, 1000); }
 
 testing_support::Reply reply(int status, std::string body) {
   testing_support::Reply r;

@@ -11,6 +11,7 @@
 #include "modules/thai_tts.h"
 #include "modules/utf8.h"
 #include "tests/support/harness.h"
+#include "tests/support/wav.h"
 
 namespace {
 
@@ -41,26 +42,8 @@ struct FakeSubtitle : thai_tts::SubtitleService {
   void clean() override { ++cleaned; }
 };
 
-// A WAV file of the given length (1000 bytes a second), whatever its name.
-void writeClip(const fs::path& p, int ms) {
-  fs::create_directories(p.parent_path());
-  std::ofstream o(p, std::ios::binary);
-  auto u32 = [&o](std::uint32_t v) { o.put(char(v & 255)).put(char(v >> 8 & 255)).put(char(v >> 16 & 255)).put(char(v >> 24)); };
-  auto u16 = [&o](std::uint16_t v) { o.put(char(v & 255)).put(char(v >> 8)); };
-  o << "RIFF";
-  u32(36 + ms);
-  o << "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(1000);
-  u32(1000);
-  u16(1);
-  u16(8);
-  o << "data";
-  u32(ms);
-  o << std::string(static_cast<std::size_t>(ms), '\x80');
-}
+// A WAV file of the given length, whatever its name.
+void writeClip(const fs::path& p, int ms) { testing_support::writeWav(p, ms, 1000); }
 
 void writeText(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());

@@ -149,32 +149,3 @@ TEST(ParentGate, EnglishInstruction) {
   EXPECT_EQ(second->text(), "for 2 seconds");
   EXPECT_DOUBLE_EQ(second->y() - first->y(), 32);
 }
-
-TEST(BackKeys, NestedModalsGiveBackTheRightHandlerInAnyOrder) {
-  for (bool innerFirst : {true, false}) {
-    ResetGlobal();
-    std::string last;
-    Global().onDeviceBackBtn = [&] { last = "screen"; };
-    auto dialog = ui::backkeys::Take([&] { last = "dialog"; }, "CloseMessageDialog");
-    auto gate = ui::backkeys::Take([&] { last = "gate"; }, "CloseParentGateDialog");
-    Global().onDeviceBackBtn();
-    EXPECT_EQ(last, "gate");
-    if (innerFirst) {
-      ui::backkeys::GiveBack(gate);
-      Global().onDeviceBackBtn();
-      EXPECT_EQ(last, "dialog");
-      ui::backkeys::GiveBack(dialog);
-    } else {
-      ui::backkeys::GiveBack(dialog);  // the outer closes first: the gate keeps the key
-      Global().onDeviceBackBtn();
-      EXPECT_EQ(last, "gate");
-      ui::backkeys::GiveBack(gate);
-    }
-    Global().onDeviceBackBtn();
-    EXPECT_EQ(last, "screen");
-    ui::backkeys::GiveBack(gate);  // a second give-back changes nothing
-    Global().onDeviceBackBtn();
-    EXPECT_EQ(last, "screen");
-    EXPECT_EQ(ui::backkeys::depth(), 0u);
-  }
-}

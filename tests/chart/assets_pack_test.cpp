@@ -1,13 +1,10 @@
 // Checks the shipped resource pack: the four chart files, the two speech
 // lists, the consonant picture frame tables, and that every clip and frame a
-// record leads to is there. Reads the files with pugixml and nlohmann-json
-// directly; once the app's own loaders exist these checks should go through
-// them instead.
+// record leads to is there. The charts are read by the chart's own loader and
+// the speech lists by the XML loader, as the app reads them.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_data.h"
+#include "engine/io/codec.h"
+#include "foundation/xml_loader.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -26,28 +27,48 @@ const fs::path kAssets = APP_ASSETS_DIR;
 
 using Record = std::map<std::string, std::string>;
 
-// The chart records of one file: each <record>'s child elements by tag.
+// The chart records of one file, through the chart's loader, as fields by
+// their element names (empty fields left out).
 std::vector<Record> loadChart(const std::string& name) {
-  pugi::xml_document doc;
-  const fs::path path = kAssets / "data" / "glyphwood" / (name + ".xml");
-  EXPECT_TRUE(doc.load_file(path.c_str())) << path;
+  auto recs = chart::loadChart(kAssets.string(), name);
+  EXPECT_TRUE(recs.has_value()) << name;
   std::vector<Record> out;
-  for (pugi::xml_node r : doc.document_element().children("record")) {
+  if (!recs) return out;
+  for (const auto& r : *recs) {
     Record rec;
-    for (pugi::xml_node child : r.children()) rec[child.name()] = child.text().get();
+    auto put = [&](const char* k, const std::string& v) {
+      if (!v.empty()) rec[k] = v;
+    };
+    put("symbol", r.symbol);
+    put("nameTh", r.nameTh);
+    put("meaning", r.meaning);
+    put("class", r.cls);
+    put("initialRtgs", r.initialRtgs);
+    put("finalRtgs", r.finalRtgs);
+    put("initialRtgsTh", r.initialRtgsTh);
+    put("finalRtgsTh", r.finalRtgsTh);
+    put("nameRtgs", r.nameRtgs);
+    put("ipa", r.ipa);
+    put("numberal", r.numberal);
+    put("number", r.number);
+    put("written", r.written);
+    put("writtenEn", r.writtenEn);
+    put("rtgs", r.rtgs);
     out.push_back(rec);
   }
   return out;
 }
 
-// The entries of a speech list: the attributes of each <tag> element.
+// The entries of a speech list, through the XML loader: the text fields of
+// each <tag> record.
 std::vector<Record> loadList(const std::string& rel, const char* tag) {
-  pugi::xml_document doc;
-  EXPECT_TRUE(doc.load_file((kAssets / rel).c_str())) << rel;
   std::vector<Record> out;
-  for (pugi::xml_node e : doc.document_element().children(tag)) {
+  auto doc = xmlLoader::tryLoadXML(rel);
+  EXPECT_TRUE(doc.has_value()) << rel;
+  if (!doc) return out;
+  for (const XmlRecord* e : doc->all(tag)) {
     Record rec;
-    for (pugi::xml_attribute a : e.attributes()) rec[a.name()] = a.value();
+    for (const auto& [k, v] : e->textFields()) rec[k] = v;
     out.push_back(rec);
   }
   return out;
@@ -88,18 +109,7 @@ std::string utf8(char32_t cp) {
   return s;
 }
 
-std::string sha1Hex(const std::string& text) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(text.data(), text.size(), md, &len, EVP_sha1(), nullptr);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < len; ++i) {
-    out += hex[md[i] >> 4];
-    out += hex[md[i] & 15];
-  }
-  return out;
-}
+std::string sha1Hex(const std::string& text) { return engine::io::sha1Hex(text); }
 
 // Width and height from a PNG's header; {0, 0} when it is not a PNG.
 std::pair<int, int> pngSize(const fs::path& p) {
