@@ -185,7 +185,7 @@ TEST_F(Controls, ViewModesReachEveryCardAndStayAfterARestart) {
   EXPECT_EQ(App().displayMode(), 1);
   EXPECT_DOUBLE_EQ(card(1, 1)->photo->alpha(), 0);
   // Choosing the mode in force only closes the dialog.
-  events.clear();
+  clearEvents();
   chooseMode(1);
   EXPECT_FALSE(logged("CHANGE MODE"));
   EXPECT_EQ(h.find("modeDialog"), nullptr);

@@ -19,6 +19,7 @@
 #include "engine/native/native.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/ads.h"
+#include "engine/services/analytics.h"
 #include "engine/widget/scroll_view.h"
 #include "foundation/global.h"
 #include "tests/support/harness.h"
@@ -39,7 +40,7 @@ struct ScreenTest : ::testing::Test {
   testing_support::Harness h;
   std::unique_ptr<ChartEntry> entry;
   std::shared_ptr<engine::services::ScriptedAds> ads;
-  std::vector<std::string> events;  // analytics
+  std::size_t eventsFrom = 0;  // events before this index are forgotten
   bool bannerAvailable = true;
   // The poll offers the hide-ads video 5 s after the banner shows; tests
   // that do not look at it have it made already.
@@ -62,7 +63,7 @@ struct ScreenTest : ::testing::Test {
     if (!settings.empty()) writeSettings(settings);
     entry.reset();
     ResetApp();
-    App().analytics = [this](const std::string& n) { events.push_back(n); };
+    eventsFrom = 0;
     ads = std::make_shared<engine::services::ScriptedAds>(h.rt());
     if (scriptAds) scriptAds(*ads);
     EntryOptions o;
@@ -106,7 +107,17 @@ struct ScreenTest : ::testing::Test {
     ASSERT_NE(o, nullptr) << name;
     tapAt(*o);
   }
-  bool logged(const std::string& name) const { return std::count(events.begin(), events.end(), name) > 0; }
+  // The analytics events of this run, in order.
+  std::vector<std::string> events() const {
+    const auto& all = entry->analytics()->recorded();
+    return {all.begin() + static_cast<std::ptrdiff_t>(std::min(eventsFrom, all.size())), all.end()};
+  }
+  void clearEvents() { eventsFrom = entry->analytics()->recorded().size(); }
+  int countEvents(const std::string& name) const {
+    auto e = events();
+    return static_cast<int>(std::count(e.begin(), e.end(), name));
+  }
+  bool logged(const std::string& name) const { return countEvents(name) > 0; }
   int countCalls(const std::string& call) const {
     return static_cast<int>(std::count(ads->calls().begin(), ads->calls().end(), call));
   }

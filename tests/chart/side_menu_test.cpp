@@ -183,7 +183,7 @@ TEST_F(SideMenuTest, RateAndMoreAppsOpenTheStoreBehindTheParentalGate) {
   ASSERT_EQ(native().openedURLs().size(), 1u);
   EXPECT_EQ(native().openedURLs()[0], "market://details?id=" + ownStoreIds().packageId);
   EXPECT_TRUE(saved()->isRated.value_or(false));
-  EXPECT_EQ(std::count(events.begin(), events.end(), "RATE APP"), 2) << "the item, then RateMe";
+  EXPECT_EQ(countEvents("RATE APP"), 2) << "the item, then RateMe";
   open();
   tapItem("MORE APP");
   h.advance(400);
