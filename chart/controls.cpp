@@ -281,17 +281,13 @@ void ChartScreen::installControls() {
   std::weak_ptr<int> alive = alive_;
   auto self = [this, alive]() -> ChartScreen* { return alive.expired() ? nullptr : this; };
   appNameText = titleTxt ? titleTxt->text() : "";
-  // Quick buttons: a faint square lights up while pressed.
+  // Quick buttons: their release (after the press highlight goes) opens the control.
   auto wire = [self](const DisplayObjectPtr& btn, void (ChartScreen::*fn)()) {
     auto* b = dynamic_cast<ui::Button*>(btn.get());
     if (!b) return;
-    engine::DisplayObject* square = b->body();
-    if (auto* g = dynamic_cast<engine::Group*>(square); g && g->numChildren() > 0) square = g->child(0).get();
-    b->onPress = [square](ui::ButtonEvent&) { square->setAlpha(0.2); };
-    b->onDragOut = [square](ui::ButtonEvent&) { square->setAlpha(0.01); };
-    b->onSwipe = [square](ui::ButtonEvent&) { square->setAlpha(0.01); };
-    b->onRelease = [square, self, fn](ui::ButtonEvent&) {
-      square->setAlpha(0.01);
+    auto look = b->onRelease;
+    b->onRelease = [look, self, fn](ui::ButtonEvent& e) {
+      if (look) look(e);
       if (auto s = self()) (s->*fn)();
     };
   };

@@ -13,11 +13,20 @@ namespace {
 // The store hosts are settings; these are the defaults.
 constexpr const char* kAppStoreApp = "itms-apps://itunes.apple.com";
 constexpr const char* kAppStoreWeb = "https://itunes.apple.com";
+constexpr const char* kPlayStoreWeb = "https://play.google.com/store";
+constexpr const char* kPublisher = "pub:Glyphwood";
+
+bool isDesktop(const std::string& platform) {
+  return platform == "Linux" || platform == "Win" || platform == "Mac OS X";
+}
 }  // namespace
 
 StoreIds ownStoreIds() { return {"1000000001", "com.glyphwood.chart"}; }
 StoreIds siblingStoreIds() { return {"1000000002", "com.glyphwood.writing"}; }
-std::string moreAppsURL() { return "market://search?q=pub:Glyphwood"; }
+std::string moreAppsURL() {
+  if (isDesktop(engine::device().platformName)) return std::string(kPlayStoreWeb) + "/search?q=" + kPublisher;
+  return std::string("market://search?q=") + kPublisher;
+}
 
 std::string rateURL(const std::string& platform, const std::string& version, const std::string& appleId,
                     const std::string& packageId) {
@@ -30,6 +39,8 @@ std::string rateURL(const std::string& platform, const std::string& version, con
            "&pageNumber=0&sortOrdering=2&type=Purple+Software&mt=8";
   }
   if (platform == "Android") return "market://details?id=" + packageId;
+  // A desktop has no store app: the store's web page opens in the browser.
+  if (isDesktop(platform)) return std::string(kPlayStoreWeb) + "/apps/details?id=" + packageId;
   return "";
 }
 

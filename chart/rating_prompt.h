@@ -19,14 +19,15 @@ struct StoreIds {
 // This app and the maker's other app (settings; these values are ours).
 StoreIds ownStoreIds();
 StoreIds siblingStoreIds();
-// The store search page for the maker's apps.
+// The store search page for the maker's apps (its web page on a desktop).
 std::string moreAppsURL();
 
 // Shows the prompt when this launch is due; the chart screen calls it each
 // time it has shown on a launch after the first.
 void AskRate();
-// Opens the store's rating page for the platform (nothing on a desktop
-// platform), logs "RATE APP" and saves isRated.
+// Opens the store's rating page for the platform (on a desktop the store's
+// web page; nothing on a platform it does not know), logs "RATE APP" and
+// saves isRated.
 void RateMe(const std::string& appleId, const std::string& packageId);
 // The URL RateMe opens on a platform and version; empty when none.
 std::string rateURL(const std::string& platform, const std::string& version, const std::string& appleId,

@@ -109,7 +109,8 @@ TEST(RateURL, ByPlatformAndVersion) {
       {"iPhone OS", "7.1", "https://"},
       {"iPhone OS", "17.0", "https://"},  // not the old store link
       {"Android", "9", "market://details?id=pkg"},
-      {"Linux", "6.1", ""},
+      {"Linux", "6.1", "https://play.google.com/store/apps/details?id=pkg"},
+      {"BlackBerry", "10", ""},
   };
   for (const auto& c : cases) {
     const std::string url = chart::rateURL(c.platform, c.version, "123", "pkg");
@@ -117,10 +118,21 @@ TEST(RateURL, ByPlatformAndVersion) {
     const std::string kind = c.starts;
     if (kind.empty()) {
       EXPECT_EQ(url, "");
-    } else if (kind == "https://") {
+    } else if (kind == "https://" && std::string(c.platform) == "iPhone OS") {
       EXPECT_NE(url.find("viewContentsUserReviews?id=123&pageNumber=0"), std::string::npos) << url;
     } else if (kind == "itms-apps://") {
       EXPECT_NE(url.find("/app/id123"), std::string::npos) << url;
     }
   }
+}
+
+TEST_F(RatingPrompt, OnADesktopTheStoresWebPagesAreOpenedAndRecorded) {
+  engine::DeviceProfile desk = engine::defaultDeviceProfile();
+  desk.platformName = "Linux";
+  launch(R"({"language":1,"version":"1.3.5","opened":2,"nextAsk":99})", desk);
+  RateMe(ownStoreIds().appleId, ownStoreIds().packageId);
+  ASSERT_EQ(native().openedURLs().size(), 1u);
+  EXPECT_EQ(native().openedURLs()[0].rfind("https://", 0), 0u) << native().openedURLs()[0];
+  EXPECT_EQ(moreAppsURL().rfind("https://", 0), 0u);
+  EXPECT_TRUE(saved()->isRated.value_or(false));
 }
