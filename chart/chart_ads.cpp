@@ -136,6 +136,18 @@ void ChartScreen::showWatchVideoDialog(bool force) {
   isWatchVideoAsked = true;
 }
 
+void ChartScreen::testAd() {
+  adsHeight = 90;
+  loading();
+  std::weak_ptr<int> alive = alive_;
+  engine::rt().timers().performWithDelay(33, [this, alive] {
+    if (alive.expired()) return;
+    prepareMenu();
+    prepareCharts(true);
+    loaded();
+  });
+}
+
 void ChartScreen::showAds(std::function<void()> onShown) {
   ChartApp& app = App();
   if (app.adGuardActive() || !app.adsHelper) return;

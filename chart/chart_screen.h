@@ -161,6 +161,8 @@ class ChartScreen : public engine::Scene {
   void showAds(std::function<void()> onShown = {});
   void makeRoom();
   void cancelBannerPoll();
+  // A layout trial by hand (no flow calls it): the screen as if a 90 px banner showed.
+  void testAd();
   bool isWatchVideoAsked = false;
   engine::Handle bannerPoll;  // plain timer: kit-wide cancels leave it running
 

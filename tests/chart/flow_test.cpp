@@ -315,13 +315,14 @@ TEST_F(ChartFlow, ASwipeOnAChartsEmptyPartMovesOnlyWhenItStaysLevel) {
   ChartScreen* s = screen();
   tapObject("tab.3");  // the tones: four cards and room below them
   ASSERT_EQ(s->chartIndex, 3);
-  h.drag(400, 980, 388, 986, 4, 80);  // 12 left, 6 down: no swipe
+  // Below the cards and above the banner at the bottom.
+  h.drag(400, 900, 388, 906, 4, 80);  // 12 left, 6 down: no swipe
   EXPECT_EQ(s->chartIndex, 3);
   h.advance(600);
-  h.drag(400, 980, 388, 984, 4, 80);  // 12 left, 4 down
+  h.drag(400, 900, 388, 904, 4, 80);  // 12 left, 4 down
   EXPECT_EQ(s->chartIndex, 4);
   h.advance(400);
-  h.drag(400, 980, 388, 984, 4, 80);  // past the last chart: the wall on the right edge
+  h.drag(400, 900, 388, 904, 4, 80);  // past the last chart: the wall on the right edge
   EXPECT_EQ(s->chartIndex, 4);
   auto* wall = h.find("chart.wall");
   ASSERT_NE(wall, nullptr);

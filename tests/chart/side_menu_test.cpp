@@ -132,7 +132,11 @@ TEST_F(SideMenuTest, LanguageInForceOnlyClosesTheDialog) {
 }
 
 TEST_F(SideMenuTest, HideAdsItemNotReadyGuardRunningOrTheOffer) {
-  scriptAds = [](engine::services::ScriptedAds& a) { a.script(engine::services::AdUnit::Interstitial).failLoads = 100; };
+  // Nothing ever loads: the manager counts any loaded ad as a ready video.
+  scriptAds = [](engine::services::ScriptedAds& a) {
+    a.script(engine::services::AdUnit::Interstitial).failLoads = 100;
+    a.script(engine::services::AdUnit::Banner).failLoads = 100;
+  };
   bannerAvailable = false;
   launch();
   ASSERT_FALSE(App().adsHelper->isVideoReady());
