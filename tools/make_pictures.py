@@ -1216,9 +1216,9 @@ def star_pictures(star_rel, bg_rel, mask_rel):
         star_picture(c, x, 0, "000000", "000000")
     c.set_operator(cairo.OPERATOR_IN); c.rectangle(0, 0, 268, 86); fill(c, "000000", 0.22)
     save(s, bg_rel)
-    # white where the row shows: as wide as the row, so that a move of 260 px covers it
-    s, c = surface(270, 104)
-    c.rectangle(0, 0, 270, 104); fill(c, "ffffff")
+    # white where the row shows: 260 px, so that a move of 260 px covers the row
+    s, c = surface(260, 104)
+    c.rectangle(0, 0, 260, 104); fill(c, "ffffff")
     save(s, mask_rel)
 
 
