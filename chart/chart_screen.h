@@ -20,6 +20,8 @@
 #include "chart/side_menu.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/timers.h"
+#include "ui/vdotmenu.h"
+#include "ui/vmenu.h"
 
 namespace engine {
 class ScrollView;
@@ -133,7 +135,7 @@ class ChartScreen : public engine::Scene {
   std::shared_ptr<Dialog> showSelectDisplayMode(std::function<void()> onClosed, bool noCloseBtn);
   void setDisplayMode(int mode);
   engine::DisplayObjectPtr createChoiceBox(int mode, const std::weak_ptr<Dialog>& dialog);
-  std::shared_ptr<DotMenu> dots;
+  std::shared_ptr<ui::DotMenu> dots;
   std::shared_ptr<SampleCard> sampleCard;
   std::shared_ptr<Label> closeBtn;
   bool showInstructionFirstTime = false;
@@ -144,7 +146,7 @@ class ChartScreen : public engine::Scene {
   void closeMenu();
   void showFullAd();
   void closeFullAd(std::function<void()> onClosed = {});
-  std::unique_ptr<SideMenu> mainMenu;
+  ui::SideMenuPtr mainMenu;
   std::function<void()> pendingAction;
   std::shared_ptr<engine::Rect> fullAdFilm;
   engine::DisplayObjectPtr fullAd;

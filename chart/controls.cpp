@@ -122,7 +122,10 @@ std::shared_ptr<Label> createLabel(const std::string& text, const LabelOptions& 
       if (listener) listener();
     });
   } else {
-    body = newButton(newRect(w, h, o.bgColor), 0, 1, [listener](ui::ButtonEvent&) {
+    // In a group, so the button keeps the body's own colour.
+    auto plain = engine::Group::make();
+    plain->insert(newRect(w, h, o.bgColor));
+    body = newButton(plain, 0, 1, [listener](ui::ButtonEvent&) {
       if (listener) listener();
     });
   }

@@ -15,6 +15,7 @@
 #include "engine/display/text.h"
 #include "engine/scene/layers.h"
 #include "ui/vbutton.h"
+#include "ui/vdotmenu.h"
 
 namespace chart {
 
@@ -27,8 +28,6 @@ double W() { return engine::rt().contentWidth(); }
 double H() { return engine::rt().contentHeight(); }
 engine::Group& top() { return engine::topLayer(engine::rt().stage()); }
 
-constexpr double kDotSpacing = 32;
-constexpr double kSwipe = 30;  // px a finger travels for a page turn
 constexpr double kCloseSlideDelayMs = 999;
 constexpr double kCloseSlideMs = 500;
 
@@ -84,87 +83,6 @@ std::vector<bool> labelsShown(int page) {
   }
 }
 
-// --- page carousel ------------------------------------------------------------------
-
-DotMenu::DotMenu(DotMenuOptions o) : o_(std::move(o)) {}
-
-std::shared_ptr<DotMenu> newDotMenu(DotMenuOptions o) {
-  auto m = std::make_shared<DotMenu>(o);
-  m->name = "dotMenu";
-  auto& layer = top();
-  m->filmRect = newRect(W(), H(), "000000");
-  m->filmRect->setAlpha(0.5);
-  m->filmRect->setPosition(W() / 2, H() / 2);
-  m->filmRect->name = "dotMenu.film";
-  m->filmRect->setHitTestable(true);
-  std::weak_ptr<DotMenu> weak = m;
-  m->filmRect->onTouch([weak](engine::TouchEvent& e) {
-    auto mm = weak.lock();
-    if (!mm) return true;
-    if (e.phase == engine::TouchPhase::Began) {
-      mm->xStart_ = e.x;
-      mm->yStart_ = e.y;
-    } else if (e.phase == engine::TouchPhase::Ended && !mm->disabled_) {
-      const double dx = e.x - mm->xStart_;
-      if (dx >= kSwipe) mm->previousPage();
-      else mm->nextPage();  // a tap or a left swipe
-    }
-    return true;
-  });
-  layer.insert(m->filmRect);
-  const std::string first = o.labels.empty() ? "" : o.labels.front();
-  m->title = newThaiText(first, o.fontSize, "ffffff", o.font);
-  m->title->setPosition(W() / 2, m->title->height());
-  m->title->name = "dotMenu.title";
-  layer.insert(m->title);
-  const double n = static_cast<double>(o.labels.size());
-  for (std::size_t i = 0; i < o.labels.size(); ++i) {
-    DisplayObjectPtr dot = newImage("images/dot.png");
-    if (!dot) dot = engine::Circle::make(8);
-    dot->setPosition((static_cast<double>(i) - (n - 1) / 2) * kDotSpacing, 0);
-    dot->setAlpha(i == 0 ? 1 : 0.3);
-    dot->name = "dotMenu.dot." + std::to_string(i + 1);
-    dot->setHitTestable(true);
-    const int page = static_cast<int>(i) + 1;
-    dot->onTouch([weak, page](engine::TouchEvent& e) {
-      if (auto mm = weak.lock(); mm && e.phase == engine::TouchPhase::Ended && !mm->disabled_) mm->goTo(page);
-      return true;
-    });
-    m->insert(dot);
-    m->dots.push_back(dot);
-  }
-  m->setPosition(W() / 2, H() - 64);
-  layer.insert(m);
-  return m;
-}
-
-void DotMenu::setPage(int page, bool fromFilm) {
-  const int n = static_cast<int>(o_.labels.size());
-  if (n == 0) return;
-  page = (page - 1 + n) % n + 1;
-  if (fromFilm && o_.onSwipeBegan) o_.onSwipeBegan();
-  index = page;
-  for (int i = 0; i < n; ++i) dots[static_cast<std::size_t>(i)]->setAlpha(i + 1 == page ? 1 : 0.3);
-  const std::string t = o_.labels[static_cast<std::size_t>(page - 1)];
-  title->setText(t);
-  std::weak_ptr<engine::Text> wt = title;
-  // Set again a moment later, once the page has settled.
-  engine::rt().kit().performWithDelay(150, [wt, t] {
-    if (auto tt = wt.lock()) tt->setText(t);
-  });
-  if (o_.onSwipeEnd) o_.onSwipeEnd();
-}
-
-void DotMenu::nextPage() { setPage(index + 1, true); }
-void DotMenu::previousPage() { setPage(index - 1, true); }
-void DotMenu::goTo(int page) { setPage(page, false); }
-
-void DotMenu::destroy() {
-  if (filmRect) filmRect->removeSelf();
-  if (title) title->removeSelf();
-  removeSelf();
-}
-
 // --- sample card --------------------------------------------------------------------
 
 void SampleCard::show() {
@@ -202,7 +120,7 @@ void ChartScreen::showInstruction(std::function<void()> onClosed) {
   const int lang = App().language();
   removeNotify();
   std::weak_ptr<int> alive = alive_;
-  DotMenuOptions o;
+  ui::DotMenuOptions o;
   o.labels = instructionTitles(lang);
   o.fontSize = (lang == THAI ? 0.12 : 0.1) * W();
   o.onSwipeBegan = [this, alive] {
@@ -211,7 +129,13 @@ void ChartScreen::showInstruction(std::function<void()> onClosed) {
   o.onSwipeEnd = [this, alive] {
     if (!alive.expired() && dots) showSampleCard(dots->index);
   };
-  dots = newDotMenu(o);
+  dots = ui::vdotmenu::New(o);
+  // On the top layer with the screen's other overlays, under the sample
+  // card and the CLOSE button that come next.
+  auto& layer = top();
+  layer.insert(dots->filmRect);
+  layer.insert(dots->title);
+  layer.insert(dots);
   limitWidth(*dots, 0.2 * W());
   dots->title->setY(H() / 2 - 0.5 * W());
   dots->setY(H() / 2 + 0.5 * W());

@@ -53,178 +53,6 @@ std::string secondsToString(std::int64_t s) {
 
 }  // namespace
 
-// --- the panel ------------------------------------------------------------------
-
-SideMenu::SideMenu(SideMenuOptions o) : o_(std::move(o)) {
-  width = o_.width > 0 ? o_.width : W() / 2;
-  height = o_.height > 0 ? o_.height : H();
-  y = o_.y;
-  if (o_.fontSize <= 0) o_.fontSize = upTo4(0.03 * H());
-  if (o_.lineHeight <= 0) o_.lineHeight = 0.05 * H();
-  film = newRect(W(), height, "000000");
-  film->setPosition(W() / 2, y + height / 2);
-  film->setAlpha(0);
-  film->name = "sideMenu.film";
-  std::weak_ptr<int> alive = alive_;
-  film->onTouch([this, alive](engine::TouchEvent& e) {
-    if (alive.expired()) return true;
-    if (e.phase == engine::TouchPhase::Began && o_.filmListener) {
-      auto fn = o_.filmListener;
-      fn();
-    }
-    return true;
-  });
-  panel = engine::Group::make();
-  panel->name = "sideMenu";
-  auto bg = newRect(width, height, "ffffff");
-  bg->setPosition(width / 2, height / 2);
-  panel->insert(bg);
-  panel->setPosition(-width, y);
-  panel->setVisible(false);  // parked: nothing of it shows at the screen's edge
-  // The panel takes every touch; a left swipe on it closes the menu.
-  auto startX = std::make_shared<double>(0);
-  bg->setHitTestable(true);
-  bg->onTouch([this, alive, startX](engine::TouchEvent& e) {
-    if (alive.expired()) return true;
-    if (e.phase == engine::TouchPhase::Began) *startX = e.x;
-    if (e.phase == engine::TouchPhase::Moved && *startX - e.x >= 30) {
-      *startX = 1e9;
-      hide();
-    }
-    return true;
-  });
-  auto& layer = top();
-  layer.insert(film);
-  layer.insert(panel);
-}
-
-SideMenu::~SideMenu() { destroy(); }
-
-void SideMenu::addItem(const std::string& text, const std::string& icon, const std::string& tint) {
-  const double lh = o_.lineHeight;
-  SideMenuRow row;
-  row.name = text;
-  row.group = engine::Group::make();
-  row.group->name = "sideMenu.row." + text;
-  row.background = newRect(width, lh, "ffffff");
-  row.group->insert(row.background);
-  double iw = 0;
-  if (auto img = newImage(icon)) {
-    if (img->height() > 0) {
-      const double s = std::min(1.0, 0.6 * lh / img->height());
-      img->setXScale(s);
-      img->setYScale(s);
-    }
-    img->setFillColor(hexColor(tint));
-    iw = img->contentWidth();
-    img->setPosition(-width / 2 + iw, 0);
-    row.group->insert(img);
-  }
-  auto txt = newThaiText(text, o_.fontSize);
-  txt->setAnchor(0, 0.5);
-  const double left = -width / 2 + iw * 1.5 + iw / 2;
-  limitWidth(*txt, width / 2 - left - 0.03 * width);
-  txt->setPosition(left, 0);
-  row.group->insert(txt);
-  auto sep = newRect(width, 1, "ededed");
-  sep->setPosition(0, lh / 2 - 0.5);
-  row.group->insert(sep);
-  row.group->setPosition(width / 2, static_cast<double>(rows.size()) * lh + lh / 2);
-  auto bgPtr = row.background;
-  std::weak_ptr<int> alive = alive_;
-  auto start = std::make_shared<engine::Point>();
-  auto armed = std::make_shared<bool>(false);
-  const std::string name = text;
-  row.background->setHitTestable(true);
-  row.background->onTouch([this, alive, bgPtr, start, armed, name](engine::TouchEvent& e) {
-    if (alive.expired()) return true;
-    if (e.phase == engine::TouchPhase::Began) {
-      *start = {e.x, e.y};
-      *armed = true;
-      bgPtr->setFillColor(hexColor("c5e5f1"));
-    } else if (e.phase == engine::TouchPhase::Moved) {
-      if (std::hypot(e.x - start->x, e.y - start->y) > 10) {
-        *armed = false;
-        bgPtr->setFillColor(hexColor("ffffff"));
-        if (start->x - e.x >= 30) hide();
-      }
-    } else if (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled) {
-      bgPtr->setFillColor(hexColor("ffffff"));
-      if (*armed && e.phase == engine::TouchPhase::Ended && o_.listener) {
-        *armed = false;
-        SideMenuRow r;
-        r.name = name;
-        auto fn = o_.listener;
-        fn(r);
-      }
-    }
-    return true;
-  });
-  panel->insert(row.group);
-  rows.push_back(row);
-}
-
-void SideMenu::insert(const DisplayObjectPtr& o) { panel->insert(o); }
-
-void SideMenu::slide(double toX, double filmAlpha, double ms, std::function<void()> done) {
-  auto& tr = engine::rt().transitions();
-  if (panelMove_) tr.cancel(panelMove_);
-  if (filmFade_) tr.cancel(filmFade_);
-  std::weak_ptr<int> alive = alive_;
-  panelMove_ = tr.to(panel, TweenParams{}.x(toX).withTime(ms).withEasing(engine::easing::inOutQuad).then(
-                                [alive, done] {
-                                  if (!alive.expired() && done) done();
-                                }));
-  filmFade_ = tr.to(film, TweenParams{}.alpha(filmAlpha).withTime(ms));
-}
-
-void SideMenu::show(double ms) {
-  if (showingNow) return;
-  if (ms < 0) ms = o_.duration;
-  showingNow = true;
-  panel->setVisible(true);
-  if (o_.onShow) o_.onShow();
-  film->setHitTestable(true);
-  slide(0, 0.5, ms, [this] {
-    showingNow = false;
-    isShowing = true;
-    if (o_.onShown) o_.onShown();
-  });
-}
-
-void SideMenu::hide(double ms) {
-  if (hiding) return;
-  if (ms < 0) ms = o_.duration;
-  hiding = true;
-  showingNow = false;
-  if (o_.onHide) o_.onHide();
-  film->setHitTestable(false);
-  slide(-width, 0, ms, [this] {
-    hiding = false;
-    isShowing = false;
-    panel->setVisible(false);
-    if (o_.onHidden) o_.onHidden();
-  });
-}
-
-void SideMenu::setVisible(bool open) {
-  auto& tr = engine::rt().transitions();
-  if (panelMove_) tr.cancel(panelMove_);
-  if (filmFade_) tr.cancel(filmFade_);
-  panel->setX(open ? 0 : -width);
-  panel->setVisible(open);
-  film->setAlpha(open ? 0.5 : 0);
-  film->setHitTestable(open);
-  isShowing = open;
-  hiding = false;
-  showingNow = false;
-}
-
-void SideMenu::destroy() {
-  if (panel) panel->removeSelf();
-  if (film) film->removeSelf();
-}
-
 // --- the screen's menu ------------------------------------------------------------
 
 void ChartScreen::prepareMenu() {
@@ -234,15 +62,17 @@ void ChartScreen::prepareMenu() {
     mainMenu->destroy();
     mainMenu.reset();
   }
+  auto& layer = top();
   const int lang = App().language();
   const double barH = titleRect ? titleRect->height() : 0.0625 * H();
   std::weak_ptr<int> alive = alive_;
-  SideMenuOptions o;
+  ui::MenuOptions o;
+  o.parent = &layer;
   o.width = 8 * U();
   o.y = barH + yTop;
   o.height = menuHeight - adsHeight - yTop;
   o.duration = kMenuSlideMs;
-  o.listener = [this, alive, lang](const SideMenuRow& row) {
+  o.listener = [this, alive, lang](ui::MenuRow& row) {
     if (alive.expired()) return;
     const std::string& n = row.name;
     if (n == textOf(kWatch, lang)) {
@@ -311,17 +141,24 @@ void ChartScreen::prepareMenu() {
   o.filmListener = [this, alive] {
     if (!alive.expired()) toggleMenu();
   };
-  mainMenu = std::make_unique<SideMenu>(o);
+  mainMenu = ui::vmenu::New(o);
+  mainMenu->name = "sideMenu";
+  layer.insert(mainMenu);  // above its film, with the screen's other overlays
   for (const MenuItem* m : {&kWatch, &kInstruction, &kLanguage, &kRate, &kMore}) {
     if (m == &kMore && App().isApple) continue;
-    mainMenu->addItem(textOf(*m, lang), m->icon, m->tint);
+    auto row = mainMenu->addItem(textOf(*m, lang), m->icon, m->tint);
+    row->DisplayObject::name = std::string("sideMenu.row.") + textOf(*m, lang);
+    // A long text is narrowed to the row rather than cut at its edge.
+    if (row->text) limitWidth(*row->text, mainMenu->menuWidth / 2 - row->text->x() - 0.03 * mainMenu->menuWidth);
   }
   // The in-house banner at the menu's foot.
   if (auto img = newImage(lang == THAI ? "images/zozuzade-ads2.png" : "images/zozuzade-ads.png")) {
-    const double s = 0.95 * mainMenu->width / img->width();
+    const double s = 0.95 * mainMenu->menuWidth / img->width();
     img->setXScale(s);
     img->setYScale(s);
-    auto btn = newButton(img, 0, 1, [this, alive](ui::ButtonEvent&) {
+    auto body = engine::Group::make();  // a group keeps the picture's own colours
+    body->insert(img);
+    auto btn = newButton(body, 0, 1, [this, alive](ui::ButtonEvent&) {
       if (alive.expired()) return;
       pendingAction = [this, alive] {
         if (alive.expired()) return;
@@ -331,7 +168,9 @@ void ChartScreen::prepareMenu() {
       closeMenu();
     });
     btn->name = "sideMenu.banner";
-    btn->setPosition(img->contentWidth() / 2, mainMenu->height - img->contentHeight() / 2);
+    // The menu's origin is its centre.
+    const double mw = mainMenu->menuWidth, mh = mainMenu->menuHeight;
+    btn->setPosition(-mw / 2 + img->contentWidth() / 2, mh / 2 - img->contentHeight() / 2);
     mainMenu->insert(btn);
   }
   if (wasOpen) mainMenu->setVisible(true);

@@ -20,7 +20,7 @@ struct Instruction : ScreenTest {
       if (l->isVisible() && l->parent()) out.push_back(l->text->text());
     return out;
   }
-  DotMenu* dots() { return screen()->dots.get(); }
+  ui::DotMenu* dots() { return screen()->dots.get(); }
 };
 
 }  // namespace
@@ -56,7 +56,8 @@ TEST_F(Instruction, PagesShowTheirSampleCardsLabelsAndTurnBothWays) {
   h.advance(200);
   EXPECT_EQ(dots()->index, 4);
   // A dot goes to its page.
-  tapObject("dotMenu.dot.2");
+  h.advance(1000);
+  tapAt(*dots()->dots[1]);
   h.advance(200);
   EXPECT_EQ(dots()->index, 2);
   EXPECT_EQ(screen()->sampleCard->card->chartType, "vowels");

@@ -2,6 +2,7 @@
 // leaves for the banner, and the in-house banner's full-screen picture.
 
 #include "chart/side_menu.h"
+#include "ui/vmenu.h"
 
 #include <cmath>
 
@@ -15,7 +16,9 @@ using namespace chart_test;
 namespace {
 
 struct SideMenuTest : ScreenTest {
-  SideMenu& menu() { return *screen()->mainMenu; }
+  ui::SideMenu& menu() { return *screen()->mainMenu; }
+  // The panel's left edge: 0 when open, minus its width when parked.
+  double left() { return menu().panel->contentBounds().xMin; }
   void tapMenuButton() { tapAt(*screen()->menuHit); }
   void open() {
     tapMenuButton();
@@ -25,10 +28,10 @@ struct SideMenuTest : ScreenTest {
   void tapItem(const std::string& text) { tapObject("sideMenu.row." + text); }
   std::vector<std::string> items() {
     std::vector<std::string> out;
-    for (auto& r : menu().rows) out.push_back(r.name);
+    for (auto& r : menu().items) out.push_back(r->name);
     return out;
   }
-  double menuBottom() { return menu().y + menu().height; }
+  double menuBottom() { return menu().panel->contentBounds().yMax; }
 };
 
 }  // namespace
@@ -36,15 +39,15 @@ struct SideMenuTest : ScreenTest {
 TEST_F(SideMenuTest, OpensAndClosesFromTheTitleBar) {
   launch();
   ChartScreen* s = screen();
-  EXPECT_FALSE(menu().panel->isVisible()) << "nothing shows while parked";
+  EXPECT_LE(menu().contentBounds().xMax, 0.5) << "nothing shows while parked";
   tapMenuButton();
   EXPECT_TRUE(logged("SHOW MENU"));
   h.advance(320);
   EXPECT_TRUE(menu().isShowing);
-  EXPECT_DOUBLE_EQ(menu().panel->x(), 0);
+  EXPECT_NEAR(left(), 0, 1e-6);
   EXPECT_EQ(s->titleTxt->text(), "Menu");
   EXPECT_NEAR(s->menuBtn->x(), -0.3 * s->menuBtn->contentWidth(), 0.01);
-  EXPECT_NEAR(menu().y, s->titleRect->height(), 0.01) << "under the title bar";
+  EXPECT_NEAR(menu().panel->contentBounds().yMin, s->titleRect->height(), 0.01) << "under the title bar";
   // A touch on the film beside it closes it.
   h.tap(700, 600);
   h.advance(320);
@@ -66,7 +69,7 @@ TEST_F(SideMenuTest, SlidesRunOnPlainTransitionsThroughAKitCancel) {
   h.rt().kit().cancelAll();  // as a tab tap, a rebuild or a page turn does
   h.advance(250);
   EXPECT_TRUE(menu().isShowing);
-  EXPECT_DOUBLE_EQ(menu().panel->x(), 0);
+  EXPECT_NEAR(left(), 0, 1e-6);
   EXPECT_NEAR(screen()->menuBtn->x(), -0.3 * screen()->menuBtn->contentWidth(), 0.01);
   h.advance(1000);
   tapMenuButton();
@@ -74,7 +77,7 @@ TEST_F(SideMenuTest, SlidesRunOnPlainTransitionsThroughAKitCancel) {
   h.rt().kit().cancelAll();
   h.advance(250);
   EXPECT_FALSE(menu().isShowing);
-  EXPECT_DOUBLE_EQ(menu().panel->x(), -menu().width);
+  EXPECT_NEAR(left(), -menu().menuWidth, 1e-6);
   EXPECT_DOUBLE_EQ(screen()->menuBtn->x(), 0);
 }
 
@@ -101,7 +104,7 @@ TEST_F(SideMenuTest, EndsAboveTheBannerAndReachesTheBottomWhenItGoes) {
   h.advance(100);
   EXPECT_NEAR(menuBottom(), 1024, 0.01);
   EXPECT_TRUE(menu().isShowing) << "rebuilt open";
-  EXPECT_DOUBLE_EQ(menu().panel->x(), 0);
+  EXPECT_NEAR(left(), 0, 1e-6);
 }
 
 TEST_F(SideMenuTest, ItemActionsRunOnceTheMenuHasClosed) {
