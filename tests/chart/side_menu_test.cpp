@@ -9,6 +9,7 @@
 #include "chart/rating_prompt.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
+#include "engine/scene/layers.h"
 #include "tests/chart/screen_fixture.h"
 
 using namespace chart_test;
@@ -251,4 +252,25 @@ TEST_F(SideMenuTest, Screen) {
   launch();
   open();
   shot("side-menu.png");
+}
+
+TEST_F(SideMenuTest, ChoosingTheOtherLanguageBuildsANewChartAndLeavesNothingBehind) {
+  launch();
+  open();
+  tapItem("LANGUAGE");
+  h.advance(900);
+  tapObject("language.th");
+  for (int i = 0; i < 400 && entry->scenes().currentName() != "splashscene"; ++i) h.frame();
+  for (int i = 0; i < 400 && entry->scenes().currentName() != "portraitscene"; ++i) h.frame();
+  h.advance(400);
+  ASSERT_NE(screen(), nullptr);
+  EXPECT_EQ(saved()->language, 2);
+  EXPECT_EQ(menu().items[0]->name, "ปิดโฆษณาชั่วคราว");
+  // One menu, one film: the old screen's overlays went with it.
+  int menus = 0;
+  for (auto& c : engine::topLayer(h.stage()).children())
+    if (c->name == "sideMenu") ++menus;
+  EXPECT_EQ(menus, 1);
+  open();
+  EXPECT_EQ(screen()->titleTxt->text(), "เมนู");
 }
