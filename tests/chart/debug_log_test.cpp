@@ -11,6 +11,7 @@
 #include "chart/chart_screen.h"
 #include "chart/entry.h"
 #include "engine/display/text.h"
+#include "engine/native/alert.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/widget/theme.h"
 #include "foundation/debugger.h"
@@ -54,8 +55,11 @@ struct ChartExtras : ::testing::Test {
   }
   ChartScreen* screen() { return entry->scenes().getSceneAs<ChartScreen>("portraitscene"); }
   void tapTitle(int times, double gapMs) {
+    auto& alerts = engine::Alerts::of(h.rt());
     auto b = screen()->titleTxt->contentBounds();
     for (int i = 0; i < times; ++i) {
+      // The banner poll's hide-ads offer (5 s after the chart shows) would take the taps.
+      while (alerts.count() > 0) alerts.cancel(alerts.newest());
       h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
       h.advance(gapMs);
     }
