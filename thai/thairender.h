@@ -72,12 +72,12 @@ class Block : public engine::Group {
 
 struct WordOptions {
   double x = 0, y = 0;  // top-left corner of the first cell
-  std::optional<long> id;  // the word's number
-  std::string pronoun;
+  std::optional<long> id{};  // the word's number
+  std::string pronoun{};
 };
 
 struct TextAlphaOptions {
-  std::optional<long> ignore;  // a code point whose glyphs keep their alpha
+  std::optional<long> ignore{};  // a code point whose glyphs keep their alpha
   bool animate = false;        // over 360 ms, else at once
   std::function<void()> onComplete{};  // 400 ms later when animated, else at once
 };

@@ -270,7 +270,9 @@ std::shared_ptr<engine::Group> GameUi::createLetterGameEndingGroup(const std::ve
     cards.push_back(c);
     std::weak_ptr<LetterCard> weak = c;
     auto busy = std::make_shared<bool>(false);
-    c->onTap([weak, busy](engine::TapEvent&) {
+    // The card's rectangle takes the tap: the tall boxes of the big letters
+    // reach into the row above.
+    c->bgRect->onTap([weak, busy](engine::TapEvent&) {
       auto card = weak.lock();
       if (!card || *busy) return true;  // one turn at a time
       *busy = true;

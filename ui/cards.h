@@ -32,14 +32,14 @@
 namespace ui {
 
 struct WordCardOptions {
-  std::optional<long> id;  // code point of a consonant, or record number of a vowel
-  std::string key, tts;
-  std::string pronoun;     // the pronunciation text; empty: none
+  std::optional<long> id{};  // code point of a consonant, or record number of a vowel
+  std::string key{}, tts{};
+  std::string pronoun{};     // the pronunciation text; empty: none
   bool isVowel = false, noSprite = false;  // either makes a card without picture
   double maxScale = 1;
   bool raw = false;        // leaves place and scale alone
-  std::optional<double> maxWidth;   // default 90 % of the visible width
-  std::optional<double> maxHeight;  // default the visible height
+  std::optional<double> maxWidth{};   // default 90 % of the visible width
+  std::optional<double> maxHeight{};  // default the visible height
 };
 
 class WordCard : public engine::Group {
@@ -74,7 +74,7 @@ class WordCard : public engine::Group {
 struct LetterCardOptions {
   double width = 319, height = 218;
   double round = 20;  // corner radius
-  std::function<void()> onSpriteTouch;  // set: the picture is a button
+  std::function<void()> onSpriteTouch{};  // set: the picture is a button
 };
 
 class LetterCard : public engine::Group {

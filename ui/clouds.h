@@ -16,9 +16,9 @@ namespace ui::clouds {
 struct Options {
   engine::Group* parent = nullptr;  // null: the stage
   double xMin = 0;
-  std::optional<double> xMax;       // default the content width
+  std::optional<double> xMax{};       // default the content width
   double yMin = 0;
-  std::optional<double> yMax;       // default the content height
+  std::optional<double> yMax{};       // default the content height
   double gapSize = 0;               // accepted; no effect
 };
 

@@ -62,7 +62,7 @@ struct FrameForImageOptions {
 };
 
 struct InstructionDialogOptions {
-  std::optional<int> colorIndex;     // background 1..5; default one at random
+  std::optional<int> colorIndex{};     // background 1..5; default one at random
   std::function<void()> onClosed{};  // when the dialog has closed
 };
 

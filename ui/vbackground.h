@@ -32,8 +32,8 @@ class Background : public engine::Rect {
 namespace vbackground {
 struct Options {
   engine::Group* parent = nullptr;  // null: the stage
-  std::optional<int> colorIndex;    // 1..5; default one at random
-  std::optional<std::string> color; // default BG_COLORS at colorIndex
+  std::optional<int> colorIndex{};    // 1..5; default one at random
+  std::optional<std::string> color{}; // default BG_COLORS at colorIndex
 };
 // A rectangle of the whole content area, centred on it, in the parent.
 std::shared_ptr<Background> New(const Options& o = {});
