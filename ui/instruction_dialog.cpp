@@ -25,11 +25,13 @@ std::shared_ptr<ImageDialog> GameUi::createMiniGameInstructionDialog(int gameId,
   io.onClosed = o.onClosed;
   auto d = VImageDialog::New(io);
   d->name = "instructionDialog";
+  d->background->name = io.background;
   const double bw = d->background->width(), bh = d->background->height();
 
   int lang = Global().textLanguage();
   const std::string suffix = getLSuffix();
   auto header = Picture("images/how-to-play" + suffix + ".png", 440, 60, 0, 0);
+  header->name = "howToPlay";
   header->setPosition(80, suffix.empty() ? 22 : 30);
   d->insert(header);
 
