@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -206,6 +207,17 @@ bool Canvas::isAxisAligned(const Matrix& m) { return m.b == 0 && m.c == 0; }
 namespace {
 Uint8 channel(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 
+// x * y / 255 rounded down, for every pair of channel values.
+const std::array<std::array<Uint8, 256>, 256>& productTable() {
+  static const auto table = [] {
+    std::array<std::array<Uint8, 256>, 256> t{};
+    for (int x = 0; x < 256; ++x)
+      for (int y = 0; y < 256; ++y) t[x][y] = static_cast<Uint8>(x * y / 255);
+    return t;
+  }();
+  return table;
+}
+
 // Blends the src rectangle of s onto d at (dx, dy), inside clip, modulated
 // by mod, with the arithmetic of SDL's modulated blending blit (so that the
 // pixels are the same byte for byte), but passing over transparent pixels,
@@ -215,29 +227,28 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
   int x0 = std::max(dx, clip.x), y0 = std::max(dy, clip.y);
   int x1 = std::min(dx + src.w, clip.x + clip.w), y1 = std::min(dy + src.h, clip.y + clip.h);
   if (x1 <= x0 || y1 <= y0) return;
-  const Uint32 mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
+  const auto& mul = productTable();
+  const Uint8 *mr = mul[mod.r].data(), *mg = mul[mod.g].data(), *mb = mul[mod.b].data(), *ma = mul[mod.a].data();
   for (int y = y0; y < y1; ++y) {
     const auto* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
                                                      (src.y + y - dy) * s->pitch) + (src.x - dx);
     auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch);
     for (int x = x0; x < x1; ++x) {
       const Uint32 p = sp[x];
-      Uint32 a = p >> 24;
+      if (p < 0x01000000u) continue;  // transparent
+      const Uint32 a = ma[p >> 24];
       if (a == 0) continue;
-      a = a * ma / 255;
-      if (a == 0) continue;
-      Uint32 r = ((p >> 16) & 255) * mr / 255, g = ((p >> 8) & 255) * mg / 255, b = (p & 255) * mb / 255;
+      Uint32 r = mr[(p >> 16) & 255], g = mg[(p >> 8) & 255], b = mb[p & 255];
       if (a == 255) {
         dp[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
         continue;
       }
-      r = r * a / 255, g = g * a / 255, b = b * a / 255;
-      const Uint32 q = dp[x], k = 255 - a;
-      const Uint32 qa = a + k * (q >> 24) / 255;
-      const Uint32 qr = r + k * ((q >> 16) & 255) / 255;
-      const Uint32 qg = g + k * ((q >> 8) & 255) / 255;
-      const Uint32 qb = b + k * (q & 255) / 255;
-      dp[x] = (qa << 24) | (qr << 16) | (qg << 8) | qb;
+      const Uint8 *pa = mul[a].data(), *pk = mul[255 - a].data();
+      const Uint32 q = dp[x];
+      r = pa[r] + pk[(q >> 16) & 255];
+      g = pa[g] + pk[(q >> 8) & 255];
+      b = pa[b] + pk[q & 255];
+      dp[x] = ((a + pk[q >> 24]) << 24) | (r << 16) | (g << 8) | b;
     }
   }
 }
@@ -271,7 +282,9 @@ SDL_Surface* Canvas::stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int
 // and kept instead of stretched into a fresh picture on every draw. False:
 // nothing was drawn, SDL is to do it.
 bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, int h, const SDL_Color& mod) {
-  if (!direct_ || !tex.pixels) return false;
+  if (!direct_ || !tex.pixels || direct_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+      tex.pixels->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(direct_) || SDL_MUSTLOCK(tex.pixels.get()))
+    return false;
   SDL_Rect sr = src ? *src : SDL_Rect{0, 0, tex.width(), tex.height()};
   if (sr.w <= 0 || sr.h <= 0) return true;
   const bool blend = !(tex.opaque && mod.a == 255);
