@@ -276,6 +276,29 @@ SDL_Surface* Canvas::stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int
   return out.get();
 }
 
+// The part of src of the picture drawn stretched to (x, y, w, h) that shows
+// inside clip, stretched to its size on the target, with SDL's rounding.
+// On return src holds the part's place on the target. False: nothing shows.
+bool Canvas::cutByClip(Texture& tex, SDL_Rect& src, int x, int y, int w, int h, const SDL_Rect& clip, SurfacePtr& out) {
+  const double kw = double(w) / src.w, kh = double(h) / src.h;
+  double sx0 = src.x, sy0 = src.y, sx1 = src.x + src.w, sy1 = src.y + src.h;
+  double dx0 = x - clip.x, dy0 = y - clip.y, dx1 = x + w - clip.x, dy1 = y + h - clip.y;
+  if (dx0 < 0) sx0 -= dx0 / kw, dx0 = 0;
+  if (dx1 > clip.w) sx1 -= (dx1 - clip.w) / kw, dx1 = clip.w;
+  if (dy0 < 0) sy0 -= dy0 / kh, dy0 = 0;
+  if (dy1 > clip.h) sy1 -= (dy1 - clip.h) / kh, dy1 = clip.h;
+  dx0 += clip.x, dx1 += clip.x, dy0 += clip.y, dy1 += clip.y;
+  auto rounded = [](double v) { return static_cast<int>(SDL_round(v)); };
+  SDL_Rect fs{rounded(sx0), rounded(sy0), rounded(sx1 - sx0), rounded(sy1 - sy0)};
+  SDL_Rect fd{rounded(dx0), rounded(dy0), rounded(dx1 - dx0), rounded(dy1 - dy0)};
+  const SDL_Rect whole{0, 0, tex.pixels->w, tex.pixels->h};
+  if (!SDL_IntersectRect(&whole, &fs, &fs) || !SDL_IntersectRect(&clip, &fd, &fd)) return false;
+  out = makeSurface(fd.w, fd.h);
+  if (!out || SDL_SoftStretchLinear(tex.pixels.get(), &fs, out.get(), nullptr) != 0) return false;
+  src = {fd.x, fd.y, fd.w, fd.h};
+  return true;
+}
+
 // Draws what SDL's software renderer would draw for the copy, writing the
 // target's pixels itself where that is faster: modulated blends (SDL's blit
 // for those goes through every pixel), and scaled pictures, stretched once
@@ -292,17 +315,30 @@ bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, 
   const bool scaled = sr.w != w || sr.h != h;
   // A plain 1:1 copy is as fast through SDL.
   if (!scaled && !(blend && modulated)) return false;
-  SDL_Surface* from = tex.pixels.get();
-  if (scaled) {
-    from = stretchedCopy(tex, sr, w, h);
-    if (!from) return false;
-    sr = {0, 0, w, h};
-  }
   SDL_Rect clip{0, 0, w_, h_};
   if (!clips_.empty()) {
     const ClipRect& c = clips_.back();
     if (c.w <= 0 || c.h <= 0) return true;
     clip = {c.x, c.y, c.w, c.h};
+  }
+  SDL_Surface* from = tex.pixels.get();
+  SurfacePtr cut;
+  if (scaled) {
+    const bool onTarget = x >= 0 && y >= 0 && x + w <= direct_->w && y + h <= direct_->h;
+    const bool clipped = x < clip.x || y < clip.y || x + w > clip.x + clip.w || y + h > clip.y + clip.h;
+    if (onTarget && clipped) {
+      // SDL stretches a picture running off its target whole and then cuts
+      // it, but one cut by a clip alone it stretches visible part only; the
+      // part is found here as SDL finds it.
+      if (!cutByClip(tex, sr, x, y, w, h, clip, cut)) return true;
+      from = cut.get();
+      x = sr.x, y = sr.y;
+      sr = {0, 0, cut->w, cut->h};
+    } else {
+      from = stretchedCopy(tex, sr, w, h);
+      if (!from) return false;
+      sr = {0, 0, w, h};
+    }
   }
   SDL_RenderFlush(sdl());
   if (blend && modulated) {
@@ -316,7 +352,7 @@ bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, 
   SDL_Rect savedClip;
   SDL_GetClipRect(direct_, &savedClip);
   SDL_SetClipRect(direct_, &clip);
-  SDL_Rect dst{x, y, w, h};
+  SDL_Rect dst{x, y, sr.w, sr.h};
   SDL_BlitSurface(from, &sr, direct_, &dst);
   SDL_SetClipRect(direct_, &savedClip);
   return true;

@@ -141,10 +141,8 @@ class Canvas {
   std::shared_ptr<Texture> upload(const SurfacePtr& s);
 
   // The surface the renderer draws into, when the canvas may write its
-  // pixels itself (a software renderer's frame); null: everything goes
-  // through SDL. The pixels are the same either way, except that a scaled
-  // picture cut by a clip is a crop of the whole scaled picture rather than
-  // a scaling of the visible part (a difference of rounding at most).
+  // pixels itself (a software renderer's frame, a capture); null: all goes
+  // through SDL. The pixels are the same either way, byte for byte.
   void setDirectTarget(SDL_Surface* s) { direct_ = s; }
   SDL_Surface* directTarget() const { return direct_; }
 
@@ -171,6 +169,7 @@ class Canvas {
   void applyClip();
   bool drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, int h, const SDL_Color& mod);
   SDL_Surface* stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int h);
+  bool cutByClip(Texture& tex, SDL_Rect& src, int x, int y, int w, int h, const SDL_Rect& clip, SurfacePtr& out);
   std::shared_ptr<Gpu> gpu_;
   SDL_Surface* direct_ = nullptr;
   int w_, h_;

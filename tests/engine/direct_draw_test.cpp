@@ -91,10 +91,9 @@ TEST(DirectDraw, SameBytesAsSdlOverOpaqueAndTransparentTargets) {
     }
 }
 
-// A clip (the box 75..225 x 40..100) cuts through pictures of both passes.
-// Unscaled, they are cut exactly as SDL cuts them. A scaled picture cut by
-// a clip is a crop of the whole scaled picture, where SDL scales the visible
-// part alone: the two may differ by rounding, slightly.
+// A clip (the box 75..225 x 40..100) cuts through pictures, texts and
+// shapes, unscaled and scaled (SDL stretches only the visible part of a
+// scaled picture cut by a clip, with its own rounding).
 TEST(DirectDraw, ClipsCutPicturesAsSdlDoes) {
   testing_support::Harness h;
   for (bool scaled : {false, true}) {
@@ -104,6 +103,18 @@ TEST(DirectDraw, ClipsCutPicturesAsSdlDoes) {
     inner->setPosition(-150, -70);
     box->insert(inner);
     fill(*inner, scaled);
+    if (scaled)
+      // Scaled pictures and texts across each edge of the box.
+      for (int i = 0; i < 7; ++i) {
+        auto top = newImage(*inner, kChecker, 80 + i * 21, 40 + i % 3);
+        top->setSize(19 + 3 * i, 15 + 2 * i);
+        auto bottom = newImage(*inner, kChecker, 80 + i * 21, 99 - i % 3);
+        bottom->setSize(23 + 2 * i, 27 - i);
+        auto side = newText(*inner, {.text = "high", .x = i % 2 ? 75.0 : 225.0, .y = 45.0 + i * 8, .font = "Zozu Zade",
+                                     .fontSize = 14});
+        side->setFillColor(1, 1, 1);
+        side->setXScale(0.83), side->setYScale(0.83);
+      }
     SurfacePtr viaSdl = drawOnce(*g, 300, 140, 0xFFFFFFFFu, false);
     SurfacePtr direct = drawOnce(*g, 300, 140, 0xFFFFFFFFu, true);
     int worst = 0, drawn = 0;
@@ -119,11 +130,7 @@ TEST(DirectDraw, ClipsCutPicturesAsSdlDoes) {
           worst = std::max(worst, std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)));
       }
     EXPECT_GT(drawn, 1000);
-    if (scaled) {
-      EXPECT_LE(worst, 48);
-    } else {
-      EXPECT_EQ(worst, 0);
-    }
+    EXPECT_EQ(worst, 0) << (scaled ? "scaled" : "1:1");
   }
 }
 
