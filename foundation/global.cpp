@@ -130,3 +130,9 @@ std::optional<std::string_view> TRACK_NAME(int musicId) {
     default: return std::nullopt;
   }
 }
+
+void HideBackButton() {
+  auto& g = Global();
+  if (g.backBtnGroup) g.backBtnGroup->setVisible(false);
+  if (g.loadingGroup) g.loadingGroup->setVisible(false);
+}

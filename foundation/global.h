@@ -27,8 +27,12 @@ class Group;
 namespace audio {
 struct Sound;
 }
+class OldSceneManager;
 namespace prefs {
 class Store;
+}
+namespace physics {
+class World;
 }
 }  // namespace engine
 
@@ -130,6 +134,10 @@ struct GlobalState {
   std::shared_ptr<engine::Group> loadingGroup, backBtnGroup, textBarGroup;
   std::shared_ptr<engine::DisplayObject> homeButton, filmRect;
   std::string nextScene, previousScene;
+  // The game entry's physics world (zero gravity) and older scene manager;
+  // null until the entry makes them.
+  std::shared_ptr<engine::physics::World> physics;
+  std::shared_ptr<engine::OldSceneManager> storyboard;
 
   // The device back key: the entry's key listener calls onDeviceBackBtn
   // when the key is released (unless backButtonDisabled).
@@ -190,3 +198,6 @@ std::shared_ptr<engine::DisplayObject> NewImageButton(const ImageButtonSpec& spe
 void FlurryLog(const std::string& name);
 // The debug log (also spelled Dbg and DBG by the screens).
 void dbg(const std::string& message);
+
+// Hides the shared back-and-help button group and the loading badge.
+void HideBackButton();
