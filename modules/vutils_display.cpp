@@ -92,8 +92,9 @@ void limitSize(engine::DisplayObject& obj, double maximum) {
 
 void ungroup(const std::shared_ptr<engine::DisplayObject>& obj, engine::Group* parent, const std::string& reference) {
   if (!obj) return;
-  if (reference == "topLeft" || reference == "TopLeft") obj->setAnchor(0, 0);
-  else if (reference == "center" || reference == "Center") obj->setAnchor(0.5, 0.5);
+  // The anchor moves, the object does not.
+  if (reference == "topLeft" || reference == "TopLeft") setAnchorInPlace(*obj, 0, 0);
+  else if (reference == "center" || reference == "Center") setAnchorInPlace(*obj, 0.5, 0.5);
   const double sx = obj->width() > 0 ? obj->contentWidth() / obj->width() : obj->xScale();
   const double sy = obj->height() > 0 ? obj->contentHeight() / obj->height() : obj->yScale();
   const engine::Point p = obj->localToContent(0, 0);
