@@ -37,6 +37,8 @@ class World;
 }  // namespace engine
 
 // The device table of device detection; every flag false until it runs.
+class AssetLoader;
+
 struct Device {
   bool isApple = false;      // an Apple device
   bool isAndroid = false;    // any other device
@@ -133,6 +135,10 @@ struct GlobalState {
   // Shared display objects the game entry makes at start-up.
   std::shared_ptr<engine::Group> loadingGroup, backBtnGroup, textBarGroup;
   std::shared_ptr<engine::DisplayObject> homeButton, filmRect;
+  // What a release of the shared back button does (each screen sets it).
+  std::function<void()> homeButtonOnRelease;
+  // The asset preloader (the game entry makes one).
+  std::shared_ptr<AssetLoader> loader;
   std::string nextScene, previousScene;
   // The game entry's physics world (zero gravity) and older scene manager;
   // null until the entry makes them.
