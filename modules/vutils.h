@@ -15,7 +15,11 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "data/minigames.h"
+#include "engine/io/files.h"
+#include "foundation/global.h"
 #include "engine/time/timers.h"
 #include "foundation/records.h"
 #include "foundation/xml_loader.h"
@@ -361,5 +365,89 @@ struct ReturnOptions {
 // "minigame-scene" (flipFadeOutIn, 300 ms) with previousStars and
 // previousGameId, preparing its wheel first when stars were won.
 void returnToMinigameMenu(ReturnOptions o = {});
+
+}  // namespace vutils
+
+namespace vutils {
+
+// --- dialogs -------------------------------------------------------------------
+// Built on the game entry's message dialog (Global().showMessageDialog);
+// texts follow the settings' language (1 Thai, 2 English). Without the
+// entry's dialogs nothing shows.
+
+class InputDialog;
+struct InputDialogOptions {
+  std::string title = "Input", label = "Input";
+  std::optional<std::string> hint{};                 // default INPUT_TEXT_HINT
+  std::string text{};
+  std::optional<std::vector<std::string>> labels{};  // default OK and Cancel
+  std::string inputType{};
+  bool upperCase = false;
+  // Any button: the box and the buttons are disabled, and 33 ms later this
+  // runs with the button's number (from 1); the caller then closes the dialog
+  // or calls enable().
+  std::function<void(int index, InputDialog& dialog)> onButton{};
+  std::function<void()> onClosing{}, onClosed{};
+  bool useOldFilm = false;
+  std::function<void()> onTouchText{};  // default: the dialog's top to the top of the visible area
+};
+class InputDialog {
+ public:
+  std::shared_ptr<DialogHandle> dialog;
+  std::shared_ptr<TextBoxHandle> inputTf;
+  std::shared_ptr<engine::DisplayObject> loadingSprite;  // a busy sprite, alpha 0
+  void enable();
+  void disable();
+  void close(std::function<void()> done = {});
+};
+std::shared_ptr<InputDialog> showInputDialog(InputDialogOptions o = {});
+
+struct NoticeOptions {
+  std::optional<std::string> title{}, message{}, icon{};
+  std::function<void()> onClose{};
+};
+// One success dialog at a time: a new one removes the one still shown.
+void showSuccessDialog(NoticeOptions o = {});
+void showErrorDialog(NoticeOptions o = {});
+
+struct SubscribeOptions {
+  std::function<void()> onComplete{};  // once, whenever the dialog closes
+  std::string product{};
+};
+void showSubscribeDialog(SubscribeOptions o = {});
+// The invitation to the product's social page (behind the parental gate),
+// with 30000 coins and 10 stars for the first visit.
+void showLikeDialog();
+// The welcome picture, then the welcome reward, once; done afterwards.
+void giveBeginningReward(std::function<void()> done = {});
+// The entry's GiveReward, or (without one) the reward added with its caps,
+// the player saved and the callbacks run on the next frame.
+void GiveReward(const RewardSpec& r);
+
+// --- device functions ------------------------------------------------------------
+std::string getDeviceId();
+// The locale's country, or "en" when the platform gives none.
+std::string getCountry();
+// A TCP connection to the public test host (a setting) on port 80.
+bool checkInternetConnection();
+struct VersionResult {
+  std::string version;
+};
+// The version live in the store, or GAME_VERSION, reported exactly once
+// (2000 ms at most).
+void getCurrentVersion(std::function<void(const VersionResult&)> done);
+// The version between open and close markers after the start marker; nothing when absent or empty.
+std::optional<std::string> VersionFromPage(const std::string& page, bool apple);
+// The local-time stamp (s) of "Sat Mar 15 22:57:04 GMT+08:00 2014" (kind
+// "ctime") or of an ISO 8601 date and time; the zone is read, not applied.
+std::optional<double> makeTimeStamp(const std::string& text, const std::string& kind = "");
+// The first run of the text shaped like an e-mail address; nothing without one.
+std::optional<std::string> isProperEmailFormat(const std::optional<std::string>& text);
+// The lines joined by ";"; nothing for a missing name or file or an empty file.
+std::optional<std::string> fileToString(const std::string& name, engine::io::Dir dir = engine::io::Dir::Resource);
+// Logs each key on a line (indent blanks, key, ": ", value); objects one level deeper.
+void tprint(const nlohmann::json& table, int indent = 0);
+// Logs the installed fonts and shows them in a full-screen scroll view.
+std::shared_ptr<engine::DisplayObject> fontTest();
 
 }  // namespace vutils
