@@ -3,6 +3,7 @@
 #include "foundation/constants.h"
 
 #include "engine/display/image.h"
+#include "engine/display/text.h"
 
 namespace {
 Device g_device;
@@ -135,4 +136,9 @@ void HideBackButton() {
   auto& g = Global();
   if (g.backBtnGroup) g.backBtnGroup->setVisible(false);
   if (g.loadingGroup) g.loadingGroup->setVisible(false);
+}
+
+std::shared_ptr<engine::Text> NewText(const std::string& text, const std::string& font, double size) {
+  if (Global().newThaiText) return Global().newThaiText(text, font, size);
+  return engine::Text::make(text, font, size);
 }

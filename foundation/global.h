@@ -28,6 +28,7 @@ namespace audio {
 struct Sound;
 }
 class OldSceneManager;
+class Text;
 namespace prefs {
 class Store;
 }
@@ -258,6 +259,10 @@ struct GlobalState {
   // The policy notice of the game interface factory for a text.
   std::function<std::shared_ptr<engine::DisplayObject>(const std::string& text)> createPolicyGroup;
 
+  // Makes on-screen text that may hold Thai (text, font, size); the Thai
+  // text object installs itself here (InstallThaiTextHook). Unset: plain text.
+  std::function<std::shared_ptr<engine::Text>(const std::string&, const std::string&, double)> newThaiText;
+
   // The language index for picking bilingual texts: 1 Thai, 2 English.
   int textLanguage() const { return language == 2 ? 2 : 1; }
 };
@@ -295,3 +300,6 @@ void dbg(const std::string& message);
 
 // Hides the shared back-and-help button group and the loading badge.
 void HideBackButton();
+
+// Text that may hold Thai through Global().newThaiText, or a plain text.
+std::shared_ptr<engine::Text> NewText(const std::string& text, const std::string& font, double size);

@@ -287,6 +287,7 @@ TEST(SceneTemplateTest, BackReturnsToTheMenuAndExitTidiesUp) {
   EXPECT_FALSE(g.backBtnGroup->isVisible());
   EXPECT_FALSE(g.loadingGroup->isVisible());
   EXPECT_EQ(widget_template::New()->numChildren(), 0u);
+  ResetGlobal();  // the scene manager goes before the runtime
 }
 
 }  // namespace

@@ -71,7 +71,10 @@ struct Dialogs : ::testing::Test {
       ok();
     };
   }
-  void TearDown() override { engine::io::setDocumentsDir({}); }
+  void TearDown() override {
+    ResetGlobal();
+    engine::io::setDocumentsDir({});
+  }
   std::vector<std::shared_ptr<FakeDialog>> live() {
     std::vector<std::shared_ptr<FakeDialog>> out;
     for (auto& d : dialogs)

@@ -68,6 +68,7 @@ struct Kit : ::testing::Test {
     Global().settings.bgmVolume = 1;
   }
   void TearDown() override {
+    ResetGlobal();  // the world and the scene manager go before the runtime
     clearMinigameCaches();
     engine::io::setResourceDir({});
     fs::remove_all(res);
