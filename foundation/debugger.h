@@ -1,138 +1,65 @@
 #pragma once
-// The debug overlays: an on-screen log behind the log functions, a console
-// of a fixed number of lines, and a graph of frames per second and texture
-// memory. None of them shows anything unless switched on: the log and the
-// console are made only while the configuration's DEBUG is on, and the
-// graph starts hidden. Every line they show has the configuration's secrets
-// replaced by "(hidden)".
+// The on-screen debug log.
+//
+// Loading it lays a black film at alpha 0.5 over the whole screen and a
+// white text of size 18 at the bottom-left of the visible area, both kept in
+// front of everything (brought forward every frame). From then on the debug
+// log (dbg) appends to it, and so does every unhandled error. Each entry is
+// a line of its own: " <n> | <message> ", numbered from 1. The film only
+// dims: touches pass through it to the screen beneath.
+//
+// One log per run: load() makes it on first use and returns the same one
+// afterwards; unload() takes it away again (and dbg back to doing nothing).
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "engine/core/events.h"
+#include "engine/display/display_object.h"
 
 namespace engine {
-class Group;
 class Rect;
-class RoundedRect;
 class Text;
-class Line;
 }  // namespace engine
 
-namespace debugger {
-
-// The line with every secret of the configuration replaced.
-std::string Redact(std::string line);
-// Arguments as the log functions take them: each turned into text and
-// followed by a blank, up to the first absent one.
-std::string JoinArgs(const std::vector<std::optional<std::string>>& args);
-
-// The on-screen log ("vdebugger"): a dimming rectangle and one multi-line
-// text whose bottom-left corner stands at the bottom-left of the visible
-// area, newest line at the bottom. Lines are numbered from 1.
-class OnScreenLog {
+class Debugger {
  public:
-  // Made only while DEBUG is on (else null). Installs the per-frame
-  // bring-to-front and makes Global().dbg append here.
-  static std::shared_ptr<OnScreenLog> load();
-  ~OnScreenLog();
+  static constexpr double kFontSize = 18;
 
-  void dbg(const std::vector<std::optional<std::string>>& args);
+  // The log, made and installed on first use.
+  static Debugger& load();
+  // Null until load().
+  static Debugger* loaded();
+  // Removes the overlay and the log; dbg does nothing again.
+  static void unload();
+
+  ~Debugger();
+  Debugger(const Debugger&) = delete;
+  Debugger& operator=(const Debugger&) = delete;
+
+  // Appends one numbered line.
+  void log(const std::string& message);
+  // Empties the log; the count starts again at 1.
   void clear();
-  // Shows or hides the log with its dimming rectangle (the chart's five taps).
-  void toggle();
-  // An unhandled error's message, for the entry's error listener.
-  void logError(const std::string& message) { dbg({message}); }
+  // The whole log as written (each line starts with a line break).
+  const std::string& text() const { return text_; }
+  int lineCount() const { return count_; }
 
-  std::shared_ptr<engine::Rect> dim;
-  std::shared_ptr<engine::Text> text;
-  int lineNumber = 1;
-  // The log keeps its newest lines only, so the one text does not grow for ever.
-  static constexpr std::size_t kMaxLines = 200;
+  // The overlay shown or hidden; the log goes on either way.
+  void setShown(bool shown);
+  bool shown() const;
+  void toggle() { setShown(!shown()); }
 
- private:
-  void show();
-  std::deque<std::string> lines_;
-  engine::ListenerId frame_ = 0;
-};
-
-// The line console ("vengine.vdebugger").
-struct ConsoleOptions {
-  std::optional<int> lineCount;  // default the visible height / 24
-  double lineHeight = 24;
-  double padding = 15;           // margin around the lines
-  double minWidth = 300;
-};
-class LineConsole {
- public:
-  static constexpr const char* kEmpty = "#";
-  // Null while DEBUG is off.
-  static std::shared_ptr<LineConsole> make();
-  ~LineConsole();
-
-  void init(ConsoleOptions o = {});
-  void clear();
-  void append(const std::string& text);
-  // Puts a log function in Global().dbg that logs through the present one
-  // and appends the message here; restore puts the kept one back.
-  void override();
-  void restore();
-  void dbg(const std::vector<std::optional<std::string>>& args);
-
-  int lineCount = 0;
-  bool isReady = false;
-  std::shared_ptr<engine::Group> group;
-  std::vector<std::shared_ptr<engine::Text>> lines;
-  std::shared_ptr<engine::RoundedRect> background;
+  std::shared_ptr<engine::Rect> film;
+  std::shared_ptr<engine::Text> label;
 
  private:
-  void makeBackground(double width);
-  void place();
-  ConsoleOptions o_;
-  std::function<void(const std::string&)> kept_;
-  bool overridden_ = false;
-  engine::ListenerId frame_ = 0;
+  Debugger();
+  void refresh();
+  std::string text_;
+  int count_ = 0;
+  std::uint64_t frameId_ = 0, errorId_ = 0;
 };
 
-// The frame-rate graph ("Profiler").
-class Profiler {
- public:
-  // Built and started, then hidden (it keeps counting). memoryBytes gives the
-  // texture memory in use; without it the memory reads 0.
-  static std::shared_ptr<Profiler> load(std::function<double()> memoryBytes = {});
-  ~Profiler();
-
-  void initialize();
-  double currentFps() const;
-  double currentMem() const;
-  double averageFps() const;
-  double runningTime() const;
-  double intervalTime() const;
-  void toggleVisibility();
-  bool isVisible() const;
-
-  static constexpr std::size_t kHistory = 60;
-  double lowFps = 10000000, highFps = 0, lowMem = 10000000, highMem = 0;
-  std::deque<double> fpsHistory, memHistory;  // newest first
-  std::shared_ptr<engine::Group> group;
-  std::shared_ptr<engine::Text> highFpsText, lowFpsText, highMemText, lowMemText, info;
-  std::shared_ptr<engine::Line> fpsLine, memLine;  // null until two samples
-
- private:
-  void frame(double now);
-  void redraw();
-  std::shared_ptr<engine::Group> fpsGraph_, memGraph_;
-  std::function<double()> memory_;
-  double start_ = 0, intervalStart_ = 0, now_ = 0;
-  int intervalFrames_ = 0, totalFrames_ = 0;
-  mutable double lastFps_ = 0;
-  double width_ = 0;
-  engine::ListenerId frame_ = 0;
-};
-
-}  // namespace debugger
+// Shows or hides the debug log's overlay; nothing when it is not loaded.
+void ToggleDebug();

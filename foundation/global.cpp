@@ -2,6 +2,7 @@
 
 #include "foundation/constants.h"
 
+#include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/text.h"
 
@@ -93,6 +94,27 @@ std::shared_ptr<engine::DisplayObject> NewImageButton(const ImageButtonSpec& spe
     return true;
   });
   return img;
+}
+
+double GetCoinBonus() {
+  if (Global().getCoinBonus) return Global().getCoinBonus();
+  const auto& p = Global().player;
+  if (!p) return 0;
+  return p->level > 98 ? 100 : p->level;
+}
+
+void GetEventRank(std::function<void(std::optional<double>)> onDone) {
+  if (Global().getEventRank) return Global().getEventRank(std::move(onDone));
+  if (!onDone) return;
+  if (engine::Runtime::hasCurrent()) {
+    engine::rt().post([onDone] { onDone(std::nullopt); });
+  }
+}
+
+void SpeakLetter(const std::string& letter, std::function<void()> onDone, bool noSub) {
+  if (Global().speakLetter) return Global().speakLetter(letter, std::move(onDone), noSub);
+  if (Global().speech) return Global().speech->sayLetter(letter, std::move(onDone), noSub);
+  if (onDone && engine::Runtime::hasCurrent()) engine::rt().post(std::move(onDone));
 }
 
 void FlurryLog(const std::string& name) {

@@ -35,6 +35,9 @@ class Store;
 namespace physics {
 class World;
 }
+namespace net {
+class Http;
+}
 }  // namespace engine
 
 // The device table of device detection; every flag false until it runs.
@@ -246,6 +249,17 @@ struct GlobalState {
   // Makes a picture button; the default makes a plain picture that acts on
   // release and moves down by pushDown while pressed. Null when the picture is missing.
   std::function<std::shared_ptr<engine::DisplayObject>(const ImageButtonSpec&)> newImageButton;
+  // The runtime's HTTP client, which the entry makes and owns; null until then.
+  engine::net::Http* http = nullptr;
+  // The level system's coin bonus in per cent (GetCoinBonus below is the default).
+  std::function<double()> getCoinBonus;
+  // The app-server client's event-rank query: calls back once with the
+  // player's position in the event, or with nothing on a network error or an
+  // odd reply. Null: every query fails, on a later frame.
+  std::function<void(std::function<void(std::optional<double> position)>)> getEventRank;
+  // The older minigame kit's speakLetter (letter, onDone, noSub): the music
+  // lowered while the letter is said. Null: the speech module says it as it is.
+  std::function<void(const std::string& letter, std::function<void()> onDone, bool noSub)> speakLetter;
 
   // The game entry's dialogs and services. Unset: no dialog shows (the
   // callers' completions still come where a flow waits for them), no
@@ -292,6 +306,14 @@ void RestoreBackDeviceHandler(BackHandlerToken& token);
 
 // A picture button through Global().newImageButton, or the default.
 std::shared_ptr<engine::DisplayObject> NewImageButton(const ImageButtonSpec& spec);
+
+// The coin bonus in per cent: the installed hook, else 100 for a player above
+// level 98 and the player's level otherwise (0 without a player record).
+double GetCoinBonus();
+// The event-rank query through the installed hook (see getEventRank).
+void GetEventRank(std::function<void(std::optional<double> position)> onDone);
+// The letter said with the music lowered, through the installed hook (see speakLetter).
+void SpeakLetter(const std::string& letter, std::function<void()> onDone, bool noSub = false);
 
 // Logs an analytics event through the installed hook.
 void FlurryLog(const std::string& name);

@@ -472,7 +472,7 @@ void getCurrentVersion(std::function<void(const VersionResult&)> done) {
   };
   const auto& dev = engine::device();
   const bool android = dev.platformName == "Android", apple = dev.platformName == "iPhone OS";
-  auto* http = NetworkHttp();
+  auto* http = Global().http ? Global().http : NetworkHttp();
   if ((android && dev.storeName == "amazon") || (!android && !apple) || !http) return report(fallback);
   const auto& c = Config();
   const std::string url = android ? c.STORE_HOST_ANDROID + "/store/apps/details?id=" + EscapeQueryValue(c.ANDROID_ID)

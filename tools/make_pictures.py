@@ -649,10 +649,13 @@ def hourglass(rel, size):
 
 
 FLAG_W, FLAG_H = 120, 80
+# The caption of a flag is centred on the picture's bottom edge: the picture
+# leaves a clear band under the flag for its upper half.
+FLAG_CAPTION_ROOM = 32
 
 
 def flag(rel, draw):
-    s, c = surface(FLAG_W, FLAG_H)
+    s, c = surface(FLAG_W, FLAG_H + FLAG_CAPTION_ROOM)
     rrect(c, 2, 3, FLAG_W - 4, FLAG_H - 4, 10); fill(c, "000000", 0.12)
     c.save()
     rrect(c, 2, 1, FLAG_W - 4, FLAG_H - 4, 10); c.clip()
@@ -822,6 +825,264 @@ def chart_pictures():
         out.append(rel)
     return out
 
+# ---------------------------------------------------------------------------
+# Pictures of the game interface kit: indicator icons, result panels, cards,
+# toast and OK button, badges, the event scoreboard, counter, progress and
+# busy bars, the lock popup, frames and clouds.
+
+def tick(c, cx, cy, r, width):
+    c.set_line_width(width)
+    c.move_to(cx - r * 0.55, cy + r * 0.02); c.line_to(cx - r * 0.12, cy + r * 0.45)
+    c.line_to(cx + r * 0.6, cy - r * 0.4); c.stroke()
+
+
+def cross(c, cx, cy, r, width):
+    c.set_line_width(width)
+    c.move_to(cx - r, cy - r); c.line_to(cx + r, cy + r)
+    c.move_to(cx + r, cy - r); c.line_to(cx - r, cy + r); c.stroke()
+
+
+def round_badge(rel, size, hex_fill, mark):
+    s, c = surface(size, size)
+    ellipse(c, size / 2, size / 2, size / 2 - 0.5, size / 2 - 0.5); fill(c, hex_fill)
+    c.set_source_rgba(1, 1, 1, 1)
+    mark(c, size)
+    save(s, rel)
+
+
+def panel(rel, w, h, top, bottom, radius=14):
+    s, c = surface(w, h)
+    rrect(c, 0, 2, w, h - 2, radius); fill(c, bottom)
+    rrect(c, 0, 0, w, h - 4, radius); fill(c, top)
+    save(s, rel)
+
+
+def server_icon(rel):
+    s, c = surface(34, 28)
+    for i, y in enumerate((2, 11)):
+        rrect(c, 2, y, 24, 8, 2.5); fill(c, "ffffff", 0.95 - i * 0.15)
+        ellipse(c, 21, y + 4, 1.6, 1.6); fill(c, "4caf50")
+    rrect(c, 12, 20, 4, 6, 1); fill(c, "ffffff", 0.8)
+    save(s, rel)
+
+
+def stopwatch_icon(rel):
+    s, c = surface(48, 54)
+    rrect(c, 18, 0, 12, 6, 2); fill(c, "37474f")
+    ellipse(c, 24, 31, 22, 22); fill(c, "37474f")
+    ellipse(c, 24, 31, 18, 18); fill(c, "ffffff")
+    c.set_source_rgba(*hexrgb("e53935")); c.set_line_width(3.5)
+    c.move_to(24, 31); c.line_to(24, 18); c.stroke()
+    c.move_to(24, 31); c.line_to(33, 35); c.stroke()
+    save(s, rel)
+
+
+def card_face(rel, w, h, hex_fill, back=False):
+    s, c = surface(w, h)
+    rrect(c, 0, 3, w, h - 3, 18); fill(c, "000000", 0.18)
+    rrect(c, 0, 0, w, h - 3, 18); fill(c, "ffffff")
+    rrect(c, 8, 8, w - 16, h - 19, 12); fill(c, hex_fill)
+    if back:
+        c.save(); rrect(c, 8, 8, w - 16, h - 19, 12); c.clip()
+        c.set_source_rgba(1, 1, 1, 0.18); c.set_line_width(10)
+        for k in range(-h, w + h, 34):
+            c.move_to(k, 0); c.line_to(k + h, h); c.stroke()
+        c.restore()
+        text(c, "?", LATIN_FONT, 120, w / 2, h / 2 - 4, "ffffff")
+    save(s, rel)
+
+
+def globe_icon(rel, size):
+    s, c = surface(size, size)
+    c.scale(size / 64, size / 64)
+    c.set_source_rgba(1, 1, 1, 1); c.set_line_width(4)
+    c.arc(32, 32, 26, 0, 2 * math.pi); c.stroke()
+    ellipse(c, 32, 32, 11, 26); c.stroke()
+    c.move_to(6, 32); c.line_to(58, 32); c.stroke()
+    c.move_to(11, 19); c.line_to(53, 19); c.move_to(11, 45); c.line_to(53, 45); c.stroke()
+    save(s, rel)
+
+
+def coin(rel, size):
+    s, c = surface(size, size)
+    ellipse(c, size / 2, size / 2, size / 2 - 0.5, size / 2 - 0.5); fill(c, "f9a825")
+    ellipse(c, size / 2, size / 2, size * 0.34, size * 0.34); fill(c, "fdd835")
+    save(s, rel)
+
+
+def gift(rel, size):
+    s, c = surface(size, size)
+    k = size / 80
+    c.scale(k, k)
+    rrect(c, 10, 30, 60, 44, 6); fill(c, "e53935")
+    rrect(c, 6, 20, 68, 16, 5); fill(c, "ef5350")
+    rrect(c, 35, 20, 10, 54, 2); fill(c, "fdd835")
+    ellipse(c, 30, 14, 10, 7); fill(c, "fdd835"); ellipse(c, 50, 14, 10, 7); fill(c, "fdd835")
+    save(s, rel)
+
+
+def lock_icon(rel, size):
+    s, c = surface(size, size)
+    c.scale(size / 40, size / 40)
+    c.set_source_rgba(1, 1, 1, 1); c.set_line_width(4)
+    c.arc(20, 16, 8, math.pi, 0); c.line_to(28, 20); c.move_to(12, 20); c.line_to(12, 16); c.stroke()
+    rrect(c, 7, 19, 26, 18, 4); fill(c, "ffffff")
+    ellipse(c, 20, 27, 3, 3); fill(c, "555555")
+    save(s, rel)
+
+
+def bar_picture(rel, w, h, icon_draw):
+    s, c = surface(w, h)
+    rrect(c, h / 2, 4, w - h / 2, h - 8, (h - 8) / 2); fill(c, "000000", 0.45)
+    icon_draw(c, h / 2, h / 2, h / 2 - 1)
+    save(s, rel)
+
+
+def coin_mark(c, cx, cy, r):
+    ellipse(c, cx, cy, r, r); fill(c, "f9a825")
+    ellipse(c, cx, cy, r * 0.68, r * 0.68); fill(c, "fdd835")
+
+
+def star_mark(c, cx, cy, r):
+    star_path(c, cx, cy, r, r * 0.45); fill(c, "ffca28")
+
+
+def scoreboard_pictures():
+    s, c = surface(120, 66)
+    rrect(c, 0, 0, 120, 66, 14); fill(c, "1565c0")
+    star_path(c, 34, 33, 20, 9); fill(c, "ffca28")
+    text(c, "EVENT", LATIN_FONT, 15, 84, 33, "ffffff")
+    save(s, "images/scoreboard/left.png")
+    s, c = surface(420, 70)
+    c.rectangle(0, 0, 420, 70); fill(c, "ffffff")
+    save(s, "images/scoreboard/mask.png")
+    for full in ("", "full-"):
+        for suffix, labels in (("", ("คะแนน", "อันดับ", "เวลา")), ("2", ("Score", "Rank", "Time left"))):
+            w = 400 if full else 230
+            s, c = surface(w, 66)
+            rrect(c, 0, 0, w, 66, 14); fill(c, "0d47a1", 0.92)
+            xs = (55, 160, 290)[:3 if full else 2]
+            for x, lab in zip(xs, labels):
+                text(c, lab, THAI_FONT, 13, x, 11, "90caf9", weight="")
+            save(s, "images/scoreboard/%sright%s.png" % (full, suffix))
+    s, c = surface(24, 30)
+    poly(c, [(20, 3), (20, 27), (4, 15)]); fill(c, "ffffff")
+    save(s, "images/scoreboard/left-arrow.png")
+
+
+def loader_pictures():
+    s, c = surface(420, 44)
+    rrect(c, 0, 0, 420, 44, 22); fill(c, "37474f")
+    rrect(c, 6, 6, 408, 32, 16); fill(c, "263238")
+    save(s, "images/loader/loading-bar.png")
+    for n, (a, b) in enumerate((("66bb6a", "43a047"), ("42a5f5", "1e88e5"), ("ffa726", "fb8c00")), 1):
+        s, c = surface(404, 28)
+        rrect(c, 0, 0, 404, 28, 14); fill(c, b)
+        rrect(c, 4, 3, 396, 11, 5.5); fill(c, a)
+        save(s, "images/loader/bar%d.png" % n)
+    s, c = surface(404, 28)
+    c.rectangle(0, 0, 404, 28); fill(c, "ffffff")
+    save(s, "images/loader/loading-bar-mask.png")
+
+
+def unlock_popup(rel):
+    s, c = surface(420, 90)
+    rrect(c, 0, 4, 420, 86, 24); fill(c, "c77800")
+    rrect(c, 0, 0, 420, 84, 24); fill(c, "ffe082")
+    lock = cairo.ImageSurface.create_from_png(os.path.join(ASSETS, "images/lock-icon.png"))
+    rrect(c, 18, 18, 48, 48, 12); fill(c, "8d6e63")
+    c.set_source_surface(lock, 22, 22); c.paint()
+    text(c, "ต้องใช้ดาวอีก", THAI_FONT, 30, 148, 42, "5a3a12", max_w=140)
+    star_path(c, 352, 42, 16, 7); fill(c, "ffb300")
+    text(c, "ดวง", THAI_FONT, 26, 392, 42, "5a3a12")
+    save(s, rel)
+
+
+def photo_frame(rel, n):
+    colours = ("ef5350", "ab47bc", "42a5f5", "26a69a", "9ccc65", "ffca28", "ff7043")
+    s, c = surface(400, 500)
+    rrect(c, 0, 0, 400, 500, 30); fill(c, colours[n - 1])
+    rrect(c, 22, 22, 356, 456, 18); fill(c, "fffaf0")
+    for i in range(12):
+        a = i * math.pi / 6
+        ellipse(c, 200 + 188 * math.cos(a) * 0.96, 250 + 238 * math.sin(a) * 0.98, 6, 6); fill(c, "ffffff", 0.7)
+    save(s, rel)
+
+
+def cloud(rel, w, h, seed):
+    s, c = surface(w, h)
+    bumps = [(0.25, 0.62, 0.22), (0.45, 0.42, 0.3), (0.68, 0.5, 0.25), (0.82, 0.66, 0.17)]
+    for bx, by, br in bumps[seed % 2:] + bumps[:seed % 2]:
+        ellipse(c, bx * w, by * h, br * w, br * w * 1.0 * h / w * 1.6); fill(c, "ffffff", 0.95)
+    rrect(c, 0.08 * w, 0.55 * h, 0.84 * w, 0.4 * h, 0.2 * h); fill(c, "ffffff", 0.95)
+    save(s, rel)
+
+
+def instruction_bg(rel, hex_fill):
+    s, c = surface(600, 520)
+    rrect(c, 0, 4, 600, 516, 36); fill(c, "000000", 0.2)
+    rrect(c, 0, 0, 600, 512, 36); fill(c, hex_fill)
+    rrect(c, 20, 90, 560, 402, 24); fill(c, "ffffff", 0.92)
+    save(s, rel)
+
+
+def kit_pictures():
+    """Every picture the interface kit names, with its path. Returns the paths."""
+    out = []
+    server_icon("images/server-loading.png")
+    round_badge("images/ok-small.png", 18, "43a047", lambda c, n: tick(c, n / 2, n / 2, n / 2, 2.6))
+    round_badge("images/error-small.png", 18, "e53935", lambda c, n: cross(c, n / 2, n / 2, n * 0.22, 2.6))
+    panel("images/write-score-bg.png", 300, 72, "283593", "1a237e")
+    panel("images/write-speed-bg.png", 180, 72, "01579b", "002f6c")
+    stopwatch_icon("images/stopwatch-icon.png")
+    card_face("images/mini/card-bg.png", 300, 300, "fff3e0")
+    round_badge("images/mini/accept.png", 48, "43a047", lambda c, n: tick(c, n / 2, n / 2, n / 2, 6))
+    card_face("images/mini/card-back.png", 220, 300, "5c6bc0", back=True)
+    for n, hx in enumerate(("ffcdd2", "ffe0b2", "fff9c4", "c8e6c9", "bbdefb", "e1bee7"), 1):
+        card_face("images/mini/card-front%d.png" % n, 220, 300, hx)
+    globe_icon("images/internet-icon.png", 48)
+    coin("images/coins-16.png", 16)
+    gift("images/rewards.png", 80)
+    round_badge("images/add.png", 32, "43a047", lambda c, n: (c.set_line_width(4), c.move_to(8, 16), c.line_to(24, 16),
+                                                               c.move_to(16, 8), c.line_to(16, 24), c.stroke()))
+    round_badge("images/delete.png", 32, "e53935", lambda c, n: (c.set_line_width(4), c.move_to(8, 16),
+                                                                  c.line_to(24, 16), c.stroke()))
+    round_badge("images/warn.png", 32, "fb8c00", lambda c, n: (rrect(c, 14, 6, 4, 14, 2), c.fill(),
+                                                                ellipse(c, 16, 25, 2.5, 2.5), c.fill()))
+    lock_icon("images/lock-icon.png", 40)
+    scoreboard_pictures()
+    bar_picture("images/coin-bar.png", 180, 44, coin_mark)
+    bar_picture("images/star-bar.png", 180, 44, star_mark)
+    loader_pictures()
+    unlock_popup("images/unlock-popup2.png")
+    for n in range(1, 8):
+        photo_frame("images/frames/frame%d.png" % n, n)
+    for n, (w, h) in enumerate(((220, 110), (260, 120), (180, 90), (240, 100)), 1):
+        cloud("images/clouds/cloud%d.png" % n, w, h, n)
+    for n, hx in enumerate(("66bb6a", "ffa726", "42a5f5", "ec407a", "9575cd"), 1):
+        instruction_bg("images/mini/instruction-bg%d.png" % n, hx)
+    for suffix, title in (("", "วิธีเล่น"), ("2", "How to play")):
+        s, c = surface(440, 60)
+        text(c, title, THAI_FONT if not suffix else LATIN_FONT, 44, 220, 30, "ffffff")
+        save(s, "images/how-to-play%s.png" % suffix)
+    out += ["images/server-loading.png", "images/ok-small.png", "images/error-small.png",
+            "images/write-score-bg.png", "images/write-speed-bg.png", "images/stopwatch-icon.png",
+            "images/mini/card-bg.png", "images/mini/accept.png", "images/mini/card-back.png"]
+    out += ["images/mini/card-front%d.png" % n for n in range(1, 7)]
+    out += ["images/internet-icon.png",
+            "images/coins-16.png", "images/rewards.png", "images/add.png", "images/delete.png",
+            "images/warn.png", "images/lock-icon.png", "images/scoreboard/left.png",
+            "images/scoreboard/mask.png", "images/scoreboard/right.png", "images/scoreboard/right2.png",
+            "images/scoreboard/full-right.png", "images/scoreboard/full-right2.png",
+            "images/scoreboard/left-arrow.png", "images/coin-bar.png", "images/star-bar.png",
+            "images/loader/loading-bar.png", "images/loader/bar1.png", "images/loader/bar2.png",
+            "images/loader/bar3.png", "images/loader/loading-bar-mask.png", "images/unlock-popup2.png"]
+    out += ["images/frames/frame%d.png" % n for n in range(1, 8)]
+    out += ["images/clouds/cloud%d.png" % n for n in range(1, 5)]
+    out += ["images/mini/instruction-bg%d.png" % n for n in range(1, 6)]
+    out += ["images/how-to-play.png", "images/how-to-play2.png"]
+    return out
+
 
 # ---------------------------------------------------------------------------
 # Pictures of the widget kit and the in-game instruments (dialogs, gate,
@@ -940,9 +1201,9 @@ def star_pictures(star_rel, bg_rel, mask_rel):
         star_picture(c, x, 0, "000000", "000000")
     c.set_operator(cairo.OPERATOR_IN); c.rectangle(0, 0, 268, 86); fill(c, "000000", 0.22)
     save(s, bg_rel)
-    # white where the row shows: as wide as the row, so that a move of 260 px covers it
-    s, c = surface(270, 104)
-    c.rectangle(0, 0, 270, 104); fill(c, "ffffff")
+    # white where the row shows: 260 px, so that a move of 260 px covers the row
+    s, c = surface(260, 104)
+    c.rectangle(0, 0, 260, 104); fill(c, "ffffff")
     save(s, mask_rel)
 
 
@@ -1053,9 +1314,9 @@ def contact_sheet(pictures, small, large_parts):
 def main():
     small = make_sheet("consonants256", [cp for cp, _, _ in KEY_PICTURES], 256, 8)
     parts = [make_sheet("consonants512_%d" % n, LARGE_PARTS[n], 512, 5) for n in (1, 2, 3)]
-    pictures = chart_pictures() + ui_pictures()
+    pictures = chart_pictures() + ui_pictures() + kit_pictures()
     contact_sheet(pictures, small, parts)
-    print("wrote %d chart and widget pictures, 4 consonant sheets and tools/contact-sheet.png" % len(pictures))
+    print("wrote %d chart, widget and kit pictures, 4 consonant sheets and tools/contact-sheet.png" % len(pictures))
 
 
 if __name__ == "__main__":

@@ -32,20 +32,6 @@ void PlayEffect(int soundId, int channel) {
   if (auto& p = Global().soundPlayer) p->playOnChannel(soundId, channel, nullptr);
 }
 
-std::shared_ptr<engine::Rect> NewFilm(double alpha) {
-  auto& rt = engine::rt();
-  auto film = engine::Rect::make(rt.contentWidth(), rt.contentHeight());
-  film->setFillColor(0, 0, 0);
-  film->setAlpha(alpha);
-  film->setPosition(rt.contentWidth() / 2.0, rt.contentHeight() / 2.0);
-  film->setVisible(false);
-  return film;
-}
-
-engine::ListenerId CatchAllTouches(engine::DisplayObject& obj) {
-  return obj.onTouch([](engine::TouchEvent&) { return true; });
-}
-
 void CancelKit(engine::Handle& h) {
   if (h && engine::Runtime::hasCurrent()) engine::rt().kit().cancel(h);
   h = {};

@@ -14,6 +14,10 @@
 
 namespace ui {
 
+// The score boards' font and the option selector's default caption font:
+// a rounded face (the font table maps the name).
+inline constexpr const char* NOKLAE_FONT = "Arial Rounded MT";
+
 // The picture at path (resource directory), or, when the file is missing, a
 // grey stand-in rectangle of w x h so that the widget keeps its layout; the
 // debug log names the missing file. Placed at the origin with the anchor
@@ -33,12 +37,6 @@ void PlayEffect(int soundId, int channel);
 inline engine::Kit& kit() { return engine::rt().kit(); }
 inline engine::Timers& plainTimers() { return engine::rt().timers(); }
 inline engine::Transitions& plainTransitions() { return engine::rt().transitions(); }
-
-// A dimming film over the whole content area: black at alpha, centred on
-// the content centre, invisible until shown. It takes no touches by itself;
-// CatchAllTouches makes it swallow every touch that reaches it.
-std::shared_ptr<engine::Rect> NewFilm(double alpha);
-engine::ListenerId CatchAllTouches(engine::DisplayObject& obj);
 
 // Cancels h on the kit (when set) and clears it.
 void CancelKit(engine::Handle& h);

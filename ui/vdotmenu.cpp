@@ -27,8 +27,10 @@ void DotMenu::build(const DotMenuOptions& o) {
   const ContentRect& cb = ContentBounds();
   double top = cb.height > 0 ? cb.top : 0, bottom = cb.height > 0 ? cb.bottom : ch;
 
-  filmRect = NewFilm(0.5);
-  filmRect->setVisible(true);
+  filmRect = engine::Rect::make(cw, ch);
+  filmRect->setFillColor(0, 0, 0);
+  filmRect->setAlpha(0.5);
+  filmRect->setPosition(cw / 2, ch / 2);
   SwipeOptions so;
   auto next = [self] {
     if (auto d = self.lock()) d->nextPage();

@@ -38,17 +38,12 @@ void ImageDialog::build(const ImageDialogOptions& o) {
   auto& rt = engine::rt();
   std::weak_ptr<ImageDialog> self = std::static_pointer_cast<ImageDialog>(shared_from_this());
 
-  // The film, a button on itself whose release closes the dialog. As a
-  // button it takes the button colour, so it is a light veil.
-  filmRect = o.filmRect ? o.filmRect : NewFilm(0.5);
+  // The film: every touch on it is swallowed; a release closes the dialog.
+  filmRect = o.filmRect ? o.filmRect : CreateFilmRect(0.5);
   if (!filmRect->parent()) rt.stage().insert(filmRect);
-  ButtonOptions fo;
-  fo.body = filmRect;
-  fo.onRelease = [self](ButtonEvent&) {
+  filmRect->onRelease = [self](engine::TouchEvent&) {
     if (auto d = self.lock()) d->close();
   };
-  filmButton = vbutton::New(fo);
-  CatchAllTouches(*filmRect);  // after the button's handling: it swallows what the button leaves
 
   background = Picture(o.background, 600, 400, 0, 0);
   insert(background);
@@ -150,7 +145,6 @@ void ImageDialog::remove() {
   for (auto* h : {&anim_, &filmAnim_, &filmTimer_, &okAnim_, &okButtonTran}) CancelKit(*h);
   RestoreBackDeviceHandler(backKey_);
   if (okButton) okButton->removeSelf();
-  if (filmButton) filmButton->removeSelf();
   filmRect->removeSelf();
   removeSelf();
 }
@@ -159,7 +153,7 @@ void ImageDialog::close(const std::string& eff) {
   if (closing_) return;
   closing_ = true;
   auto keep = std::static_pointer_cast<ImageDialog>(shared_from_this());
-  filmButton->disable();
+  filmRect->onRelease = nullptr;  // a further touch on the film does nothing
   RestoreBackDeviceHandler(backKey_);
   if (onClosing) onClosing();
   std::string how = eff.empty() ? effect : eff;
@@ -167,7 +161,7 @@ void ImageDialog::close(const std::string& eff) {
   auto done = [self] {
     if (auto d = self.lock()) d->finish();
   };
-  auto film = filmButton;  // the film's button wraps the film
+  auto film = filmRect;
   auto removeFilm = [film] { film->removeSelf(); };
   CancelKit(anim_);
   CancelKit(filmAnim_);

@@ -11,6 +11,10 @@
 // button keeps its place and size whatever the dialog's scale. While shown
 // the dialog holds the back key (SetBackDeviceHandler) and gives it back
 // when it starts closing. Fades, movements and timers run on the kit.
+//
+// A release on the film closes the dialog through the film's own release
+// callback; the film keeps its black dimming (it is not made a button, which
+// would tint it to the button colour).
 
 #include <functional>
 #include <memory>
@@ -19,6 +23,7 @@
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
 #include "foundation/global.h"
+#include "modules/film.h"
 #include "ui/vbutton.h"
 
 namespace ui {
@@ -28,7 +33,7 @@ struct ImageDialogOptions {
   double padding = 12;                       // close button's inset from the picture's top-right corner
   double duration = 300;                     // ms of the film fade-in and of the zoom in
   std::string effect;                        // "slideDown", or a zoom
-  std::shared_ptr<engine::DisplayObject> filmRect;  // default a new black film at alpha 0.5
+  std::shared_ptr<FilmRect> filmRect;  // default a new film (CreateFilmRect) at alpha 0.5
   bool noCloseBtn = false;
   std::string closeBtnSrc = "images/buttons/white-close-btn.png";
   bool onOkButton = false;                   // set: no OK button
@@ -46,8 +51,8 @@ class ImageDialog : public engine::Group {
   ~ImageDialog() override;
 
   std::shared_ptr<engine::DisplayObject> background;
-  ButtonPtr closeBtn, okButton, filmButton;
-  std::shared_ptr<engine::DisplayObject> filmRect;
+  ButtonPtr closeBtn, okButton;
+  std::shared_ptr<FilmRect> filmRect;
   std::string effect;
   std::function<void()> onShowing, onShowed, onClosing, onClosed;
   engine::Handle okButtonTran;

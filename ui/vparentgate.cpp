@@ -7,6 +7,7 @@
 #include "engine/display/shapes.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "modules/film.h"
 #include "modules/tables.h"
 #include "modules/utils.h"
 #include "ui/common.h"
@@ -72,16 +73,11 @@ void ParentGate::build() {
   std::weak_ptr<ParentGate> self = std::static_pointer_cast<ParentGate>(shared_from_this());
 
   // The film: a touch that begins on it cancels the gate.
-  auto film = engine::Rect::make(rt.contentWidth(), rt.contentHeight());
-  film->setFillColor(0, 0, 0);
-  film->setAlpha(0.6);
-  film->setPosition(rt.contentWidth() / 2.0, rt.contentHeight() / 2.0);
-  film->setVisible(false);
+  auto film = CreateFilmRect(0.6);
+  film->onTouch = [self](engine::TouchEvent&) {
+    if (auto g = self.lock()) g->cancel();
+  };
   filmRect = film;
-  filmTouch_ = film->onTouch([self](engine::TouchEvent& e) {
-    if (auto g = self.lock(); g && e.phase == engine::TouchPhase::Began) g->cancel();
-    return true;
-  });
   rt.stage().insert(film);
 
   card = Picture("images/parent-gate-dialog.png", 640, 290, 0, 0);
@@ -265,8 +261,7 @@ void ParentGate::show(bool noFilm) {
 
 void ParentGate::cancel() {
   if (closing_) return;
-  if (filmTouch_) filmRect->removeEventListener(filmTouch_);
-  filmTouch_ = 0;
+  filmRect->onTouch = nullptr;  // the film only swallows touches from now on
   auto cb = onCancel;
   close([cb] {
     if (cb) cb();

@@ -19,6 +19,7 @@
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
 #include "foundation/global.h"
+#include "modules/film.h"
 #include "ui/spinner.h"
 #include "ui/vbutton.h"
 
@@ -37,7 +38,8 @@ class ParentGate : public engine::Group {
   static constexpr int kHoldSeconds = 2;
 
   std::function<void()> onSuccess, onFail, onCancel;
-  std::shared_ptr<engine::DisplayObject> filmRect, card;
+  std::shared_ptr<FilmRect> filmRect;
+  std::shared_ptr<engine::DisplayObject> card;
   ButtonPtr closeBtn;
   std::shared_ptr<engine::Text> title, titleShadow;
   SpinnerPtr countdown;
@@ -66,7 +68,6 @@ class ParentGate : public engine::Group {
   int language_ = 1;
   bool closing_ = false;
   BackHandlerToken backKey_ = 0;
-  engine::ListenerId filmTouch_ = 0;
   std::vector<engine::Handle> anims_;
 };
 

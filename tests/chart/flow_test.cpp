@@ -328,6 +328,30 @@ TEST_F(ChartFlow, ASwipeOnAChartsEmptyPartMovesOnlyWhenItStaysLevel) {
   EXPECT_EQ(h.find("chart.wall"), nullptr);
 }
 
+TEST_F(ChartFlow, TheLanguageDialogTitleStaysInsideItsBoxInBothLanguages) {
+  for (const char* settings : {R"({"language":1,"version":"1.3.5","opened":3})",
+                               R"({"language":2,"version":"1.3.5","opened":3})"}) {
+    SCOPED_TRACE(settings);
+    launchToChart(settings);
+    for (bool forced : {true, false}) {
+      ShowSelectLanguageDialog(forced);
+      h.advance(500);
+      auto* dialog = h.find("languageDialog");
+      auto* title = h.find("dialog.title");
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_NE(title, nullptr);
+      auto box = dialog->contentBounds(), t = title->contentBounds();
+      EXPECT_GE(t.xMin, box.xMin);
+      EXPECT_LE(t.xMax, box.xMax);
+      if (auto* close = h.find("dialog.close")) {
+        EXPECT_LE(t.xMax, close->contentBounds().xMin);
+      }
+      dialog->removeSelf();
+      h.advance(100);
+    }
+  }
+}
+
 TEST_F(ChartFlow, TheLanguageFromTheMenuReplaysTheSplashOnlyWhenItChanges) {
   launchToChart(R"({"language":2,"version":"1.3.5","opened":3})");
   ShowSelectLanguageDialog(false);

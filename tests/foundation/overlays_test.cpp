@@ -9,6 +9,7 @@
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/assetloader.h"
 #include "foundation/config.h"
+#include "foundation/debug_console.h"
 #include "foundation/debugger.h"
 #include "foundation/global.h"
 #include "foundation/rotation_fix.h"
@@ -113,9 +114,8 @@ struct Overlays : ::testing::Test {
   void TearDown() override { SetConfig(AppConfig{}); }
 };
 
-TEST_F(Overlays, NothingIsMadeWhileDebugIsOff) {
+TEST_F(Overlays, NothingIsMadeWhileDebugIsOffAndTheGraphStartsHidden) {
   SetConfig(AppConfig{});
-  EXPECT_FALSE(debugger::OnScreenLog::load());
   EXPECT_FALSE(debugger::LineConsole::make());
   auto p = debugger::Profiler::load();
   ASSERT_TRUE(p);
@@ -126,24 +126,12 @@ TEST_F(Overlays, NothingIsMadeWhileDebugIsOff) {
   EXPECT_FALSE(p->isVisible());
 }
 
-TEST_F(Overlays, OnScreenLogNumbersLinesAndHidesSecrets) {
-  auto log = debugger::OnScreenLog::load();
-  ASSERT_TRUE(log);
-  log->dbg({"one"});
-  log->dbg({"two", "2"});
-  log->dbg({});
-  EXPECT_EQ(log->text->text(), " \n 1 | one \n 2 | two 2 \n 3 | ");
-  log->clear();
-  dbg("token s3cr3t-value here");  // through the log hook
-  EXPECT_EQ(log->text->text(), " \n 1 | token (hidden) here ");
-  log->dbg({"a", std::nullopt, "b"});
-  EXPECT_TRUE(log->text->text().ends_with("\n 2 | a "));  // up to the first absent argument
-  for (int i = 0; i < 300; ++i) log->dbg({"x"});
-  EXPECT_NE(log->text->text().find("302 | x"), std::string::npos);
-  EXPECT_EQ(log->text->text().find(" 1 | "), std::string::npos);  // the oldest lines went
-  log->toggle();
-  EXPECT_FALSE(log->text->isVisible());
-  EXPECT_FALSE(log->dim->isVisible());
+TEST_F(Overlays, LogLinesNeverShowASecret) {
+  Debugger::load();
+  dbg("token s3cr3t-value here");
+  EXPECT_EQ(Debugger::loaded()->text(), "\n 1 | token (hidden) here ");
+  Debugger::unload();
+  EXPECT_EQ(debugger::JoinArgs({"a", "2", std::nullopt, "b"}), "a 2 ");
 }
 
 TEST_F(Overlays, LineConsoleScrollsAndSkipsTheEmptyMarker) {

@@ -1,0 +1,75 @@
+#include "ui/game_ui.h"
+
+#include <map>
+
+#include "engine/core/runtime.h"
+#include "foundation/global.h"
+
+namespace ui {
+
+GameUi& game_ui() {
+  static GameUi module;
+  return module;
+}
+
+VisibleRect VisibleArea() {
+  const ContentRect& b = ContentBounds();
+  if (b.width > 0 && b.height > 0) return {b.left, b.top, b.right, b.bottom};
+  auto& r = engine::rt();
+  return {0, 0, static_cast<double>(r.contentWidth()), static_cast<double>(r.contentHeight())};
+}
+
+namespace {
+// Channel -> generation of the loop running there; a completion of an older
+// generation (the channel was stopped or given a new loop) does not replay.
+std::map<int, std::uint64_t>& loops() {
+  static std::map<int, std::uint64_t> m;
+  return m;
+}
+
+void playLoopStep(int soundId, int channel, std::uint64_t gen) {
+  auto& p = Global().soundPlayer;
+  if (!p) return;
+  p->playOnChannel(soundId, channel, [soundId, channel, gen] {
+    if (loops()[channel] == gen) playLoopStep(soundId, channel, gen);
+  });
+}
+}  // namespace
+
+void LoopEffect(int soundId, int channel) {
+  auto gen = ++loops()[channel];
+  playLoopStep(soundId, channel, gen);
+}
+
+void StopLoop(int channel) {
+  ++loops()[channel];
+  if (auto& p = Global().soundPlayer) p->stopChannel(channel);
+}
+
+void PlayOnChannel(int soundId, int channel) {
+  if (auto& p = Global().soundPlayer) p->playOnChannel(soundId, channel, {});
+}
+
+}  // namespace ui
+
+#include "engine/display/text.h"
+#include "foundation/constants.h"
+#include "modules/sprite_helper.h"
+#include "modules/utf8.h"
+
+namespace ui {
+
+std::shared_ptr<engine::DisplayObject> LetterPicture(long code, bool withSound) {
+  std::string ch = CodeToUTF8(code);
+  if (ch.empty()) return nullptr;
+  try {
+    if (auto s = spriteHelper::newSpriteFromLetter(code, withSound)) return s;
+  } catch (const std::exception& e) {
+    dbg(std::string("no picture for a letter: ") + e.what());
+  }
+  auto t = engine::Text::make(ch, std::string(PRIMARY_FONT), 200);
+  t->setFillColor(0.25, 0.25, 0.3);
+  return t;
+}
+
+}  // namespace ui
