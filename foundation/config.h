@@ -62,6 +62,11 @@ struct AppConfig {
   std::string TTS_URL = "https://translate.google.com";      // online speech service base
   std::string ANDROID_ID = "com.zozuzade.app";               // store identifiers
   std::string APPLE_ID = "0000000000";
+  // The platform stores' hosts, where the live version of the app is read.
+  std::string STORE_HOST_ANDROID = "https://play.google.com";
+  std::string STORE_HOST_APPLE = "https://itunes.apple.com";
+  // The address the subscription field starts with on the simulator.
+  std::string SIMULATOR_TEST_EMAIL = "tester@example.com";
 
   // --- secrets: never logged ------------------------------------------------
   Secret APP_SECRET;       // the app server's shared secret

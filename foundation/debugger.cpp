@@ -6,6 +6,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/scene/layers.h"
+#include "foundation/debug_console.h"
 #include "foundation/global.h"
 
 namespace {
@@ -62,7 +63,7 @@ Debugger::~Debugger() {
 }
 
 void Debugger::log(const std::string& message) {
-  text_ += "\n " + std::to_string(++count_) + " | " + message + " ";
+  text_ += "\n " + std::to_string(++count_) + " | " + debugger::Redact(message) + " ";
   refresh();
 }
 

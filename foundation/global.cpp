@@ -4,6 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
+#include "engine/display/text.h"
 
 namespace {
 Device g_device;
@@ -151,4 +152,15 @@ std::optional<std::string_view> TRACK_NAME(int musicId) {
     case WRITE_BGM: return std::string_view("Quiet Pencil (writing theme), in-house recording");
     default: return std::nullopt;
   }
+}
+
+void HideBackButton() {
+  auto& g = Global();
+  if (g.backBtnGroup) g.backBtnGroup->setVisible(false);
+  if (g.loadingGroup) g.loadingGroup->setVisible(false);
+}
+
+std::shared_ptr<engine::Text> NewText(const std::string& text, const std::string& font, double size) {
+  if (Global().newThaiText) return Global().newThaiText(text, font, size);
+  return engine::Text::make(text, font, size);
 }

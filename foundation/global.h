@@ -27,8 +27,13 @@ class Group;
 namespace audio {
 struct Sound;
 }
+class OldSceneManager;
+class Text;
 namespace prefs {
 class Store;
+}
+namespace physics {
+class World;
 }
 namespace net {
 class Http;
@@ -36,6 +41,8 @@ class Http;
 }  // namespace engine
 
 // The device table of device detection; every flag false until it runs.
+class AssetLoader;
+
 struct Device {
   bool isApple = false;      // an Apple device
   bool isAndroid = false;    // any other device
@@ -113,6 +120,82 @@ struct ImageButtonSpec {
   std::function<void()> onRelease;
 };
 
+// --- what the libraries ask the game entry's dialogs for -------------------
+
+// A dialog the entry made; every operation does nothing by default.
+class DialogHandle {
+ public:
+  virtual ~DialogHandle() = default;
+  virtual void show() {}
+  virtual void closeDialog(std::function<void()> done = {}) {}
+  virtual void removeDialog(bool keepFilm = false) {}
+  virtual void disableButtons() {}
+  virtual void enableButtons() {}
+  // Moves the dialog so that its top edge is at y (content px).
+  virtual void setTop(double y) {}
+  virtual std::shared_ptr<engine::DisplayObject> view() { return nullptr; }
+};
+
+// Options of the game entry's ShowMessageDialog that the libraries use;
+// an unset optional takes the dialog's own default.
+struct MessageDialogSpec {
+  std::vector<std::string> labels{};
+  std::string title{}, message{}, messageIcon{};
+  std::shared_ptr<engine::DisplayObject> body{};
+  std::string color{}, buttonColor{}, buttonStrokeColor{};
+  std::optional<double> buttonWidth{}, width{}, height{}, textWidth{};
+  std::string textAlign{}, iconAlignment{};
+  std::optional<double> iconGap{}, paddingSize{}, xBodyShift{}, yBodyShift{};
+  bool autoSizeButton = false;
+  std::vector<std::string> icons{};
+  bool showLater = false, useOldFilm = false;
+  std::function<void(int index, DialogHandle& dialog)> listener{};  // a button: its number from 1
+  std::function<void()> onClosing{}, onClose{};
+};
+
+// The image dialog (a prepared picture over a film).
+struct ImageDialogSpec {
+  std::string picture{};
+  double duration = 300;      // ms of the opening
+  double scaleRatio = 1;
+  bool noCloseBtn = false;
+  std::optional<double> smallScreenScale{};  // scale where the screen is small
+  std::function<void()> onClosed{};
+};
+
+// A text box inside a dialog.
+class TextBoxHandle {
+ public:
+  virtual ~TextBoxHandle() = default;
+  virtual std::string value() const { return {}; }
+  virtual void accept() {}          // closes the native field, shows its value
+  virtual void clean() {}           // removes the native field
+  virtual void addInfoText(const std::string&) {}
+  virtual void removeInfoText() {}
+  virtual void setEnabled(bool) {}
+  virtual std::shared_ptr<engine::DisplayObject> view() { return nullptr; }
+};
+struct TextBoxSpec {
+  std::string hint{}, text{}, label{}, mode = "static", inputType{};
+  double width = 340;
+  bool upperCase = false;
+  std::function<void()> onTouch{};  // a touch on the box
+};
+
+// A reward (coins and stars) for the player, with the popup.
+struct RewardSpec {
+  double coins = 0, stars = 0;
+  bool keepRank = false;  // the stars are not added to ranks
+  std::function<void()> onClose{}, onClosed{};
+};
+
+// An e-mail subscription at the app server.
+struct SubscribeRequest {
+  std::string email{}, product{};
+  std::function<void()> onComplete{};
+  std::function<void()> onError{};
+};
+
 struct GlobalState {
   SettingsRecord settings;
   // The player record of the game entry; nothing until it is loaded.
@@ -132,7 +215,15 @@ struct GlobalState {
   // Shared display objects the game entry makes at start-up.
   std::shared_ptr<engine::Group> loadingGroup, backBtnGroup, textBarGroup;
   std::shared_ptr<engine::DisplayObject> homeButton, filmRect;
+  // What a release of the shared back button does (each screen sets it).
+  std::function<void()> homeButtonOnRelease;
+  // The asset preloader (the game entry makes one).
+  std::shared_ptr<AssetLoader> loader;
   std::string nextScene, previousScene;
+  // The game entry's physics world (zero gravity) and older scene manager;
+  // null until the entry makes them.
+  std::shared_ptr<engine::physics::World> physics;
+  std::shared_ptr<engine::OldSceneManager> storyboard;
 
   // The device back key: the entry's key listener calls onDeviceBackBtn
   // when the key is released (unless backButtonDisabled).
@@ -169,6 +260,22 @@ struct GlobalState {
   // The older minigame kit's speakLetter (letter, onDone, noSub): the music
   // lowered while the letter is said. Null: the speech module says it as it is.
   std::function<void(const std::string& letter, std::function<void()> onDone, bool noSub)> speakLetter;
+
+  // The game entry's dialogs and services. Unset: no dialog shows (the
+  // callers' completions still come where a flow waits for them), no
+  // gate opens (an outside link behind it stays closed), nothing is sent.
+  std::function<std::shared_ptr<DialogHandle>(const MessageDialogSpec&)> showMessageDialog;
+  std::function<void(const ImageDialogSpec&)> showImageDialog;
+  std::function<std::shared_ptr<TextBoxHandle>(const TextBoxSpec&)> newTextBox;
+  std::function<void(std::function<void()> onSuccess)> showParentGate;
+  std::function<void(const RewardSpec&)> giveReward;
+  std::function<void(const SubscribeRequest&)> subscribe;
+  // The policy notice of the game interface factory for a text.
+  std::function<std::shared_ptr<engine::DisplayObject>(const std::string& text)> createPolicyGroup;
+
+  // Makes on-screen text that may hold Thai (text, font, size); the Thai
+  // text object installs itself here (InstallThaiTextHook). Unset: plain text.
+  std::function<std::shared_ptr<engine::Text>(const std::string&, const std::string&, double)> newThaiText;
 
   // The language index for picking bilingual texts: 1 Thai, 2 English.
   int textLanguage() const { return language == 2 ? 2 : 1; }
@@ -212,3 +319,9 @@ void SpeakLetter(const std::string& letter, std::function<void()> onDone, bool n
 void FlurryLog(const std::string& name);
 // The debug log (also spelled Dbg and DBG by the screens).
 void dbg(const std::string& message);
+
+// Hides the shared back-and-help button group and the loading badge.
+void HideBackButton();
+
+// Text that may hold Thai through Global().newThaiText, or a plain text.
+std::shared_ptr<engine::Text> NewText(const std::string& text, const std::string& font, double size);

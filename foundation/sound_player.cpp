@@ -207,7 +207,7 @@ void SoundPlayer::showTrackName(const std::string& name) {
   group->name = "trackName";
   group->setAnchorChildren(true);
   group->setAnchor(0, 0);
-  auto text = engine::Text::make(std::string(Tx(BGM_TEXT, lang)) + ": " + name, SECONARY_FONT(), 24);
+  auto text = NewText(std::string(Tx(BGM_TEXT, lang)) + ": " + name, SECONARY_FONT(), 24);
   text->setAnchor(0.5, 0.5);
   auto back = engine::RoundedRect::make(text->width() + 24, text->height() + 20, 8);
   back->setFillColor(0, 0, 0, 0.66);

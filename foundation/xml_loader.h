@@ -30,9 +30,9 @@ class XmlRecord;
 // A child field: one record, or a list of two or more.
 class XmlField {
  public:
-  bool isList() const { return items_.size() > 1; }
-  std::size_t size() const { return items_.size(); }
-  const XmlRecord& operator[](std::size_t i) const { return items_.at(i); }
+  bool isList() const;
+  std::size_t size() const;
+  const XmlRecord& operator[](std::size_t i) const;
   const std::vector<XmlRecord>& items() const { return items_; }
 
  private:
@@ -70,6 +70,11 @@ class XmlRecord {
   std::map<std::string, XmlField, std::less<>> children_;
   std::vector<std::string> childOrder_;
 };
+
+// Defined here, where XmlRecord is complete (clang instantiates eagerly).
+inline bool XmlField::isList() const { return items_.size() > 1; }
+inline std::size_t XmlField::size() const { return items_.size(); }
+inline const XmlRecord& XmlField::operator[](std::size_t i) const { return items_.at(i); }
 
 // A file that cannot be read, or malformed XML.
 class XmlError : public std::runtime_error {

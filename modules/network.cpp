@@ -79,6 +79,7 @@ engine::net::Http* g_http = nullptr;
 std::string ConvSHA1(const std::string& text) { return engine::io::sha1Hex(text); }
 
 void SetNetworkHttp(engine::net::Http* http) { g_http = http; }
+engine::net::Http* NetworkHttp() { return g_http; }
 
 bool TestTcpConnection(const std::string& host, int port, double timeoutMs) {
   addrinfo hints{};

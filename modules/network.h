@@ -47,6 +47,7 @@ std::string ConvSHA1(const std::string& text);
 // at start-up. Without one, TestIfOnline reports an error on the next frame
 // and BatchDownloadSound downloads nothing.
 void SetNetworkHttp(engine::net::Http* http);
+engine::net::Http* NetworkHttp();
 
 // True when a TCP connection to the test host (the setting ONLINE_TEST_HOST,
 // port ONLINE_TEST_PORT) opens within timeoutMs; it is closed at once. It

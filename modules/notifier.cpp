@@ -8,6 +8,7 @@
 #include "foundation/global.h"
 #include "modules/layout.h"
 #include "modules/numbers.h"
+#include "modules/thai_text.h"
 
 namespace notifier {
 
@@ -42,7 +43,7 @@ std::shared_ptr<Badge> createNotify(BadgeOptions o) {
   b->setAnchorChildren(true);
   b->setAnchor(0, 0);
   const std::string sign = o.sign.value_or(o.number > 0 ? "+" : "");
-  auto text = engine::Text::make(sign + Commas(o.number), std::string(ENGLISH_FONT), o.fontSize);
+  std::shared_ptr<engine::Text> text = NewThaiText(sign + Commas(o.number), 0, 0, std::string(ENGLISH_FONT), o.fontSize);
   text->setAnchor(0, 0.5);
   text->setPosition(90, 45);
   if (o.textColor) text->setFillColor(ConvHexColorRGBA(*o.textColor));

@@ -1,6 +1,7 @@
 #include "modules/thai_text.h"
 
 #include "engine/core/runtime.h"
+#include "foundation/global.h"
 #include "modules/thai_validation.h"
 
 ThaiText::ThaiText(const engine::TextOptions& o, std::string raw)
@@ -48,4 +49,12 @@ std::shared_ptr<ThaiText> NewThaiText(const std::string& text, double x, double 
   o.fontSize = size;
   o.align = align;
   return make(text, o);
+}
+
+void InstallThaiTextHook() {
+  Global().newThaiText = [](const std::string& text, const std::string& font, double size) {
+    std::shared_ptr<engine::Text> t = NewThaiText(text, 0, 0, font, size);
+    if (auto* p = t->parent()) p->remove(t.get());
+    return t;
+  };
 }

@@ -44,3 +44,7 @@ std::shared_ptr<ThaiText> NewThaiText(const std::string& text, double x, double 
 std::shared_ptr<ThaiText> NewThaiText(const std::string& text, double x, double y, double width, double height,
                                       const std::string& font, double size,
                                       engine::TextAlign align = engine::TextAlign::Left);
+
+// Makes the foundation's text (Global().newThaiText) Thai text objects; the
+// entries call it at start-up.
+void InstallThaiTextHook();

@@ -7,8 +7,11 @@
 
 #include "engine/core/runtime.h"
 #include "engine/display/display_object.h"
+#include "engine/display/image.h"
+#include "engine/display/shapes.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "modules/layout.h"
 #include "modules/numbers.h"
 #include "modules/tables.h"
 
@@ -140,5 +143,26 @@ BackgroundPick pickBackgroundColor(const SolidBackgroundOptions& opt) {
 }
 
 void resetBackgroundColorMemory() { g_lastBackground.reset(); }
+
+SolidBackground addSolidColorBackground(engine::Group& view, const SolidBackgroundOptions& opt) {
+  const auto pick = pickBackgroundColor(opt);
+  const double w = engine::Runtime::hasCurrent() ? engine::rt().contentWidth() : 0;
+  const double h = engine::Runtime::hasCurrent() ? engine::rt().contentHeight() : 0;
+  auto r = engine::Rect::make(w, h);
+  const auto c = ConvHexColor(pick.color);
+  r->setFillColor(c[0], c[1], c[2]);
+  r->setPosition(0, 0);
+  view.insert(r);
+  return {r, pick.color};
+}
+
+std::shared_ptr<engine::Image> addImage(engine::Group& view, const std::string& path, ImagePosition at) {
+  auto img = engine::Image::make(path);
+  if (!img) return nullptr;
+  img->setAnchor(0.5, 0.5);
+  img->setPosition(at.x, at.y);
+  view.insert(img);
+  return img;
+}
 
 }  // namespace utils

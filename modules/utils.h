@@ -17,7 +17,10 @@
 
 namespace engine {
 class DisplayObject;
-}
+class Group;
+class Image;
+class Rect;
+}  // namespace engine
 
 namespace utils {
 
@@ -89,8 +92,23 @@ BackgroundPick pickBackgroundColor(const SolidBackgroundOptions& opt = {});
 // Forgets the remembered index (tests).
 void resetBackgroundColorMemory();
 
+// A rectangle of one colour as large as the content area at (0, 0) (anchor
+// at its centre, as made), inserted into the scene's view; with its colour.
+struct SolidBackground {
+  std::shared_ptr<engine::Rect> rect;
+  std::string color;
+};
+SolidBackground addSolidColorBackground(engine::Group& view, const SolidBackgroundOptions& opt = {});
+// The picture inserted into the scene's view and centred on (x, y); null when it is missing.
+struct ImagePosition {
+  double x = 0, y = 0;
+};
+std::shared_ptr<engine::Image> addImage(engine::Group& view, const std::string& path, ImagePosition at = {});
+
 }  // namespace utils
 
+using utils::addImage;
+using utils::addSolidColorBackground;
 using utils::formatTime;
 using utils::getElementListAsString;
 using utils::getExpForLevel;

@@ -216,7 +216,8 @@ struct Http::Impl {
       done.emplace_back(id, finish(*it->second, code, false));
     }
     for (auto& [id, r] : reqs) {
-      if (std::any_of(done.begin(), done.end(), [&](auto& d) { return d.first == id; })) continue;
+      const auto rid = id;  // clang 14 cannot capture a structured binding
+      if (std::any_of(done.begin(), done.end(), [&](auto& d) { return d.first == rid; })) continue;
       if (r->failedAtStart)
         done.emplace_back(id, finish(*r, CURLE_OK, false));
       else if (now >= r->deadline)

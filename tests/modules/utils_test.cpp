@@ -7,6 +7,12 @@
 #include "foundation/global.h"
 #include "modules/tables.h"
 #include "modules/utils.h"
+#include "engine/display/image.h"
+#include "engine/display/shapes.h"
+#include "engine/io/files.h"
+#include "modules/layout.h"
+#include "tests/modules/png.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -153,6 +159,37 @@ TEST(Utils, BackgroundColourNeverRepeatsUnlessAsked) {
   auto given = utils::pickBackgroundColor({.color = "123456"});
   EXPECT_EQ(given.color, "123456");
   EXPECT_FALSE(given.index);
+  utils::resetBackgroundColorMemory();
+}
+
+TEST(Utils, SolidBackgroundAndPictureGoIntoTheView) {
+  testing_support::Harness h;
+  utils::resetBackgroundColorMemory();
+  auto view = engine::Group::make();
+  h.stage().insert(view);
+  auto a = utils::addSolidColorBackground(*view);
+  auto b = utils::addSolidColorBackground(*view);
+  ASSERT_TRUE(a.rect && b.rect);
+  EXPECT_NE(a.color, b.color);
+  EXPECT_EQ(view->numChildren(), 2u);
+  EXPECT_DOUBLE_EQ(a.rect->width(), 768);
+  EXPECT_DOUBLE_EQ(a.rect->height(), 1024);
+  EXPECT_DOUBLE_EQ(a.rect->x(), 0);
+  EXPECT_DOUBLE_EQ(a.rect->anchorX(), 0.5);
+  EXPECT_EQ(a.rect->fillColor(), ConvHexColorRGBA(a.color));
+  EXPECT_EQ(utils::addSolidColorBackground(*view, {.color = std::nullopt, .useLastColor = true}).color, b.color);
+
+  auto res = testing_support::makeTempDir("utils-res");
+  test_png::write(res / "images/pic.png", 40, 20);
+  engine::io::setResourceDir(res);
+  auto img = utils::addImage(*view, "images/pic.png", {.x = 100, .y = 50});
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->parent(), view.get());
+  EXPECT_DOUBLE_EQ(img->contentBounds().xMin, 80);
+  EXPECT_DOUBLE_EQ(img->contentBounds().yMin, 40);
+  EXPECT_FALSE(utils::addImage(*view, "images/none.png"));
+  engine::io::setResourceDir({});
+  std::filesystem::remove_all(res);
   utils::resetBackgroundColorMemory();
 }
 
