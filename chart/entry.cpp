@@ -22,6 +22,7 @@
 #include "foundation/debugger.h"
 #include "foundation/global.h"
 #include "modules/network.h"
+#include "modules/thai_text.h"
 #include "modules/thai_tts.h"
 #include "ui/vbutton.h"
 
@@ -65,6 +66,8 @@ ChartEntry::ChartEntry(engine::Runtime& rt, EntryOptions o) : rt_(rt), opts_(std
   // number, numerals by digit; the chart never shows subtitles.
   thai_tts::thaiTTS().setAudio(audio_.get());
   Global().settings.subtitleMode = 2;
+  // Texts made by the foundation (notices) hold Thai too: give them the Thai text object.
+  InstallThaiTextHook();
   ChartScreen::speakHook = [](const std::string& id, const std::string& type, std::function<void()> done) {
     auto& tts = thai_tts::thaiTTS();
     if (type == "consonants") {
