@@ -5,31 +5,15 @@
 
 #include "engine/display/display_object.h"
 #include "engine/input/input.h"
+#include "tests/support/box.h"
 #include "tests/support/harness.h"
 
 using namespace engine;
+using testing_support::Box;
+using testing_support::box;
 using testing_support::Harness;
 
 namespace {
-
-// A plain leaf of a given size, so these tests need no drawing.
-class Box : public DisplayObject {
- public:
-  Box(double w, double h) : w_(w), h_(h) {}
-  double width() const override { return w_; }
-  double height() const override { return h_; }
-
- private:
-  double w_, h_;
-};
-
-std::shared_ptr<Box> box(Group& parent, const std::string& name, double x, double y, double w, double h) {
-  auto b = std::make_shared<Box>(w, h);
-  b->name = name;
-  b->setPosition(x, y);
-  parent.insert(b);
-  return b;
-}
 
 // Records every touch phase each object sees; "claim" says who returns true.
 struct Recorder {

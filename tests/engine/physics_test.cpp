@@ -5,6 +5,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/physics/physics.h"
+#include "tests/support/box.h"
 #include "tests/support/harness.h"
 
 using namespace engine;
@@ -12,25 +13,6 @@ using namespace engine::physics;
 using testing_support::Harness;
 
 namespace {
-
-// A plain sized object (the shapes live elsewhere; physics needs only a size).
-class Block : public DisplayObject {
- public:
-  Block(double w, double h) : w_(w), h_(h) {}
-  double width() const override { return w_; }
-  double height() const override { return h_; }
-
- private:
-  double w_, h_;
-};
-
-std::shared_ptr<Block> block(Stage& st, const std::string& name, double x, double y, double w, double h) {
-  auto b = std::make_shared<Block>(w, h);
-  b->name = name;
-  b->setPosition(x, y);
-  st.insert(b);
-  return b;
-}
 
 BodyOptions sensor(Shape shape = Shape::Circle) {
   BodyOptions o;
@@ -69,8 +51,8 @@ struct Fixture {
 
 TEST(Physics, SensorMovedAcrossACheckpointBeginsAndEndsOnce) {
   Fixture f;
-  auto pen = block(f.h.stage(), "pen", 100, 300, 12, 12);
-  auto cp = block(f.h.stage(), "cp", 300, 300, 30, 30);
+  auto pen = testing_support::box(f.h.stage(), "pen", 100, 300, 12, 12);
+  auto cp = testing_support::box(f.h.stage(), "cp", 300, 300, 30, 30);
   ASSERT_TRUE(f.world.addBody(pen, sensor()));
   ASSERT_TRUE(f.world.addBody(cp, sensor()));
   f.listen(pen.get());
@@ -95,10 +77,10 @@ TEST(Physics, SensorMovedAcrossACheckpointBeginsAndEndsOnce) {
 
 TEST(Physics, APairAlreadyOverlappingWhenAddedReportsNothingUntilItPartsAndMeetsAgain) {
   Fixture f;
-  auto pen = block(f.h.stage(), "pen", 300, 300, 12, 12);
+  auto pen = testing_support::box(f.h.stage(), "pen", 300, 300, 12, 12);
   ASSERT_TRUE(f.world.addBody(pen, sensor()));
   f.h.frame();
-  auto cp = block(f.h.stage(), "cp", 305, 300, 30, 30);  // lands on the pen
+  auto cp = testing_support::box(f.h.stage(), "cp", 305, 300, 30, 30);  // lands on the pen
   ASSERT_TRUE(f.world.addBody(cp, sensor(Shape::Box)));
   f.listen(pen.get());
   for (int i = 0; i < 30; ++i) f.h.frame();
@@ -113,9 +95,9 @@ TEST(Physics, APairAlreadyOverlappingWhenAddedReportsNothingUntilItPartsAndMeets
 
 TEST(Physics, RemovingBodiesInsideAHandlerIsSafeAndDropsTheirLaterEvents) {
   Fixture f;
-  auto pen = block(f.h.stage(), "pen", 100, 300, 12, 12);
-  auto a = block(f.h.stage(), "a", 200, 300, 30, 30);
-  auto b = block(f.h.stage(), "b", 200, 300, 30, 30);  // same place: both begin in one step
+  auto pen = testing_support::box(f.h.stage(), "pen", 100, 300, 12, 12);
+  auto a = testing_support::box(f.h.stage(), "a", 200, 300, 30, 30);
+  auto b = testing_support::box(f.h.stage(), "b", 200, 300, 30, 30);  // same place: both begin in one step
   f.world.addBody(pen, sensor());
   f.world.addBody(a, sensor());
   f.world.addBody(b, sensor());
@@ -139,7 +121,7 @@ TEST(Physics, RemovingBodiesInsideAHandlerIsSafeAndDropsTheirLaterEvents) {
   // a removed itself in its own handler: the global listener never hears of that pair.
   EXPECT_EQ(f.count("global began pen+a") + f.count("global began a+pen"), 0u);
   // A body whose display object is removed goes at the next step.
-  auto c = block(f.h.stage(), "c", 500, 500, 20, 20);
+  auto c = testing_support::box(f.h.stage(), "c", 500, 500, 20, 20);
   f.world.addBody(c, sensor());
   f.h.frame();
   c->removeSelf();
@@ -152,8 +134,8 @@ TEST(Physics, ADynamicBodyFallsOntoAStaticFloorAndRests) {
   World world(h.rt());
   world.setGravity(0, 9.8);
   world.start();
-  auto floor = block(h.stage(), "floor", 384, 600, 600, 20);  // top at y 590
-  auto box = block(h.stage(), "box", 384, 100, 40, 40);
+  auto floor = testing_support::box(h.stage(), "floor", 384, 600, 600, 20);  // top at y 590
+  auto box = testing_support::box(h.stage(), "box", 384, 100, 40, 40);
   box->setRotation(0);
   BodyOptions st;
   st.type = BodyType::Static;

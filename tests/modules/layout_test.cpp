@@ -4,25 +4,16 @@
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "modules/layout.h"
+#include "tests/support/box.h"
 #include "tests/support/harness.h"
 
 namespace {
 
 using testing_support::Harness;
 
-class Box : public engine::DisplayObject {
- public:
-  Box(double w, double h) : w_(w), h_(h) {}
-  double width() const override { return w_; }
-  double height() const override { return h_; }
-
- private:
-  double w_, h_;
-};
-
 std::vector<std::shared_ptr<engine::DisplayObject>> boxes(int n, double w, double h) {
   std::vector<std::shared_ptr<engine::DisplayObject>> v;
-  for (int i = 0; i < n; ++i) v.push_back(std::make_shared<Box>(w, h));
+  for (int i = 0; i < n; ++i) v.push_back(std::make_shared<testing_support::Box>(w, h));
   return v;
 }
 
@@ -91,7 +82,7 @@ TEST(Arrange, AnimatedArrivesAndCompletesOnce) {
 }
 
 TEST(Fit, LimitWidthAndScaleTo) {
-  Box wide(400, 100), narrow(200, 100), r(200, 100);
+  testing_support::Box wide(400, 100), narrow(200, 100), r(200, 100);
   LimitWidth(wide, 300);
   EXPECT_DOUBLE_EQ(wide.xScale(), 0.75);
   LimitWidth(narrow, 300);
@@ -115,7 +106,7 @@ TEST(Elastic, PopsFromFactorToTargetWithOneSound) {
   ResetGlobal();
   auto player = std::make_shared<RecordingPlayer>();
   Global().soundPlayer = player;
-  auto box = std::make_shared<Box>(50, 50);
+  auto box = std::make_shared<testing_support::Box>(50, 50);
   h.stage().insert(box);
   box->setVisible(false);
   bool done = false;
@@ -131,7 +122,7 @@ TEST(Elastic, PopsFromFactorToTargetWithOneSound) {
   EXPECT_TRUE(done);
   EXPECT_DOUBLE_EQ(box->xScale(), 1);
   // A top-left anchored object is refused.
-  auto tl = std::make_shared<Box>(50, 50);
+  auto tl = std::make_shared<testing_support::Box>(50, 50);
   tl->setAnchor(0, 0);
   EXPECT_FALSE(ElasticOut(tl));
   EXPECT_EQ(tl->xScale(), 1);

@@ -4,24 +4,15 @@
 #include "engine/input/input.h"
 #include "foundation/global.h"
 #include "modules/touch.h"
+#include "tests/support/box.h"
 #include "tests/support/harness.h"
 
 namespace {
 
 using testing_support::Harness;
 
-class Box : public engine::DisplayObject {
- public:
-  Box(double w, double h) : w_(w), h_(h) {}
-  double width() const override { return w_; }
-  double height() const override { return h_; }
-
- private:
-  double w_, h_;
-};
-
-std::shared_ptr<Box> addBox(Harness& h, double x, double y, double w = 200, double hgt = 200) {
-  auto b = std::make_shared<Box>(w, hgt);
+std::shared_ptr<testing_support::Box> addBox(Harness& h, double x, double y, double w = 200, double hgt = 200) {
+  auto b = std::make_shared<testing_support::Box>(w, hgt);
   b->setPosition(x, y);
   h.stage().insert(b);
   return b;

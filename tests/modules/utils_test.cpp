@@ -12,6 +12,7 @@
 #include "engine/io/files.h"
 #include "modules/layout.h"
 #include "tests/modules/png.h"
+#include "tests/support/box.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -104,17 +105,6 @@ TEST(Utils, SmallScreen) {
   ResetGlobal();
 }
 
-// A box of fixed unscaled size.
-class Box : public engine::DisplayObject {
- public:
-  Box(double w, double h) : w_(w), h_(h) {}
-  double width() const override { return w_; }
-  double height() const override { return h_; }
-
- private:
-  double w_, h_;
-};
-
 TEST(Utils, ScaleByScreen) {
   ResetGlobal();
   ContentBounds().width = 1000;
@@ -128,14 +118,14 @@ TEST(Utils, ScaleByScreen) {
       {2000, 100, 0.45, true},   // wider than the viewable content: shrunk
   };
   for (const auto& c : cases) {
-    auto box = std::make_shared<Box>(c.w, c.h);
+    auto box = std::make_shared<testing_support::Box>(c.w, c.h);
     auto s = scaleByScreen(box.get());
     ASSERT_TRUE(s);
     EXPECT_DOUBLE_EQ(*s, c.wantScale) << c.w;
     EXPECT_DOUBLE_EQ(box->xScale(), c.applied ? c.wantScale : 1) << c.w;
     EXPECT_DOUBLE_EQ(box->yScale(), box->xScale());
   }
-  auto box = std::make_shared<Box>(500, 400);
+  auto box = std::make_shared<testing_support::Box>(500, 400);
   EXPECT_DOUBLE_EQ(*scaleByScreen(box.get(), 0.9, true), 1.8);
   EXPECT_EQ(box->xScale(), 1);  // compute only
   EXPECT_FALSE(scaleByScreen(nullptr));
