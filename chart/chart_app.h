@@ -12,6 +12,11 @@
 #include "chart/ad_manager.h"
 #include "chart/device_class.h"
 #include "chart/settings.h"
+#include "engine/native/alert.h"
+
+namespace engine {
+class DisplayObject;
+}
 
 namespace chart {
 
@@ -26,6 +31,8 @@ struct ChartConfig {
   int AD_COOLDOWN_SEC = 180;
   std::int64_t GUARD_SEC = 14400;  // 4 hours without ads after the hide-ads video
   bool ANALYTIC_ENABLE = true;
+  bool DEBUG = false;             // the on-screen debug log from the start
+  bool SHOW_BACK_BUTTON = false;  // an on-screen back button (devices without a back key)
   // Ad units of the house provider (settings; any text serves it).
   std::string BANNER_APP_ID_ANDROID = "house-banner", BANNER_APP_ID_APPLE = "house-banner";
   std::string INTERST_APP_ID_ANDROID = "house-interstitial", INTERST_APP_ID_APPLE = "house-interstitial";
@@ -46,10 +53,17 @@ class ChartApp {
   bool isSimulator = false;
   bool isiPhoneX = false;
   ScreenClass screenClass;  // from the device's pixels, settled at start-up  // the notched tall phone: a 95 px band on top
+  // The one tracked native alert (rating prompt, hide-ads offer, the ads
+  // notice): each cancels the one held here before opening its own.
+  engine::AlertHandle Alert;
 
   // Wall clock, seconds since the epoch (the ad guard).
   std::function<std::int64_t()> wallSeconds;
   std::unique_ptr<AdManager> adsHelper;
+  // Visible content height / content height (1: the content area is the device's pixels).
+  double Scaling = 1;
+  // The on-screen back button, when SHOW_BACK_BUTTON is set.
+  std::shared_ptr<engine::DisplayObject> deviceBackBtn;
 
   // The back key's present handler (the chart screen installs one) and the
   // owner it belongs to: a handler whose owner has gone is never run.

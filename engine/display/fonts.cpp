@@ -102,4 +102,22 @@ TTF_Font* open(const std::string& name, int sizePx) {
   return f;
 }
 
+namespace {
+// Thai letters and marks, or the positioned forms of the marks (U+F700..U+F71A).
+bool holdsThai(const std::string& s) {
+  for (std::size_t i = 0; i + 2 < s.size(); ++i) {
+    auto a = static_cast<unsigned char>(s[i]), b = static_cast<unsigned char>(s[i + 1]);
+    if (a == 0xE0 && (b == 0xB8 || b == 0xB9)) return true;  // U+0E00..U+0E7F
+    if (a == 0xEF && b == 0x9C) return true;                 // U+F700..U+F73F
+  }
+  return false;
+}
+}  // namespace
+
+TTF_Font* openFor(const std::string& name, int sizePx, const std::string& text) {
+  TTF_Font* f = open(name, sizePx);
+  if (!f || !holdsThai(text) || TTF_GlyphIsProvided32(f, 0x0E01)) return f;
+  return open(table().fallback, sizePx);
+}
+
 }  // namespace engine::fonts

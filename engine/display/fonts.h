@@ -32,5 +32,9 @@ std::vector<std::string> installedFaces();
 // The font for name at size pixels (em size), opened once and kept; null when
 // no face can be opened.
 TTF_Font* open(const std::string& name, int sizePx);
+// The named font for drawing text: when the text holds Thai letters and the
+// named face has none (a Latin face), the default Thai face instead, so Thai
+// never shows as empty boxes.
+TTF_Font* openFor(const std::string& name, int sizePx, const std::string& text);
 
 }  // namespace engine::fonts

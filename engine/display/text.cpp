@@ -98,7 +98,7 @@ void Text::setFillColor(const Color& c) {
 void Text::layout() const {
   if (laidOut_) return;
   laidOut_ = true;
-  TTF_Font* f = fonts::open(font_, pixelSize(size_));
+  TTF_Font* f = fonts::openFor(font_, pixelSize(size_), text_);
   lines_ = text::wrapLines(text_, wrapW_, [f](const std::string& s) { return measureWith(f, s); });
   measuredW_ = 0;
   for (auto& l : lines_) measuredW_ = std::max(measuredW_, measureWith(f, l));
@@ -148,7 +148,7 @@ void Text::rasterize(double s) const {
   raster_.valid = true;
   raster_.scale = s;
   ++rasterCount_;
-  TTF_Font* f = fonts::open(font_, pixelSize(size_ * s));
+  TTF_Font* f = fonts::openFor(font_, pixelSize(size_ * s), text_);
   if (!f) return;
   const SDL_Color white{255, 255, 255, 255};
   struct Piece {

@@ -146,3 +146,13 @@ TEST(Fonts, NamedFontsMapToTlwgFacesAndCanBeOverridden) {
                 Row{"PSL-Omyim", "Laksaman.ttf"}})
     EXPECT_TRUE(fonts::fontFile(r.name).ends_with(r.fileEnd)) << r.name << " -> " << fonts::fontFile(r.name);
 }
+
+TEST(Fonts, ThaiInALatinOnlyFaceFallsBackToTheThaiFace) {
+  testing_support::Harness h;
+  auto thaiRound = newText(h.stage(), "กอ ไก่", 0, 0, "VAG Round", 40);
+  auto thaiLoma = newText(h.stage(), "กอ ไก่", 0, 0, "Zozu Zade", 40);
+  EXPECT_DOUBLE_EQ(thaiRound->width(), thaiLoma->width());  // not a row of empty boxes
+  auto latinRound = newText(h.stage(), "Hello 1,500", 0, 0, "VAG Round", 40);
+  auto latinLoma = newText(h.stage(), "Hello 1,500", 0, 0, "Zozu Zade", 40);
+  EXPECT_NE(latinRound->width(), latinLoma->width());  // Latin keeps its rounded face
+}
