@@ -1044,6 +1044,27 @@ def instruction_bg(rel, hex_fill):
     save(s, rel)
 
 
+def game_picture(rel, n):
+    """The picture of a minigame on its instruction dialog: a card with the game's number."""
+    hues = ("ef5350", "ab47bc", "42a5f5", "26a69a", "9ccc65", "ffca28", "ff7043", "8d6e63", "5c6bc0", "ec407a")
+    s, c = surface(400, 240)
+    rrect(c, 0, 4, 400, 236, 24); fill(c, "000000", 0.15)
+    rrect(c, 0, 0, 400, 232, 24); fill(c, hues[n - 1])
+    for i in range(3):
+        rrect(c, 40 + i * 110, 60, 90, 110, 14); fill(c, "ffffff", 0.85)
+    text(c, str(n), LATIN_FONT, 64, 200, 116, hues[n - 1])
+    save(s, rel)
+
+
+def egg_stars(bg_rel, star_rel):
+    s, c = surface(96, 36)
+    rrect(c, 0, 0, 96, 36, 18); fill(c, "000000", 0.35)
+    save(s, bg_rel)
+    s, c = surface(32, 32)
+    star_path(c, 16, 17, 14, 6); fill(c, "ffc107")
+    save(s, star_rel)
+
+
 def kit_pictures():
     """Every picture the interface kit names, with its path. Returns the paths."""
     out = []
@@ -1053,7 +1074,7 @@ def kit_pictures():
     panel("images/write-score-bg.png", 300, 72, "283593", "1a237e")
     panel("images/write-speed-bg.png", 180, 72, "01579b", "002f6c")
     stopwatch_icon("images/stopwatch-icon.png")
-    card_face("images/mini/card-bg.png", 300, 300, "fff3e0")
+    card_face("images/mini/card-bg.png", 238, 238, "fff3e0")   # one letter cell of the word layout
     round_badge("images/mini/accept.png", 48, "43a047", lambda c, n: tick(c, n / 2, n / 2, n / 2, 6))
     card_face("images/mini/card-back.png", 220, 300, "5c6bc0", back=True)
     for n, hx in enumerate(("ffcdd2", "ffe0b2", "fff9c4", "c8e6c9", "bbdefb", "e1bee7"), 1):
@@ -1079,6 +1100,9 @@ def kit_pictures():
         cloud("images/clouds/cloud%d.png" % n, w, h, n)
     for n, hx in enumerate(("66bb6a", "ffa726", "42a5f5", "ec407a", "9575cd"), 1):
         instruction_bg("images/mini/instruction-bg%d.png" % n, hx)
+    for n in range(1, 11):
+        game_picture("images/mini/instructions/%d.png" % n, n)
+    egg_stars("images/egg-star-bg.png", "images/egg-star.png")
     for suffix, title in (("", "วิธีเล่น"), ("2", "How to play")):
         s, c = surface(440, 60)
         text(c, title, THAI_FONT if not suffix else LATIN_FONT, 44, 220, 30, "ffffff")
@@ -1099,6 +1123,8 @@ def kit_pictures():
     out += ["images/clouds/cloud%d.png" % n for n in range(1, 5)]
     out += ["images/mini/instruction-bg%d.png" % n for n in range(1, 6)]
     out += ["images/how-to-play.png", "images/how-to-play2.png"]
+    out += ["images/mini/instructions/%d.png" % n for n in range(1, 11)]
+    out += ["images/egg-star-bg.png", "images/egg-star.png"]
     return out
 
 

@@ -15,6 +15,11 @@
 #include "tests/support/harness.h"
 #include "tests/ui/channel_recorder.h"
 #include "ui/badges.h"
+#include "ui/cards.h"
+#include "ui/clouds.h"
+#include "ui/vbackground.h"
+#include "ui/vimagedialog.h"
+#include "ui/zozuzade_ui.h"
 #include "ui/counter_bars.h"
 #include "ui/event_scoreboard.h"
 #include "ui/flip_cards.h"
@@ -149,5 +154,86 @@ TEST(KitContactSheet, OneOfEachPiece) {
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
   if (const char* u = std::getenv("UPDATE_SCREENS"); u && std::string(u) == "1")
     std::filesystem::copy_file(path, std::string(TESTS_DIR) + "/ui/screens/kit-contact-sheet.png",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+// The second page: cards, the instruction dialog, the brand builders and the small pieces.
+TEST(KitContactSheet, CardsDialogAndBuilders) {
+  HarnessOptions ho;
+  ho.width = 1280;
+  ho.height = 960;
+  ho.renderer = std::make_unique<engine::SoftwareRenderer>(1280, 960);
+  Harness h(std::move(ho));
+  ResetGlobal();
+  Global().language = 2;
+  Global().settings.language = 2;
+  auto& gui = ui::game_ui();
+  auto bg = ui::vbackground::New({.colorIndex = 3});
+  ui::clouds::New({.xMin = 0, .xMax = 1280, .yMin = 0, .yMax = 140});
+  ui::clouds::play();
+  auto caption = [&](const std::string& t, double x, double y) {
+    auto c = engine::Text::make(t, "Loma", 18);
+    c->setFillColor(0.1, 0.1, 0.2);
+    c->setPosition(x, y);
+    h.stage().insert(c);
+  };
+
+  // Word cards: a consonant with its picture, a word with marks above and
+  // below, a vowel with its pronunciation showing.
+  auto w1 = gui.createWordCard("กา", {.id = 3585, .raw = true});
+  w1->setXScale(0.45), w1->setYScale(0.45);
+  w1->setPosition(170, 250);
+  w1->word->setBlockAlpha(0.3);
+  caption("word card with picture (cells shown)", 170, 370);
+  auto w2 = gui.createWordCard("กุ้ง", {.raw = true});
+  w2->setXScale(0.3), w2->setYScale(0.3);
+  w2->setPosition(450, 250);
+  w2->word->setBlockAlpha(0.3);
+  caption("marks above and below", 450, 370);
+  auto w3 = gui.createWordCard("อา", {.id = 2, .pronoun = "สระอา", .isVowel = true, .raw = true});
+  w3->setXScale(0.4), w3->setYScale(0.4);
+  w3->setPosition(660, 230);
+  w3->play({}, true);
+
+  // Letter cards: letter left and picture right, one answered right.
+  auto l1 = gui.createLineMatchGameCard(3585, {});
+  l1->addText("left");
+  l1->addSprite("right", -18);
+  l1->setXScale(0.6), l1->setYScale(0.6);
+  l1->setPosition(880, 230);
+  l1->showCorrect();
+  caption("letter card, answered", 880, 320);
+  auto ending = gui.createLetterGameEndingGroup({{3585}, {3586}, {3587}, {3588}});
+  ending->setXScale(0.16), ending->setYScale(0.16);
+  ending->setPosition(1010, 200);
+  caption("ending group", 1150, 320);
+
+  // The brand builders.
+  auto photo = ui::zozuzade_ui::newLetterPhoto("ข", 150, 640, 3);
+  photo->setXScale(0.55), photo->setYScale(0.55);
+  caption("letter photo card", 150, 790);
+  auto frame = ui::zozuzade_ui::newScoreFrame(400, 640, "Very good!", 2,
+                                              {{"images/buttons/white-close-btn.png", 56, {}},
+                                               {"images/mini/wheel-ok.png", 128, {}}});
+  frame->setXScale(0.45), frame->setYScale(0.45);
+  caption("score frame, two stars", 400, 790);
+  auto cf = ui::zozuzade_ui::newColorFrame("e681a9", 400, 880, 220, 80, 14, 12);
+  caption("colour frame", 400, 940);
+
+  // The instruction dialog, shown.
+  auto dialog = gui.createMiniGameInstructionDialog(4, {.colorIndex = 4});
+  dialog->show(true);  // without its film, so the rest of the page stays readable
+  h.advance(400);
+  dialog->setXScale(0.7), dialog->setYScale(0.7);
+  dialog->setPosition(880, 650);
+  caption("instruction dialog", 880, 900);
+  h.advance(700);
+  ui::clouds::stop();
+
+  auto path = (std::filesystem::temp_directory_path() / "kit-contact-sheet-2.png").string();
+  ASSERT_TRUE(h.screenshot(path));
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+  if (const char* u = std::getenv("UPDATE_SCREENS"); u && std::string(u) == "1")
+    std::filesystem::copy_file(path, std::string(TESTS_DIR) + "/ui/screens/kit-contact-sheet-2.png",
                                std::filesystem::copy_options::overwrite_existing);
 }
