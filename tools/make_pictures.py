@@ -598,9 +598,11 @@ def ic_arrow_right(c):
 
 
 def ic_spinner(c):
-    c.set_line_width(7)
-    c.arc(32, 32, 26, -math.pi / 2 + 0.35, 1.5 * math.pi - 0.35); c.stroke()
-    poly(c, [(32 - 1, -1 + 6), (44, 6 + 6), (32 - 1, 12 + 6)]); c.fill()
+    # A thin ring near the edge: the countdown's 100 px digits (about 78 px
+    # of ink, centred) stand inside it, clear of the ring and the arrow head.
+    c.set_line_width(4.5)
+    c.arc(32, 32, 28, -math.pi / 2 + 0.35, 1.5 * math.pi - 0.35); c.stroke()
+    poly(c, [(30, 0), (38.5, 4), (30, 8)]); c.fill()
 
 
 def ic_play_all(c):
