@@ -76,6 +76,13 @@ void ChartCard::setModeWithTransition(int mode) {
   if (midTxt) midTxt->toFront();
 }
 
+void ChartCard::unloadImage() {
+  if (!photo) return;
+  engine::rt().transitions().cancelOn(photo.get());
+  photo->removeSelf();
+  photo = nullptr;
+}
+
 void ChartCard::reset() {
   unfocus(false);
   if (photo) setMode(savedMode ? savedMode() : 3);

@@ -69,6 +69,8 @@ class ChartCard : public engine::Group {
   void setMode(int mode);
   void setModeWithTransition(int mode);
   void play(std::function<void()> onDone = {}, std::function<void()> onShown = {});
+  // Removes the consonant picture; the card then ignores the view mode.
+  void unloadImage();
   void disable() { enabled = false; }
   void enable() { enabled = true; }
 

@@ -13,6 +13,10 @@
 #include "chart/device_class.h"
 #include "chart/settings.h"
 
+namespace engine {
+class DisplayObject;
+}
+
 namespace chart {
 
 // The configuration values the chart reads (constants of the build).
@@ -26,6 +30,8 @@ struct ChartConfig {
   int AD_COOLDOWN_SEC = 180;
   std::int64_t GUARD_SEC = 14400;  // 4 hours without ads after the hide-ads video
   bool ANALYTIC_ENABLE = true;
+  bool DEBUG = false;             // the on-screen debug log from the start
+  bool SHOW_BACK_BUTTON = false;  // an on-screen back button (devices without a back key)
   // Ad units of the house provider (settings; any text serves it).
   std::string BANNER_APP_ID_ANDROID = "house-banner", BANNER_APP_ID_APPLE = "house-banner";
   std::string INTERST_APP_ID_ANDROID = "house-interstitial", INTERST_APP_ID_APPLE = "house-interstitial";
@@ -50,6 +56,10 @@ class ChartApp {
   // Wall clock, seconds since the epoch (the ad guard).
   std::function<std::int64_t()> wallSeconds;
   std::unique_ptr<AdManager> adsHelper;
+  // Visible content height / content height (1: the content area is the device's pixels).
+  double Scaling = 1;
+  // The on-screen back button, when SHOW_BACK_BUTTON is set.
+  std::shared_ptr<engine::DisplayObject> deviceBackBtn;
 
   // The back key's present handler (the chart screen installs one) and the
   // owner it belongs to: a handler whose owner has gone is never run.

@@ -16,6 +16,8 @@
 #include "engine/scene/layers.h"
 #include "engine/time/timers.h"
 #include "engine/widget/scroll_view.h"
+#include "foundation/debugger.h"
+#include "foundation/global.h"
 #include "modules/thai_tts.h"
 #include "modules/touch.h"
 #include "ui/vbutton.h"
@@ -130,6 +132,20 @@ void ChartScreen::create(engine::SceneEvent& e) {
   titleTxt->setAnchor(0, 0.5);
   titleTxt->setPosition(logoRight + 0.015 * Wc, titleY);
   titleGroup->insert(titleTxt);
+  // Five quick taps on the title (each within 300 ms of the last) open the
+  // debug log; once it is there they show or hide it.
+  MultiTapOptions taps;
+  taps.tapNums = 5;
+  taps.interval = 300;
+  taps.listener = [] {
+    if (Debugger::loaded()) {
+      ToggleDebug();
+    } else {
+      Debugger::load();
+      dbg("Debugger is ON");
+    }
+  };
+  AddMultiTapSupport(*titleTxt, taps);
   if (auto icon = boxedImage("images/main-menu.png", Wc, titleTxt->contentHeight() / 2)) {
     icon->setAlpha(0.7);
     icon->setPosition(0, titleY);

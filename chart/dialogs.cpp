@@ -12,7 +12,9 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/scene/layers.h"
+#include "engine/widget/button.h"
 #include "modules/layout.h"
+#include "ui/flag.h"
 #include "ui/vbutton.h"
 
 namespace chart {
@@ -33,22 +35,6 @@ std::shared_ptr<engine::Rect> makeFilm(double alpha) {
   film->name = "dialog.film";
   engine::rt().transitions().to(film, TweenParams{}.alpha(alpha).withTime(300));
   return film;
-}
-
-// The flag of a language: its picture and, under it, the language's name.
-std::shared_ptr<engine::Group> makeFlag(const std::string& key, double fontSize) {
-  auto g = engine::Group::make();
-  g->setAnchorChildren(true);
-  double y = 0;
-  if (auto img = newImage("images/flags/" + key + ".png")) {
-    g->insert(img);
-    y = img->height() / 2;
-  }
-  auto t = newThaiText(key == "th" ? "ไทย" : "English", fontSize);
-  t->setPosition(0, y + t->height() * 0.6);
-  g->insert(t);
-  g->name = "flag." + key;
-  return g;
 }
 
 }  // namespace
@@ -154,6 +140,76 @@ std::shared_ptr<Dialog> CreateDialog(DialogOptions o) {
   return d;
 }
 
+std::shared_ptr<engine::Button> createSheetButton(const SheetButtonOptions& o) {
+  engine::SheetOptions so;
+  so.frameWidth = o.frameWidth;
+  so.frameHeight = o.frameHeight;
+  // Three frames per row, three rows: the nine parts of the button.
+  so.numFrames = 9;
+  so.sheetContentWidth = o.sheetWidth;
+  so.sheetContentHeight = o.sheetHeight;
+  auto sheet = engine::ImageSheet::make(o.imageSheet, so);
+  if (!sheet) return nullptr;
+  engine::ButtonOptions bo;
+  bo.sheet = sheet;
+  bo.overFrames = bo.frames;
+  bo.width = o.width;
+  bo.height = o.height;
+  bo.label = o.label;
+  if (auto listener = o.listener)
+    bo.onEvent = [listener](engine::ButtonEvent& e) {
+      listener(e);
+      return false;
+    };
+  auto b = engine::Button::make(bo);
+  if (b) b->name = "sheetButton";
+  return b;
+}
+
+std::shared_ptr<engine::Group> createBitmapImage(const std::vector<std::vector<std::string>>& rows) {
+  auto g = engine::Group::make();
+  for (std::size_t y = 0; y < rows.size(); ++y)
+    for (std::size_t x = 0; x < rows[y].size(); ++x) {
+      if (rows[y][x].empty()) continue;
+      auto px = newRect(1, 1, rows[y][x]);
+      px->setPosition(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
+      g->insert(px);
+    }
+  return g;
+}
+
+std::shared_ptr<engine::Group> createAlphabetCard(double width, double height) {
+  auto g = engine::Group::make();
+  const double w = std::max(0.0, width - 2), h = std::max(0.0, height - 3);
+  g->insert(newRect(w, h, "ffffff"));
+  auto upper = newRect(w, 1, "dadada");
+  upper->setPosition(0, -0.5);
+  g->insert(upper);
+  auto lower = newRect(w, 1, "e9e9e9");
+  lower->setPosition(0, 0.5);
+  g->insert(lower);
+  // Each corner cut round by a 3 x 3 pattern in the line colour.
+  const std::string e = "", c = "dadada";
+  const std::vector<std::vector<std::string>> topLeft = {{e, c, c}, {c, e, e}, {c, e, e}};
+  for (int corner = 0; corner < 4; ++corner) {
+    const bool right = corner % 2 == 1, bottom = corner >= 2;
+    auto rows = topLeft;
+    if (bottom) std::reverse(rows.begin(), rows.end());
+    if (right)
+      for (auto& r : rows) std::reverse(r.begin(), r.end());
+    auto p = createBitmapImage(rows);
+    p->setPosition(right ? w / 2 - 3 : -w / 2, bottom ? h / 2 - 3 : -h / 2);
+    g->insert(p);
+  }
+  return g;
+}
+
+std::shared_ptr<engine::Group> createAlphabetCardRect(double width, double height) {
+  auto g = engine::Group::make();
+  g->insert(newRect(width, height, "ffffff"));
+  return g;
+}
+
 std::shared_ptr<Dialog> ShowSelectLanguageDialog(bool forced) {
   ChartApp& app = App();
   const int lang = app.language();
@@ -167,11 +223,15 @@ std::shared_ptr<Dialog> ShowSelectLanguageDialog(bool forced) {
   d->name = "languageDialog";
   std::weak_ptr<Dialog> weak = d;
 
-  auto grid = engine::Group::make();
   std::vector<DisplayObjectPtr> buttons;
   for (const char* key : {"th", "en"}) {
     const int chosen = std::string(key) == "th" ? THAI : ENGLISH;
-    auto flag = makeFlag(key, 28);
+    ui::FlagOptions fo;
+    fo.font = PRIMARY_FONT;
+    fo.fontSize = 28;
+    fo.fontColor = kTextGrey;
+    auto flag = ui::flag::New(key, fo);
+    flag->name = std::string("flag.") + key;
     auto btn = newButton(flag, 2, 1, [weak, forced, chosen](ui::ButtonEvent&) {
                                auto dd = weak.lock();
                                if (!dd) return;
@@ -187,21 +247,16 @@ std::shared_ptr<Dialog> ShowSelectLanguageDialog(bool forced) {
     btn->name = std::string("language.") + key;
     buttons.push_back(btn);
   }
-  // Two columns of equal cells, the flags centred in them.
-  double cw = 0, ch = 0;
-  for (auto& b : buttons) {
-    cw = std::max(cw, b->contentWidth());
-    ch = std::max(ch, b->contentHeight());
-  }
-  const double pad = cw * 0.1, spacing = 10;
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    buttons[i]->setPosition((i == 0 ? -1 : 1) * (cw / 2 + pad + spacing / 2), 0);
-    grid->insert(buttons[i]);
-  }
-  const double gridW = 2 * (cw + 2 * pad) + spacing;
-  if (gridW > 0) {
-    grid->setXScale(w * 0.8 / gridW);
-    grid->setYScale(w * 0.8 / gridW);
+  // Two columns, the flags centred in equal cells; the grid is 80 % of the
+  // dialog wide, its centre at the middle across and 61 % of the way down.
+  GridOptions go;
+  go.columns = 2;
+  auto grid = CreateGridGroup(buttons, go);
+  grid->name = "language.grid";
+  if (grid->width() > 0) {
+    const double gs = w * 0.8 / grid->width();
+    grid->setXScale(gs);
+    grid->setYScale(gs);
   }
   grid->setPosition(w * 0.5, h * 0.61);
   d->add(grid);
@@ -292,7 +347,7 @@ std::shared_ptr<SlashMenu> createSlashMenu(SlashMenuOptions o) {
       m->dashTxts.push_back(dash);
     }
     auto label = newThaiText(o.items[i], fs);
-    auto btn = newButton(label, 0, 0, [weak, index](ui::ButtonEvent&) {
+    auto btn = newButton(label, 0, 1, [weak, index](ui::ButtonEvent&) {
                                auto mm = weak.lock();
                                if (!mm) return;
                                if (mm->listener) mm->listener(index);

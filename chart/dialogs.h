@@ -17,6 +17,8 @@
 #include "engine/time/timers.h"
 
 namespace engine {
+class Button;
+struct ButtonEvent;
 class Rect;
 class Text;
 }  // namespace engine
@@ -54,6 +56,31 @@ class Dialog : public engine::Group {
 };
 
 std::shared_ptr<Dialog> CreateDialog(DialogOptions o);
+
+// A nine-slice button of the widget library: imageSheet (sheetWidth x
+// sheetHeight px) is cut into frames of frameWidth x frameHeight, three per
+// row, row by row; frames 1 to 9 are the corners, edges and middle, and the
+// pressed look uses the same frames. listener hears every touch phase.
+struct SheetButtonOptions {
+  std::function<void(engine::ButtonEvent&)> listener;
+  double width = 0, height = 0;
+  std::string label;
+  std::string imageSheet = "images/cardsheet2.png";
+  int sheetWidth = 18, sheetHeight = 18, frameWidth = 6, frameHeight = 6;
+};
+// Null when the sheet is missing.
+std::shared_ptr<engine::Button> createSheetButton(const SheetButtonOptions& o);
+
+// A picture drawn pixel by pixel: one 1 x 1 rectangle per entry of each row
+// (six hex digits; an empty entry leaves that pixel clear), rows from the
+// top, the group's origin at the top-left pixel.
+std::shared_ptr<engine::Group> createBitmapImage(const std::vector<std::vector<std::string>>& rows);
+// The plain letter card: white, (width - 2) x (height - 3), two 1 px lines
+// across its middle ("dadada" over "e9e9e9") and a small pattern rounding
+// each corner. Centred on its origin.
+std::shared_ptr<engine::Group> createAlphabetCard(double width, double height);
+// A group holding one plain white width x height rectangle, centred.
+std::shared_ptr<engine::Group> createAlphabetCardRect(double width, double height);
 
 // The language dialog: two flags, Thai then English. forced: no close
 // button and a tap beside it does nothing; the choice always saves and goes

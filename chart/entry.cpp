@@ -5,6 +5,7 @@
 #include "chart/chart_screen.h"
 #include "chart/device_class.h"
 #include "chart/dialogs.h"
+#include "chart/look.h"
 #include "chart/splash_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/core/runtime.h"
@@ -15,10 +16,14 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/services/ads.h"
 #include "engine/services/analytics.h"
+#include "engine/scene/layers.h"
+#include "engine/widget/theme.h"
 #include "foundation/config.h"
+#include "foundation/debugger.h"
 #include "foundation/global.h"
 #include "modules/network.h"
 #include "modules/thai_tts.h"
+#include "ui/vbutton.h"
 
 namespace chart {
 
@@ -31,6 +36,8 @@ ChartEntry* ChartEntry::current() { return g_current; }
 ChartEntry::ChartEntry(engine::Runtime& rt, EntryOptions o) : rt_(rt), opts_(std::move(o)) {
   g_current = this;
   engine::setDevice(opts_.device);
+  // The library widgets take the brand font and colours where their options leave them out.
+  engine::setTheme("widget_theme_zozuzade");
   scenes_ = std::make_unique<engine::SceneManager>(rt_);
   audio_ = std::make_unique<engine::audio::Audio>(
       rt_, opts_.simulatedAudio ? engine::audio::Audio::simulated(rt_) : engine::audio::Audio::mixer(rt_));
@@ -75,6 +82,11 @@ ChartEntry::ChartEntry(engine::Runtime& rt, EntryOptions o) : rt_(rt), opts_(std
 
 ChartEntry::~ChartEntry() {
   if (backId_) engine::Native::of(rt_).removeBackHandler(backId_);
+  if (backBtnFrame_) rt_.removeEnterFrame(backBtnFrame_);
+  if (App().deviceBackBtn) App().deviceBackBtn->removeSelf();
+  App().deviceBackBtn.reset();
+  Debugger::unload();
+  engine::setTheme("default");
   thai_tts::thaiTTS().cancel();
   thai_tts::thaiTTS().setAudio(nullptr);
   ChartScreen::speakHook = nullptr;
@@ -99,6 +111,9 @@ void ChartEntry::start() {
   cb.height = rt_.contentHeight();
   cb.right = cb.width;
   cb.bottom = cb.height;
+  app.Scaling = rt_.contentHeight() > 0 ? cb.height / rt_.contentHeight() : 1;
+  // The app-wide language index is fixed at 1; the chart's texts follow the settings record.
+  Global().language = ENGLISH;
   // The configuration's values the chart reads.
   const AppConfig& cfg = Config();
   app.config.GAME_VERSION = cfg.GAME_VERSION;
@@ -106,6 +121,11 @@ void ChartEntry::start() {
   app.config.AD_COOLDOWN_SEC = cfg.AD_COOLDOWN_SEC;
   app.config.DEFAULT_DISPLAY_MODE = cfg.DEFAULT_DISPLAY_MODE;
   app.config.SKIP_STARTUP_ADS = !cfg.START_UP_ADS;
+  app.config.DEBUG = cfg.DEBUG;
+  app.config.SHOW_BACK_BUTTON = cfg.SHOW_BACK_BUTTON;
+  if (opts_.adjustConfig) opts_.adjustConfig(app.config);
+  // With DEBUG the on-screen log is there from the start.
+  if (app.config.DEBUG) Debugger::load();
   app.screenClass = screenClassFor(dev.pixelWidth, dev.pixelHeight);
   DeviceFlags flags = detectDevice(dev.model, dev.pixelWidth, dev.pixelHeight, dev.isSimulator);
   app.isApple = flags.isApple;
@@ -128,6 +148,7 @@ void ChartEntry::start() {
   backId_ = engine::Native::of(rt_).pushBackHandler([](engine::KeyEvent& e) {
     return App().BackDeviceButtonHandler(e.keyName, e.phase == engine::KeyPhase::Down);
   });
+  createDeviceBackButton(false);
   auto* provider = ads_.get();
   app.startUp(makeServicesAdsBackend(provider), [this] { return rt_.getTimer(); });
   Global().settings.language = app.language();
@@ -135,6 +156,28 @@ void ChartEntry::start() {
     ShowSelectLanguageDialog(true);
   } else {
     gotoSplash();
+  }
+}
+
+void ChartEntry::createDeviceBackButton(bool keepOnTop) {
+  ChartApp& app = App();
+  if (!app.config.SHOW_BACK_BUTTON) return;
+  auto img = newImage("images/buttons/device-back-button.png");
+  if (!img) return;
+  auto btn = newButton(img, 3, 1, [](ui::ButtonEvent&) { App().onDeviceBackBtn(); });
+  btn->name = "deviceBackButton";
+  const ContentRect& cb = ContentBounds();
+  btn->setPosition(cb.left + btn->contentWidth() / 2 - 15, rt_.contentHeight() / 2 - btn->contentHeight() / 2);
+  engine::topLayer(rt_.stage()).insert(btn);
+  if (app.deviceBackBtn) app.deviceBackBtn->removeSelf();
+  app.deviceBackBtn = btn;
+  if (backBtnFrame_) rt_.removeEnterFrame(backBtnFrame_);
+  backBtnFrame_ = 0;
+  if (keepOnTop) {
+    std::weak_ptr<engine::DisplayObject> weak = btn;
+    backBtnFrame_ = rt_.addEnterFrame([weak](engine::FrameEvent&) {
+      if (auto b = weak.lock()) b->toFront();
+    });
   }
 }
 

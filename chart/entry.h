@@ -30,6 +30,8 @@ class Analytics;
 
 namespace chart {
 
+struct ChartConfig;
+
 struct EntryOptions {
   std::filesystem::path documentsDir;  // empty: the engine's documents directory
   engine::DeviceProfile device = engine::defaultDeviceProfile();
@@ -38,6 +40,8 @@ struct EntryOptions {
   std::shared_ptr<engine::services::AdsProvider> ads;
   // The connection test (timeout s, online, offline); null: the engine's online test.
   std::function<void(double, std::function<void()>, std::function<void()>)> onlineTest;
+  // Tests: changes the configuration values after they are read.
+  std::function<void(ChartConfig&)> adjustConfig;
 };
 
 class ChartEntry {
@@ -52,6 +56,9 @@ class ChartEntry {
   // Start-up, then the first screen.
   void start();
   void gotoSplash();
+  // The on-screen back button (only with SHOW_BACK_BUTTON): its release is
+  // the back key's; keepOnTop brings it to the front on every frame.
+  void createDeviceBackButton(bool keepOnTop);
   void gotoChart();
   // Leaves the app the way the platform does; nothing on a platform it does not know.
   void exitApp();
@@ -76,6 +83,7 @@ class ChartEntry {
   std::shared_ptr<engine::services::AdsProvider> ads_;
   std::unique_ptr<engine::services::Analytics> analytics_;
   std::uint64_t backId_ = 0;
+  std::uint64_t backBtnFrame_ = 0;
   bool exited_ = false;
 };
 

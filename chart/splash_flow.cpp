@@ -3,12 +3,16 @@
 #include "chart/ad_manager.h"
 #include "engine/core/runtime.h"
 #include "engine/time/timers.h"
+#include "foundation/global.h"
+#include "ui/stopwatch.h"
 
 namespace chart {
 
 void SplashFlow::start() {
   auto& kit = engine::rt().kit();
   startedAt_ = engine::rt().getTimer();
+  // Only for the debug log's "loading time" line.
+  watch_ = ui::stopwatch::New();
   std::weak_ptr<SplashFlow> self = shared_from_this();
   auto goOn = [self] {
     if (auto s = self.lock()) s->goOn();
@@ -44,6 +48,7 @@ void SplashFlow::start() {
 void SplashFlow::goOn() {
   if (wentOn_) return;
   wentOn_ = true;
+  if (watch_) dbg("loading time: " + watch_->toElapsedString());
   engine::rt().kit().cancelAll();
   // A late ad event must not run this a second time.
   if (d_.ads) d_.ads->cancel();

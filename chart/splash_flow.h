@@ -14,6 +14,10 @@
 #include <functional>
 #include <memory>
 
+namespace ui {
+class Stopwatch;
+}
+
 namespace chart {
 
 class AdManager;
@@ -45,6 +49,7 @@ class SplashFlow : public std::enable_shared_from_this<SplashFlow> {
   SplashFlowDeps d_;
   bool wentOn_ = false;
   double startedAt_ = 0;
+  std::shared_ptr<ui::Stopwatch> watch_;
 };
 
 }  // namespace chart

@@ -30,6 +30,7 @@ const std::vector<Entry>& entries() {
       APP_S(ONLINE_TEST_PORT), APP_A(TTS_URL),         APP_S(ANDROID_ID),           APP_S(APPLE_ID),
       APP_S(APP_SECRET),       APP_S(FB_ACCESS_TOKEN), APP_S(KEY_HASH),             APP_S(ANALYTICS_KEY_ANDROID),
       APP_S(ANALYTICS_KEY_APPLE), APP_S(AD_UNIT_BANNER), APP_S(AD_UNIT_INTERSTITIAL), APP_S(AD_UNIT_VIDEO),
+      APP_S(SHOW_BACK_BUTTON),
   };
   return e;
 }

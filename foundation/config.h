@@ -37,6 +37,7 @@ struct AppConfig {
   // --- switches and values of the configuration module -------------------
   std::string GAME_VERSION = "1.3.5";  // appended to query strings, read by the text tables
   bool DEBUG = false;                  // on-screen log / line console
+  bool SHOW_BACK_BUTTON = false;       // an on-screen back button for devices without a back key
   bool NO_PARENT_GATE = false;         // while off, outside links open behind the parental gate
   bool SCORE_BOARD_ENABLE = true;      // the game entry makes the score board
   bool RPG_ENABLED = true;             // the game entry makes the coin-bonus pill

@@ -651,14 +651,13 @@ def hourglass(rel, size):
 
 
 FLAG_W, FLAG_H = 120, 80
-# Clear space under the flag: the widget centres its caption on the
-# picture's bottom edge, so the upper half of a caption (up to 28 px type,
-# a 45 px line) falls in this band and not on the flag.
-FLAG_CAPTION_BAND = 24
+# The caption of a flag is centred on the picture's bottom edge: the picture
+# leaves a clear band under the flag for its upper half.
+FLAG_CAPTION_ROOM = 32
 
 
 def flag(rel, draw):
-    s, c = surface(FLAG_W, FLAG_H + FLAG_CAPTION_BAND)
+    s, c = surface(FLAG_W, FLAG_H + FLAG_CAPTION_ROOM)
     rrect(c, 2, 3, FLAG_W - 4, FLAG_H - 4, 10); fill(c, "000000", 0.12)
     c.save()
     rrect(c, 2, 1, FLAG_W - 4, FLAG_H - 4, 10); c.clip()

@@ -6,6 +6,7 @@
 #include "chart/dialogs.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
+#include "engine/widget/button.h"
 #include "tests/support/harness.h"
 
 using namespace chart;
@@ -96,4 +97,46 @@ TEST(TabRow, SelectGrowsTheNewLabelIn11FramesAndLeavesTheOthers) {
   h.advance(200);
   EXPECT_DOUBLE_EQ(l[2]->xScale(), 1);
   EXPECT_DOUBLE_EQ(l[2]->x(), x3);
+}
+
+TEST(SheetButton, NineFramesStretchToItsSizeAndItsListenerHearsTheRelease) {
+  Harness h;
+  std::vector<std::string> phases;
+  SheetButtonOptions o;
+  o.imageSheet = "images/menu-sheet2.png";
+  o.width = 300;
+  o.height = 80;
+  o.label = "ALL";
+  o.listener = [&](engine::ButtonEvent& e) { phases.push_back(e.phase); };
+  auto b = createSheetButton(o);
+  ASSERT_NE(b, nullptr);
+  EXPECT_DOUBLE_EQ(b->width(), 300);
+  EXPECT_DOUBLE_EQ(b->height(), 80);
+  EXPECT_EQ(b->getLabel(), "ALL");
+  ASSERT_NE(b->labelText(), nullptr);
+  b->setPosition(384, 512);
+  h.stage().insert(b);
+  h.tap(384, 512);
+  ASSERT_FALSE(phases.empty());
+  EXPECT_EQ(phases.front(), "began");
+  EXPECT_EQ(phases.back(), "ended");
+  o.imageSheet = "images/no-such-sheet.png";
+  EXPECT_EQ(createSheetButton(o), nullptr);
+}
+
+TEST(BitmapBuilders, PixelsFollowTheRowsAndTheCardKeepsItsInset) {
+  Harness h;
+  auto bmp = createBitmapImage({{"ff0000", "", "00ff00"}, {"", "0000ff"}});
+  ASSERT_EQ(bmp->numChildren(), 3);
+  auto* blue = dynamic_cast<engine::Rect*>(bmp->child(2).get());
+  ASSERT_NE(blue, nullptr);
+  EXPECT_DOUBLE_EQ(blue->x(), 1.5);
+  EXPECT_DOUBLE_EQ(blue->y(), 1.5);
+  EXPECT_DOUBLE_EQ(blue->width(), 1);
+  auto card = createAlphabetCard(100, 60);
+  EXPECT_NEAR(card->contentWidth(), 98, 1e-6);
+  EXPECT_NEAR(card->contentHeight(), 57, 1e-6);
+  auto plain = createAlphabetCardRect(40, 30);
+  ASSERT_EQ(plain->numChildren(), 1);
+  EXPECT_NEAR(plain->contentWidth(), 40, 1e-6);
 }
