@@ -33,7 +33,9 @@ class ServicesBackend : public AdsBackend {
     o.x = x;
     o.y = y;
     o.testMode = testMode;
-    if (u != AdUnit::Banner && !p_->isLoaded(u).value_or(false)) {
+    // A unit that is not loaded (the banner too: the house provider serves
+    // only what it has loaded) is loaded first and shown once it has.
+    if (!p_->isLoaded(u).value_or(false)) {
       showWhenLoaded_[static_cast<int>(u)] = true;
       showOpts_ = o;
       p_->load(u);

@@ -12,6 +12,7 @@
 #include "chart/ad_manager.h"
 #include "chart/device_class.h"
 #include "chart/settings.h"
+#include "engine/native/alert.h"
 
 namespace engine {
 class DisplayObject;
@@ -52,6 +53,9 @@ class ChartApp {
   bool isSimulator = false;
   bool isiPhoneX = false;
   ScreenClass screenClass;  // from the device's pixels, settled at start-up  // the notched tall phone: a 95 px band on top
+  // The one tracked native alert (rating prompt, hide-ads offer, the ads
+  // notice): each cancels the one held here before opening its own.
+  engine::AlertHandle Alert;
 
   // Wall clock, seconds since the epoch (the ad guard).
   std::function<std::int64_t()> wallSeconds;

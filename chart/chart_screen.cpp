@@ -155,8 +155,10 @@ void ChartScreen::create(engine::SceneEvent& e) {
   auto hit = newRect(1.7 * logoW, barH, "89c6e8");
   hit->setAlpha(0.01);
   hit->setPosition(1.7 * logoW / 2, barH / 2);
-  // The side menu opens from here; its panel is not part of this screen yet.
-  titleGroup->insert(newButton(hit, 0, 0));
+  // The side menu opens from here.
+  menuHit = newButton(hit, 0, 0);
+  menuHit->name = "chart.menuHit";
+  titleGroup->insert(menuHit);
   const double q = barH - ruleH;
   const std::array<const char*, 3> quick = {"images/grid-button64.png", "images/filter-button64.png",
                                             "images/picture642.png"};
@@ -243,6 +245,7 @@ void ChartScreen::create(engine::SceneEvent& e) {
   yUnderTitle = titleGroup->y() + barH - ruleH;
   if (playBtn) playBtn->translate(0, yTop);
   menu->translate(0, yTop);
+  installControls();
   prepareCharts();
 }
 
@@ -255,6 +258,8 @@ void ChartScreen::show(engine::SceneEvent& e) {
         },
         alive_);
     App().FlurryLog("ENTER APP");
+  } else if (e.phase == "did") {
+    startShowSequence();
   }
 }
 
@@ -262,12 +267,14 @@ void ChartScreen::onBackKey() {
   ChartApp& app = App();
   auto toast = notifier.lock();
   if (!toast || toast->isRemoved()) {
-    notifier = showNotify(app.language() == THAI ? "กดอีกครั้งเพื่อออก" : "Press again to exit", 1500,
-                          titleFontSize, H() * 0.85 - yTop);
-    if (auto t = notifier.lock()) t->translate(0, yTop);
+    NotifyOptions n;
+    n.text = app.language() == THAI ? "กดอีกครั้งเพื่อออก" : "Press again to exit";
+    n.color = "black";
+    n.duration = 1500;
+    showNotify(n);
     return;
   }
-  if (toast->alpha() < 1) return;  // fading in or out: not yet, or no longer, shown
+  if (toast->alpha() < 1) return;  // fading out: no longer shown
   ChartEntry* entry = ChartEntry::current();
   auto leave = [entry] {
     if (entry) entry->exitApp();
@@ -291,6 +298,7 @@ void ChartScreen::hide(engine::SceneEvent& e) {
   if (e.phase != "did") return;
   // A removed screen's back handler never outlives it.
   App().clearBackHandler(alive_.get());
+  cancelBannerPoll();
   if (ChartEntry* entry = ChartEntry::current()) entry->removeSceneLater("portraitscene");
 }
 
@@ -298,6 +306,8 @@ void ChartScreen::destroy(engine::SceneEvent&) {
   App().clearBackHandler(alive_.get());
   if (App().adsHelper) App().adsHelper->hideBanner();
   adsHeight = 0;
+  cancelBannerPoll();
+  removeOverlays();
   removeToast();
   if (auto w = wall.lock()) w->removeSelf();
   for (auto& c : charts)
@@ -470,6 +480,7 @@ void ChartScreen::changeCharts(int index) {
   chartIndex = index;
   currentChart->view->setPosition(W() / 2, currentChart->view->y());
   currentChart->view->setVisible(true);
+  toggleButtonsVisibility(index);
 }
 
 void ChartScreen::nextChart() {
@@ -490,6 +501,7 @@ void ChartScreen::nextChart() {
   next->view->setVisible(true);
   next->view->setX(W() + next->view->viewWidth() / 2);
   kit.to(next->view, TweenParams{}.x(W() / 2).withTime(kSlideMs));
+  toggleButtonsVisibility(chartIndex + 1);
   chartIndex += 1;
   currentChart = next;
   if (menu) menu->select(chartIndex);
@@ -513,6 +525,7 @@ void ChartScreen::previousChart() {
   prev->view->setVisible(true);
   prev->view->setX(-prev->view->viewWidth() / 2);
   kit.to(prev->view, TweenParams{}.x(W() / 2).withTime(kSlideMs));
+  toggleButtonsVisibility(chartIndex - 1);
   chartIndex -= 1;
   currentChart = prev;
   if (menu) menu->select(chartIndex);

@@ -44,7 +44,7 @@ ChartEntry::ChartEntry(engine::Runtime& rt, EntryOptions o) : rt_(rt), opts_(std
   ads_ = opts_.ads;
   if (!ads_) {
     engine::services::HouseAds::Options ho;
-    ho.pictures[engine::services::AdUnit::Banner] = {"images/zozuzade-ads.png", "images/zozuzade-ads2.png"};
+    ho.pictures[engine::services::AdUnit::Banner] = {"images/house-banner.png", "images/house-banner2.png"};
     ho.pictures[engine::services::AdUnit::Interstitial] = {"images/zozuzade-full-ad.png"};
     ho.pictures[engine::services::AdUnit::RewardedVideo] = {"images/zozuzade-full-ad.png"};
     ho.makeImage = [](const std::string& f) -> std::shared_ptr<engine::DisplayObject> { return engine::Image::make(f); };

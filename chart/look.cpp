@@ -1,6 +1,7 @@
 #include "chart/look.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -91,6 +92,21 @@ std::shared_ptr<engine::Group> newButton(const engine::DisplayObjectPtr& body, d
                                          std::function<void(ui::ButtonEvent&)> onRelease) {
   ui::ButtonOptions o;
   o.body = body;
+  // The button fills a picture or shape body with its colour when it is
+  // enabled: that colour is the one the caller gave the body.
+  if (body) {
+    std::optional<engine::Color> c;
+    if (auto* img = dynamic_cast<engine::Image*>(body.get())) c = img->fillColor();
+    else if (auto* sh = dynamic_cast<engine::Shape*>(body.get())) c = sh->fillColor();
+    if (c) {
+      auto hex2 = [](double v) {
+        const int n = static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+        const char* d = "0123456789abcdef";
+        return std::string{d[n >> 4], d[n & 15]};
+      };
+      o.color = hex2(c->r) + hex2(c->g) + hex2(c->b);
+    }
+  }
   o.downForce = downForce;
   o.delaySec = delaySec;
   o.onRelease = std::move(onRelease);

@@ -150,12 +150,13 @@ const TextPair INVITE_TEXT = {"ชวนเพื่อน", "Invite friends"};
 const TextPair INVITE_SENT_TEXT = {"ส่งคำเชิญแล้ว!", "Invitation sent!"};
 
 // --- widgets -----------------------------------------------------------------------
+// The indicator adds the running dots itself, so no message ends in dots.
 const TextPairList INDICATOR_MSG = {
-    {"กำลังโหลด...", "Loading..."},         {"โหลดเสร็จแล้ว", "Loaded"},
-    {"กำลังบันทึก...", "Saving..."},         {"บันทึกแล้ว", "Saved"},
-    {"กำลังยกเลิก...", "Canceling..."},      {"ยกเลิกแล้ว", "Canceled"},
-    {"ไม่สำเร็จ", "Failed"},                {"กำลังสลับ...", "Switching..."},
-    {"กำลังส่งข้อมูล...", "Sending..."},      {"กำลังรับข้อมูล...", "Receiving..."}};
+    {"กำลังโหลด", "Loading"},               {"โหลดเสร็จแล้ว", "Loaded"},
+    {"กำลังบันทึก", "Saving"},               {"บันทึกแล้ว", "Saved"},
+    {"กำลังยกเลิก", "Canceling"},            {"ยกเลิกแล้ว", "Canceled"},
+    {"ไม่สำเร็จ", "Failed"},                {"กำลังสลับภาษา", "Switching language"},
+    {"กำลังส่งข้อมูล", "Sending"},            {"ได้รับข้อมูลแล้ว", "Received"}};
 const TextPair FB_NO_POST = {"ยังไม่ได้โพสต์", "Not posted"};
 const TextPair SCORE_BOARD_ERROR = {"โหลดคะแนนไม่ได้", "Cannot load score"};
 const TextPair SCORE_BOARD_POINT = {"คะแนน", "Score"};

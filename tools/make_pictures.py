@@ -767,6 +767,21 @@ def banner(rel, w, h, title, line, thai):
     save(s, rel)
 
 
+def house_banner(rel, w, h, title, line, thai):
+    """The house provider's banner: a strip for the bottom of the screen."""
+    s, c = surface(w, h)
+    rrect(c, 0, 0, w, h, h * 0.18); fill(c, "fcc36a")
+    c.arc(w * 0.92, h * 0.1, h * 0.7, 0, 2 * math.pi); fill(c, "ffffff", 0.18)
+    pencil = emoji_surface("\u270F\uFE0F")
+    paint_fit(c, pencil, h * 0.15, h * 0.1, h * 0.8, h * 0.8, margin=0.02)
+    font = THAI_FONT if thai else LATIN_FONT
+    text(c, title, LATIN_FONT, int(h * 0.34), w * 0.3, h * 0.5, color="ffffff", max_w=w * 0.3)
+    text(c, line, font, int(h * 0.26), w * 0.6, h * 0.5, color="636363", max_w=w * 0.3)
+    rrect(c, w * 0.79, h * 0.25, w * 0.17, h * 0.5, h * 0.25); fill(c, "f39390")
+    text(c, "ดาวน์โหลด" if thai else "GET IT", font, int(h * 0.22), w * 0.875, h * 0.5, max_w=w * 0.15)
+    save(s, rel)
+
+
 def full_ad(rel, w, h):
     s, c = surface(w, h)
     pat = cairo.LinearGradient(0, 0, 0, h)
@@ -817,13 +832,16 @@ def chart_pictures():
     banner("images/zozuzade-ads.png", 480, 240, "ZozuZade", "Learn to write Thai!", False)
     banner("images/zozuzade-ads2.png", 480, 240, "ZozuZade", "ฝึกเขียน ก ถึง ฮ", True)
     full_ad("images/zozuzade-full-ad.png", 640, 960)
+    house_banner("images/house-banner.png", 728, 90, "ZozuZade", "Learn to write Thai!", False)
+    house_banner("images/house-banner2.png", 728, 90, "ZozuZade", "ฝึกเขียน ก ถึง ฮ", True)
     for rel in ["images/cardsheet2.png", "images/menu-sheet2.png", "images/help-sheet.png"] + \
             [r for r, _, _ in icons] + \
             ["images/close-button2.png", "images/buttons/device-back-button.png",
              "images/hourglass.png", "images/hourglass@2x.png"] + \
             ["images/flags/%s.png" % k for k in ("th", "en", "jp", "kr", "cn", "la", "rn")] + \
             ["images/logo-large.png", "images/logo.png", "images/3585.png",
-             "images/zozuzade-ads.png", "images/zozuzade-ads2.png", "images/zozuzade-full-ad.png"]:
+             "images/zozuzade-ads.png", "images/zozuzade-ads2.png", "images/zozuzade-full-ad.png",
+             "images/house-banner.png", "images/house-banner2.png"]:
         out.append(rel)
     return out
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/runtime.h"
+#include "engine/native/device.h"
 #include "foundation/global.h"
 
 namespace ui {
@@ -17,6 +18,11 @@ VisibleRect VisibleArea() {
   if (b.width > 0 && b.height > 0) return {b.left, b.top, b.right, b.bottom};
   auto& r = engine::rt();
   return {0, 0, static_cast<double>(r.contentWidth()), static_cast<double>(r.contentHeight())};
+}
+
+bool IsWideScreen() {
+  const auto& d = engine::device();
+  return engine::screenClassOf(d.pixelWidth, d.pixelHeight) != engine::ScreenClass::Tablet;
 }
 
 namespace {

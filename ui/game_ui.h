@@ -46,7 +46,7 @@ class GreenOkButton;
 class CoinsBonusGroup;
 class TogglableScoreboard;
 struct ScoreboardOptions;
-class ImageDialogBase;
+class ImageDialog;
 
 struct BlinkOptions {
   double duration = 500;  // ms of the swell and fade
@@ -59,6 +59,11 @@ struct FrameForImageOptions {
   std::string strokeColor = "b2b2b2";  // outline of the frame
   double strokeWidth = 1;              // px
   double borderWidth = 5;              // px between the frame's edge and the picture
+};
+
+struct InstructionDialogOptions {
+  std::optional<int> colorIndex{};     // background 1..5; default one at random
+  std::function<void()> onClosed{};  // when the dialog has closed
 };
 
 // A letter record of the ending group: the code point.
@@ -87,6 +92,9 @@ class GameUi {
                                                     const TwinGridOptions& o);
 
   // --- instruction dialog, toast and OK button ---------------------------
+  // The how-to-play dialog of a minigame (id 1..10), not yet shown: insert
+  // nothing, call its show(). Its image dialog holds the back key while shown.
+  std::shared_ptr<ImageDialog> createMiniGameInstructionDialog(int gameId, InstructionDialogOptions o = {});
   // Nothing without a message or an icon.
   std::shared_ptr<Toast> createAlertDialog(const std::string& message, const std::string& icon, double x = 0,
                                            double y = 0, std::function<void()> onHide = {});
@@ -126,6 +134,8 @@ struct VisibleRect {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
 VisibleRect VisibleArea();
+// The wide screen classes (phones and the wide e-reader): not the tablet class.
+bool IsWideScreen();
 
 // The letter's animated picture (with its sound when asked); a text of the
 // letter when it has no picture. Null for a code that is not a character.

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -170,6 +171,12 @@ std::shared_ptr<Texture> Canvas::upload(SDL_Surface* s) {
   return tex;
 }
 
+std::shared_ptr<Texture> Canvas::upload(const SurfacePtr& s) {
+  auto tex = upload(s.get());
+  if (tex) tex->pixels = s;
+  return tex;
+}
+
 Texture* Canvas::pictureTexture(const PicturePtr& pic) {
   if (!pic) return nullptr;
   auto& map = gpu_->pictures;
@@ -182,7 +189,7 @@ Texture* Canvas::pictureTexture(const PicturePtr& pic) {
     // Forget textures of pictures nobody holds any more (captures).
     std::erase_if(map, [](const auto& kv) { return kv.second.picture.expired(); });
   }
-  auto tex = upload(pic->surface.get());
+  auto tex = upload(pic->surface);
   if (!tex) return nullptr;
   Texture* raw = tex.get();
   map[pic.get()] = {pic, std::move(tex)};
@@ -191,7 +198,7 @@ Texture* Canvas::pictureTexture(const PicturePtr& pic) {
 
 Texture* Canvas::rasterTexture(Raster& r) {
   if (!r.surface) return nullptr;
-  if (!r.texture || !r.texture->belongsTo(gpu_.get())) r.texture = upload(r.surface.get());
+  if (!r.texture || !r.texture->belongsTo(gpu_.get())) r.texture = upload(r.surface);
   return r.texture.get();
 }
 
@@ -199,7 +206,157 @@ bool Canvas::isAxisAligned(const Matrix& m) { return m.b == 0 && m.c == 0; }
 
 namespace {
 Uint8 channel(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+
+// x * y / 255 rounded down, for every pair of channel values.
+const std::array<std::array<Uint8, 256>, 256>& productTable() {
+  static const auto table = [] {
+    std::array<std::array<Uint8, 256>, 256> t{};
+    for (int x = 0; x < 256; ++x)
+      for (int y = 0; y < 256; ++y) t[x][y] = static_cast<Uint8>(x * y / 255);
+    return t;
+  }();
+  return table;
+}
+
+// Blends the src rectangle of s onto d at (dx, dy), inside clip, modulated
+// by mod, with the arithmetic of SDL's modulated blending blit (so that the
+// pixels are the same byte for byte), but passing over transparent pixels,
+// which leave the target as it is. Text and shape pictures are mostly those.
+void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, int dx, int dy, const SDL_Rect& clip,
+                    SDL_Color mod) {
+  int x0 = std::max(dx, clip.x), y0 = std::max(dy, clip.y);
+  int x1 = std::min(dx + src.w, clip.x + clip.w), y1 = std::min(dy + src.h, clip.y + clip.h);
+  if (x1 <= x0 || y1 <= y0) return;
+  const auto& mul = productTable();
+  const Uint8 *mr = mul[mod.r].data(), *mg = mul[mod.g].data(), *mb = mul[mod.b].data(), *ma = mul[mod.a].data();
+  for (int y = y0; y < y1; ++y) {
+    const auto* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                     (src.y + y - dy) * s->pitch) + (src.x - dx);
+    auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch);
+    for (int x = x0; x < x1; ++x) {
+      const Uint32 p = sp[x];
+      if (p < 0x01000000u) continue;  // transparent
+      const Uint32 a = ma[p >> 24];
+      if (a == 0) continue;
+      Uint32 r = mr[(p >> 16) & 255], g = mg[(p >> 8) & 255], b = mb[p & 255];
+      if (a == 255) {
+        dp[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+        continue;
+      }
+      const Uint8 *pa = mul[a].data(), *pk = mul[255 - a].data();
+      const Uint32 q = dp[x];
+      r = pa[r] + pk[(q >> 16) & 255];
+      g = pa[g] + pk[(q >> 8) & 255];
+      b = pa[b] + pk[q & 255];
+      dp[x] = ((a + pk[q >> 24]) << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+}
+
+// Most pieces kept stretched per texture, and their pixels in all.
+constexpr std::size_t kMaxStretched = 64;
+constexpr long kMaxStretchedPixels = 4 << 20;
 }  // namespace
+
+SDL_Surface* Canvas::stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int h) {
+  for (auto& e : tex.stretched)
+    if (e.x == src.x && e.y == src.y && e.w == src.w && e.h == src.h && e.dw == w && e.dh == h) return e.surface.get();
+  const long px = long(w) * h;
+  if (px > kMaxStretchedPixels / 4) return nullptr;
+  if (tex.stretched.size() >= kMaxStretched || tex.stretchedPixels + px > kMaxStretchedPixels) {
+    tex.stretched.clear();
+    tex.stretchedPixels = 0;
+  }
+  SurfacePtr out = makeSurface(w, h);
+  if (!out) return nullptr;
+  SDL_Rect sr = src;
+  if (SDL_SoftStretchLinear(tex.pixels.get(), &sr, out.get(), nullptr) != 0) return nullptr;
+  tex.stretched.push_back({src.x, src.y, src.w, src.h, w, h, out});
+  tex.stretchedPixels += px;
+  return out.get();
+}
+
+// The part of src of the picture drawn stretched to (x, y, w, h) that shows
+// inside clip, stretched to its size on the target, with SDL's rounding.
+// On return src holds the part's place on the target. False: nothing shows.
+bool Canvas::cutByClip(Texture& tex, SDL_Rect& src, int x, int y, int w, int h, const SDL_Rect& clip, SurfacePtr& out) {
+  const double kw = double(w) / src.w, kh = double(h) / src.h;
+  double sx0 = src.x, sy0 = src.y, sx1 = src.x + src.w, sy1 = src.y + src.h;
+  double dx0 = x - clip.x, dy0 = y - clip.y, dx1 = x + w - clip.x, dy1 = y + h - clip.y;
+  if (dx0 < 0) sx0 -= dx0 / kw, dx0 = 0;
+  if (dx1 > clip.w) sx1 -= (dx1 - clip.w) / kw, dx1 = clip.w;
+  if (dy0 < 0) sy0 -= dy0 / kh, dy0 = 0;
+  if (dy1 > clip.h) sy1 -= (dy1 - clip.h) / kh, dy1 = clip.h;
+  dx0 += clip.x, dx1 += clip.x, dy0 += clip.y, dy1 += clip.y;
+  auto rounded = [](double v) { return static_cast<int>(SDL_round(v)); };
+  SDL_Rect fs{rounded(sx0), rounded(sy0), rounded(sx1 - sx0), rounded(sy1 - sy0)};
+  SDL_Rect fd{rounded(dx0), rounded(dy0), rounded(dx1 - dx0), rounded(dy1 - dy0)};
+  const SDL_Rect whole{0, 0, tex.pixels->w, tex.pixels->h};
+  if (!SDL_IntersectRect(&whole, &fs, &fs) || !SDL_IntersectRect(&clip, &fd, &fd)) return false;
+  out = makeSurface(fd.w, fd.h);
+  if (!out || SDL_SoftStretchLinear(tex.pixels.get(), &fs, out.get(), nullptr) != 0) return false;
+  src = {fd.x, fd.y, fd.w, fd.h};
+  return true;
+}
+
+// Draws what SDL's software renderer would draw for the copy, writing the
+// target's pixels itself where that is faster: modulated blends (SDL's blit
+// for those goes through every pixel), and scaled pictures, stretched once
+// and kept instead of stretched into a fresh picture on every draw. False:
+// nothing was drawn, SDL is to do it.
+bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, int h, const SDL_Color& mod) {
+  if (!direct_ || !tex.pixels || direct_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+      tex.pixels->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(direct_) || SDL_MUSTLOCK(tex.pixels.get()))
+    return false;
+  SDL_Rect sr = src ? *src : SDL_Rect{0, 0, tex.width(), tex.height()};
+  if (sr.w <= 0 || sr.h <= 0) return true;
+  const bool blend = !(tex.opaque && mod.a == 255);
+  const bool modulated = mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255;
+  const bool scaled = sr.w != w || sr.h != h;
+  // A plain 1:1 copy is as fast through SDL.
+  if (!scaled && !(blend && modulated)) return false;
+  SDL_Rect clip{0, 0, w_, h_};
+  if (!clips_.empty()) {
+    const ClipRect& c = clips_.back();
+    if (c.w <= 0 || c.h <= 0) return true;
+    clip = {c.x, c.y, c.w, c.h};
+  }
+  SDL_Surface* from = tex.pixels.get();
+  SurfacePtr cut;
+  if (scaled) {
+    const bool onTarget = x >= 0 && y >= 0 && x + w <= direct_->w && y + h <= direct_->h;
+    const bool clipped = x < clip.x || y < clip.y || x + w > clip.x + clip.w || y + h > clip.y + clip.h;
+    if (onTarget && clipped) {
+      // SDL stretches a picture running off its target whole and then cuts
+      // it, but one cut by a clip alone it stretches visible part only; the
+      // part is found here as SDL finds it.
+      if (!cutByClip(tex, sr, x, y, w, h, clip, cut)) return true;
+      from = cut.get();
+      x = sr.x, y = sr.y;
+      sr = {0, 0, cut->w, cut->h};
+    } else {
+      from = stretchedCopy(tex, sr, w, h);
+      if (!from) return false;
+      sr = {0, 0, w, h};
+    }
+  }
+  SDL_RenderFlush(sdl());
+  if (blend && modulated) {
+    blendModulated(from, sr, direct_, x, y, clip, mod);
+    return true;
+  }
+  // What SDL does after stretching into its own picture: the same blit.
+  SDL_SetSurfaceColorMod(from, mod.r, mod.g, mod.b);
+  SDL_SetSurfaceAlphaMod(from, mod.a);
+  SDL_SetSurfaceBlendMode(from, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_Rect savedClip;
+  SDL_GetClipRect(direct_, &savedClip);
+  SDL_SetClipRect(direct_, &clip);
+  SDL_Rect dst{x, y, sr.w, sr.h};
+  SDL_BlitSurface(from, &sr, direct_, &dst);
+  SDL_SetClipRect(direct_, &savedClip);
+  return true;
+}
 
 void Canvas::drawTexture(Texture& tex, const SDL_Rect* src, const Bounds& q, const Matrix& world, const Color& mod) {
   Uint8 cr = channel(mod.r), cg = channel(mod.g), cb = channel(mod.b), ca = channel(mod.a);
@@ -212,6 +369,9 @@ void Canvas::drawTexture(Texture& tex, const SDL_Rect* src, const Bounds& q, con
     SDL_FRect dst{static_cast<float>(std::floor(p0.x + 0.5)), static_cast<float>(std::floor(p0.y + 0.5)),
                   static_cast<float>(std::round(w)), static_cast<float>(std::round(h))};
     if (dst.w <= 0 || dst.h <= 0) return;
+    if (drawDirect(tex, src, static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                   static_cast<int>(dst.h), SDL_Color{cr, cg, cb, ca}))
+      return;
     SDL_SetTextureColorMod(t, cr, cg, cb);
     SDL_SetTextureAlphaMod(t, ca);
     // An opaque picture at full alpha gives the same pixels unblended, much faster.
@@ -319,6 +479,8 @@ SurfacePtr Canvas::renderLayer(const Bounds& box, double sx, double sy,
   SDL_Texture* previous = SDL_GetRenderTarget(sdl());
   auto savedClips = std::move(clips_);
   clips_.clear();
+  SDL_Surface* savedDirect = direct_;
+  direct_ = nullptr;  // the layer is a texture, out of reach
   int savedW = w_, savedH = h_;
   SDL_SetRenderTarget(sdl(), target);
   SDL_RenderSetClipRect(sdl(), nullptr);
@@ -333,6 +495,7 @@ SurfacePtr Canvas::renderLayer(const Bounds& box, double sx, double sy,
   SDL_SetRenderTarget(sdl(), previous);
   SDL_DestroyTexture(target);
   w_ = savedW, h_ = savedH;
+  direct_ = savedDirect;
   clips_ = std::move(savedClips);
   applyClip();
   // Blending into a transparent target leaves premultiplied colours.

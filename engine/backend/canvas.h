@@ -24,6 +24,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Rect;
+struct SDL_Color;
 
 namespace engine {
 
@@ -71,6 +72,17 @@ class Texture {
   bool belongsTo(const Gpu* g) const;
   // Every pixel fully opaque: drawn at full alpha, it needs no blending.
   bool opaque = false;
+  // The straight-alpha picture the texture was made from, when kept: a
+  // canvas that reaches its target's pixels draws from it directly.
+  SurfacePtr pixels;
+  // Pieces of pixels stretched to a drawn size (linear filtering), kept
+  // because a picture drawn scaled is mostly drawn at the same size again.
+  struct Stretched {
+    int x, y, w, h, dw, dh;
+    SurfacePtr surface;
+  };
+  std::vector<Stretched> stretched;
+  long stretchedPixels = 0;
 
  private:
   std::weak_ptr<Gpu> gpu_;
@@ -125,6 +137,14 @@ class Canvas {
   Texture* pictureTexture(const PicturePtr& pic);
   Texture* rasterTexture(Raster& r);
   std::shared_ptr<Texture> upload(SDL_Surface* s);
+  // The same, keeping s with the texture for direct drawing.
+  std::shared_ptr<Texture> upload(const SurfacePtr& s);
+
+  // The surface the renderer draws into, when the canvas may write its
+  // pixels itself (a software renderer's frame, a capture); null: all goes
+  // through SDL. The pixels are the same either way, byte for byte.
+  void setDirectTarget(SDL_Surface* s) { direct_ = s; }
+  SDL_Surface* directTarget() const { return direct_; }
 
   // Draws src (texture pixels; null is the whole texture) of tex onto the
   // local box q through world, modulated by mod (colour and alpha).
@@ -147,7 +167,11 @@ class Canvas {
 
  private:
   void applyClip();
+  bool drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, int h, const SDL_Color& mod);
+  SDL_Surface* stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int h);
+  bool cutByClip(Texture& tex, SDL_Rect& src, int x, int y, int w, int h, const SDL_Rect& clip, SurfacePtr& out);
   std::shared_ptr<Gpu> gpu_;
+  SDL_Surface* direct_ = nullptr;
   int w_, h_;
   struct ClipRect {
     int x, y, w, h;

@@ -20,6 +20,7 @@ SurfacePtr renderToSurface(const DisplayObject& obj) {
     auto gpu = std::make_shared<Gpu>(r);
     {
       Canvas canvas(gpu, out->w, out->h);
+      canvas.setDirectTarget(out.get());
       drawStage(canvas, *st, Matrix{});
       SDL_RenderPresent(r);
     }
@@ -39,6 +40,7 @@ SurfacePtr renderToSurface(const DisplayObject& obj) {
   auto gpu = std::make_shared<Gpu>(r);
   {
     Canvas canvas(gpu, w, h);
+    canvas.setDirectTarget(out.get());
     Matrix parent = Matrix::translate(-x0, -y0);
     if (const Group* p = obj.parent()) parent = parent * p->contentMatrix();
     drawObject(canvas, obj, parent, 1.0);

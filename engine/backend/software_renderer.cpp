@@ -46,6 +46,7 @@ SoftwareRenderer::SoftwareRenderer(int w, int h) {
   if (!sdl_) std::fprintf(stderr, "SDL_CreateSoftwareRenderer: %s\n", SDL_GetError());
   gpu_ = std::make_shared<Gpu>(sdl_);
   canvas_ = std::make_unique<Canvas>(gpu_, surface_->w, surface_->h);
+  canvas_->setDirectTarget(surface_.get());
 }
 
 SoftwareRenderer::SoftwareRenderer(const Runtime& rt) : SoftwareRenderer(rt.contentWidth(), rt.contentHeight()) {}

@@ -44,7 +44,7 @@ void drawMasked(Canvas& canvas, const DisplayObject& obj, const Matrix& world, d
       row[x] = (na << 24) | (p & 0xFFFFFF);
     }
   }
-  auto tex = canvas.upload(layer.get());
+  auto tex = canvas.upload(layer);
   if (!tex) return;
   Bounds q{0, 0, layer->w / s, layer->h / s, false};
   canvas.drawTexture(*tex, nullptr, q, toCanvas, {1, 1, 1, 1});
@@ -94,7 +94,7 @@ void Group::draw(Canvas& canvas, const Matrix& world, double alpha) const {
     for (auto& c : children_) drawObject(canvas, *c, toLayer, alpha);
   });
   if (!layer) return;
-  auto tex = canvas.upload(layer.get());
+  auto tex = canvas.upload(layer);
   if (!tex) return;
   Bounds q{clip->xMin, clip->yMin, clip->xMin + layer->w / sx, clip->yMin + layer->h / sy, false};
   canvas.drawTexture(*tex, nullptr, q, inner, {1, 1, 1, 1});

@@ -224,13 +224,15 @@ TEST_F(ChartFlow, BackKeyShowsTheToastThenLeavesWhileItIsFullyShown) {
   h.key("back");
   ASSERT_NE(h.find("toast"), nullptr);
   EXPECT_FALSE(entry->exited());
-  h.key("back");  // still fading in
+  h.advance(1600);  // fading out: no longer counts
+  h.key("back");
   EXPECT_FALSE(entry->exited());
-  h.advance(2300);  // gone again
+  h.advance(400);  // gone again
   EXPECT_EQ(h.find("toast"), nullptr);
   h.key("back");
-  h.advance(400);
-  h.key("back");
+  EXPECT_FALSE(entry->exited());
+  h.advance(1000);
+  h.key("back");  // fully shown from the start
   EXPECT_TRUE(entry->exited());
 }
 
@@ -313,13 +315,14 @@ TEST_F(ChartFlow, ASwipeOnAChartsEmptyPartMovesOnlyWhenItStaysLevel) {
   ChartScreen* s = screen();
   tapObject("tab.3");  // the tones: four cards and room below them
   ASSERT_EQ(s->chartIndex, 3);
-  h.drag(400, 980, 388, 986, 4, 80);  // 12 left, 6 down: no swipe
+  // Below the cards and above the banner at the bottom.
+  h.drag(400, 900, 388, 906, 4, 80);  // 12 left, 6 down: no swipe
   EXPECT_EQ(s->chartIndex, 3);
   h.advance(600);
-  h.drag(400, 980, 388, 984, 4, 80);  // 12 left, 4 down
+  h.drag(400, 900, 388, 904, 4, 80);  // 12 left, 4 down
   EXPECT_EQ(s->chartIndex, 4);
   h.advance(400);
-  h.drag(400, 980, 388, 984, 4, 80);  // past the last chart: the wall on the right edge
+  h.drag(400, 900, 388, 904, 4, 80);  // past the last chart: the wall on the right edge
   EXPECT_EQ(s->chartIndex, 4);
   auto* wall = h.find("chart.wall");
   ASSERT_NE(wall, nullptr);

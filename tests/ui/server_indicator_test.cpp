@@ -144,3 +144,21 @@ TEST(ServerIndicator, AnimatedShowClearsTheErrorAndCancelAllStopsTheDots) {
   f.h.advance(1200);
   EXPECT_EQ(f.shown(), frozen);
 }
+
+TEST(ServerIndicator, OneEllipsisWhileBusyAndFinishedWordsWhenDone) {
+  // The messages carry no dots of their own: the running dots are the only ones.
+  for (int lang : {1, 2}) {
+    Global().language = lang;
+    for (int kind = INDICATOR_LOADING; kind <= INDICATOR_RECEIVE; ++kind) {
+      std::string m = msg(kind);
+      ASSERT_FALSE(m.empty()) << kind;
+      EXPECT_NE(m.back(), '.') << m;
+    }
+  }
+  Fixture f;
+  f.ind->setLoadType(INDICATOR_REQUEST);
+  f.ind->show();
+  EXPECT_EQ(f.shown(), "Sending...");
+  f.ind->loaded();
+  EXPECT_EQ(f.shown(), "Received");
+}

@@ -1,6 +1,6 @@
 // The chart's debug log (five quick taps on the title, or DEBUG from the
-// start), the on-screen back button, the language dialog's flags and the
-// card picture's removal, on the virtual clock.
+// start), the on-screen back button, the language dialog's flags, the card
+// picture's removal and the colours of button bodies, on the virtual clock.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,11 @@
 #include "chart/card.h"
 #include "chart/chart_app.h"
 #include "chart/chart_screen.h"
+#include "chart/dialogs.h"
 #include "chart/entry.h"
+#include "engine/display/image.h"
 #include "engine/display/text.h"
+#include "engine/native/alert.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/widget/theme.h"
 #include "foundation/debugger.h"
@@ -18,6 +21,7 @@
 #include "modules/layout.h"
 #include "tests/support/harness.h"
 #include "ui/flag.h"
+#include "ui/vbutton.h"
 
 using namespace chart;
 using testing_support::Harness;
@@ -54,8 +58,11 @@ struct ChartExtras : ::testing::Test {
   }
   ChartScreen* screen() { return entry->scenes().getSceneAs<ChartScreen>("portraitscene"); }
   void tapTitle(int times, double gapMs) {
+    auto& alerts = engine::Alerts::of(h.rt());
     auto b = screen()->titleTxt->contentBounds();
     for (int i = 0; i < times; ++i) {
+      // The banner poll's hide-ads offer (5 s after the chart shows) would take the taps.
+      while (alerts.count() > 0) alerts.cancel(alerts.newest());
       h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
       h.advance(gapMs);
     }
@@ -181,4 +188,25 @@ TEST_F(ChartExtras, UnloadedPictureLeavesACardThatIgnoresTheViewMode) {
   EXPECT_DOUBLE_EQ(c->midTxt->alpha(), 1) << "no picture: the symbol stays";
   c->unloadImage();  // a second time does nothing
   EXPECT_EQ(c->photo, nullptr);
+}
+
+TEST_F(ChartExtras, ButtonBodiesKeepTheColoursTheirCallersGaveThem) {
+  launchToChart();
+  auto tint = [](engine::DisplayObject* button) {
+    auto* b = dynamic_cast<ui::Button*>(button);
+    EXPECT_NE(b, nullptr);
+    auto* img = b ? dynamic_cast<engine::Image*>(b->body()) : nullptr;
+    EXPECT_NE(img, nullptr);
+    return img ? img->fillColor() : engine::Color{};
+  };
+  const engine::Color pink = tint(h.find("chart.playAll"));  // "f2c1c5"
+  EXPECT_NEAR(pink.r, 0xf2 / 255.0, 0.003);
+  EXPECT_NEAR(pink.g, 0xc1 / 255.0, 0.003);
+  EXPECT_NEAR(pink.b, 0xc5 / 255.0, 0.003);
+  ShowSelectLanguageDialog(false);
+  h.advance(500);
+  const engine::Color close = tint(h.find("dialog.close"));
+  EXPECT_DOUBLE_EQ(close.r, 1);
+  EXPECT_DOUBLE_EQ(close.g, 1);
+  EXPECT_DOUBLE_EQ(close.b, 1);
 }

@@ -1,0 +1,157 @@
+// Ads on the chart screen: the banner at the bottom (the charts and the side
+// menu end above it), the poll every 5000 ms that brings it back, ends the
+// ad guard and offers the hide-ads video once, and the interstitials that
+// other controls ask for.
+//
+// The poll is a plain timer, so the screen's kit-wide cancels leave it
+// alone; making room for the banner waits 33 ms on the kit behind the
+// hourglass overlay.
+
+#include <memory>
+
+#include "chart/chart_app.h"
+#include "chart/chart_screen.h"
+#include "chart/rating_prompt.h"
+#include "engine/core/runtime.h"
+#include "engine/native/alert.h"
+
+namespace chart {
+
+namespace {
+constexpr double kPollMs = 5000;
+constexpr double kAlertWaitMs = 30000;  // the offer waits while another alert is open
+}  // namespace
+
+void ChartScreen::startShowSequence() {
+  std::weak_ptr<int> alive = alive_;
+  auto bannerStart = [this, alive] {
+    if (alive.expired()) return;
+    showBanner();
+    restoreBanner();
+  };
+  if (App().settings.opened.value_or(0) == 1) {
+    showInstructionFirstTime = true;
+    showInstruction(bannerStart);
+  } else {
+    AskRate();
+    bannerStart();
+  }
+}
+
+void ChartScreen::makeRoom() {
+  behindOverlay([this] {
+    prepareMenu();
+    prepareCharts(true);
+  });
+}
+
+void ChartScreen::showBanner() {
+  ChartApp& app = App();
+  if (app.isSimulator || app.adGuardActive() || !app.adsHelper) return;
+  std::weak_ptr<int> alive = alive_;
+  app.adsHelper->showBanner([this, alive] {
+    if (alive.expired() || adsHeight != 0) return;
+    adsHeight = App().adsHelper ? App().adsHelper->isBannerShowing() : 0;
+    if (adsHeight > 0) makeRoom();
+  });
+}
+
+void ChartScreen::removeBanner() {
+  if (App().adsHelper) App().adsHelper->hideBanner();
+  adsHeight = 0;
+  makeRoom();
+}
+
+void ChartScreen::cancelBannerPoll() {
+  if (bannerPoll) engine::rt().timers().cancel(bannerPoll);
+  bannerPoll = {};
+}
+
+void ChartScreen::restoreBanner() {
+  cancelBannerPoll();
+  std::weak_ptr<int> alive = alive_;
+  bannerPoll = engine::rt().timers().performWithDelay(
+      kPollMs,
+      [this, alive] {
+        if (alive.expired()) return;
+        ChartApp& app = App();
+        if (app.adGuardActive()) {
+          if (app.GetAdGuardRemainSec() == 0) {
+            app.settings.adTimer.reset();
+            app.SaveSettings();
+            showBanner();
+          }
+          return;
+        }
+        const double shown = app.adsHelper ? app.adsHelper->isBannerShowing() : 0;
+        if (adsHeight == 0 || shown <= 0) {
+          showBanner();
+          return;
+        }
+        if (!isWatchVideoAsked && app.adsHelper && app.adsHelper->isVideoReady()) {
+          if (app.Alert && engine::Alerts::of(engine::rt()).isShowing(app.Alert)) {
+            // Never over another alert: wait, then poll again once it is gone.
+            cancelBannerPoll();
+            bannerPoll = engine::rt().timers().performWithDelay(
+                kAlertWaitMs,
+                [this, alive] {
+                  if (alive.expired()) return;
+                  const ChartApp& a = App();
+                  if (!a.Alert || !engine::Alerts::of(engine::rt()).isShowing(a.Alert)) restoreBanner();
+                },
+                0);
+          } else {
+            showWatchVideoDialog(false);
+          }
+        }
+      },
+      0);
+}
+
+void ChartScreen::showWatchVideoDialog(bool force) {
+  ChartApp& app = App();
+  if (!app.adsHelper || !app.adsHelper->isVideoReady()) return;
+  if (isWatchVideoAsked && !force) return;
+  auto& alerts = engine::Alerts::of(engine::rt());
+  if (app.Alert) alerts.cancel(app.Alert);
+  const bool thai = app.language() == THAI;
+  std::weak_ptr<int> alive = alive_;
+  app.Alert = alerts.show(
+      thai ? "รู้หรือไม่?" : "Dislike Ads?",
+      thai ? "คุณสามารถปิดโฆษณาชั่วคราว 4 ชั่วโมง โดยการดูคลิปวิดีโอ" : "Watch short video and temporary hide ads for 4 hours.",
+      {thai ? "ดูภายหลัง" : "Later", thai ? "ดูตอนนี้" : "Watch Now"}, [this, alive](engine::AlertEvent& e) {
+        App().Alert = {};
+        if (e.action != "clicked" || e.index != 2) return;
+        // The guard is earned by a video watched to the end; a refused,
+        // failed or skipped video leaves the ads as they were.
+        if (!App().adsHelper) return;
+        App().adsHelper->showHideAdsVideo([this, alive](bool watched) {
+          if (!watched) return;
+          ChartApp& a = App();
+          a.settings.adTimer = a.wallSeconds();
+          a.SaveSettings();
+          if (!alive.expired()) removeBanner();
+        });
+      });
+  isWatchVideoAsked = true;
+}
+
+void ChartScreen::testAd() {
+  adsHeight = 90;
+  loading();
+  std::weak_ptr<int> alive = alive_;
+  engine::rt().timers().performWithDelay(33, [this, alive] {
+    if (alive.expired()) return;
+    prepareMenu();
+    prepareCharts(true);
+    loaded();
+  });
+}
+
+void ChartScreen::showAds(std::function<void()> onShown) {
+  ChartApp& app = App();
+  if (app.adGuardActive() || !app.adsHelper) return;
+  app.adsHelper->showInterstitial(std::move(onShown));
+}
+
+}  // namespace chart

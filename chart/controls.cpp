@@ -1,0 +1,549 @@
+#include "chart/controls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "chart/chart_app.h"
+#include "chart/chart_screen.h"
+#include "chart/dialogs.h"
+#include "chart/look.h"
+#include "engine/core/runtime.h"
+#include "engine/display/fonts.h"
+#include "engine/display/image.h"
+#include "engine/display/shapes.h"
+#include "engine/display/text.h"
+#include "engine/scene/layers.h"
+#include "engine/widget/scroll_view.h"
+#include "modules/film.h"
+#include "ui/vbutton.h"
+
+namespace chart {
+
+using engine::DisplayObjectPtr;
+using engine::TweenParams;
+
+namespace {
+
+double W() { return engine::rt().contentWidth(); }
+double H() { return engine::rt().contentHeight(); }
+engine::Group& top() { return engine::topLayer(engine::rt().stage()); }
+
+constexpr double kButtonFadeMs = 300;
+constexpr double kRebuildDelayMs = 33;  // the overlay is drawn before the rebuild starts
+constexpr double kToastFadeMs = 300;
+
+struct FilterRow {
+  const char* en;
+  const char* th;
+  const char* key;
+  const char* color;
+};
+const std::vector<FilterRow>& filterRows(int chartIndex) {
+  static const std::vector<FilterRow> consonants = {{"low", "เสียงต่ำ", "low", "a7d49c"},
+                                                    {"middle", "เสียงกลาง", "mid", "f4b47f"},
+                                                    {"high", "เสียงสูง", "high", "f39d9b"},
+                                                    {"all", "ทั้งหมด", "all", "89c6e8"}};
+  static const std::vector<FilterRow> vowels = {
+      {"short", "เสียงสั้น", "short", "f39d9b"}, {"long", "เสียงยาว", "long", "a7d49c"}, {"all", "ทั้งหมด", "all", "89c6e8"}};
+  static const std::vector<FilterRow> others = {{"all", "ทั้งหมด", "all", "89c6e8"}};
+  return chartIndex == 1 ? consonants : chartIndex == 2 ? vowels : others;
+}
+
+// Scales an image down to at most maxH tall (never up).
+void capHeight(engine::DisplayObject& o, double maxH) {
+  if (o.height() > maxH && o.height() > 0) {
+    const double s = maxH / o.height();
+    o.setXScale(s);
+    o.setYScale(s);
+  }
+}
+
+}  // namespace
+
+ToastColors toastColors(const std::string& color) {
+  if (color == "red") return {"e5a0ad", "efb7c1"};
+  if (color == "black") return {"636363", "777777"};
+  return {"96c4cb", "b1d6dc"};
+}
+
+// --- sheet bodies and labels ------------------------------------------------
+
+std::shared_ptr<engine::Group> sheetBody(const std::string& sheetPath, double frame, double w, double h) {
+  static std::map<std::pair<std::string, double>, std::shared_ptr<engine::ImageSheet>> sheets;
+  auto& sheet = sheets[{sheetPath, frame}];
+  if (!sheet) {
+    engine::SheetOptions o;
+    o.frameWidth = static_cast<int>(frame);
+    o.frameHeight = static_cast<int>(frame);
+    sheet = engine::ImageSheet::make(sheetPath, o);
+  }
+  auto g = engine::Group::make();
+  if (!sheet || sheet->numFrames() < 9) {
+    auto r = engine::RoundedRect::make(w, h, std::min(w, h) * 0.1);
+    r->setFillColor(hexColor("3d3d3d"));
+    g->insert(r);
+    return g;
+  }
+  const double c = std::min({frame, w / 2, h / 2});
+  const double mw = std::max(0.0, w - 2 * c), mh = std::max(0.0, h - 2 * c);
+  const double xs[3] = {-w / 2 + c / 2, 0, w / 2 - c / 2};
+  const double ys[3] = {-h / 2 + c / 2, 0, h / 2 - c / 2};
+  const double ws[3] = {c, mw, c};
+  const double hs[3] = {c, mh, c};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      auto img = engine::Image::make(sheet, row * 3 + col + 1);
+      if (!img) continue;
+      img->setSize(ws[col] + (col == 1 ? 0.5 : 0), hs[row] + (row == 1 ? 0.5 : 0));
+      img->setPosition(xs[col], ys[row]);
+      g->insert(img);
+    }
+  return g;
+}
+
+std::shared_ptr<Label> createLabel(const std::string& text, const LabelOptions& o) {
+  auto txt = newThaiText(text, o.fontSize, "ffffff");
+  const double h = o.height > 0 ? o.height : 0.0625 * H();
+  DisplayObjectPtr icon;
+  double iw = 0;
+  if (!o.icon.empty())
+    if (auto img = newImage(o.icon)) {
+      capHeight(*img, txt->height() / 2);
+      if (!o.color.empty()) img->setFillColor(hexColor(o.color));
+      iw = img->contentWidth();
+      icon = img;
+    }
+  const double w = txt->width() + 2.5 * iw;
+  DisplayObjectPtr body;
+  auto listener = o.listener;
+  if (!o.sheet.empty()) {
+    body = newButton(sheetBody(o.sheet, 10, w, h), 0, 0, [listener](ui::ButtonEvent&) {
+      if (listener) listener();
+    });
+  } else {
+    // In a group, so the button keeps the body's own colour.
+    auto plain = engine::Group::make();
+    plain->insert(newRect(w, h, o.bgColor));
+    body = newButton(plain, 0, 1, [listener](ui::ButtonEvent&) {
+      if (listener) listener();
+    });
+  }
+  // Text and icon ride on the body, so a press moves them with it.
+  auto group = engine::Group::make();
+  group->insert(body);
+  const bool arrowLeft = o.arrowAlign != "right";
+  txt->setPosition(arrowLeft ? 0.7 * iw : -0.7 * iw, 0);
+  group->insert(txt);
+  if (icon) {
+    const double tx = txt->x();
+    icon->setPosition(arrowLeft ? tx - txt->width() / 2 - 0.9 * iw : tx + txt->width() / 2 + 0.9 * iw, 0);
+    const std::string& r = o.arrowRotation;
+    icon->setRotation(r == "left" ? -90 : r == "right" ? 90 : r == "down" ? 180 : 0);
+    group->insert(icon);
+  }
+  auto label = std::make_shared<Label>(w, h);
+  label->insert(group);
+  label->text = txt;
+  label->icon = icon;
+  label->body = body;
+  return label;
+}
+
+// --- drop-down list -----------------------------------------------------------
+
+void GridMenuRow::select() {
+  selected = true;
+  if (background) background->setFillColor(hexColor(hilightColor));
+  if (line) line->setFillColor(hexColor(hilightColor));
+  if (text) text->setFillColor(hexColor("ffffff"));
+}
+
+std::shared_ptr<GridMenuRow> GridMenu::addItem(const std::string& label, const GridMenuItemOptions& o) {
+  auto row = std::make_shared<GridMenuRow>();
+  row->label = label;
+  row->menu = this;
+  row->index = static_cast<int>(items.size()) + 1;
+  row->hilightColor = o.hilightColor;
+  row->bgColor = o.bgColor;
+  row->lineColor = o.lineColor;
+  row->textColor = o.textColor;
+  const double rw = panelWidth - 6, rh = rowHeight;
+  row->background = newRect(rw, rh, o.bgColor);
+  row->insert(row->background);
+  row->text = engine::Text::make(label, font, fontSize);
+  row->text->setFillColor(hexColor(o.textColor));
+  if (!o.icon.empty())
+    if (auto img = newImage(o.icon)) {
+      capHeight(*img, 0.6 * rh);
+      if (!o.iconColor.empty()) img->setFillColor(hexColor(o.iconColor));
+      const double iw = img->contentWidth();
+      img->setPosition(-rw / 2 + iw, 0);
+      row->icon = img;
+      row->insert(img);
+      row->text->setAnchor(0, 0.5);
+      row->text->setPosition(-rw / 2 + iw * 1.5 + iw / 2, 0);
+    }
+  row->insert(row->text);
+  row->line = newRect(rw, std::max(1.0, 0.02 * rh), o.lineColor);
+  row->line->setPosition(0, rh / 2 - row->line->height() / 2);
+  row->insert(row->line);
+  // A separator only between rows: the row above gets its line back.
+  row->line->setVisible(false);
+  if (!items.empty()) items.back()->line->setVisible(true);
+  row->setPosition(-3 - rw / 2, (row->index - 1) * rh + rh / 2);
+  row->name = "gridMenu.row." + std::to_string(row->index);
+  std::weak_ptr<GridMenuRow> weak = row;
+  row->onTouch([this, weak](engine::TouchEvent& e) {
+    auto r = weak.lock();
+    if (!r) return true;
+    if (e.phase == engine::TouchPhase::Began) {
+      r->background->setFillColor(hexColor("59bbdf", 0.33));
+    } else if (e.phase == engine::TouchPhase::Ended) {
+      r->background->setFillColor(hexColor(r->selected ? r->hilightColor : r->bgColor));
+      if (listener) {
+        auto keep = shared_from_this();  // the listener may destroy the list
+        auto fn = listener;
+        fn(*r);
+      }
+    }
+    return true;
+  });
+  row->setHitTestable(true);
+  panel->insert(row);
+  items.push_back(row);
+  return row;
+}
+
+void GridMenu::show() {
+  setVisible(true);
+  if (filmRect) {
+    filmRect->setVisible(true);
+    filmRect->toFront();
+  }
+  toFront();
+  panel->setXScale(0.1);
+  panel->setYScale(0.1);
+  panel->setAlpha(0);
+  engine::rt().kit().to(panel,
+                        TweenParams{}.xScale(1).yScale(1).alpha(1).withTime(300).withEasing(engine::easing::inOutQuad));
+}
+
+void GridMenu::destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  if (filmRect) filmRect->removeSelf();
+  removeSelf();
+}
+
+std::shared_ptr<GridMenu> createGridMenu(GridMenuOptions o) {
+  auto m = std::make_shared<GridMenu>();
+  m->name = "gridMenu";
+  const bool thai = App().language() == THAI;
+  m->font = thai ? PRIMARY_FONT : engine::fonts::kSystemFont;
+  m->fontSize = thai ? 0.8 * ChartScreen::U() : (o.fontSize > 0 ? o.fontSize : upTo4(0.02 * H()));
+  m->rowHeight = 0.05 * H();
+  m->panelWidth = o.width;
+  m->listener = o.listener;
+  const double listH = o.height > 0 ? o.height : m->rowHeight * static_cast<double>(o.labels.size()) + 3;
+  // The panel's origin is its top-right corner, so it grows from there.
+  m->panel = engine::Group::make();
+  auto body = nineSlice("images/menu-sheet2.png", o.width, listH);
+  body->setPosition(-o.width / 2, listH / 2);
+  body->onTouch([](engine::TouchEvent&) { return true; });
+  body->setHitTestable(true);
+  m->panel->insert(body);
+  m->panel->setPosition(o.x, o.y + 3);
+  m->insert(m->panel);
+  for (std::size_t i = 0; i < o.labels.size(); ++i) {
+    GridMenuItemOptions io;
+    if (i < o.hilightColors.size()) io.hilightColor = o.hilightColors[i];
+    auto row = m->addItem(o.labels[i], io);
+    if (i < o.keys.size()) row->key = o.keys[i];
+  }
+  // The film closes the list when a finger lifts anywhere outside it.
+  std::weak_ptr<GridMenu> weak = m;
+  FilmOptions fo;
+  fo.color = "ffffff";
+  fo.onRelease = [weak](engine::TouchEvent&) {
+    if (auto mm = weak.lock()) mm->destroy();
+  };
+  m->filmRect = CreateFilmRect(0.01, fo);
+  m->filmRect->name = "gridMenu.film";
+  top().insert(m->filmRect);
+  m->setVisible(false);
+  top().insert(m);
+  return m;
+}
+
+// --- the screen's controls --------------------------------------------------
+
+double ChartScreen::U() { return upTo4(0.03 * H()); }
+
+void ChartScreen::installControls() {
+  std::weak_ptr<int> alive = alive_;
+  auto self = [this, alive]() -> ChartScreen* { return alive.expired() ? nullptr : this; };
+  appNameText = titleTxt ? titleTxt->text() : "";
+  // Quick buttons: their release (after the press highlight goes) opens the control.
+  auto wire = [self](const DisplayObjectPtr& btn, void (ChartScreen::*fn)()) {
+    auto* b = dynamic_cast<ui::Button*>(btn.get());
+    if (!b) return;
+    auto look = b->onRelease;
+    b->onRelease = [look, self, fn](ui::ButtonEvent& e) {
+      if (look) look(e);
+      if (auto s = self()) (s->*fn)();
+    };
+  };
+  wire(modeBtn, &ChartScreen::onModeBtnRelease);
+  wire(filterBtn, &ChartScreen::onFilterBtnRelease);
+  wire(gridBtn, &ChartScreen::onGridBtnRelease);
+  if (auto* hit = dynamic_cast<ui::Button*>(menuHit.get()))
+    hit->onRelease = [self](ui::ButtonEvent&) {
+      if (auto s = self()) s->toggleMenu();
+    };
+
+  // The play-all button and, in its place, the busy indicator.
+  if (playBtn) {
+    oldXScale = playBtn->xScale();
+    oldYScale = playBtn->yScale();
+    if (auto* b = dynamic_cast<ui::Button*>(playBtn.get()))
+      b->onRelease = [self](ui::ButtonEvent&) {
+        if (auto s = self()) s->onPlayBtnRelease();
+      };
+    auto sg = CreateSpinnerGroup();
+    sg->setFillColor("f2c1c5");
+    const double band = 0.125 * H() - titleRect->height();
+    limitWidth(*sg, 0.75 * band);
+    sg->setPosition(playBtn->x(), playBtn->y());
+    sg->setAlpha(0);
+    sg->name = "chart.spinner";
+    if (auto v = view()) v->insert(sg);
+    if (menu) menu->toFront();
+    spinnerGroup = sg;
+  }
+  prepareMenu();
+}
+
+void ChartScreen::toggleButtonsVisibility(int index) {
+  auto& kit = engine::rt().kit();
+  auto fade = [&kit](const DisplayObjectPtr& b, bool shown) {
+    if (b) kit.to(b, TweenParams{}.alpha(shown ? 1 : 0).withTime(kButtonFadeMs));
+  };
+  fade(modeBtn, index == 1);
+  fade(filterBtn, index == 1 || index == 2);
+  fade(gridBtn, true);
+}
+
+void ChartScreen::onFilterBtnRelease() {
+  if (filterMenu) filterMenu->destroy();
+  const std::string current = chartFilters[static_cast<std::size_t>(chartIndex - 1)];
+  const bool thai = App().language() == THAI;
+  GridMenuOptions o;
+  o.labels.clear();
+  for (const auto& r : filterRows(chartIndex)) {
+    o.labels.push_back(thai ? r.th : r.en);
+    o.keys.push_back(r.key);
+    o.hilightColors.push_back(r.color);
+  }
+  o.width = 5.2 * U();
+  o.x = filterBtn->contentBounds().xMax + 3;
+  o.y = yUnderTitle - 3;
+  std::weak_ptr<int> alive = alive_;
+  o.listener = [this, alive](GridMenuRow& row) {
+    if (alive.expired()) return;
+    const int index = row.index;
+    const std::string key = row.key;
+    if (filterMenu) filterMenu->destroy();
+    filterMenu.reset();
+    resetAllCards();
+    removeNotify();
+    engine::rt().kit().performWithDelay(kRebuildDelayMs, [this, alive, index, key] {
+      if (alive.expired() || !currentChart) return;
+      filterIndex = index;
+      filterName = key;
+      currentChart = filterChart(currentChart, key);
+      App().FlurryLog("FILTER CHART");
+      if (!App().config.SKIP_ACTIVE_ADS) showAds();
+    });
+  };
+  filterMenu = createGridMenu(o);
+  filterMenu->name = "filterMenu";
+  for (auto& row : filterMenu->items)
+    if (row->key == current) row->select();
+  filterMenu->show();
+}
+
+void ChartScreen::onGridBtnRelease() {
+  if (gridMenu) gridMenu->destroy();
+  const bool thai = App().language() == THAI;
+  GridMenuOptions o;
+  o.labels.clear();
+  for (int n = 1; n <= 4; ++n) o.labels.push_back(std::to_string(n) + " " + (thai ? "คอลัมน์" : "columns"));
+  o.width = 5.5 * U();
+  double right = gridBtn->contentBounds().xMax;
+  if (auto* b = dynamic_cast<ui::Button*>(gridBtn.get()))
+    if (auto* g = dynamic_cast<engine::Group*>(b->body()); g && g->numChildren() > 1)
+      right = g->child(1)->contentBounds().xMax;
+  o.x = right + 3;
+  o.y = yUnderTitle - 3;
+  std::weak_ptr<int> alive = alive_;
+  o.listener = [this, alive](GridMenuRow& row) {
+    if (alive.expired()) return;
+    const int n = row.index;
+    if (gridMenu) gridMenu->destroy();
+    gridMenu.reset();
+    if (n == columns) return;
+    behindOverlay([this, n] {
+      App().FlurryLog("CHANGE COLUMNS");
+      columns = n;
+      prepareCharts();
+      loaded();
+      if (!App().config.SKIP_ACTIVE_ADS) showAds();
+    });
+  };
+  gridMenu = createGridMenu(o);
+  gridMenu->name = "gridMenu";
+  if (columns >= 1 && columns <= 4) gridMenu->items[static_cast<std::size_t>(columns - 1)]->select();
+  gridMenu->show();
+}
+
+void ChartScreen::onModeBtnRelease() { showSelectDisplayMode({}, false); }
+
+bool ChartScreen::isOffScreen(const ChartCard& card) const {
+  if (!card.isVisible() || !card.parent()) return true;
+  const double topEdge = currentChart ? currentChart->top : 0.125 * H() + yTop;
+  const double bottom = H() - 0.01 * W() - adsHeight - yTop;
+  auto b = card.contentBounds();
+  return b.xMax < 0 || b.xMin > W() || b.yMax < topEdge || b.yMin > bottom;
+}
+
+void ChartScreen::changeDisplayMode(int mode) {
+  if (!currentChart) return;
+  for (auto& c : currentChart->allCards) {
+    if (c->playing) c->reset();
+    c->unfocus(true);
+    const bool shown = std::find(currentChart->cards.begin(), currentChart->cards.end(), c) != currentChart->cards.end();
+    if (!shown || isOffScreen(*c)) {
+      c->setMode(mode);
+    } else {
+      c->setModeWithTransition(mode);
+    }
+  }
+}
+
+void ChartScreen::removeNotify() {
+  if (auto t = notifier.lock()) t->removeSelf();
+  notifier.reset();
+}
+
+void ChartScreen::showNotify(NotifyOptions o) {
+  removeNotify();
+  const bool thai = App().language() == THAI;
+  const double T = titleFontSize > 0 ? titleFontSize : upTo4(0.625 * 0.0625 * H());
+  auto txt = newThaiText(o.text, thai ? 1.25 * U() : 0.9 * T, "ffffff");
+  const ToastColors c = toastColors(o.color);
+  const double bw = 1.2 * txt->width(), bh = 1.3 * txt->height();
+  auto box = newRect(bw, bh, c.fill);
+  box->setStrokeColor(hexColor(c.border));
+  box->setStrokeWidth(0.3 * T);
+  auto g = engine::Group::make();
+  g->name = "toast";
+  g->insert(box);
+  g->insert(txt);
+  g->setPosition(W() / 2, H() / 2 + yTop);
+  top().insert(g);
+  notifier = g;
+  std::weak_ptr<engine::Group> weak = g;
+  std::weak_ptr<int> alive = alive_;
+  auto onComplete = o.onComplete;
+  // The delay rides on the toast's own transition: removing the toast drops
+  // its fade and its callback together.
+  engine::rt().kit().to(g, TweenParams{}.alpha(0).withDelay(o.duration).withTime(kToastFadeMs).then([this, alive, weak,
+                                                                                                       onComplete] {
+    auto gg = weak.lock();
+    if (!alive.expired() && gg && notifier.lock() == gg) notifier.reset();
+    if (gg) gg->removeSelf();
+    if (onComplete) onComplete();
+  }));
+}
+
+void ChartScreen::loading() {
+  auto& layer = top();
+  if (!hourglass) {
+    const std::string file = W() > 700 ? "images/hourglass@2x.png" : "images/hourglass.png";
+    DisplayObjectPtr img = newImage(file);
+    if (!img) img = newRect(64, 64, "636363");
+    img->setPosition(W() / 2, H() / 2 + yTop);
+    img->name = "hourglass";
+    auto film = newRect(W(), H() - yTop, "ffffff");
+    film->setAlpha(0.6);
+    film->setPosition(W() / 2, H() / 2 + yTop / 2);
+    film->setHitTestable(true);
+    film->onTouch([](engine::TouchEvent&) { return true; });
+    film->name = "hourglass.film";
+    hourglass = img;
+    hourglassFilm = film;
+  }
+  if (!hourglassFilm->parent()) layer.insert(hourglassFilm);
+  if (!hourglass->parent()) layer.insert(hourglass);
+  hourglassFilm->setVisible(true);
+  hourglass->setVisible(true);
+  hourglassFilm->toFront();
+  hourglass->toFront();
+}
+
+void ChartScreen::loaded() {
+  if (hourglass) hourglass->setVisible(false);
+  if (hourglassFilm) hourglassFilm->setVisible(false);
+}
+
+bool ChartScreen::hourglassShowing() const { return hourglass && hourglass->isVisible() && hourglass->parent(); }
+
+void ChartScreen::behindOverlay(std::function<void()> work) {
+  loading();
+  auto done = std::make_shared<bool>(false);
+  std::weak_ptr<int> alive = alive_;
+  auto run = [this, alive, done, work] {
+    if (*done || alive.expired()) return;
+    *done = true;
+    work();
+    loaded();
+  };
+  engine::Handle wait = engine::rt().kit().performWithDelay(kRebuildDelayMs, run);
+  // The wait runs on the kit; a cancel-all that drops it must not leave the
+  // overlay up (the screen would look frozen), so a plain watcher finishes
+  // the work once the kit no longer holds the wait.
+  auto watcher = std::make_shared<engine::Handle>();
+  *watcher = engine::rt().timers().performWithDelay(
+      kRebuildDelayMs,
+      [done, wait, run, watcher] {
+        if (*done) {
+          engine::rt().timers().cancel(*watcher);
+          return;
+        }
+        if (!engine::rt().kit().holds(wait) || !engine::rt().timers().isActive(wait)) {
+          engine::rt().timers().cancel(*watcher);
+          run();
+        }
+      },
+      0);
+}
+
+void ChartScreen::removeOverlays() {
+  if (filterMenu) filterMenu->destroy();
+  if (gridMenu) gridMenu->destroy();
+  if (hourglass) hourglass->removeSelf();
+  if (hourglassFilm) hourglassFilm->removeSelf();
+  removeNotify();
+  if (filmRect) filmRect->removeSelf();
+  if (dots) dots->destroy();
+  if (sampleCard) sampleCard->removeAll();
+  if (closeBtn) closeBtn->removeSelf();
+  if (fullAd) fullAd->removeSelf();
+  if (fullAdFilm) fullAdFilm->removeSelf();
+  if (fullAdCloseBtn) fullAdCloseBtn->removeSelf();
+  if (mainMenu) mainMenu->destroy();
+  mainMenu.reset();
+}
+
+}  // namespace chart

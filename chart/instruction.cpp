@@ -1,0 +1,378 @@
+#include "chart/instruction.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "chart/card_builder.h"
+#include "chart/chart_app.h"
+#include "chart/chart_screen.h"
+#include "chart/dialogs.h"
+#include "chart/look.h"
+#include "engine/core/runtime.h"
+#include "engine/display/container.h"
+#include "engine/display/image.h"
+#include "engine/display/shapes.h"
+#include "engine/display/text.h"
+#include "engine/scene/layers.h"
+#include "ui/vbutton.h"
+#include "ui/vdotmenu.h"
+
+namespace chart {
+
+using engine::DisplayObjectPtr;
+using engine::TweenParams;
+
+namespace {
+
+double W() { return engine::rt().contentWidth(); }
+double H() { return engine::rt().contentHeight(); }
+engine::Group& top() { return engine::topLayer(engine::rt().stage()); }
+
+constexpr double kCloseSlideDelayMs = 999;
+constexpr double kCloseSlideMs = 500;
+
+struct LabelRow {
+  const char* en;
+  const char* th;
+  const char* side;
+  const char* points;
+  const char* tint;
+};
+const std::array<LabelRow, 6> kLabels = {{
+    {"Name(Thai)", "ชื่อไทย", "right", "down", "8dcff4"},
+    {"Meaning", "ความหมาย", "left", "down", "f3efa7"},
+    {"Symbol", "สัญลักษณ์", "right", "right", "8dcff4"},
+    {"Name(RTGS)", "ชื่อ(RTGS)", "left", "left", "f3efa7"},
+    {"Class", "ไตรยางศ์", "right", "up", "8dcff4"},
+    // The shipped wording, kept as it reads on the page.
+    {"Inital/Final(RTGS)", "เสียงพยัญชนะต้น/ท้าย", "left", "up", "f3efa7"},
+}};
+
+engine::Point centreOf(const engine::DisplayObject& o) {
+  auto b = o.contentBounds();
+  return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+}
+
+}  // namespace
+
+const std::vector<std::string>& instructionTitles(int language) {
+  static const std::vector<std::string> en = {"CONSONANTS", "VOWELS", "TONES", "NUMBERS"};
+  static const std::vector<std::string> th = {"พยัญชนะไทย", "สระไทย", "วรรณยุกต์ไทย", "ตัวเลขไทย"};
+  return language == THAI ? th : en;
+}
+
+std::vector<std::string> labelTexts(int page, int language) {
+  std::vector<std::string> out;
+  const bool thai = language == THAI;
+  for (const auto& l : kLabels) out.push_back(thai ? l.th : l.en);
+  if (page == 2) {
+    out[4] = thai ? "การทอดเสียง" : "Length";
+    out[5] = thai ? "การออกเสียง(IPA)" : "Pronunciation(IPA)";
+  } else if (page == 3 || page == 4) {
+    out[5] = thai ? "การออกเสียง(RTGS)" : "Name(RTGS)";
+  }
+  return out;
+}
+
+std::vector<bool> labelsShown(int page) {
+  switch (page) {
+    case 2: return {true, false, true, true, true, true};
+    case 3: return {true, false, true, false, false, true};
+    case 4: return {true, true, true, false, false, true};
+    default: return {true, true, true, true, true, true};
+  }
+}
+
+// --- sample card --------------------------------------------------------------------
+
+void SampleCard::show() {
+  if (!card) return;
+  card->setXScale(0.01);
+  card->setYScale(0.01);
+  card->setAlpha(0);
+  engine::rt().kit().to(card, TweenParams{}.xScale(1).yScale(1).alpha(1).withTime(400).withEasing(engine::easing::outBack));
+}
+
+void SampleCard::showLabels(double delay) {
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    if (shown[i]) engine::rt().kit().to(labels[i], TweenParams{}.alpha(1).withDelay(delay).withTime(300));
+}
+
+void SampleCard::hide() {
+  for (auto& l : labels) l->setVisible(false);
+  if (card) engine::rt().kit().to(card, TweenParams{}.xScale(0.01).yScale(0.01).alpha(0).withTime(150));
+}
+
+void SampleCard::hideAndDestory() {
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    if (shown[i]) engine::rt().kit().to(labels[i], TweenParams{}.alpha(0).withTime(300));
+  if (card) engine::rt().kit().to(card, TweenParams{}.xScale(0.01).yScale(0.01).alpha(0).withDelay(300).withTime(300));
+}
+
+void SampleCard::removeAll() {
+  for (auto& l : labels) l->removeSelf();
+  if (card) card->removeSelf();
+}
+
+// --- the screen's instruction -------------------------------------------------------
+
+void ChartScreen::showInstruction(std::function<void()> onClosed) {
+  const int lang = App().language();
+  removeNotify();
+  std::weak_ptr<int> alive = alive_;
+  ui::DotMenuOptions o;
+  o.labels = instructionTitles(lang);
+  o.fontSize = (lang == THAI ? 0.12 : 0.1) * W();
+  o.onSwipeBegan = [this, alive] {
+    if (!alive.expired() && sampleCard) sampleCard->hide();
+  };
+  o.onSwipeEnd = [this, alive] {
+    if (!alive.expired() && dots) showSampleCard(dots->index);
+  };
+  dots = ui::vdotmenu::New(o);
+  // On the top layer with the screen's other overlays, under the sample
+  // card and the CLOSE button that come next.
+  auto& layer = top();
+  layer.insert(dots->filmRect);
+  layer.insert(dots->title);
+  layer.insert(dots);
+  limitWidth(*dots, 0.2 * W());
+  dots->title->setY(H() / 2 - 0.5 * W());
+  dots->setY(H() / 2 + 0.5 * W());
+  showSampleCard(1);
+
+  LabelOptions lo;
+  lo.fontSize = 0.07 * W();
+  lo.icon = "images/close-icon.png";
+  lo.bgColor = "f39390";
+  lo.height = titleRect ? titleRect->height() : 0.0625 * H();
+  lo.listener = [this, alive, onClosed] {
+    if (!alive.expired()) closeInstruction(onClosed);
+  };
+  closeBtn = createLabel(lang == THAI ? "ปิดหน้านี้" : "CLOSE", lo);
+  closeBtn->name = "instruction.close";
+  closeBtn->oldX = W() + closeBtn->width() / 2;
+  closeBtn->setPosition(closeBtn->oldX, closeBtn->height() / 2 + yTop);
+  top().insert(closeBtn);
+  // A plain transition: the page turns' kit-wide cancels leave it running.
+  engine::rt().transitions().to(closeBtn, TweenParams{}
+                                              .x(W() - closeBtn->width() / 2)
+                                              .withDelay(kCloseSlideDelayMs)
+                                              .withTime(kCloseSlideMs)
+                                              .withEasing(engine::easing::outQuad));
+}
+
+void ChartScreen::showSampleCard(int page) {
+  if (page < 1 || page > 4) page = 1;
+  engine::rt().kit().cancelAll();
+  if (sampleCard) sampleCard->removeAll();
+  auto sc = std::make_shared<SampleCard>();
+  const std::string& chartName = chartNames[static_cast<std::size_t>(page - 1)];
+  const auto& recs = records[chartName];
+  const int lang = App().language();
+  if (!recs.empty()) {
+    SymbolCardOptions co;
+    co.width = 0.6 * W();
+    co.height = co.width * 1.1;
+    co.data = &recs.front();
+    co.chartType = chartName;
+    co.index = 1;
+    co.sheet = "images/menu-sheet2.png";
+    co.displayMode = 1;
+    co.noImage = true;
+    co.language = lang;
+    sc->card = createSymbolCard(co);
+    sc->card->name = "sampleCard";
+    sc->card->setPosition(W() / 2, H() / 2);
+    sc->card->disable();
+    top().insert(sc->card);
+  }
+  const auto texts = labelTexts(page, lang);
+  sc->shown = labelsShown(page);
+  if (sc->card) {
+    ChartCard& c = *sc->card;
+    const double cw = c.cardWidth;
+    const double fs = upTo4(0.1 * cw);
+    const double d = 0.025 * cw;
+    for (std::size_t i = 0; i < kLabels.size(); ++i) {
+      LabelOptions lo;
+      lo.fontSize = fs;
+      lo.sheet = "images/help-sheet.png";
+      lo.icon = "images/arrow-up.png";
+      lo.arrowAlign = kLabels[i].side;
+      lo.arrowRotation = std::string(kLabels[i].points) == "up" ? "" : kLabels[i].points;
+      lo.color = kLabels[i].tint;
+      lo.height = titleRect ? titleRect->height() : 0.0625 * H();
+      auto l = createLabel(texts[i], lo);
+      l->name = "sampleCard.label." + std::to_string(i + 1);
+      l->setAlpha(0);
+      sc->labels.push_back(l);
+    }
+    // Each label beside the card text it names (screen positions).
+    auto place = [&](std::size_t i, const DisplayObjectPtr& field, auto where) {
+      auto& l = *sc->labels[i];
+      if (!field) {
+        sc->shown[i] = false;
+        return;
+      }
+      auto p = centreOf(*field);
+      auto b = field->contentBounds();
+      where(l, p, b.width(), b.height());
+    };
+    place(0, c.tlTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x - d, p.y - h); });
+    place(1, c.trTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x + 2 * d, p.y - h); });
+    // A label beside a text takes the room up to the screen's edge, shrunk
+    // to it when wider, so it neither leaves the screen nor covers the text.
+    auto fitBeside = [](Label& l, double room) {
+      if (room > 0 && l.width() > room) {
+        l.setXScale(room / l.width());
+        l.setYScale(room / l.width());
+      }
+      return l.width() * l.xScale();
+    };
+    place(2, c.midTxt, [&](Label& l, engine::Point p, double w, double h) {
+      const double right = p.x - w / 2 - d;
+      l.setPosition(right - fitBeside(l, right) / 2, p.y + 0.05 * h);
+    });
+    place(3, c.bcTxt, [&](Label& l, engine::Point p, double w, double) {
+      const double left = p.x + w / 2 + d;
+      l.setPosition(left + fitBeside(l, W() - left) / 2, p.y);
+    });
+    place(4, c.badge, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x, p.y + 1.2 * h); });
+    const double k6 = page == 2 ? 1.2 : 1.0;
+    place(5, c.brTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x, p.y + k6 * h); });
+    for (std::size_t i = 0; i < sc->labels.size(); ++i) {
+      // A label beside a text near the card's edge stays on the screen.
+      auto& l = *sc->labels[i];
+      const double half = l.width() * l.xScale() / 2;
+      l.setX(std::clamp(l.x(), half, std::max(half, W() - half)));
+      sc->labels[i]->setVisible(sc->shown[i]);
+      top().insert(sc->labels[i]);
+    }
+  }
+  sampleCard = sc;
+  sc->show();
+  sc->showLabels(500);
+}
+
+void ChartScreen::closeInstruction(std::function<void()> onClosed) {
+  auto& kit = engine::rt().kit();
+  if (dots) dots->disable();
+  if (closeBtn) {
+    engine::rt().transitions().cancelOn(closeBtn.get());
+    closeBtn->setHitTestable(false);
+    kit.to(closeBtn, TweenParams{}.x(closeBtn->oldX).withTime(150));
+  }
+  if (sampleCard && sampleCard->card)
+    kit.to(sampleCard->card, TweenParams{}.xScale(0.01).yScale(0.01).alpha(0).withDelay(350).withTime(150));
+  if (sampleCard)
+    for (auto& l : sampleCard->labels) kit.to(l, TweenParams{}.alpha(0).withDelay(150).withTime(300));
+  if (dots) {
+    kit.to(dots, TweenParams{}.alpha(0).withDelay(150).withTime(150));
+    kit.to(dots->title, TweenParams{}.alpha(0).withDelay(150).withTime(150));
+  }
+  std::weak_ptr<int> alive = alive_;
+  if (dots)
+    kit.to(dots->filmRect, TweenParams{}.alpha(0).withDelay(600).withTime(300).then([this, alive, onClosed] {
+      if (alive.expired()) return;
+      if (showInstructionFirstTime) {
+        showInstructionFirstTime = false;
+        showSelectDisplayMode(onClosed, true);
+      }
+    }));
+  auto d = dots;
+  auto sc = sampleCard;
+  auto cb = closeBtn;
+  kit.performWithDelay(1000, [this, alive, d, sc, cb] {
+    if (d) d->destroy();
+    if (sc) sc->removeAll();
+    if (cb) cb->removeSelf();
+    if (alive.expired()) return;
+    if (dots == d) dots.reset();
+    if (sampleCard == sc) sampleCard.reset();
+    if (closeBtn == cb) closeBtn.reset();
+  });
+}
+
+// --- view-mode choice ---------------------------------------------------------------
+
+engine::DisplayObjectPtr ChartScreen::createChoiceBox(int mode, const std::weak_ptr<Dialog>& dialog) {
+  const int lang = App().language();
+  static const std::array<std::array<const char*, 2>, 3> kCaptions = {
+      {{"symbol", "อักษร"}, {"photo", "รูปภาพ"}, {"hybrid", "ผสม"}}};
+  auto box = engine::Container::make(256, 350);
+  double picY = -175 + 128;
+  if (auto pic = newImage("images/3585.png")) {
+    picY = -175 + pic->height() / 2;
+    pic->setPosition(0, picY);
+    pic->setAlpha(mode == 1 ? 0 : mode == 3 ? 0.2 : 1);
+    box->insert(pic);
+  }
+  auto letter = newThaiText("ก", 300);
+  letter->setPosition(0, picY);
+  letter->setAlpha(mode == 2 ? 0 : 1);
+  box->insert(letter);
+  auto cap = newThaiText(kCaptions[static_cast<std::size_t>(mode - 1)][static_cast<std::size_t>(lang - 1)], 64);
+  cap->setPosition(0, 175 - cap->height() / 2);
+  box->insert(cap);
+  std::weak_ptr<int> alive = alive_;
+  auto btn = newButton(box, 0, 1, [this, alive, dialog, mode](ui::ButtonEvent&) {
+    if (auto d = dialog.lock()) d->close();
+    engine::rt().kit().performWithDelay(300, [this, alive, mode] {
+      if (!alive.expired()) setDisplayMode(mode);
+    });
+  });
+  btn->name = "choiceBox." + std::to_string(mode);
+  return btn;
+}
+
+std::shared_ptr<Dialog> ChartScreen::showSelectDisplayMode(std::function<void()> onClosed, bool noCloseBtn) {
+  const bool thai = App().language() == THAI;
+  const double dw = 0.9 * W();
+  DialogOptions o;
+  o.width = dw;
+  o.height = 0.615 * dw;
+  o.limitWidth = 0.9;
+  o.noCloseBtn = noCloseBtn;
+  o.title = thai ? "กรุณาเลือกรูปแบบการแสดงผล" : "Please select view mode.";
+  o.onClosed = [onClosed] {
+    if (onClosed) onClosed();
+  };
+  auto d = CreateDialog(o);
+  d->name = "modeDialog";
+  // Three equal cells of 256 across, no spacing, scaled to 0.85 of the dialog.
+  auto grid = engine::Group::make();
+  for (int m = 1; m <= 3; ++m) {
+    auto box = createChoiceBox(m, d);
+    box->setPosition((m - 2) * 256.0, 0);
+    grid->insert(box);
+  }
+  const double s = 0.85 * dw / (3 * 256.0);
+  grid->setXScale(s);
+  grid->setYScale(s);
+  grid->setPosition(dw / 2, 0.62 * o.height);
+  d->add(grid);
+  const double fs = d->finalScale;
+  d->setXScale(0.01 * fs);
+  d->setYScale(0.01 * fs);
+  d->setAlpha(0);
+  engine::rt().kit().to(d, TweenParams{}.xScale(fs).yScale(fs).alpha(1).withTime(400).withEasing(engine::easing::outBack));
+  return d;
+}
+
+void ChartScreen::setDisplayMode(int mode) {
+  ChartApp& app = App();
+  if (mode == app.displayMode()) return;
+  app.FlurryLog("CHANGE MODE");
+  app.settings.displayMode = mode;
+  app.SaveSettings();
+  changeDisplayMode(mode);
+  if (!app.config.SKIP_ACTIVE_ADS) {
+    std::weak_ptr<int> alive = alive_;
+    engine::rt().kit().performWithDelay(300, [this, alive] {
+      if (!alive.expired()) showAds();
+    });
+  }
+}
+
+}  // namespace chart

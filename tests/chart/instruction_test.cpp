@@ -1,0 +1,140 @@
+// The instruction pages, their sample cards and labels, and the first-run
+// chain into the view-mode choice and the banner.
+
+#include "chart/instruction.h"
+
+#include "chart/dialogs.h"
+#include "engine/display/text.h"
+#include "tests/chart/screen_fixture.h"
+
+using namespace chart_test;
+
+namespace {
+
+struct Instruction : ScreenTest {
+  std::vector<std::string> shownLabels() {
+    std::vector<std::string> out;
+    auto sc = screen()->sampleCard;
+    if (!sc) return out;
+    for (auto& l : sc->labels)
+      if (l->isVisible() && l->parent()) out.push_back(l->text->text());
+    return out;
+  }
+  ui::DotMenu* dots() { return screen()->dots.get(); }
+};
+
+}  // namespace
+
+TEST_F(Instruction, PagesShowTheirSampleCardsLabelsAndTurnBothWays) {
+  launch();
+  screen()->showInstruction();
+  ASSERT_NE(dots(), nullptr);
+  EXPECT_EQ(dots()->title->text(), "CONSONANTS");
+  EXPECT_EQ(shownLabels().size(), 6u);
+  EXPECT_EQ(screen()->sampleCard->card->speakId, card(1, 1)->speakId);
+  struct Page {
+    int index;
+    const char* title;
+    std::vector<std::string> labels;
+  };
+  const std::vector<Page> pages = {
+      {2, "VOWELS", {"Name(Thai)", "Symbol", "Name(RTGS)", "Length", "Pronunciation(IPA)"}},
+      {3, "TONES", {"Name(Thai)", "Symbol", "Name(RTGS)"}},
+      {4, "NUMBERS", {"Name(Thai)", "Meaning", "Symbol", "Name(RTGS)"}},
+      {1, "CONSONANTS",
+       {"Name(Thai)", "Meaning", "Symbol", "Name(RTGS)", "Class", "Inital/Final(RTGS)"}},  // wraps
+  };
+  for (const auto& p : pages) {
+    h.tap(384, 300);  // a tap on the film: the next page
+    h.advance(200);
+    EXPECT_EQ(dots()->index, p.index);
+    EXPECT_EQ(dots()->title->text(), p.title);
+    EXPECT_EQ(shownLabels(), p.labels) << p.title;
+  }
+  // A right swipe on page 1 goes to page 4.
+  h.drag(200, 300, 400, 300, 6, 100);
+  h.advance(200);
+  EXPECT_EQ(dots()->index, 4);
+  // A dot goes to its page.
+  h.advance(1000);
+  tapAt(*dots()->dots[1]);
+  h.advance(200);
+  EXPECT_EQ(dots()->index, 2);
+  EXPECT_EQ(screen()->sampleCard->card->chartType, "vowels");
+}
+
+TEST_F(Instruction, LabelsFadeInAndTheCloseButtonSlidesInOnAPlainTransition) {
+  launch();
+  const double t0 = h.rt().getTimer();
+  screen()->showInstruction();
+  auto& label = *screen()->sampleCard->labels[0];
+  auto& close = *screen()->closeBtn;
+  const double W = 768;
+  h.advance(480);
+  EXPECT_DOUBLE_EQ(label.alpha(), 0);
+  h.advance(820 - (h.rt().getTimer() - t0));
+  EXPECT_DOUBLE_EQ(label.alpha(), 1) << "500 ms after the card starts to grow, in 300 ms";
+  EXPECT_DOUBLE_EQ(close.x(), close.oldX);
+  h.advance(975 - (h.rt().getTimer() - t0));
+  EXPECT_DOUBLE_EQ(close.x(), close.oldX) << "rests outside until 999 ms";
+  h.advance(1200 - (h.rt().getTimer() - t0));
+  EXPECT_LT(close.x(), close.oldX);
+  // A page turn cancels the kit's work; the slide goes on.
+  h.tap(384, 300);
+  h.advance(1520 - (h.rt().getTimer() - t0));
+  EXPECT_NEAR(close.x(), W - close.width() / 2, 0.01);
+}
+
+TEST_F(Instruction, FirstRunLeadsToTheModeChoiceAndThenTheBanner) {
+  launch(R"({"language":1,"version":"1.3.5"})");
+  ASSERT_EQ(App().settings.opened, 1);
+  ASSERT_NE(dots(), nullptr) << "the instruction opens by itself";
+  EXPECT_FALSE(App().Alert) << "no rating prompt on the first run";
+  h.advance(6000);
+  EXPECT_EQ(countCalls("show banner"), 0) << "no banner before the choice";
+  tapObject("instruction.close");
+  h.advance(850);
+  EXPECT_EQ(h.find("modeDialog"), nullptr);
+  h.advance(100);
+  ASSERT_NE(h.find("modeDialog"), nullptr) << "after the film has faded, 900 ms after CLOSE";
+  EXPECT_EQ(h.find("dialog.close"), nullptr);
+  h.advance(500);
+  h.tap(30, 1000);  // beside the dialog: nothing
+  h.advance(700);
+  ASSERT_NE(h.find("modeDialog"), nullptr);
+  EXPECT_EQ(dots(), nullptr);
+  tapObject("choiceBox.3");  // hybrid, the mode in force
+  h.advance(1000);
+  EXPECT_EQ(h.find("modeDialog"), nullptr);
+  EXPECT_FALSE(logged("CHANGE MODE"));
+  EXPECT_EQ(countCalls("show interstitial"), 0);
+  EXPECT_EQ(countCalls("show banner"), 1) << "the banner starts all the same";
+  EXPECT_GT(screen()->adsHeight, 0);
+}
+
+TEST_F(Instruction, OpenedFromTheMenuItEndsWithoutTheDialog) {
+  launch();
+  screen()->showInstruction();
+  h.advance(1600);
+  tapObject("instruction.close");
+  h.advance(1200);
+  EXPECT_EQ(h.find("modeDialog"), nullptr);
+  EXPECT_EQ(dots(), nullptr);
+  EXPECT_EQ(h.find("sampleCard"), nullptr);
+  EXPECT_EQ(h.find("instruction.close"), nullptr);
+  // The chart takes taps again.
+  h.advance(1000);
+  tapObject("tab.2");
+  EXPECT_EQ(screen()->chartIndex, 2);
+}
+
+TEST_F(Instruction, Screens) {
+  launch();
+  bannerAvailable = false;
+  screen()->showInstruction();
+  h.advance(1600);
+  shot("instruction-1-consonants.png");
+  h.tap(384, 300);
+  h.advance(900);
+  shot("instruction-2-vowels.png");
+}

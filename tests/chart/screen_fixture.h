@@ -1,0 +1,155 @@
+#pragma once
+// A chart app on the virtual clock with a scripted ads provider, for the
+// tests of the chart screen's controls, overlays and ads.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "chart/card.h"
+#include "chart/chart_app.h"
+#include "chart/chart_screen.h"
+#include "chart/entry.h"
+#include "engine/audio/audio.h"
+#include "engine/backend/software_renderer.h"
+#include "engine/native/alert.h"
+#include "engine/native/native.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/services/ads.h"
+#include "engine/services/analytics.h"
+#include "engine/widget/scroll_view.h"
+#include "foundation/global.h"
+#include "tests/support/harness.h"
+#include "ui/vparentgate.h"
+
+namespace chart_test {
+
+using namespace chart;
+
+inline testing_support::HarnessOptions pixelOptions(bool pixels) {
+  testing_support::HarnessOptions o;
+  if (pixels) o.renderer = std::make_unique<engine::SoftwareRenderer>(o.width, o.height);
+  return o;
+}
+
+struct ScreenTest : ::testing::Test {
+  explicit ScreenTest(bool pixels = false) : h(pixelOptions(pixels)) {}
+  testing_support::Harness h;
+  std::unique_ptr<ChartEntry> entry;
+  std::shared_ptr<engine::services::ScriptedAds> ads;
+  std::size_t eventsFrom = 0;  // events before this index are forgotten
+  bool bannerAvailable = true;
+  // The poll offers the hide-ads video 5 s after the banner shows; tests
+  // that do not look at it have it made already.
+  bool allowOffer = false;
+  // Applied to each new scripted provider before the app starts.
+  std::function<void(engine::services::ScriptedAds&)> scriptAds;
+
+  void SetUp() override {
+    ResetApp();
+    ResetGlobal();
+  }
+  void TearDown() override { entry.reset(); }
+
+  void writeSettings(const std::string& text) { std::ofstream(h.documentsDir() / "settings.json") << text; }
+  std::optional<ChartSettings> saved() { return SettingsFile(h.documentsDir() / "settings.json").read(); }
+
+  // Starts the app (a new run when called again) and waits until the chart shows.
+  void launch(const std::string& settings = R"({"language":1,"version":"1.3.5","opened":2,"nextAsk":99})",
+              engine::DeviceProfile dev = android()) {
+    if (!settings.empty()) writeSettings(settings);
+    entry.reset();
+    ResetApp();
+    eventsFrom = 0;
+    ads = std::make_shared<engine::services::ScriptedAds>(h.rt());
+    if (scriptAds) scriptAds(*ads);
+    EntryOptions o;
+    o.documentsDir = h.documentsDir();
+    o.simulatedAudio = true;
+    o.device = dev;
+    o.ads = ads;
+    o.onlineTest = [](double, std::function<void()>, std::function<void()> off) { off(); };
+    entry = std::make_unique<ChartEntry>(h.rt(), o);
+    entry->start();
+    h.frame();
+    if (bannerAvailable) ads->load(engine::services::AdUnit::Banner);
+    for (int i = 0; i < 400 && entry->scenes().currentName() != "portraitscene"; ++i) {
+      h.frame();
+      // The first launch asks for the language first.
+      if (i == 40 && h.find("language.en")) tapObject("language.en");
+    }
+    h.advance(400);  // the scene change has ended
+    if (!allowOffer && screen()) screen()->isWatchVideoAsked = true;
+  }
+  static engine::DeviceProfile android() {
+    engine::DeviceProfile d = engine::defaultDeviceProfile();
+    d.platformName = "Android";
+    d.isSimulator = false;
+    return d;
+  }
+
+  ChartScreen* screen() { return entry->scenes().getSceneAs<ChartScreen>("portraitscene"); }
+  engine::audio::SimBackend& sim() { return *entry->audio().sim(); }
+  engine::Alerts& alerts() { return engine::Alerts::of(h.rt()); }
+  engine::Native& native() { return engine::Native::of(h.rt()); }
+  std::shared_ptr<ChartCard> card(int chart, int pos) {
+    return screen()->charts[static_cast<std::size_t>(chart - 1)]->allCards[static_cast<std::size_t>(pos - 1)];
+  }
+  void tapAt(const engine::DisplayObject& o) {
+    auto b = o.contentBounds();
+    h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  }
+  void tapObject(const std::string& name) {
+    auto* o = h.find(name);
+    ASSERT_NE(o, nullptr) << name;
+    tapAt(*o);
+  }
+  // The analytics events of this run, in order.
+  std::vector<std::string> events() const {
+    const auto& all = entry->analytics()->recorded();
+    return {all.begin() + static_cast<std::ptrdiff_t>(std::min(eventsFrom, all.size())), all.end()};
+  }
+  void clearEvents() { eventsFrom = entry->analytics()->recorded().size(); }
+  int countEvents(const std::string& name) const {
+    auto e = events();
+    return static_cast<int>(std::count(e.begin(), e.end(), name));
+  }
+  bool logged(const std::string& name) const { return countEvents(name) > 0; }
+  int countCalls(const std::string& call) const {
+    return static_cast<int>(std::count(ads->calls().begin(), ads->calls().end(), call));
+  }
+  // Holds the shape the parental gate names until it passes.
+  void passGate() {
+    auto* gate = h.find<ui::ParentGate>("parentGate");
+    ASSERT_NE(gate, nullptr);
+    h.advance(400);
+    auto& shape = *gate->shapes[static_cast<std::size_t>(gate->target - 1)];
+    auto b = shape.contentBounds();
+    h.touchBegan((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    h.advance(2600);
+    h.touchEnded((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    h.advance(2000);
+  }
+  // Draws one frame with the software renderer (attached only for it, so
+  // the frames before stay cheap) and writes it.
+  void shot(const std::string& file) {
+    const std::string path = (std::filesystem::temp_directory_path() / file).string();
+    h.rt().setRenderer(std::make_unique<engine::SoftwareRenderer>(768, 1024));
+    const bool ok = h.screenshot(path);
+    h.rt().setRenderer(nullptr);
+    ASSERT_TRUE(ok);
+    EXPECT_GT(std::filesystem::file_size(path), 10000u);
+    if (const char* u = std::getenv("UPDATE_SCREENS"); u && std::string(u) == "1") {
+      const auto dir = std::filesystem::path(TESTS_DIR).parent_path() / "docs/screens/chart";
+      std::filesystem::create_directories(dir);
+      std::filesystem::copy_file(path, dir / file, std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+};
+
+using PixelScreenTest = ScreenTest;
+
+}  // namespace chart_test

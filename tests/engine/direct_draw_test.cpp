@@ -1,0 +1,137 @@
+// A canvas that writes its target's pixels itself (the software renderer's
+// frame, captures) must draw exactly what SDL draws: the same bytes for
+// tinted, faded, scaled and opaque pictures, over opaque and transparent
+// targets, cut by the target's edges and by clips.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/backend/canvas.h"
+#include "engine/backend/software_renderer.h"
+#include "engine/display/container.h"
+#include "engine/display/image.h"
+#include "engine/display/shapes.h"
+#include "engine/display/text.h"
+#include "tests/support/harness.h"
+
+using namespace engine;
+
+namespace {
+
+const std::string kChecker = std::string(TESTS_DIR) + "/golden/checker.png";
+
+// Draws g onto a w x h surface, first filled with background (alpha 0: a
+// transparent target), through SDL alone or writing pixels directly.
+SurfacePtr drawOnce(const Group& g, int w, int h, std::uint32_t background, bool direct) {
+  SurfacePtr out = makeSurface(w, h);
+  SDL_FillRect(out.get(), nullptr, background);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(out.get());
+  auto gpu = std::make_shared<Gpu>(r);
+  {
+    Canvas canvas(gpu, w, h);
+    if (direct) canvas.setDirectTarget(out.get());
+    drawObject(canvas, g, Matrix{}, 1.0);
+    SDL_RenderPresent(r);
+  }
+  gpu->release();
+  gpu.reset();
+  SDL_DestroyRenderer(r);
+  return out;
+}
+
+int differing(const SDL_Surface* a, const SDL_Surface* b) {
+  int n = 0;
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < a->w; ++x) n += surfacePixel(a, x, y) != surfacePixel(b, x, y);
+  return n;
+}
+
+// Every kind of axis-aligned copy the canvas can take over, each drawn
+// twice so that the second draw comes from what the first one kept.
+void fill(Group& g, bool scaled) {
+  for (int pass = 0; pass < 2; ++pass) {
+    const double y0 = pass * 70;
+    auto plain = newImage(g, kChecker, -6, y0 + 10);  // off the left edge
+    auto tinted = newImage(g, kChecker, 40, y0 + 16);
+    tinted->setFillColor(1, 0.6, 0.2);
+    auto faded = newImage(g, kChecker, 80, y0 + 16);
+    faded->setAlpha(0.37);
+    auto both = newImage(g, kChecker, 120, y0 + 16);
+    both->setFillColor(0.3, 0.9, 0.5, 0.8);
+    auto text = newText(g, {.text = "ผู้ใหญ่", .x = 190, .y = y0 + 20, .font = "Zozu Zade", .fontSize = 26});
+    text->setFillColor(0.1, 0.2, 0.7);
+    auto faint = newText(g, {.text = "น้ำ", .x = 250, .y = y0 + 40, .font = "Zozu Zade", .fontSize = 22});
+    faint->setAlpha(0.5);
+    auto disc = newCircle(g, 40, y0 + 52, 12);
+    disc->setFillColor(0.9, 0.2, 0.2, 0.7);
+    auto edge = newImage(g, kChecker, 292, y0 + 60);  // off the right and bottom edges
+    edge->setFillColor(0.5, 0.5, 1);
+    if (scaled)
+      for (auto* o : {static_cast<DisplayObject*>(plain.get()), static_cast<DisplayObject*>(tinted.get()),
+                      static_cast<DisplayObject*>(faded.get()), static_cast<DisplayObject*>(both.get()),
+                      static_cast<DisplayObject*>(edge.get())})
+        o->setXScale(1.37), o->setYScale(0.71);
+  }
+}
+
+TEST(DirectDraw, SameBytesAsSdlOverOpaqueAndTransparentTargets) {
+  testing_support::Harness h;
+  for (bool scaled : {false, true})
+    for (std::uint32_t background : {0xFFF4F0E0u, 0x00000000u, 0x80336699u}) {
+      auto g = Group::make();
+      fill(*g, scaled);
+      SurfacePtr viaSdl = drawOnce(*g, 300, 140, background, false);
+      SurfacePtr direct = drawOnce(*g, 300, 140, background, true);
+      EXPECT_EQ(0, differing(viaSdl.get(), direct.get()))
+          << (scaled ? "scaled" : "1:1") << " over " << std::hex << background;
+    }
+}
+
+// A clip (the box 75..225 x 40..100) cuts through pictures, texts and
+// shapes, unscaled and scaled (SDL stretches only the visible part of a
+// scaled picture cut by a clip, with its own rounding).
+TEST(DirectDraw, ClipsCutPicturesAsSdlDoes) {
+  testing_support::Harness h;
+  for (bool scaled : {false, true}) {
+    auto g = Group::make();
+    auto box = newContainer(*g, 150, 70, 150, 60);
+    auto inner = Group::make();
+    inner->setPosition(-150, -70);
+    box->insert(inner);
+    fill(*inner, scaled);
+    if (scaled)
+      // Scaled pictures and texts across each edge of the box.
+      for (int i = 0; i < 7; ++i) {
+        auto top = newImage(*inner, kChecker, 80 + i * 21, 40 + i % 3);
+        top->setSize(19 + 3 * i, 15 + 2 * i);
+        auto bottom = newImage(*inner, kChecker, 80 + i * 21, 99 - i % 3);
+        bottom->setSize(23 + 2 * i, 27 - i);
+        auto side = newText(*inner, {.text = "high", .x = i % 2 ? 75.0 : 225.0, .y = 45.0 + i * 8, .font = "Zozu Zade",
+                                     .fontSize = 14});
+        side->setFillColor(1, 1, 1);
+        side->setXScale(0.83), side->setYScale(0.83);
+      }
+    SurfacePtr viaSdl = drawOnce(*g, 300, 140, 0xFFFFFFFFu, false);
+    SurfacePtr direct = drawOnce(*g, 300, 140, 0xFFFFFFFFu, true);
+    int worst = 0, drawn = 0;
+    for (int y = 0; y < 140; ++y)
+      for (int x = 0; x < 300; ++x) {
+        std::uint32_t a = surfacePixel(viaSdl.get(), x, y), b = surfacePixel(direct.get(), x, y);
+        const bool inside = x >= 75 && x < 225 && y >= 40 && y < 100;
+        if (!inside) {
+          EXPECT_EQ(0xFFFFFFFFu, b) << x << "," << y;
+        }
+        drawn += b != 0xFFFFFFFFu;
+        for (int sh = 0; sh < 32; sh += 8)
+          worst = std::max(worst, std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)));
+      }
+    EXPECT_GT(drawn, 1000);
+    EXPECT_EQ(worst, 0) << (scaled ? "scaled" : "1:1");
+  }
+}
+
+}  // namespace
