@@ -598,9 +598,11 @@ def ic_arrow_right(c):
 
 
 def ic_spinner(c):
-    c.set_line_width(7)
-    c.arc(32, 32, 26, -math.pi / 2 + 0.35, 1.5 * math.pi - 0.35); c.stroke()
-    poly(c, [(32 - 1, -1 + 6), (44, 6 + 6), (32 - 1, 12 + 6)]); c.fill()
+    # A thin ring near the edge: the countdown's 100 px digits (about 78 px
+    # of ink, centred) stand inside it, clear of the ring and the arrow head.
+    c.set_line_width(4.5)
+    c.arc(32, 32, 28, -math.pi / 2 + 0.35, 1.5 * math.pi - 0.35); c.stroke()
+    poly(c, [(30, 0), (38.5, 4), (30, 8)]); c.fill()
 
 
 def ic_play_all(c):
@@ -1004,15 +1006,18 @@ def loader_pictures():
 
 
 def unlock_popup(rel):
-    s, c = surface(420, 90)
-    rrect(c, 0, 4, 420, 86, 24); fill(c, "c77800")
-    rrect(c, 0, 0, 420, 84, 24); fill(c, "ffe082")
+    # The popup sets the count in 44 px bold type from x 230 (ink about 34..72
+    # px down); the star and the last word stand right of four digits and a
+    # separator ("1,500", about 110 px).
+    s, c = surface(440, 90)
+    rrect(c, 0, 4, 440, 86, 24); fill(c, "c77800")
+    rrect(c, 0, 0, 440, 84, 24); fill(c, "ffe082")
     lock = cairo.ImageSurface.create_from_png(os.path.join(ASSETS, "images/lock-icon.png"))
     rrect(c, 18, 18, 48, 48, 12); fill(c, "8d6e63")
     c.set_source_surface(lock, 22, 22); c.paint()
     text(c, "ต้องใช้ดาวอีก", THAI_FONT, 30, 148, 42, "5a3a12", max_w=140)
-    star_path(c, 352, 42, 16, 7); fill(c, "ffb300")
-    text(c, "ดวง", THAI_FONT, 26, 392, 42, "5a3a12")
+    star_path(c, 362, 46, 16, 7); fill(c, "ffb300")
+    text(c, "ดวง", THAI_FONT, 26, 404, 46, "5a3a12")
     save(s, rel)
 
 

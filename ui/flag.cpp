@@ -28,7 +28,7 @@ FlagPtr flag::New(const std::string& code, const FlagOptions& o) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   auto f = std::make_shared<Flag>();
   f->key = key;
-  f->image = Picture("images/flags/" + key + ".png", 120, 80, 0, 0);
+  f->image = Picture("images/flags/" + key + ".png", 120, 112, 0, 0);
   f->insert(f->image);
   auto t = engine::Text::make(FlagCaption(key), o.font, o.fontSize);
   t->setFillColor(Hex(o.fontColor));

@@ -15,7 +15,7 @@ std::shared_ptr<LockPopup> NewLockPopup(LockPopupOptions o) {
 
 void LockPopup::build() {
   name = "lockPopup";
-  picture = Picture("images/unlock-popup2.png", 420, 90);
+  picture = Picture("images/unlock-popup2.png", 440, 90);
   insert(picture);
   text = engine::Text::make("", "PSL-Omyim", 44);
   text->setFillColor(Hex("5a3a12"));

@@ -28,7 +28,9 @@ struct Table {
       {"Arial Rounded MT Bold", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"},
       // Lao (fonts-lao).
       {"Phetsarath OT", "/usr/share/fonts/truetype/lao/Phetsarath_OT.ttf"},
-      {"PSL-Omyim", "Laksaman"},
+      // Numbers and captions set into pictures whose words are bold Loma
+      // (the lock popup's count, the result frame's caption).
+      {"PSL-Omyim", "Loma-Bold"},
       {kSystemFont, "Waree"},
       {kSystemFontBold, "Waree-Bold"},
   };

@@ -143,7 +143,7 @@ TEST(Fonts, NamedFontsMapToTlwgFacesAndCanBeOverridden) {
   };
   for (Row r : {Row{"Tavrin MaHaNiYom V1.5", "Purisa-Bold.ttf"}, Row{"VAG Round", "Comfortaa-Bold.ttf"},
                 Row{"Arial Rounded MT", "Comfortaa-Bold.ttf"}, Row{"Phetsarath OT", "Phetsarath_OT.ttf"},
-                Row{"PSL-Omyim", "Laksaman.ttf"}})
+                Row{"PSL-Omyim", "Loma-Bold.ttf"}})
     EXPECT_TRUE(fonts::fontFile(r.name).ends_with(r.fileEnd)) << r.name << " -> " << fonts::fontFile(r.name);
 }
 

@@ -4,7 +4,10 @@
 #include "foundation/global.h"
 #include "modules/thai_text.h"
 #include "tests/support/harness.h"
+#include "engine/backend/canvas.h"
 #include "engine/display/image.h"
+#include "engine/display/paths.h"
+#include "foundation/constants.h"
 #include "ui/flag.h"
 #include "ui/vdotmenu.h"
 
@@ -102,4 +105,28 @@ TEST(Flag, CodeCaptionAndKey) {
   ui::FlagOptions o;
   o.fontSize = 28;
   EXPECT_EQ(ui::flag::New("rn", o)->text->fontSize(), 28);
+}
+
+// The caption's upper half lies on the picture; the picture keeps that band
+// clear so no caption, up to the 28 px of the language dialogs, covers the flag.
+TEST(Flag, CaptionClearsTheFlag) {
+  Harness h;
+  for (const char* code : {"th", "en", "jp", "kr", "cn", "la", "rn"}) {
+    for (double size : {20.0, 28.0}) {
+      ui::FlagOptions o;
+      o.font = std::string(PRIMARY_FONT);
+      o.fontSize = size;
+      auto f = ui::flag::New(code, o);
+      auto pic = engine::loadPicture(engine::resolvePath(std::string("images/flags/") + code + ".png"));
+      ASSERT_TRUE(pic) << code;
+      int lowest = -1;  // the last row with any paint
+      for (int y = 0; y < pic->height; ++y)
+        for (int x = 0; x < pic->width; ++x)
+          if (engine::surfacePixel(pic->surface.get(), x, y) >> 24) lowest = y;
+      ASSERT_GE(lowest, 0) << code;
+      double scale = f->image->height() / pic->height;
+      auto pb = f->image->contentBounds(), tb = f->text->contentBounds();
+      EXPECT_GT(tb.yMin, pb.yMin + (lowest + 1) * scale) << code << " at " << size;
+    }
+  }
 }
