@@ -67,7 +67,7 @@ double caculateTotalWriteScore();
 // Score of a tracing: ceil((accuracy + max(0, checkpoints - seconds)) x 100).
 double WriteScore(double accurate, double speedMs, int checkpoints);
 
-// Add to the player (Global().player, else "player.json") with the caps, and
+// Add to the player (Global().player, else "player.json") within 0 and the caps, and
 // save "player.json". Nothing when there is no player.
 void addStars(double n);
 void addCoins(double n);
@@ -420,7 +420,7 @@ void showSubscribeDialog(SubscribeOptions o = {});
 void showLikeDialog();
 // The welcome picture, then the welcome reward, once; done afterwards.
 void giveBeginningReward(std::function<void()> done = {});
-// The entry's GiveReward, or (without one) the reward added with its caps,
+// The entry's GiveReward, or (without one) the reward added within 0 and its caps,
 // the player saved and the callbacks run on the next frame.
 void GiveReward(const RewardSpec& r);
 
