@@ -310,8 +310,9 @@ struct SpeakOptions {
   std::function<void()> onComplete{};
 };
 // Ducks the music to a tenth of its play level (bgmVolume x 0.3) and speaks
-// 100 ms later; a call within those 100 ms replaces the pending one, whose
-// onComplete then never comes. When the speech ends: onComplete, and the
+// 100 ms later; a call within those 100 ms replaces the pending one, which
+// says nothing but whose onComplete comes on the next frame (a chain waiting
+// on it goes on; a kit cancel-all drops the pending call with no onComplete). When the speech ends: onComplete, and the
 // music back unless speech goes on. An unknown type speaks nothing and
 // brings the music back.
 void speak(const std::string& text, SpeakOptions o = {});
