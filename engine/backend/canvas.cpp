@@ -231,10 +231,10 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
   const Uint8 *mr = mul[mod.r].data(), *mg = mul[mod.g].data(), *mb = mul[mod.b].data(), *ma = mul[mod.a].data();
   for (int y = y0; y < y1; ++y) {
     const auto* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                     (src.y + y - dy) * s->pitch) + (src.x - dx);
+                                                     (src.y + y - dy) * s->pitch) + (src.x + x0 - dx);
     auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch);
     for (int x = x0; x < x1; ++x) {
-      const Uint32 p = sp[x];
+      const Uint32 p = *sp++;
       if (p < 0x01000000u) continue;  // transparent
       const Uint32 a = ma[p >> 24];
       if (a == 0) continue;
