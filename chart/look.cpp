@@ -6,15 +6,21 @@
 #include <map>
 #include <optional>
 
+#include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
+#include "engine/scene/layers.h"
 #include "engine/widget/scroll_view.h"
 #include "modules/layout.h"
 #include "modules/thai_text.h"
 #include "ui/vbutton.h"
 
 namespace chart {
+
+double contentW() { return engine::rt().contentWidth(); }
+double contentH() { return engine::rt().contentHeight(); }
+engine::Group& topLayer() { return engine::topLayer(engine::rt().stage()); }
 
 engine::Color hexColor(const std::string& hex, double alpha) { return ConvHexColorRGBA(hex, alpha); }
 

@@ -11,6 +11,7 @@
 #include "engine/display/display_object.h"
 
 namespace engine {
+class Group;
 class Rect;
 class Text;
 class Image;
@@ -24,6 +25,12 @@ namespace chart {
 
 inline constexpr const char* PRIMARY_FONT = "Zozu Zade";
 inline constexpr const char* kTextGrey = "636363";
+
+// The content area's width and height (content px) of the running app.
+double contentW();
+double contentH();
+// The stage's top layer of the running app, where dialogs, menus and toasts go.
+engine::Group& topLayer();
 
 engine::Color hexColor(const std::string& hex, double alpha = 1);
 std::shared_ptr<engine::Rect> newRect(double w, double h, const std::string& hex);
