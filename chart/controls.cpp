@@ -81,20 +81,7 @@ std::shared_ptr<engine::Group> sheetBody(const std::string& sheetPath, double fr
     g->insert(r);
     return g;
   }
-  const double c = std::min({frame, w / 2, h / 2});
-  const double mw = std::max(0.0, w - 2 * c), mh = std::max(0.0, h - 2 * c);
-  const double xs[3] = {-w / 2 + c / 2, 0, w / 2 - c / 2};
-  const double ys[3] = {-h / 2 + c / 2, 0, h / 2 - c / 2};
-  const double ws[3] = {c, mw, c};
-  const double hs[3] = {c, mh, c};
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 3; ++col) {
-      auto img = engine::Image::make(sheet, row * 3 + col + 1);
-      if (!img) continue;
-      img->setSize(ws[col] + (col == 1 ? 0.5 : 0), hs[row] + (row == 1 ? 0.5 : 0));
-      img->setPosition(xs[col], ys[row]);
-      g->insert(img);
-    }
+  addNineSlices(*g, sheet, std::min({frame, w / 2, h / 2}), w, h);
   return g;
 }
 
