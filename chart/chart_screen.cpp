@@ -31,8 +31,6 @@ SpeakFn ChartScreen::speakHook;
 
 namespace {
 
-double W() { return engine::rt().contentWidth(); }
-double H() { return engine::rt().contentHeight(); }
 constexpr double kSlideMs = 300;
 constexpr double kWallMs = 500;
 constexpr double kNotchBand = 95;
@@ -85,7 +83,7 @@ void ChartScreen::create(engine::SceneEvent& e) {
   engine::Group& view = *e.view;
   ChartApp& app = App();
   const int lang = app.language();
-  const double Wc = W(), Hc = H();
+  const double Wc = contentW(), Hc = contentH();
   adsHeight = 0;
   const std::string res = engine::io::resourceDir().string();
   for (const auto& n : chartNames) records[n] = loadChart(res, n).value_or(std::vector<ChartRecord>{});
@@ -338,8 +336,8 @@ std::shared_ptr<Chart> ChartScreen::createChart(int cols, const std::string& cha
   auto chart = std::make_shared<Chart>();
   chart->name = chartName;
   chart->columns = cols;
-  chart->top = 0.125 * H() + yTop;
-  CardSize size = cardSizeFor(cols, chartName, W());
+  chart->top = 0.125 * contentH() + yTop;
+  CardSize size = cardSizeFor(cols, chartName, contentW());
   chart->spacing = size.gap;
   const int lang = App().language();
   const auto& recs = records[chartName];
@@ -381,8 +379,8 @@ std::shared_ptr<Chart> ChartScreen::buildChart(const std::shared_ptr<Chart>& fro
   }
   engine::ScrollViewOptions so;
   so.width = chart->gridWidth + 20;
-  so.height = engine::rt().contentHeight() - chart->top - 0.01 * W() - adsHeight;
-  so.left = (W() - so.width) / 2;
+  so.height = engine::rt().contentHeight() - chart->top - 0.01 * contentW() - adsHeight;
+  so.left = (contentW() - so.width) / 2;
   so.top = chart->top;
   so.scrollHeight = chart->gridHeight;
   so.horizontalScrollDisabled = true;
@@ -435,7 +433,7 @@ std::shared_ptr<Chart> ChartScreen::filterChart(const std::shared_ptr<Chart>& ch
     chartFilters[static_cast<std::size_t>(out->index - 1)] = filter;
   }
   if (auto v = view()) v->insert(out->view);
-  out->view->setPosition(W() / 2, out->view->y());
+  out->view->setPosition(contentW() / 2, out->view->y());
   out->view->setVisible(true);
   if (currentChart == chart) currentChart = out;
   return out;
@@ -478,7 +476,7 @@ void ChartScreen::changeCharts(int index) {
   if (currentChart && currentChart->view) currentChart->view->setVisible(false);
   currentChart = charts[static_cast<std::size_t>(index - 1)];
   chartIndex = index;
-  currentChart->view->setPosition(W() / 2, currentChart->view->y());
+  currentChart->view->setPosition(contentW() / 2, currentChart->view->y());
   currentChart->view->setVisible(true);
   toggleButtonsVisibility(index);
 }
@@ -499,8 +497,8 @@ void ChartScreen::nextChart() {
     }
   }));
   next->view->setVisible(true);
-  next->view->setX(W() + next->view->viewWidth() / 2);
-  kit.to(next->view, TweenParams{}.x(W() / 2).withTime(kSlideMs));
+  next->view->setX(contentW() + next->view->viewWidth() / 2);
+  kit.to(next->view, TweenParams{}.x(contentW() / 2).withTime(kSlideMs));
   toggleButtonsVisibility(chartIndex + 1);
   chartIndex += 1;
   currentChart = next;
@@ -516,7 +514,7 @@ void ChartScreen::previousChart() {
   auto prev = charts[static_cast<std::size_t>(chartIndex - 2)];
   auto& kit = engine::rt().kit();
   std::weak_ptr<engine::ScrollView> wv = cur->view;
-  kit.to(cur->view, TweenParams{}.x(W() + cur->view->viewWidth() / 2).withTime(kSlideMs).then([wv] {
+  kit.to(cur->view, TweenParams{}.x(contentW() + cur->view->viewWidth() / 2).withTime(kSlideMs).then([wv] {
     if (auto v = wv.lock()) {
       scrollViewTo(*v, {std::nullopt, 0.0, 0, {}});
       v->setVisible(false);
@@ -524,7 +522,7 @@ void ChartScreen::previousChart() {
   }));
   prev->view->setVisible(true);
   prev->view->setX(-prev->view->viewWidth() / 2);
-  kit.to(prev->view, TweenParams{}.x(W() / 2).withTime(kSlideMs));
+  kit.to(prev->view, TweenParams{}.x(contentW() / 2).withTime(kSlideMs));
   toggleButtonsVisibility(chartIndex - 1);
   chartIndex -= 1;
   currentChart = prev;
@@ -533,10 +531,10 @@ void ChartScreen::previousChart() {
 
 void ChartScreen::showWall(bool rightEdge) {
   if (auto w = wall.lock()) w->removeSelf();
-  const double h = 0.875 * H();
-  auto bar = newRect(0.01 * W(), h, "88c5e7");
+  const double h = 0.875 * contentH();
+  auto bar = newRect(0.01 * contentW(), h, "88c5e7");
   bar->setAlpha(0.9);
-  bar->setPosition(rightEdge ? W() : 0, H() - h / 2);
+  bar->setPosition(rightEdge ? contentW() : 0, contentH() - h / 2);
   bar->name = "chart.wall";
   if (auto v = view()) v->insert(bar);
   wall = bar;

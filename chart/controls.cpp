@@ -25,10 +25,6 @@ using engine::TweenParams;
 
 namespace {
 
-double W() { return engine::rt().contentWidth(); }
-double H() { return engine::rt().contentHeight(); }
-engine::Group& top() { return engine::topLayer(engine::rt().stage()); }
-
 constexpr double kButtonFadeMs = 300;
 constexpr double kRebuildDelayMs = 33;  // the overlay is drawn before the rebuild starts
 constexpr double kToastFadeMs = 300;
@@ -85,26 +81,13 @@ std::shared_ptr<engine::Group> sheetBody(const std::string& sheetPath, double fr
     g->insert(r);
     return g;
   }
-  const double c = std::min({frame, w / 2, h / 2});
-  const double mw = std::max(0.0, w - 2 * c), mh = std::max(0.0, h - 2 * c);
-  const double xs[3] = {-w / 2 + c / 2, 0, w / 2 - c / 2};
-  const double ys[3] = {-h / 2 + c / 2, 0, h / 2 - c / 2};
-  const double ws[3] = {c, mw, c};
-  const double hs[3] = {c, mh, c};
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 3; ++col) {
-      auto img = engine::Image::make(sheet, row * 3 + col + 1);
-      if (!img) continue;
-      img->setSize(ws[col] + (col == 1 ? 0.5 : 0), hs[row] + (row == 1 ? 0.5 : 0));
-      img->setPosition(xs[col], ys[row]);
-      g->insert(img);
-    }
+  addNineSlices(*g, sheet, std::min({frame, w / 2, h / 2}), w, h);
   return g;
 }
 
 std::shared_ptr<Label> createLabel(const std::string& text, const LabelOptions& o) {
   auto txt = newThaiText(text, o.fontSize, "ffffff");
-  const double h = o.height > 0 ? o.height : 0.0625 * H();
+  const double h = o.height > 0 ? o.height : 0.0625 * contentH();
   DisplayObjectPtr icon;
   double iw = 0;
   if (!o.icon.empty())
@@ -241,8 +224,8 @@ std::shared_ptr<GridMenu> createGridMenu(GridMenuOptions o) {
   m->name = "gridMenu";
   const bool thai = App().language() == THAI;
   m->font = thai ? PRIMARY_FONT : engine::fonts::kSystemFont;
-  m->fontSize = thai ? 0.8 * ChartScreen::U() : (o.fontSize > 0 ? o.fontSize : upTo4(0.02 * H()));
-  m->rowHeight = 0.05 * H();
+  m->fontSize = thai ? 0.8 * ChartScreen::U() : (o.fontSize > 0 ? o.fontSize : upTo4(0.02 * contentH()));
+  m->rowHeight = 0.05 * contentH();
   m->panelWidth = o.width;
   m->listener = o.listener;
   const double listH = o.height > 0 ? o.height : m->rowHeight * static_cast<double>(o.labels.size()) + 3;
@@ -270,15 +253,15 @@ std::shared_ptr<GridMenu> createGridMenu(GridMenuOptions o) {
   };
   m->filmRect = CreateFilmRect(0.01, fo);
   m->filmRect->name = "gridMenu.film";
-  top().insert(m->filmRect);
+  topLayer().insert(m->filmRect);
   m->setVisible(false);
-  top().insert(m);
+  topLayer().insert(m);
   return m;
 }
 
 // --- the screen's controls --------------------------------------------------
 
-double ChartScreen::U() { return upTo4(0.03 * H()); }
+double ChartScreen::U() { return upTo4(0.03 * contentH()); }
 
 void ChartScreen::installControls() {
   std::weak_ptr<int> alive = alive_;
@@ -312,7 +295,7 @@ void ChartScreen::installControls() {
       };
     auto sg = CreateSpinnerGroup();
     sg->setFillColor("f2c1c5");
-    const double band = 0.125 * H() - titleRect->height();
+    const double band = 0.125 * contentH() - titleRect->height();
     limitWidth(*sg, 0.75 * band);
     sg->setPosition(playBtn->x(), playBtn->y());
     sg->setAlpha(0);
@@ -411,10 +394,10 @@ void ChartScreen::onModeBtnRelease() { showSelectDisplayMode({}, false); }
 
 bool ChartScreen::isOffScreen(const ChartCard& card) const {
   if (!card.isVisible() || !card.parent()) return true;
-  const double topEdge = currentChart ? currentChart->top : 0.125 * H() + yTop;
-  const double bottom = H() - 0.01 * W() - adsHeight - yTop;
+  const double topEdge = currentChart ? currentChart->top : 0.125 * contentH() + yTop;
+  const double bottom = contentH() - 0.01 * contentW() - adsHeight - yTop;
   auto b = card.contentBounds();
-  return b.xMax < 0 || b.xMin > W() || b.yMax < topEdge || b.yMin > bottom;
+  return b.xMax < 0 || b.xMin > contentW() || b.yMax < topEdge || b.yMin > bottom;
 }
 
 void ChartScreen::changeDisplayMode(int mode) {
@@ -439,7 +422,7 @@ void ChartScreen::removeNotify() {
 void ChartScreen::showNotify(NotifyOptions o) {
   removeNotify();
   const bool thai = App().language() == THAI;
-  const double T = titleFontSize > 0 ? titleFontSize : upTo4(0.625 * 0.0625 * H());
+  const double T = titleFontSize > 0 ? titleFontSize : upTo4(0.625 * 0.0625 * contentH());
   auto txt = newThaiText(o.text, thai ? 1.25 * U() : 0.9 * T, "ffffff");
   const ToastColors c = toastColors(o.color);
   const double bw = 1.2 * txt->width(), bh = 1.3 * txt->height();
@@ -450,8 +433,8 @@ void ChartScreen::showNotify(NotifyOptions o) {
   g->name = "toast";
   g->insert(box);
   g->insert(txt);
-  g->setPosition(W() / 2, H() / 2 + yTop);
-  top().insert(g);
+  g->setPosition(contentW() / 2, contentH() / 2 + yTop);
+  topLayer().insert(g);
   notifier = g;
   std::weak_ptr<engine::Group> weak = g;
   std::weak_ptr<int> alive = alive_;
@@ -468,16 +451,16 @@ void ChartScreen::showNotify(NotifyOptions o) {
 }
 
 void ChartScreen::loading() {
-  auto& layer = top();
+  auto& layer = topLayer();
   if (!hourglass) {
-    const std::string file = W() > 700 ? "images/hourglass@2x.png" : "images/hourglass.png";
+    const std::string file = contentW() > 700 ? "images/hourglass@2x.png" : "images/hourglass.png";
     DisplayObjectPtr img = newImage(file);
     if (!img) img = newRect(64, 64, "636363");
-    img->setPosition(W() / 2, H() / 2 + yTop);
+    img->setPosition(contentW() / 2, contentH() / 2 + yTop);
     img->name = "hourglass";
-    auto film = newRect(W(), H() - yTop, "ffffff");
+    auto film = newRect(contentW(), contentH() - yTop, "ffffff");
     film->setAlpha(0.6);
-    film->setPosition(W() / 2, H() / 2 + yTop / 2);
+    film->setPosition(contentW() / 2, contentH() / 2 + yTop / 2);
     film->setHitTestable(true);
     film->onTouch([](engine::TouchEvent&) { return true; });
     film->name = "hourglass.film";

@@ -24,12 +24,9 @@ using engine::TweenParams;
 
 namespace {
 
-double W() { return engine::rt().contentWidth(); }
-double H() { return engine::rt().contentHeight(); }
-
 std::shared_ptr<engine::Rect> makeFilm(double alpha) {
-  auto film = newRect(W(), H(), "000000");
-  film->setPosition(W() / 2, H() / 2);
+  auto film = newRect(contentW(), contentH(), "000000");
+  film->setPosition(contentW() / 2, contentH() / 2);
   film->setAlpha(0);
   film->setHitTestable(true);
   film->name = "dialog.film";
@@ -72,15 +69,15 @@ void Dialog::removeNow() {
 std::shared_ptr<Dialog> CreateDialog(DialogOptions o) {
   auto d = std::make_shared<Dialog>();
   d->name = "dialog";
-  const double w = o.width > 0 ? o.width : W() * 0.9;
-  const double h = o.height > 0 ? o.height : W() * 0.9;
+  const double w = o.width > 0 ? o.width : contentW() * 0.9;
+  const double h = o.height > 0 ? o.height : contentW() * 0.9;
   const double fs = o.fontSize > 0 ? o.fontSize : upTo4(w * 0.075);
   d->dialogWidth = w;
   d->dialogHeight = h;
   d->onClosed = o.onClosed;
   d->noCloseBtn = o.noCloseBtn;
 
-  auto& top = engine::topLayer(engine::rt().stage());
+  auto& top = topLayer();
   d->film = makeFilm(0.5);
   std::weak_ptr<Dialog> weak = d;
   d->film->onTouch([weak](engine::TouchEvent& e) {
@@ -130,12 +127,12 @@ std::shared_ptr<Dialog> CreateDialog(DialogOptions o) {
     d->closeBtn = btn;
     whole = w + bw / 4;
   }
-  d->finalScale = o.limitWidth * W() / whole;
+  d->finalScale = o.limitWidth * contentW() / whole;
   d->setXScale(d->finalScale);
   d->setYScale(d->finalScale);
   // With a close button the dialog sits a quarter button right of and above the centre.
   const double off = bw / 4 * d->finalScale;
-  d->setPosition(W() / 2 + (o.noCloseBtn ? 0 : off), H() / 2 - (o.noCloseBtn ? 0 : off));
+  d->setPosition(contentW() / 2 + (o.noCloseBtn ? 0 : off), contentH() / 2 - (o.noCloseBtn ? 0 : off));
   top.insert(d);
   return d;
 }
@@ -213,7 +210,7 @@ std::shared_ptr<engine::Group> createAlphabetCardRect(double width, double heigh
 std::shared_ptr<Dialog> ShowSelectLanguageDialog(bool forced) {
   ChartApp& app = App();
   const int lang = app.language();
-  const double w = W() * 0.9, h = w * 0.6;
+  const double w = contentW() * 0.9, h = w * 0.6;
   DialogOptions o;
   o.width = w;
   o.height = h;
@@ -277,7 +274,7 @@ SlashMenu::~SlashMenu() {
 }
 
 void SlashMenu::layout() {
-  const double Wc = W(), Hc = H();
+  const double Wc = contentW(), Hc = contentH();
   double right = 0;
   for (std::size_t i = 0; i < labelTxts.size(); ++i) {
     auto& l = labelTxts[i];
@@ -334,15 +331,15 @@ void SlashMenu::select(int i) {
 std::shared_ptr<SlashMenu> createSlashMenu(SlashMenuOptions o) {
   auto m = std::make_shared<SlashMenu>();
   m->name = "tabs";
-  const double fs = o.fontSize > 0 ? o.fontSize : W() * 0.0675;
+  const double fs = o.fontSize > 0 ? o.fontSize : contentW() * 0.0675;
   m->listener = o.listener;
   std::weak_ptr<SlashMenu> weak = m;
   for (std::size_t i = 0; i < o.items.size(); ++i) {
     const int index = static_cast<int>(i) + 1;
     if (i > 0) {
-      auto dash = newThaiText("/", H() * 0.0275);
+      auto dash = newThaiText("/", contentH() * 0.0275);
       dash->setAlpha(0.4);
-      dash->setY(H() * 0.0935);
+      dash->setY(contentH() * 0.0935);
       m->insert(dash);
       m->dashTxts.push_back(dash);
     }
@@ -375,9 +372,9 @@ std::shared_ptr<engine::Group> showNotify(const std::string& text, double ms, do
   bg->setFillColor(0, 0, 0, 0.8);
   g->insert(bg);
   g->insert(t);
-  g->setPosition(W() / 2, y);
+  g->setPosition(contentW() / 2, y);
   g->setAlpha(0);
-  engine::topLayer(engine::rt().stage()).insert(g);
+  topLayer().insert(g);
   std::weak_ptr<engine::Group> weak = g;
   engine::rt().transitions().to(g, TweenParams{}.alpha(1).withTime(300).then([weak, ms] {
     auto gg = weak.lock();

@@ -24,10 +24,6 @@ using engine::TweenParams;
 
 namespace {
 
-double W() { return engine::rt().contentWidth(); }
-double H() { return engine::rt().contentHeight(); }
-engine::Group& top() { return engine::topLayer(engine::rt().stage()); }
-
 constexpr double kCloseSlideDelayMs = 999;
 constexpr double kCloseSlideMs = 500;
 
@@ -122,7 +118,7 @@ void ChartScreen::showInstruction(std::function<void()> onClosed) {
   std::weak_ptr<int> alive = alive_;
   ui::DotMenuOptions o;
   o.labels = instructionTitles(lang);
-  o.fontSize = (lang == THAI ? 0.12 : 0.1) * W();
+  o.fontSize = (lang == THAI ? 0.12 : 0.1) * contentW();
   o.onSwipeBegan = [this, alive] {
     if (!alive.expired() && sampleCard) sampleCard->hide();
   };
@@ -132,31 +128,31 @@ void ChartScreen::showInstruction(std::function<void()> onClosed) {
   dots = ui::vdotmenu::New(o);
   // On the top layer with the screen's other overlays, under the sample
   // card and the CLOSE button that come next.
-  auto& layer = top();
+  auto& layer = topLayer();
   layer.insert(dots->filmRect);
   layer.insert(dots->title);
   layer.insert(dots);
-  limitWidth(*dots, 0.2 * W());
-  dots->title->setY(H() / 2 - 0.5 * W());
-  dots->setY(H() / 2 + 0.5 * W());
+  limitWidth(*dots, 0.2 * contentW());
+  dots->title->setY(contentH() / 2 - 0.5 * contentW());
+  dots->setY(contentH() / 2 + 0.5 * contentW());
   showSampleCard(1);
 
   LabelOptions lo;
-  lo.fontSize = 0.07 * W();
+  lo.fontSize = 0.07 * contentW();
   lo.icon = "images/close-icon.png";
   lo.bgColor = "f39390";
-  lo.height = titleRect ? titleRect->height() : 0.0625 * H();
+  lo.height = titleRect ? titleRect->height() : 0.0625 * contentH();
   lo.listener = [this, alive, onClosed] {
     if (!alive.expired()) closeInstruction(onClosed);
   };
   closeBtn = createLabel(lang == THAI ? "ปิดหน้านี้" : "CLOSE", lo);
   closeBtn->name = "instruction.close";
-  closeBtn->oldX = W() + closeBtn->width() / 2;
+  closeBtn->oldX = contentW() + closeBtn->width() / 2;
   closeBtn->setPosition(closeBtn->oldX, closeBtn->height() / 2 + yTop);
-  top().insert(closeBtn);
+  topLayer().insert(closeBtn);
   // A plain transition: the page turns' kit-wide cancels leave it running.
   engine::rt().transitions().to(closeBtn, TweenParams{}
-                                              .x(W() - closeBtn->width() / 2)
+                                              .x(contentW() - closeBtn->width() / 2)
                                               .withDelay(kCloseSlideDelayMs)
                                               .withTime(kCloseSlideMs)
                                               .withEasing(engine::easing::outQuad));
@@ -172,7 +168,7 @@ void ChartScreen::showSampleCard(int page) {
   const int lang = App().language();
   if (!recs.empty()) {
     SymbolCardOptions co;
-    co.width = 0.6 * W();
+    co.width = 0.6 * contentW();
     co.height = co.width * 1.1;
     co.data = &recs.front();
     co.chartType = chartName;
@@ -183,9 +179,9 @@ void ChartScreen::showSampleCard(int page) {
     co.language = lang;
     sc->card = createSymbolCard(co);
     sc->card->name = "sampleCard";
-    sc->card->setPosition(W() / 2, H() / 2);
+    sc->card->setPosition(contentW() / 2, contentH() / 2);
     sc->card->disable();
-    top().insert(sc->card);
+    topLayer().insert(sc->card);
   }
   const auto texts = labelTexts(page, lang);
   sc->shown = labelsShown(page);
@@ -202,7 +198,7 @@ void ChartScreen::showSampleCard(int page) {
       lo.arrowAlign = kLabels[i].side;
       lo.arrowRotation = std::string(kLabels[i].points) == "up" ? "" : kLabels[i].points;
       lo.color = kLabels[i].tint;
-      lo.height = titleRect ? titleRect->height() : 0.0625 * H();
+      lo.height = titleRect ? titleRect->height() : 0.0625 * contentH();
       auto l = createLabel(texts[i], lo);
       l->name = "sampleCard.label." + std::to_string(i + 1);
       l->setAlpha(0);
@@ -236,7 +232,7 @@ void ChartScreen::showSampleCard(int page) {
     });
     place(3, c.bcTxt, [&](Label& l, engine::Point p, double w, double) {
       const double left = p.x + w / 2 + d;
-      l.setPosition(left + fitBeside(l, W() - left) / 2, p.y);
+      l.setPosition(left + fitBeside(l, contentW() - left) / 2, p.y);
     });
     place(4, c.badge, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x, p.y + 1.2 * h); });
     const double k6 = page == 2 ? 1.2 : 1.0;
@@ -245,9 +241,9 @@ void ChartScreen::showSampleCard(int page) {
       // A label beside a text near the card's edge stays on the screen.
       auto& l = *sc->labels[i];
       const double half = l.width() * l.xScale() / 2;
-      l.setX(std::clamp(l.x(), half, std::max(half, W() - half)));
+      l.setX(std::clamp(l.x(), half, std::max(half, contentW() - half)));
       sc->labels[i]->setVisible(sc->shown[i]);
-      top().insert(sc->labels[i]);
+      topLayer().insert(sc->labels[i]);
     }
   }
   sampleCard = sc;
@@ -328,7 +324,7 @@ engine::DisplayObjectPtr ChartScreen::createChoiceBox(int mode, const std::weak_
 
 std::shared_ptr<Dialog> ChartScreen::showSelectDisplayMode(std::function<void()> onClosed, bool noCloseBtn) {
   const bool thai = App().language() == THAI;
-  const double dw = 0.9 * W();
+  const double dw = 0.9 * contentW();
   DialogOptions o;
   o.width = dw;
   o.height = 0.615 * dw;

@@ -6,15 +6,21 @@
 #include <map>
 #include <optional>
 
+#include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
+#include "engine/scene/layers.h"
 #include "engine/widget/scroll_view.h"
 #include "modules/layout.h"
 #include "modules/thai_text.h"
 #include "ui/vbutton.h"
 
 namespace chart {
+
+double contentW() { return engine::rt().contentWidth(); }
+double contentH() { return engine::rt().contentHeight(); }
+engine::Group& topLayer() { return engine::topLayer(engine::rt().stage()); }
 
 engine::Color hexColor(const std::string& hex, double alpha) { return ConvHexColorRGBA(hex, alpha); }
 
@@ -52,12 +58,6 @@ std::shared_ptr<engine::Group> nineSlice(const std::string& sheetPath, double w,
     g->insert(r);
     return g;
   }
-  const double c = 6;  // corner size in content px
-  const double mw = std::max(0.0, w - 2 * c), mh = std::max(0.0, h - 2 * c);
-  const double xs[3] = {-w / 2 + c / 2, 0, w / 2 - c / 2};
-  const double ys[3] = {-h / 2 + c / 2, 0, h / 2 - c / 2};
-  const double ws[3] = {c, mw, c};
-  const double hs[3] = {c, mh, c};
   // A middle frame of one opaque colour is filled rather than stretched:
   // the same look at a fraction of the drawing cost.
   std::optional<engine::Color> plainMiddle;
@@ -70,12 +70,23 @@ std::shared_ptr<engine::Group> nineSlice(const std::string& sheetPath, double w,
     if (same)
       plainMiddle = engine::Color{((first >> 16) & 0xff) / 255.0, ((first >> 8) & 0xff) / 255.0, (first & 0xff) / 255.0, 1};
   }
+  addNineSlices(*g, sheet, 6, w, h, plainMiddle);  // corners of 6 content px
+  return g;
+}
+
+void addNineSlices(engine::Group& g, const std::shared_ptr<engine::ImageSheet>& sheet, double c, double w, double h,
+                   std::optional<engine::Color> plainMiddle) {
+  const double mw = std::max(0.0, w - 2 * c), mh = std::max(0.0, h - 2 * c);
+  const double xs[3] = {-w / 2 + c / 2, 0, w / 2 - c / 2};
+  const double ys[3] = {-h / 2 + c / 2, 0, h / 2 - c / 2};
+  const double ws[3] = {c, mw, c};
+  const double hs[3] = {c, mh, c};
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
       if (row == 1 && col == 1 && plainMiddle) {
         auto r = engine::Rect::make(mw + 0.5, mh + 0.5);
         r->setFillColor(*plainMiddle);
-        g->insert(r);
+        g.insert(r);
         continue;
       }
       auto img = engine::Image::make(sheet, row * 3 + col + 1);
@@ -83,9 +94,8 @@ std::shared_ptr<engine::Group> nineSlice(const std::string& sheetPath, double w,
       // Overlap the slices by a hair so no seam shows when scaled.
       img->setSize(ws[col] + (col == 1 ? 0.5 : 0), hs[row] + (row == 1 ? 0.5 : 0));
       img->setPosition(xs[col], ys[row]);
-      g->insert(img);
+      g.insert(img);
     }
-  return g;
 }
 
 std::shared_ptr<engine::Group> newButton(const engine::DisplayObjectPtr& body, double downForce, int delaySec,

@@ -11,6 +11,8 @@
 #include "engine/display/display_object.h"
 
 namespace engine {
+class Group;
+class ImageSheet;
 class Rect;
 class Text;
 class Image;
@@ -25,6 +27,12 @@ namespace chart {
 inline constexpr const char* PRIMARY_FONT = "Zozu Zade";
 inline constexpr const char* kTextGrey = "636363";
 
+// The content area's width and height (content px) of the running app.
+double contentW();
+double contentH();
+// The stage's top layer of the running app, where dialogs, menus and toasts go.
+engine::Group& topLayer();
+
 engine::Color hexColor(const std::string& hex, double alpha = 1);
 std::shared_ptr<engine::Rect> newRect(double w, double h, const std::string& hex);
 // A text in the brand font (Thai marks placed for it), centred on its
@@ -37,6 +45,11 @@ std::shared_ptr<engine::Image> newImage(const std::string& path);
 // keep their size, edges and middle stretch); its origin is its centre.
 // Without the sheet a white rounded rectangle stands in.
 std::shared_ptr<engine::Group> nineSlice(const std::string& sheet, double w, double h);
+// Inserts the nine frames of sheet into g as a w x h card centred on g's
+// origin: corners c x c, edges and middle stretched (a hair over, so no seam
+// shows); a plainMiddle colour fills the middle in place of its frame.
+void addNineSlices(engine::Group& g, const std::shared_ptr<engine::ImageSheet>& sheet, double c, double w, double h,
+                   std::optional<engine::Color> plainMiddle = std::nullopt);
 // The app's button around body: pressed it moves downForce px right and
 // down; presses within delaySec whole seconds of the last are refused (0:
 // none); onRelease runs when a touch that began on it ends on it.

@@ -23,10 +23,6 @@ using engine::TweenParams;
 
 namespace {
 
-double W() { return engine::rt().contentWidth(); }
-double H() { return engine::rt().contentHeight(); }
-engine::Group& top() { return engine::topLayer(engine::rt().stage()); }
-
 constexpr double kIconSlideMs = 300;
 constexpr double kMenuSlideMs = 400;
 constexpr double kAdAfterCloseMs = 33;
@@ -62,9 +58,9 @@ void ChartScreen::prepareMenu() {
     mainMenu->destroy();
     mainMenu.reset();
   }
-  auto& layer = top();
+  auto& layer = topLayer();
   const int lang = App().language();
-  const double barH = titleRect ? titleRect->height() : 0.0625 * H();
+  const double barH = titleRect ? titleRect->height() : 0.0625 * contentH();
   std::weak_ptr<int> alive = alive_;
   ui::MenuOptions o;
   o.parent = &layer;
@@ -212,18 +208,18 @@ void ChartScreen::closeMenu() {
 }
 
 void ChartScreen::showFullAd() {
-  auto& layer = top();
+  auto& layer = topLayer();
   const bool thai = App().language() == THAI;
-  fullAdFilm = newRect(W(), H(), "000000");
-  fullAdFilm->setPosition(W() / 2, H() / 2);
+  fullAdFilm = newRect(contentW(), contentH(), "000000");
+  fullAdFilm->setPosition(contentW() / 2, contentH() / 2);
   fullAdFilm->setAlpha(0);
   fullAdFilm->setHitTestable(true);
   fullAdFilm->onTouch([](engine::TouchEvent&) { return true; });
   fullAdFilm->name = "fullAd.film";
   layer.insert(fullAdFilm);
   DisplayObjectPtr pic = newImage("images/zozuzade-full-ad.png");
-  if (!pic) pic = newRect(W() * 0.8, H() * 0.6, "89c6e8");
-  pic->setPosition(W() / 2, H() / 2 + yTop);
+  if (!pic) pic = newRect(contentW() * 0.8, contentH() * 0.6, "89c6e8");
+  pic->setPosition(contentW() / 2, contentH() / 2 + yTop);
   pic->setAlpha(0);
   pic->name = "fullAd";
   std::weak_ptr<int> alive = alive_;
@@ -244,16 +240,16 @@ void ChartScreen::showFullAd() {
   fullAd = pic;
 
   LabelOptions lo;
-  lo.fontSize = 0.07 * W();
+  lo.fontSize = 0.07 * contentW();
   lo.icon = "images/close-icon.png";
   lo.bgColor = "f39390";
-  lo.height = titleRect ? titleRect->height() : 0.0625 * H();
+  lo.height = titleRect ? titleRect->height() : 0.0625 * contentH();
   lo.listener = [this, alive] {
     if (!alive.expired()) closeFullAd();
   };
   fullAdCloseBtn = createLabel(thai ? "ปิดหน้านี้" : "CLOSE", lo);
   fullAdCloseBtn->name = "fullAd.close";
-  fullAdCloseBtn->oldX = W() + fullAdCloseBtn->width() / 2;
+  fullAdCloseBtn->oldX = contentW() + fullAdCloseBtn->width() / 2;
   fullAdCloseBtn->setPosition(fullAdCloseBtn->oldX, fullAdCloseBtn->height() / 2 + yTop);
   layer.insert(fullAdCloseBtn);
 
@@ -263,14 +259,14 @@ void ChartScreen::showFullAd() {
   engine::rt().kit().performWithDelay(33, [wp, wc, wf] {
     auto& kit = engine::rt().kit();
     if (auto p = wp.lock()) {
-      const double s = p->width() > 0 ? W() / p->width() : 1;
+      const double s = p->width() > 0 ? contentW() / p->width() : 1;
       p->setXScale(0.01);
       p->setYScale(0.01);
       kit.to(p, TweenParams{}.xScale(s).yScale(s).alpha(1).withTime(300).withEasing(engine::easing::outBack));
     }
     if (auto c = wc.lock())
       engine::rt().transitions().to(c, TweenParams{}
-                                           .x(W() - c->width() / 2)
+                                           .x(contentW() - c->width() / 2)
                                            .withDelay(666)
                                            .withTime(500)
                                            .withEasing(engine::easing::outQuad));

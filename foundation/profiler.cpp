@@ -16,8 +16,7 @@ Value Profiler::get(const std::string& key, const Value& def) {
   return v;
 }
 
-double Profiler::getNumber(const std::string& key, double def) {
-  Value v = get(key);
+std::optional<double> StoredNumber(const Value& v) {
   if (const double* d = std::get_if<double>(&v)) return *d;
   if (const std::string* s = std::get_if<std::string>(&v)) {
     try {
@@ -27,12 +26,11 @@ double Profiler::getNumber(const std::string& key, double def) {
     } catch (...) {
     }
   }
-  if (const bool* b = std::get_if<bool>(&v)) return *b ? 1 : def;
-  return def;
+  if (const bool* b = std::get_if<bool>(&v)) return *b ? 1.0 : 0.0;
+  return std::nullopt;
 }
 
-std::optional<std::string> Profiler::getText(const std::string& key) {
-  Value v = get(key);
+std::optional<std::string> StoredText(const Value& v) {
   if (const std::string* s = std::get_if<std::string>(&v)) return *s;
   if (const double* d = std::get_if<double>(&v)) {
     long long i = static_cast<long long>(*d);
@@ -40,6 +38,11 @@ std::optional<std::string> Profiler::getText(const std::string& key) {
   }
   return std::nullopt;
 }
+
+// get() turns a stored false into def (absent here), so a flag read as a number is 1 or def.
+double Profiler::getNumber(const std::string& key, double def) { return StoredNumber(get(key)).value_or(def); }
+
+std::optional<std::string> Profiler::getText(const std::string& key) { return StoredText(get(key)); }
 
 bool Profiler::truthy(const std::string& key) { return !std::holds_alternative<Absent>(get(key)); }
 

@@ -102,3 +102,9 @@ class Profiler {
 
 // Whether a preference value is absent, false or the number 0.
 bool IsZeroOrAbsent(const engine::prefs::Value& v);
+// A preference value as a number: a number, a text that is one number whole
+// ("12.5", not "12 px"), or a flag (true 1, false 0); nothing otherwise.
+std::optional<double> StoredNumber(const engine::prefs::Value& v);
+// A preference value as a text: a text, or a number written out (a whole
+// number without a fraction); nothing otherwise.
+std::optional<std::string> StoredText(const engine::prefs::Value& v);

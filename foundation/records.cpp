@@ -13,35 +13,43 @@ namespace {
 
 std::string g_lastCorrupt;
 
-// --- tolerant field readers: a missing or wrongly typed field keeps def ---
-void num(const json& j, const char* k, double& out) {
+// --- tolerant field reader: a missing or wrongly typed field keeps what
+// the record holds ---
+// Which JSON values a field of type T takes, and how it reads them.
+template <class T>
+struct FieldKind;
+template <>
+struct FieldKind<double> {
+  static bool fits(const json& v) { return v.is_number(); }
+  static double from(const json& v) { return v.get<double>(); }
+};
+template <>
+struct FieldKind<int> {
+  static bool fits(const json& v) { return v.is_number(); }
+  static int from(const json& v) { return static_cast<int>(v.get<double>()); }
+};
+template <>
+struct FieldKind<std::string> {
+  static bool fits(const json& v) { return v.is_string(); }
+  static std::string from(const json& v) { return v.get<std::string>(); }
+};
+template <>
+struct FieldKind<bool> {
+  static bool fits(const json& v) { return v.is_boolean(); }
+  static bool from(const json& v) { return v.get<bool>(); }
+};
+template <>
+struct FieldKind<TextPairRecord> {
+  static bool fits(const json& v) { return v.is_array() && v.size() == 2 && v[0].is_string() && v[1].is_string(); }
+  static TextPairRecord from(const json& v) { return {v[0].get<std::string>(), v[1].get<std::string>()}; }
+};
+template <class T>
+struct FieldKind<std::optional<T>> : FieldKind<T> {};
+
+template <class T>
+void field(const json& j, const char* k, T& out) {
   auto it = j.find(k);
-  if (it != j.end() && it->is_number()) out = it->get<double>();
-}
-void integer(const json& j, const char* k, int& out) {
-  auto it = j.find(k);
-  if (it != j.end() && it->is_number()) out = static_cast<int>(it->get<double>());
-}
-void text(const json& j, const char* k, std::string& out) {
-  auto it = j.find(k);
-  if (it != j.end() && it->is_string()) out = it->get<std::string>();
-}
-void optText(const json& j, const char* k, std::optional<std::string>& out) {
-  auto it = j.find(k);
-  if (it != j.end() && it->is_string()) out = it->get<std::string>();
-}
-void flag(const json& j, const char* k, bool& out) {
-  auto it = j.find(k);
-  if (it != j.end() && it->is_boolean()) out = it->get<bool>();
-}
-void optFlag(const json& j, const char* k, std::optional<bool>& out) {
-  auto it = j.find(k);
-  if (it != j.end() && it->is_boolean()) out = it->get<bool>();
-}
-void pair(const json& j, const char* k, TextPairRecord& out) {
-  auto it = j.find(k);
-  if (it != j.end() && it->is_array() && it->size() == 2 && (*it)[0].is_string() && (*it)[1].is_string())
-    out = {(*it)[0].get<std::string>(), (*it)[1].get<std::string>()};
+  if (it != j.end() && FieldKind<T>::fits(*it)) out = FieldKind<T>::from(*it);
 }
 
 // Keys not in known, as an object text.
@@ -87,14 +95,14 @@ json toJson(const SettingsRecord& r) {
 }
 SettingsRecord settingsFrom(const json& j) {
   SettingsRecord r;
-  integer(j, "language", r.language);
-  text(j, "version", r.version);
-  num(j, "bgmVolume", r.bgmVolume);
-  num(j, "sfxVolume", r.sfxVolume);
-  integer(j, "displayMode", r.displayMode);
-  integer(j, "subtitleMode", r.subtitleMode);
-  text(j, "rankMode", r.rankMode);
-  optText(j, "email", r.email);
+  field(j, "language", r.language);
+  field(j, "version", r.version);
+  field(j, "bgmVolume", r.bgmVolume);
+  field(j, "sfxVolume", r.sfxVolume);
+  field(j, "displayMode", r.displayMode);
+  field(j, "subtitleMode", r.subtitleMode);
+  field(j, "rankMode", r.rankMode);
+  field(j, "email", r.email);
   r.extra = extraOf(j, kSettingsKeys);
   return r;
 }
@@ -131,33 +139,33 @@ json toJson(const PlayerRecord& r) {
 }
 PlayerRecord playerFrom(const json& j) {
   PlayerRecord r;
-  optText(j, "id", r.id);
+  field(j, "id", r.id);
   if (auto it = j.find("facebookId"); it != j.end()) {
     if (it->is_string()) r.facebookId = it->get<std::string>();
     else if (it->is_number()) r.facebookId = it->get<double>();
   }
-  optText(j, "name", r.name);
-  num(j, "coins", r.coins);
-  num(j, "stars", r.stars);
-  num(j, "ranks", r.ranks);
-  num(j, "level", r.level);
-  num(j, "exp", r.exp);
-  r.score.reset();
-  if (auto it = j.find("score"); it != j.end() && it->is_number()) r.score = it->get<double>();
-  num(j, "writingId", r.writingId);
-  num(j, "mapIndex", r.mapIndex);
-  optText(j, "friends", r.friends);
-  num(j, "avatarIndex", r.avatarIndex);
-  flag(j, "isLoggedIn", r.isLoggedIn);
-  flag(j, "isRateAsked", r.isRateAsked);
-  flag(j, "isRated", r.isRated);
-  flag(j, "isWaitForReward", r.isWaitForReward);
-  flag(j, "isRewarded", r.isRewarded);
-  flag(j, "isJoinAsked", r.isJoinAsked);
-  flag(j, "isMinigameInstructionShowed", r.isMinigameInstructionShowed);
-  optFlag(j, "isLikeAsked", r.isLikeAsked);
-  optFlag(j, "isLiked", r.isLiked);
-  optFlag(j, "isWaitForLikeReward", r.isWaitForLikeReward);
+  field(j, "name", r.name);
+  field(j, "coins", r.coins);
+  field(j, "stars", r.stars);
+  field(j, "ranks", r.ranks);
+  field(j, "level", r.level);
+  field(j, "exp", r.exp);
+  r.score.reset();  // absent in the file: to be recomputed
+  field(j, "score", r.score);
+  field(j, "writingId", r.writingId);
+  field(j, "mapIndex", r.mapIndex);
+  field(j, "friends", r.friends);
+  field(j, "avatarIndex", r.avatarIndex);
+  field(j, "isLoggedIn", r.isLoggedIn);
+  field(j, "isRateAsked", r.isRateAsked);
+  field(j, "isRated", r.isRated);
+  field(j, "isWaitForReward", r.isWaitForReward);
+  field(j, "isRewarded", r.isRewarded);
+  field(j, "isJoinAsked", r.isJoinAsked);
+  field(j, "isMinigameInstructionShowed", r.isMinigameInstructionShowed);
+  field(j, "isLikeAsked", r.isLikeAsked);
+  field(j, "isLiked", r.isLiked);
+  field(j, "isWaitForLikeReward", r.isWaitForLikeReward);
   r.extra = extraOf(j, kPlayerKeys);
   return r;
 }
@@ -193,12 +201,12 @@ LetterRecord letterFrom(const json& j) {
       }
     }
   }
-  text(j, "name", r.name);
-  num(j, "score", r.score);
-  num(j, "accurate", r.accurate);
-  num(j, "speed", r.speed);
-  optText(j, "drawPoints", r.drawPoints);
-  optFlag(j, "isShared", r.isShared);
+  field(j, "name", r.name);
+  field(j, "score", r.score);
+  field(j, "accurate", r.accurate);
+  field(j, "speed", r.speed);
+  field(j, "drawPoints", r.drawPoints);
+  field(j, "isShared", r.isShared);
   r.extra = extraOf(j, kLetterKeys);
   return r;
 }
@@ -215,12 +223,12 @@ json toJson(const MinigameRecord& r) {
 }
 MinigameRecord minigameFrom(const json& j) {
   MinigameRecord r;
-  num(j, "id", r.id);
-  pair(j, "title", r.title);
-  pair(j, "instruction", r.instruction);
-  num(j, "accurate", r.accurate);
-  num(j, "speed", r.speed);
-  flag(j, "isInstructionShowed", r.isInstructionShowed);
+  field(j, "id", r.id);
+  field(j, "title", r.title);
+  field(j, "instruction", r.instruction);
+  field(j, "accurate", r.accurate);
+  field(j, "speed", r.speed);
+  field(j, "isInstructionShowed", r.isInstructionShowed);
   r.extra = extraOf(j, kMinigameKeys);
   return r;
 }

@@ -170,6 +170,14 @@ void ThaiTTS::hideLater(std::optional<int> box, double ms) {
   }
 }
 
+std::function<void()> ThaiTTS::whenSpoken(Callback onComplete, std::shared_ptr<std::optional<int>> box,
+                                          double hideMs) {
+  return [this, onComplete = std::move(onComplete), box = std::move(box), hideMs] {
+    if (onComplete && cancelled_ != true) onComplete();
+    hideLater(*box, hideMs);
+  };
+}
+
 void ThaiTTS::sayLetter(std::string_view ch, Callback onComplete, bool noSub) {
   if (GetLength(ch) != 1) {
     if (onComplete) onComplete();
@@ -179,17 +187,14 @@ void ThaiTTS::sayLetter(std::string_view ch, Callback onComplete, bool noSub) {
   auto clip = code ? load(kVoices + "consonants/" + std::to_string(*code) + ".mp3") : nullptr;
   if (!clip) clip = load(kVoices + "letters/" + engine::io::sha1Hex(ch) + ".mp3");
   cancelled_ = false;
-  auto done = [this, onComplete](std::optional<int> box) {
-    if (onComplete && cancelled_ != true) onComplete();
-    hideLater(box, 300);
-  };
+  auto boxRef = std::make_shared<std::optional<int>>();
+  auto done = whenSpoken(onComplete, boxRef, 300);
   if (!clip) {
-    completeLater([done] { done(std::nullopt); });
+    completeLater(done);
     return;
   }
   const int channel = getIdleChannel();
-  auto boxRef = std::make_shared<std::optional<int>>();
-  play(clip, channel, [done, boxRef] { done(*boxRef); });
+  play(clip, channel, done);
   if (subtitlesOn() && !noSub) *boxRef = subtitle_->show(ch, false);
 }
 
@@ -199,10 +204,7 @@ void ThaiTTS::sayWord(int id, Callback onComplete, bool noSub) {
   const XmlRecord* record = entry(*l.words, id);
   auto clip = load(kVoices + "words/" + std::to_string(id) + ".mp3");
   auto boxRef = std::make_shared<std::optional<int>>();
-  auto done = [this, onComplete, boxRef] {
-    if (onComplete && cancelled_ != true) onComplete();
-    hideLater(*boxRef, 500);
-  };
+  auto done = whenSpoken(onComplete, boxRef, 500);
   cancelled_ = false;
   if (!clip) {
     completeLater(done);
@@ -241,10 +243,7 @@ void ThaiTTS::sayVowel(std::variant<int, std::string> v, Callback onComplete, bo
   // A text that matched no record names the file itself: only a plain name.
   auto clip = engine::io::isSafeName(name + ".mp3") ? load(kVoices + "vowels/" + name + ".mp3") : nullptr;
   auto boxRef = std::make_shared<std::optional<int>>();
-  auto done = [this, onComplete, boxRef] {
-    if (onComplete && cancelled_ != true) onComplete();
-    hideLater(*boxRef, 0);
-  };
+  auto done = whenSpoken(onComplete, boxRef, 0);
   if (!clip) {
     cancelled_ = false;
     completeLater(done);
@@ -275,10 +274,7 @@ void ThaiTTS::sayNumber(std::variant<int, std::string> n, Callback onComplete) {
   // Record 10 stands for zero.
   const XmlRecord* record = value ? entry(*l.numbers, *value == 0 ? 10 : *value) : nullptr;
   auto boxRef = std::make_shared<std::optional<int>>();
-  auto done = [this, onComplete, boxRef] {
-    if (onComplete && cancelled_ != true) onComplete();
-    hideLater(*boxRef, 0);
-  };
+  auto done = whenSpoken(onComplete, boxRef, 0);
   if (!clip) {
     cancelled_ = false;
     completeLater(done);

@@ -145,6 +145,9 @@ class ThaiTTS {
   void completeLater(std::function<void()> fn);
   int play(const engine::audio::SoundHandle& clip, int channel, std::function<void()> onEnd);
   void hideLater(std::optional<int> box, double ms);
+  // What a spoken clip runs at its end: onComplete unless the speech was
+  // cancelled, then the subtitle *box (set once it shows) hidden hideMs later.
+  std::function<void()> whenSpoken(Callback onComplete, std::shared_ptr<std::optional<int>> box, double hideMs);
   void nextReadingStep();
   Lists& lists();
 

@@ -25,27 +25,6 @@ Value pref(const std::string& key) {
   return store->get(key);
 }
 bool has(const Value& v) { return !std::holds_alternative<Absent>(v); }
-std::optional<double> asNumber(const Value& v) {
-  if (const double* d = std::get_if<double>(&v)) return *d;
-  if (const std::string* s = std::get_if<std::string>(&v)) {
-    try {
-      std::size_t used = 0;
-      double d = std::stod(*s, &used);
-      if (used == s->size()) return d;
-    } catch (...) {
-    }
-  }
-  if (const bool* b = std::get_if<bool>(&v)) return *b ? 1.0 : 0.0;
-  return std::nullopt;
-}
-std::optional<std::string> asText(const Value& v) {
-  if (const std::string* s = std::get_if<std::string>(&v)) return *s;
-  if (const double* d = std::get_if<double>(&v)) {
-    auto i = static_cast<long long>(*d);
-    return static_cast<double>(i) == *d ? std::to_string(i) : std::to_string(*d);
-  }
-  return std::nullopt;
-}
 // Flags in the store are 1, true, or absent.
 bool asFlag(const Value& v) {
   if (const bool* b = std::get_if<bool>(&v)) return *b;
@@ -53,7 +32,7 @@ bool asFlag(const Value& v) {
   if (const std::string* s = std::get_if<std::string>(&v)) return !s->empty() && *s != "0";
   return false;
 }
-double numberOr(const std::string& key, double def) { return asNumber(pref(key)).value_or(def); }
+double numberOr(const std::string& key, double def) { return StoredNumber(pref(key)).value_or(def); }
 bool flagKey(const std::string& key) { return asFlag(pref(key)); }
 
 std::vector<const XmlRecord*> consonantList(XmlRecord& holder) {
@@ -76,23 +55,23 @@ PlayerRecord* currentPlayer() {
 
 SettingsRecord loadDefaultSettings() {
   SettingsRecord s;
-  if (auto l = asNumber(pref("language"))) s.language = static_cast<int>(*l);
-  s.version = asText(pref("version")).value_or(Config().GAME_VERSION);
-  if (auto v = asNumber(pref("bgmVolume"))) s.bgmVolume = *v / 100;
-  if (auto v = asNumber(pref("fxVolume"))) s.sfxVolume = *v / 100;
+  if (auto l = StoredNumber(pref("language"))) s.language = static_cast<int>(*l);
+  s.version = StoredText(pref("version")).value_or(Config().GAME_VERSION);
+  if (auto v = StoredNumber(pref("bgmVolume"))) s.bgmVolume = *v / 100;
+  if (auto v = StoredNumber(pref("fxVolume"))) s.sfxVolume = *v / 100;
   s.displayMode = static_cast<int>(numberOr("displayMode", DISPLAY_MIX));
   s.subtitleMode = static_cast<int>(numberOr("subtitleMode", 1));
-  s.rankMode = asText(pref("rankMode")).value_or("global");
+  s.rankMode = StoredText(pref("rankMode")).value_or("global");
   return s;
 }
 
 PlayerRecord loadDefaultPlayerData() {
   PlayerRecord p;
-  p.id = asText(pref("UUID"));
+  p.id = StoredText(pref("UUID"));
   Value fb = pref("FBID");
   if (const double* d = std::get_if<double>(&fb)) p.facebookId = *d;
   else if (const std::string* s = std::get_if<std::string>(&fb)) p.facebookId = *s;
-  p.name = asText(pref("playerName"));
+  p.name = StoredText(pref("playerName"));
   p.coins = numberOr("coins", 0);
   p.stars = numberOr("stars", 0);
   p.ranks = numberOr("ranks", 0);
@@ -101,7 +80,7 @@ PlayerRecord loadDefaultPlayerData() {
   p.score = 0.0;
   p.writingId = 3585;
   p.mapIndex = 1;
-  p.friends = asText(pref("friendsId"));
+  p.friends = StoredText(pref("friendsId"));
   p.avatarIndex = numberOr("avatarIndex", 0);
   p.isLoggedIn = flagKey("isLoggedIn");
   p.isRateAsked = flagKey("isRateAsked");
@@ -121,7 +100,7 @@ LetterRecord createDefaultLetterData(long code) {
   r.score = 0;
   r.accurate = numberOr("s" + c, 0);
   r.speed = numberOr("t" + c, WRITE_TIME_DEFAULT);
-  r.drawPoints = asText(pref("p" + c));
+  r.drawPoints = StoredText(pref("p" + c));
   if (Value f = pref("f" + c); has(f)) r.isShared = asFlag(f);
   return r;
 }
@@ -162,7 +141,7 @@ void transferLetterData() {
     r.score = 0;
     r.accurate = numberOr("s" + id, 0);
     r.speed = numberOr("t" + id, WRITE_TIME_DEFAULT);
-    r.drawPoints = asText(pref("p" + id));
+    r.drawPoints = StoredText(pref("p" + id));
     if (Value f = pref("f" + id); has(f)) r.isShared = asFlag(f);
     saveTable(r, id + ".json");
     dbg(id + ".json created.");

@@ -65,6 +65,30 @@ void CounterBar::count(double& value, double target, engine::Handle& h, std::fun
       0);
 }
 
+void CounterBar::countFirst(double& value, double target, const SetTextOptions& o) {
+  std::weak_ptr<CounterBar> self = std::static_pointer_cast<CounterBar>(ptr());
+  if (value == target) {
+    // Nothing to count: no sound, and the completion a second later.
+    auto cb = o.onComplete;
+    timer = plainTimers().performWithDelay(1000, [self, cb] {
+      auto s = self.lock();
+      if (!s) return;
+      s->timer = {};
+      CounterEvent e{s.get()};
+      if (cb) cb(e);
+    });
+    return;
+  }
+  if (o.sound) LoopEffect(SCORING_SOUND, EFX_CHANNEL3);
+  count(value, target, timer, [self, cb = o.onComplete, sound = o.sound] {
+    auto s = self.lock();
+    if (!s) return;
+    CounterEvent e{s.get()};
+    if (cb) cb(e);
+    if (sound) StopLoop(EFX_CHANNEL3);
+  });
+}
+
 // --- coin bar --------------------------------------------------------------------
 
 std::shared_ptr<TextBar> NewTextBar(const CounterBarOptions& o) {
@@ -87,28 +111,7 @@ void TextBar::setText(double value, SetTextOptions o) {
     return;
   }
   cancelTimer(timer);
-  std::weak_ptr<TextBar> self = std::static_pointer_cast<TextBar>(ptr());
-  auto finish = [self, cb = o.onComplete, sound = o.sound] {
-    auto s = self.lock();
-    if (!s) return;
-    CounterEvent e{s.get()};
-    if (cb) cb(e);
-    if (sound) StopLoop(EFX_CHANNEL3);
-  };
-  if (value == rawText) {
-    // Nothing to count: no sound, and the completion a second later.
-    auto cb = o.onComplete;
-    timer = plainTimers().performWithDelay(1000, [self, cb] {
-      auto s = self.lock();
-      if (!s) return;
-      s->timer = {};
-      CounterEvent e{s.get()};
-      if (cb) cb(e);
-    });
-    return;
-  }
-  if (o.sound) LoopEffect(SCORING_SOUND, EFX_CHANNEL3);
-  count(rawText, value, timer, finish);
+  countFirst(rawText, value, o);
 }
 
 // --- star bar --------------------------------------------------------------------
@@ -145,27 +148,8 @@ void MultiTextBar::setText(double a, std::optional<double> b, SetTextOptions o) 
     return;
   }
   hasNumbers_ = true;  // a first animated call counts from 0/0
-  std::weak_ptr<MultiTextBar> self = std::static_pointer_cast<MultiTextBar>(ptr());
   if (target2 != value2) count(value2, target2, timer2, {});
-  if (target1 == value1) {
-    auto cb = o.onComplete;
-    timer = plainTimers().performWithDelay(1000, [self, cb] {
-      auto s = self.lock();
-      if (!s) return;
-      s->timer = {};
-      CounterEvent e{s.get()};
-      if (cb) cb(e);
-    });
-    return;
-  }
-  if (o.sound) LoopEffect(SCORING_SOUND, EFX_CHANNEL3);
-  count(value1, target1, timer, [self, cb = o.onComplete, sound = o.sound] {
-    auto s = self.lock();
-    if (!s) return;
-    CounterEvent e{s.get()};
-    if (cb) cb(e);
-    if (sound) StopLoop(EFX_CHANNEL3);
-  });
+  countFirst(value1, target1, o);
 }
 
 }  // namespace ui

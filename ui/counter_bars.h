@@ -69,6 +69,10 @@ class CounterBar : public engine::Group {
   virtual void refresh() = 0;
   // Starts counting *value to target on h; done runs when it arrives.
   void count(double& value, double target, engine::Handle& h, std::function<void()> done);
+  // An animated setText's first number, on timer: counts *value to target
+  // (the scoring sound looping while it counts when o.sound), then
+  // o.onComplete; with nothing to count, o.onComplete a second later.
+  void countFirst(double& value, double target, const SetTextOptions& o);
   static void cancelTimer(engine::Handle& h);
 };
 

@@ -12,6 +12,28 @@ namespace ui {
 
 namespace {
 double sfxVolume() { return Global().settings.sfxVolume; }
+
+// Both bars: n seconds more on the countdown, never past the full time;
+// before a start only the seconds shown change.
+void addSeconds(Stopwatch* countDown, long& remainSecs, double timeOutSec, double n) {
+  if (!countDown) {
+    remainSecs += static_cast<long>(n);
+    return;
+  }
+  double room = std::max(0.0, timeOutSec - static_cast<double>(remainSecs));
+  countDown->addTime(std::min(n, room));
+  remainSecs = std::min(static_cast<long>(timeOutSec), countDown->getRemainingSeconds());
+}
+
+// Both bars: n seconds less (the seconds shown not below 0 before a start).
+void takeSeconds(Stopwatch* countDown, long& remainSecs, double n) {
+  if (!countDown) {
+    remainSecs = std::max(0L, remainSecs - static_cast<long>(n));
+    return;
+  }
+  countDown->minusTime(n);
+  remainSecs = countDown->getRemainingSeconds();
+}
 }  // namespace
 
 // --- the mini bar ---------------------------------------------------------------
@@ -133,24 +155,9 @@ void MiniTimeBar::cancel() {
   isRunning = false;
 }
 
-void MiniTimeBar::addTime(double n) {
-  if (!countDown) {
-    remainSecs += static_cast<long>(n);
-    return;
-  }
-  double room = std::max(0.0, timeOutSec - static_cast<double>(remainSecs));
-  countDown->addTime(std::min(n, room));
-  remainSecs = std::min(static_cast<long>(timeOutSec), countDown->getRemainingSeconds());
-}
+void MiniTimeBar::addTime(double n) { addSeconds(countDown.get(), remainSecs, timeOutSec, n); }
 
-void MiniTimeBar::minusTime(double n) {
-  if (!countDown) {
-    remainSecs = std::max(0L, remainSecs - static_cast<long>(n));
-    return;
-  }
-  countDown->minusTime(n);
-  remainSecs = countDown->getRemainingSeconds();
-}
+void MiniTimeBar::minusTime(double n) { takeSeconds(countDown.get(), remainSecs, n); }
 
 void MiniTimeBar::rerender() {
   if (!countDown) return;
@@ -282,24 +289,9 @@ void TimeBar::cancel() {
   isRunning = false;
 }
 
-void TimeBar::addTime(double n) {
-  if (!countDown) {
-    remainSecs += static_cast<long>(n);
-    return;
-  }
-  double room = std::max(0.0, timeOutSec - static_cast<double>(remainSecs));
-  countDown->addTime(std::min(n, room));
-  remainSecs = std::min(static_cast<long>(timeOutSec), countDown->getRemainingSeconds());
-}
+void TimeBar::addTime(double n) { addSeconds(countDown.get(), remainSecs, timeOutSec, n); }
 
-void TimeBar::minusTime(double n) {
-  if (!countDown) {
-    remainSecs = std::max(0L, remainSecs - static_cast<long>(n));
-    return;
-  }
-  countDown->minusTime(n);
-  remainSecs = countDown->getRemainingSeconds();
-}
+void TimeBar::minusTime(double n) { takeSeconds(countDown.get(), remainSecs, n); }
 
 void TimeBar::onFrame(engine::FrameEvent& e) {
   auto keep = shared_from_this();

@@ -37,6 +37,10 @@ void Sprite::selectSequence(std::size_t i) {
       if (s.start + k >= 1 && s.start + k <= n) order_.push_back(s.start + k);
   }
   if (order_.empty()) order_.push_back(1);
+  rewind();
+}
+
+void Sprite::rewind() {
   index_ = 0;
   elapsed_ = 0;
   passesDone_ = 0;
@@ -63,14 +67,7 @@ double Sprite::frameTime() const {
 
 void Sprite::play() {
   if (playing_ || removed_) return;
-  if (finished_) {
-    index_ = 0;
-    elapsed_ = 0;
-    passesDone_ = 0;
-    atTop_ = true;
-    finished_ = false;
-    showFrame(order_[0]);
-  }
+  if (finished_) rewind();
   playing_ = true;
   lastTick_ = Runtime::hasCurrent() ? Runtime::current().getTimer() : 0;
   startTicking();

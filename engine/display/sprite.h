@@ -64,6 +64,8 @@ class Sprite : public Image {
 
  private:
   void selectSequence(std::size_t i);
+  // Back to the sequence's first frame, no pass done, not finished.
+  void rewind();
   void update(double now);
   void startTicking();
   void stopTicking();

@@ -37,6 +37,22 @@ bool HttpSocial::unavailable(const std::string& type, const SocialListener& fn, 
   return true;
 }
 
+bool HttpSocial::canCall(const std::string& type, const SocialListener& fn) {
+  if (endpoint_.empty()) return !unavailable(type, fn, "no social network configured");
+  if (token_.empty()) return !unavailable(type, fn, "not logged in");
+  return true;
+}
+
+std::function<void(const net::Response&)> HttpSocial::postedReply(const std::string& type, SocialListener fn) {
+  return [this, type, fn = std::move(fn)](const net::Response& r) {
+    SocialEvent ev;
+    ev.type = type;
+    ev.isError = r.isError || r.status / 100 != 2;
+    ev.response = r.isError ? r.errorMessage : r.response;
+    call(rt_, fn, ev);
+  };
+}
+
 void HttpSocial::login(const std::vector<std::string>& permissions, SocialListener fn) {
   if (endpoint_.empty()) {
     unavailable("login", fn, "no social network configured");
@@ -63,14 +79,7 @@ void HttpSocial::login(const std::vector<std::string>& permissions, SocialListen
 }
 
 void HttpSocial::request(const std::string& path, SocialListener fn) {
-  if (endpoint_.empty()) {
-    unavailable("request", fn, "no social network configured");
-    return;
-  }
-  if (token_.empty()) {
-    unavailable("request", fn, "not logged in");
-    return;
-  }
+  if (!canCall("request", fn)) return;
   net::RequestOptions o;
   o.timeoutMs = timeoutMs;
   o.headers.emplace_back("Authorization", "Bearer " + token_);
@@ -92,14 +101,7 @@ void HttpSocial::request(const std::string& path, SocialListener fn) {
 }
 
 void HttpSocial::postPhoto(const std::filesystem::path& file, const std::string& message, SocialListener fn) {
-  if (endpoint_.empty()) {
-    unavailable("photo", fn, "no social network configured");
-    return;
-  }
-  if (token_.empty()) {
-    unavailable("photo", fn, "not logged in");
-    return;
-  }
+  if (!canCall("photo", fn)) return;
   auto bytes = io::readFile(file);
   if (!bytes) {
     unavailable("photo", fn, "could not read the picture");
@@ -112,36 +114,17 @@ void HttpSocial::postPhoto(const std::filesystem::path& file, const std::string&
   o.headers.emplace_back("Content-Type", ext == ".png" ? "image/png" : "image/jpeg");
   o.headers.emplace_back("Authorization", "Bearer " + token_);
   http_.request("POST", endpoint_ + "/me/photos" + net::buildQuery({{"message", message}}), std::move(o),
-                [this, fn](const net::Response& r) {
-                  SocialEvent ev;
-                  ev.type = "photo";
-                  ev.isError = r.isError || r.status / 100 != 2;
-                  ev.response = r.isError ? r.errorMessage : r.response;
-                  call(rt_, fn, ev);
-                });
+                postedReply("photo", fn));
 }
 
 void HttpSocial::showRequestDialog(const std::string& message, SocialListener fn) {
-  if (endpoint_.empty()) {
-    unavailable("dialog", fn, "no social network configured");
-    return;
-  }
-  if (token_.empty()) {
-    unavailable("dialog", fn, "not logged in");
-    return;
-  }
+  if (!canCall("dialog", fn)) return;
   net::RequestOptions o;
   o.timeoutMs = timeoutMs;
   o.body = "message=" + io::formEscape(message);
   o.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
   o.headers.emplace_back("Authorization", "Bearer " + token_);
-  http_.request("POST", endpoint_ + "/apprequests", std::move(o), [this, fn](const net::Response& r) {
-    SocialEvent ev;
-    ev.type = "dialog";
-    ev.isError = r.isError || r.status / 100 != 2;
-    ev.response = r.isError ? r.errorMessage : r.response;
-    call(rt_, fn, ev);
-  });
+  http_.request("POST", endpoint_ + "/apprequests", std::move(o), postedReply("dialog", fn));
 }
 
 void HttpSocial::logout(SocialListener fn) {

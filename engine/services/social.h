@@ -24,6 +24,7 @@ class Runtime;
 }
 namespace engine::net {
 class Http;
+struct Response;
 }
 
 namespace engine::services {
@@ -62,6 +63,11 @@ class HttpSocial : public SocialClient {
 
  private:
   bool unavailable(const std::string& type, const SocialListener& fn, const std::string& why);
+  // True when a call of this type can go out (a network configured, logged
+  // in); otherwise false, and fn hears why on a later frame.
+  bool canCall(const std::string& type, const SocialListener& fn);
+  // The answer to a post of this type: an error unless the status is 2xx.
+  std::function<void(const net::Response&)> postedReply(const std::string& type, SocialListener fn);
 
   Runtime& rt_;
   net::Http& http_;

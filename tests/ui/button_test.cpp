@@ -2,24 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/box.h"
 #include "tests/support/harness.h"
 
+using testing_support::Box;
 using testing_support::Harness;
 using ui::ButtonEvent;
 using ui::ButtonOptions;
 
 namespace {
-
-// A plain box that takes touches: the body of the buttons under test.
-class Box : public engine::DisplayObject {
- public:
-  Box(double w, double h) : w_(w), h_(h) {}
-  double width() const override { return w_; }
-  double height() const override { return h_; }
-
- private:
-  double w_, h_;
-};
 
 // A 200 x 100 button centred at (300, 300), recording its callbacks.
 struct Fixture {
