@@ -394,7 +394,7 @@ void Dialog::finishClose(std::function<void()> onDone) {
   CancelKit(transition);
   CancelKit(blink_);
   removeSelf();
-  // The field runs once; hardClose still has the option.
+  // The field runs once.
   if (auto cb = std::move(onClose)) {
     onClose = nullptr;
     cb(this);
@@ -407,9 +407,11 @@ void Dialog::hardClose(bool noCallback) {
   CancelKit(transition);
   CancelKit(closeTimer_);
   CancelKit(blink_);
+  // A dialog that has closed already has had its onClose: not a second time.
+  const bool closedBefore = finished_;
   finished_ = true;
   removeSelf();
-  if (!noCallback && o_.onClose) o_.onClose(nullptr);
+  if (!noCallback && !closedBefore && o_.onClose) o_.onClose(nullptr);
 }
 
 void Dialog::startBlinkIcon() {

@@ -82,7 +82,7 @@ struct DialogOptions {
   std::string effect = "zoomInFade";    // "slideDown" slides; anything else zooms
   DialogCallback onShow, onShowed, onClosing, onCreate;
   std::function<void()> onHide, onHided;
-  // close(): with the dialog; hardClose(): with null.
+  // close(): with the dialog; hardClose(): with null. Once per dialog.
   std::function<void(Dialog*)> onClose;
 };
 

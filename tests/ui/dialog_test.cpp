@@ -95,12 +95,20 @@ TEST(Dialog, ZoomShowAndClose) {
   h.advance(50);
   EXPECT_TRUE(d->isRemoved());
   EXPECT_EQ(calls, (std::vector<std::string>{"showed", "closing", "close"}));
-  // hardClose afterwards still runs the option; with noCallback nothing.
+  // hardClose afterwards does not run onClose a second time.
   d->hardClose(true);
-  EXPECT_EQ(calls.size(), 3u);
   d->hardClose();
-  EXPECT_EQ(calls.back(), "hardClose");
+  EXPECT_EQ(calls.size(), 3u);
   EXPECT_FALSE(done);  // the second close replaced the first's onDone
+  // A dialog closed hard (not closed before) has its onClose with null, once.
+  calls.clear();
+  auto d2 = make(h, o);
+  d2->show();
+  h.advance(250);
+  d2->hardClose();
+  d2->hardClose();
+  EXPECT_EQ(calls, (std::vector<std::string>{"showed", "hardClose"}));
+  EXPECT_TRUE(d2->isRemoved());
 }
 
 TEST(Dialog, SlideDownClosesAfter1200Ms) {
