@@ -7,8 +7,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/runtime.h"
 #include "engine/io/codec.h"
@@ -81,12 +88,60 @@ std::string ConvSHA1(const std::string& text) { return engine::io::sha1Hex(text)
 void SetNetworkHttp(engine::net::Http* http) { g_http = http; }
 engine::net::Http* NetworkHttp() { return g_http; }
 
-bool TestTcpConnection(const std::string& host, int port, double timeoutMs) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
+namespace {
+
+NameLookup& nameLookup() {
+  static NameLookup lookup;
+  return lookup;
+}
+
+// A name lookup may block for many seconds (a resolver that does not
+// answer), so it runs on a thread of its own and is given up at the
+// deadline; the thread then frees its answer itself when it comes.
+struct Lookup {
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false, abandoned = false;
   addrinfo* res = nullptr;
-  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res) return false;
+};
+
+addrinfo* lookUp(const std::string& host, int port, std::chrono::steady_clock::time_point deadline) {
+  auto l = std::make_shared<Lookup>();
+  NameLookup fn = nameLookup();
+  std::thread([l, fn, host, service = std::to_string(port)] {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* res = nullptr;
+    const int rc = fn ? fn(host, service, &hints, &res) : getaddrinfo(host.c_str(), service.c_str(), &hints, &res);
+    if (rc != 0) res = nullptr;
+    std::lock_guard<std::mutex> g(l->m);
+    if (l->abandoned) {
+      if (res) freeaddrinfo(res);
+      return;
+    }
+    l->res = res;
+    l->done = true;
+    l->cv.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> g(l->m);
+  if (!l->cv.wait_until(g, deadline, [&] { return l->done; })) {
+    l->abandoned = true;
+    return nullptr;
+  }
+  return l->res;
+}
+
+}  // namespace
+
+void SetNameLookup(NameLookup lookup) { nameLookup() = std::move(lookup); }
+
+bool TestTcpConnection(const std::string& host, int port, double timeoutMs) {
+  // One deadline for the whole probe: the lookup and every address tried.
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::microseconds(static_cast<long long>(std::max(0.0, timeoutMs) * 1000));
+  addrinfo* res = lookUp(host, port, deadline);
+  if (!res) return false;
   bool ok = false;
   for (addrinfo* a = res; a && !ok; a = a->ai_next) {
     int fd = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
@@ -96,14 +151,22 @@ bool TestTcpConnection(const std::string& host, int port, double timeoutMs) {
     if (r == 0) {
       ok = true;
     } else if (errno == EINPROGRESS) {
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, static_cast<int>(timeoutMs)) == 1) {
-        int err = 0;
-        socklen_t len = sizeof err;
-        ok = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+      for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        pollfd p{fd, POLLOUT, 0};
+        const int n = ::poll(&p, 1, static_cast<int>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 1) {
+          int err = 0;
+          socklen_t len = sizeof err;
+          ok = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+        }
+        break;
       }
     }
     ::close(fd);
+    if (Clock::now() >= deadline) break;
   }
   freeaddrinfo(res);
   return ok;

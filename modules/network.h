@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+struct addrinfo;
+
 // A pair's value: a text or a number (written with NumberText first).
 using QueryValue = std::variant<std::string, double>;
 using QueryPairs = std::vector<std::pair<std::string, QueryValue>>;
@@ -55,7 +57,14 @@ engine::net::Http* NetworkHttp();
 bool TestNetworkConnection(double timeoutMs = 2000);
 bool IsNetworkAvailable();
 // The same probe against a given host and port (tests, other hosts).
+// timeoutMs bounds the whole probe: the name lookup and every address tried.
 bool TestTcpConnection(const std::string& host, int port, double timeoutMs);
+// The name lookup of the probe, in place of getaddrinfo (null: getaddrinfo).
+// Its answer must be one freeaddrinfo can free. It may be called after the
+// probe has given up on it, on another thread.
+using NameLookup = std::function<int(const std::string& host, const std::string& service, const addrinfo* hints,
+                                     addrinfo** res)>;
+void SetNameLookup(NameLookup lookup);
 
 struct OnlineTestOptions {
   double timeout = 10;  // s

@@ -1,6 +1,9 @@
 // Digests, the connection tests and the batch download against a loopback peer.
 #include <gtest/gtest.h>
+#include <netdb.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "engine/io/files.h"
@@ -69,6 +72,35 @@ TEST_F(OnlineTest, TheTcpProbeOpensAndClosesAConnection) {
   EXPECT_TRUE(TestTcpConnection("127.0.0.1", peer.port(), 1000));
   EXPECT_FALSE(TestTcpConnection("127.0.0.1", 1, 1000));
   EXPECT_FALSE(TestTcpConnection("no-such-host.invalid", 80, 1000));
+}
+
+TEST_F(OnlineTest, TheTcpProbeGivesUpOnANameLookupThatDoesNotAnswer) {
+  // The lookup answers only once the probe has returned: a probe that waited
+  // for it would never return.
+  struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool probeReturned = false, lookupEnded = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  SetNameLookup([gate](const std::string& host, const std::string& service, const addrinfo* hints, addrinfo** res) {
+    std::unique_lock<std::mutex> g(gate->m);
+    gate->cv.wait(g, [&] { return gate->probeReturned; });
+    const int rc = getaddrinfo(host.c_str(), service.c_str(), hints, res);
+    gate->lookupEnded = true;
+    gate->cv.notify_all();
+    return rc;
+  });
+  const bool reached = TestTcpConnection("127.0.0.1", peer.port(), 50);
+  {
+    std::unique_lock<std::mutex> g(gate->m);
+    gate->probeReturned = true;
+    gate->cv.notify_all();
+    gate->cv.wait(g, [&] { return gate->lookupEnded; });  // its late answer is freed by the lookup's thread
+  }
+  SetNameLookup(nullptr);
+  EXPECT_FALSE(reached);
+  EXPECT_TRUE(TestTcpConnection("127.0.0.1", peer.port(), 1000));  // the plain lookup again
 }
 
 TEST_F(OnlineTest, BatchDownloadNamesClipsAndEscapesTheText) {
