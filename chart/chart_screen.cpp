@@ -542,7 +542,9 @@ void ChartScreen::showWall(bool rightEdge) {
   if (auto v = view()) v->insert(bar);
   wall = bar;
   std::weak_ptr<engine::DisplayObject> wb = bar;
-  engine::rt().kit().to(bar, TweenParams{}.alpha(0).withTime(kWallMs).then([wb] {
+  // A plain transition: a tab tap's cancel of the kit must not leave the
+  // bar standing half faded at the edge.
+  engine::rt().transitions().to(bar, TweenParams{}.alpha(0).withTime(kWallMs).then([wb] {
     if (auto b = wb.lock()) b->removeSelf();
   }));
 }

@@ -421,3 +421,14 @@ TEST_F(ChartFlow, ATabTapDuringASwipesSlideLeavesOnlyTheTappedChart) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(s->charts[i]->view->isVisible(), i == 2) << "chart " << i + 1;
   EXPECT_NEAR(s->charts[2]->view->x(), 768 / 2.0, 0.5);
 }
+
+TEST_F(ChartFlow, TheWallFadesAwayEvenWhenATabTapCancelsTheKit) {
+  launchToChart();
+  ChartScreen* s = screen();
+  s->previousChart();  // past the first chart: the wall
+  ASSERT_NE(h.find("chart.wall"), nullptr);
+  h.advance(100);
+  tapObject("tab.2");
+  h.advance(600);
+  EXPECT_EQ(h.find("chart.wall"), nullptr);
+}
