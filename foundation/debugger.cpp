@@ -63,12 +63,23 @@ Debugger::~Debugger() {
 }
 
 void Debugger::log(const std::string& message) {
-  text_ += "\n " + std::to_string(++count_) + " | " + debugger::Redact(message) + " ";
+  const std::string line = "\n " + std::to_string(++count_) + " | " + debugger::Redact(message) + " ";
+  text_ += line;
+  breaks_ += static_cast<std::size_t>(std::count(line.begin(), line.end(), '\n'));
+  if (breaks_ > kKeptLines) {
+    // Drop whole lines from the front: text_ starts with a break, so cut
+    // just before the (breaks_ - kKeptLines + 1)-th one.
+    std::size_t at = 0;
+    for (std::size_t drop = breaks_ - kKeptLines; drop > 0; --drop) at = text_.find('\n', at + 1);
+    text_.erase(0, at);
+    breaks_ = kKeptLines;
+  }
   refresh();
 }
 
 void Debugger::clear() {
   text_.clear();
+  breaks_ = 0;
   count_ = 0;
   refresh();
 }

@@ -11,6 +11,7 @@
 // One log per run: load() makes it on first use and returns the same one
 // afterwards; unload() takes it away again (and dbg back to doing nothing).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ class Text;
 class Debugger {
  public:
   static constexpr double kFontSize = 18;
+  // The log keeps only its newest lines (a long session would otherwise
+  // grow one text without end); older ones are dropped as new ones come.
+  static constexpr std::size_t kKeptLines = 500;
 
   // The log, made and installed on first use.
   static Debugger& load();
@@ -41,7 +45,8 @@ class Debugger {
   void log(const std::string& message);
   // Empties the log; the count starts again at 1.
   void clear();
-  // The whole log as written (each line starts with a line break).
+  // The kept log as written (each line starts with a line break); at most
+  // the newest kKeptLines line breaks. Numbering goes on across dropped lines.
   const std::string& text() const { return text_; }
   int lineCount() const { return count_; }
 
@@ -57,6 +62,7 @@ class Debugger {
   Debugger();
   void refresh();
   std::string text_;
+  std::size_t breaks_ = 0;  // line breaks in text_
   int count_ = 0;
   std::uint64_t frameId_ = 0, errorId_ = 0;
 };

@@ -45,8 +45,8 @@ void OnlineTTS::tts(const std::string& text, TtsOptions o) {
   if (!url) return;
   http_.download(
       *url, file,
-      [this, file, o](const engine::net::Response& r) {
-        if (r.isError || r.status < 200 || r.status >= 300) return;
+      [this, alive = std::weak_ptr<int>(alive_), file, o](const engine::net::Response& r) {
+        if (alive.expired() || r.isError || r.status < 200 || r.status >= 300) return;
         if (!playFile(file, o)) engine::io::removeFile(file);
       },
       kTimeoutMs);

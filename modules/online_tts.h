@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,9 @@ class OnlineTTS {
   bool playFile(const std::filesystem::path& file, const TtsOptions& o);
   engine::audio::Audio& audio_;
   engine::net::Http& http_;
+  // Held only here: a reply that comes after this object has gone sees it
+  // expired and plays nothing (the clip it saved stays in the cache).
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace online_tts

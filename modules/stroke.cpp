@@ -88,8 +88,10 @@ double DistanceBetween(const engine::Point& a, const engine::Point& b) {
 }
 
 double PointToLineDistance(const engine::Point& p1, const engine::Point& p2, const engine::Point& p) {
+  const double len = DistanceBetween(p1, p2);
+  if (len == 0) return DistanceBetween(p1, p);
   double cross = (p.x - p1.x) * (p2.y - p1.y) - (p.y - p1.y) * (p2.x - p1.x);
-  return std::fabs(cross) / DistanceBetween(p1, p2);
+  return std::fabs(cross) / len;
 }
 
 double PointToPointAngle(double x1, double y1, double x2, double y2) {

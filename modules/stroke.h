@@ -39,8 +39,9 @@ std::optional<bool> IsPointsEqual(const std::optional<engine::Point>& a, const s
 // The distance; 0 when either point is missing.
 double PointToPointDistance(const std::optional<engine::Point>& a, const std::optional<engine::Point>& b);
 double DistanceBetween(const engine::Point& a, const engine::Point& b);
-// Distance of p from the unbounded line through p1 and p2. With p1 == p2 the
-// result is NaN, which every comparison with an error bound finds false.
+// Distance of p from the unbounded line through p1 and p2. With p1 == p2
+// there is no line: the distance from that point (never NaN, which every
+// comparison with an error bound would find false, hiding any deviation).
 double PointToLineDistance(const engine::Point& p1, const engine::Point& p2, const engine::Point& p);
 // Heading from (x1, y1) to (x2, y2): right 90, left -90, straight below 0,
 // straight above -180. Equal points give NaN.

@@ -132,9 +132,16 @@ engine::audio::SoundHandle ThaiTTS::load(const std::string& rel) {
 
 bool ThaiTTS::subtitlesOn() const { return subtitle_ && Global().settings.subtitleMode == 1; }
 
-void ThaiTTS::completeLater(std::function<void()> fn) { engine::rt().post(std::move(fn)); }
+std::function<void()> ThaiTTS::whileAlive(std::function<void()> fn) const {
+  return [alive = std::weak_ptr<int>(alive_.token), fn = std::move(fn)] {
+    if (!alive.expired() && fn) fn();
+  };
+}
+
+void ThaiTTS::completeLater(std::function<void()> fn) { engine::rt().post(whileAlive(std::move(fn))); }
 
 int ThaiTTS::play(const engine::audio::SoundHandle& clip, int channel, std::function<void()> onEnd) {
+  onEnd = whileAlive(std::move(onEnd));
   engine::audio::PlayOptions o;
   o.channel = channel;
   engine::audio::Audio* audio = audio_;

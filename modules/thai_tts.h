@@ -151,6 +151,19 @@ class ThaiTTS {
   void nextReadingStep();
   Lists& lists();
 
+  // Held only by this object (a copy gets its own): a clip that ends, or a
+  // later frame that comes, after the module has gone finds it expired and
+  // calls nothing of it.
+  struct Alive {
+    std::shared_ptr<int> token = std::make_shared<int>(0);
+    Alive() = default;
+    Alive(const Alive&) {}
+    Alive& operator=(const Alive&) { return *this; }
+  };
+  Alive alive_;
+  // fn, called only while this module is alive.
+  std::function<void()> whileAlive(std::function<void()> fn) const;
+
   engine::audio::Audio* audio_ = nullptr;
   std::shared_ptr<SubtitleService> subtitle_;
   int speakChannel_ = kSpeechChannel1;

@@ -67,7 +67,7 @@ double caculateTotalWriteScore();
 // Score of a tracing: ceil((accuracy + max(0, checkpoints - seconds)) x 100).
 double WriteScore(double accurate, double speedMs, int checkpoints);
 
-// Add to the player (Global().player, else "player.json") with the caps, and
+// Add to the player (Global().player, else "player.json") within 0 and the caps, and
 // save "player.json". Nothing when there is no player.
 void addStars(double n);
 void addCoins(double n);
@@ -310,8 +310,9 @@ struct SpeakOptions {
   std::function<void()> onComplete{};
 };
 // Ducks the music to a tenth of its play level (bgmVolume x 0.3) and speaks
-// 100 ms later; a call within those 100 ms replaces the pending one, whose
-// onComplete then never comes. When the speech ends: onComplete, and the
+// 100 ms later; a call within those 100 ms replaces the pending one, which
+// says nothing but whose onComplete comes on the next frame (a chain waiting
+// on it goes on; a kit cancel-all drops the pending call with no onComplete). When the speech ends: onComplete, and the
 // music back unless speech goes on. An unknown type speaks nothing and
 // brings the music back.
 void speak(const std::string& text, SpeakOptions o = {});
@@ -420,7 +421,7 @@ void showSubscribeDialog(SubscribeOptions o = {});
 void showLikeDialog();
 // The welcome picture, then the welcome reward, once; done afterwards.
 void giveBeginningReward(std::function<void()> done = {});
-// The entry's GiveReward, or (without one) the reward added with its caps,
+// The entry's GiveReward, or (without one) the reward added within 0 and its caps,
 // the player saved and the callbacks run on the next frame.
 void GiveReward(const RewardSpec& r);
 

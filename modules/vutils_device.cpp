@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <iostream>
+#include <algorithm>
 #include <cctype>
 
 #include <nlohmann/json.hpp>
@@ -77,9 +78,10 @@ void GiveReward(const RewardSpec& r) {
   if (auto& hook = Global().giveReward) return hook(r);
   auto& p = Global().player;
   if (p) {
-    p->coins = std::min<double>(MAX_COINS, p->coins + r.coins);
-    p->stars = std::min<double>(MAX_STARS, p->stars + r.stars);
-    if (!r.keepRank) p->ranks = std::min<double>(MAX_STARS, p->ranks + r.stars);
+    // A negative reward takes away, down to 0 at most.
+    p->coins = std::clamp<double>(p->coins + r.coins, 0, MAX_COINS);
+    p->stars = std::clamp<double>(p->stars + r.stars, 0, MAX_STARS);
+    if (!r.keepRank) p->ranks = std::clamp<double>(p->ranks + r.stars, 0, MAX_STARS);
     savePlayer(*p);
   }
   later([r] {

@@ -32,6 +32,8 @@ constexpr double kSensorSide = 60;  // px, the letter card's drop sensor
 engine::Kit& kit() { return engine::rt().kit(); }
 
 engine::Handle g_speakTimer;
+// The onComplete of the speak call waiting in g_speakTimer.
+std::function<void()> g_speakPendingDone;
 std::optional<std::vector<XmlRecord>> g_vowels, g_words, g_letters;
 
 Attached<std::weak_ptr<Sensor>> g_sensors;
@@ -433,9 +435,15 @@ void speak(const std::string& text, SpeakOptions o) {
   auto& g = Global();
   const double level = g.settings.bgmVolume * 0.3;
   if (g.soundPlayer) g.soundPlayer->fade(BGM_CHANNEL, 500, level / 10);
+  // A call still waiting is replaced: it says nothing, but its caller is
+  // told it is over (on the next frame), so nothing chained on it stalls.
+  if (g_speakTimer && kit().holds(g_speakTimer) && g_speakPendingDone && engine::Runtime::hasCurrent())
+    engine::rt().post(std::move(g_speakPendingDone));
+  g_speakPendingDone = o.onComplete;
   SafeCancel(g_speakTimer);
   g_speakTimer = kit().performWithDelay(100, [text, o] {
     g_speakTimer = {};
+    g_speakPendingDone = nullptr;
     auto& g2 = Global();
     auto restoreMusic = [] {
       auto& g3 = Global();

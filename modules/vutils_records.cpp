@@ -182,15 +182,16 @@ double caculateTotalWriteScore() {
 void addStars(double n) {
   PlayerRecord* p = currentPlayer();
   if (!p) return;
-  p->stars = std::min<double>(p->stars + n, MAX_STARS);
-  p->ranks = std::min<double>(p->ranks + n, MAX_STARS);
+  // A negative amount takes away, down to 0 at most.
+  p->stars = std::clamp<double>(p->stars + n, 0, MAX_STARS);
+  p->ranks = std::clamp<double>(p->ranks + n, 0, MAX_STARS);
   savePlayer(*p);
 }
 
 void addCoins(double n) {
   PlayerRecord* p = currentPlayer();
   if (!p) return;
-  p->coins = std::min<double>(p->coins + n, MAX_COINS);
+  p->coins = std::clamp<double>(p->coins + n, 0, MAX_COINS);
   savePlayer(*p);
 }
 

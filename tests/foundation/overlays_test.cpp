@@ -1,6 +1,8 @@
 // The preloader, the debug overlays, the rotation fix and the scene template.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/audio/audio.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
@@ -132,6 +134,22 @@ TEST_F(Overlays, LogLinesNeverShowASecret) {
   EXPECT_EQ(Debugger::loaded()->text(), "\n 1 | token (hidden) here ");
   Debugger::unload();
   EXPECT_EQ(debugger::JoinArgs({"a", "2", std::nullopt, "b"}), "a 2 ");
+}
+
+TEST_F(Overlays, TheLogKeepsOnlyItsNewestLines) {
+  auto& d = Debugger::load();
+  const int extra = 20;
+  for (int i = 0; i < static_cast<int>(Debugger::kKeptLines) + extra; ++i) dbg("line");
+  dbg("two\nparts");  // a message with a break of its own counts as two lines
+  const std::string& t = d.text();
+  EXPECT_EQ(static_cast<std::size_t>(std::count(t.begin(), t.end(), '\n')), Debugger::kKeptLines);
+  EXPECT_EQ(t.rfind("\n " + std::to_string(extra + 3) + " | line ", 0), 0u) << t.substr(0, 40);
+  EXPECT_NE(t.find("| two\nparts "), std::string::npos);
+  EXPECT_EQ(d.lineCount(), static_cast<int>(Debugger::kKeptLines) + extra + 1);
+  d.clear();
+  dbg("again");
+  EXPECT_EQ(d.text(), "\n 1 | again ");
+  Debugger::unload();
 }
 
 TEST_F(Overlays, LineConsoleScrollsAndSkipsTheEmptyMarker) {

@@ -224,6 +224,25 @@ TEST_F(RecordsTest, StarsAndCoinsStopAtTheirCaps) {
   EXPECT_FALSE(fs::exists(docs / "player.json"));
 }
 
+TEST_F(RecordsTest, TakingAwayStopsAtZero) {
+  PlayerRecord p;
+  p.stars = 3;
+  p.ranks = 2;
+  p.coins = 10;
+  Global().player = p;
+  vutils::addStars(-5);
+  vutils::addCoins(-11);
+  EXPECT_EQ(Global().player->stars, 0);
+  EXPECT_EQ(Global().player->ranks, 0);
+  EXPECT_EQ(Global().player->coins, 0);
+  Global().player->stars = 4;
+  Global().player->coins = 5;
+  vutils::GiveReward({.coins = -6, .stars = -6});
+  EXPECT_EQ(Global().player->stars, 0);
+  EXPECT_EQ(Global().player->coins, 0);
+  EXPECT_EQ(vutils::loadPlayer()->coins, 0);  // saved so
+}
+
 TEST_F(RecordsTest, FacebookRegisteredNeedsFriendsAndANonZeroId) {
   PlayerRecord p;
   p.facebookId = 0.0;

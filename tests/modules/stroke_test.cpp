@@ -93,9 +93,11 @@ TEST(Geometry, Distances) {
   EXPECT_EQ(IsPointsEqual(Point{1, 1}, Point{1, 2}), false);
   EXPECT_DOUBLE_EQ(PointToLineDistance({0, 0}, {10, 0}, {0, 5}), 5);
   EXPECT_DOUBLE_EQ(PointToLineDistance({0, 0}, {10, 10}, {10, 0}), std::sqrt(50.0));
-  // A degenerate line finds no deviation: NaN compares false with any bound.
-  double d = PointToLineDistance({2, 2}, {2, 2}, {50, 50});
-  EXPECT_FALSE(d > 45);
+  // A degenerate line (one point twice) measures from that point, so a
+  // deviation is still found.
+  EXPECT_DOUBLE_EQ(PointToLineDistance({2, 2}, {2, 2}, {5, 6}), 5);
+  EXPECT_TRUE(PointToLineDistance({2, 2}, {2, 2}, {50, 50}) > 45);
+  EXPECT_DOUBLE_EQ(PointToLineDistance({2, 2}, {2, 2}, {2, 2}), 0);
 }
 
 }  // namespace

@@ -85,6 +85,18 @@ TEST_F(OnlineSpeech, FetchesOnceThenPlaysFromTheCache) {
   EXPECT_EQ(fs::path(audio->sim()->plays()[1].file), cached);
 }
 
+TEST_F(OnlineSpeech, AReplyAfterTheModuleHasGoneIsNotPlayed) {
+  int done = 0;
+  tts->tts("นก", options([&](const auto&) { ++done; }));
+  tts.reset();
+  settle();
+  h.advance(500);
+  EXPECT_TRUE(audio->sim()->plays().empty());
+  EXPECT_EQ(done, 0);
+  // What was fetched is a good clip and stays cached.
+  EXPECT_TRUE(engine::io::fileExists(engine::io::documentsDir() / (engine::io::md5Hex("นก") + ".mp3")));
+}
+
 TEST_F(OnlineSpeech, GivenFileNameAndDirectory) {
   const auto dir = testing_support::makeTempDir("tts-cache");
   auto o = options({});

@@ -164,6 +164,18 @@ TEST_F(Speech, CancelSuppressesTheCompletion) {
   EXPECT_EQ(second, 1);
 }
 
+TEST_F(Speech, NothingIsCalledBackAfterTheModuleHasGone) {
+  int done = 0;
+  auto gone = std::make_unique<thai_tts::ThaiTTS>();
+  gone->setAudio(audio.get());
+  gone->sayLetter("ก", [&] { ++done; });  // plays
+  gone->sayLetter("ค", [&] { ++done; });  // missing: due on the next frame
+  gone->textToSpeech("กข", {}, [&] { ++done; });  // the first clip starts now
+  gone.reset();
+  h.advance(3000);
+  EXPECT_EQ(done, 0);
+}
+
 TEST_F(Speech, MissingClipCompletesOnALaterFrame) {
   int done = 0;
   tts.sayLetter("ค", [&] { ++done; });  // neither a consonant nor a letter clip

@@ -187,13 +187,15 @@ TEST_F(Kit, SpeakDucksTheMusicAndOnlyTheLastCallWithin100msSpeaks) {
   speak("ก", {.speakType = "letter", .onComplete = [&] { done.push_back("first"); }});
   h.advance(50);
   speak("ข", {.speakType = "letter", .onComplete = [&] { done.push_back("second"); }});
+  h.frame();
+  EXPECT_EQ(done, std::vector<std::string>{"first"});  // replaced: told at once, says nothing
   h.advance(150);
   EXPECT_EQ(speech->said, std::vector<std::string>{"letter ข"});
   ASSERT_EQ(player->fades.size(), 2u);  // ducked twice
   EXPECT_EQ(player->fades[0].first, BGM_CHANNEL);
   EXPECT_NEAR(player->fades[1].second, 0.03, 1e-9);
   speech->finishAll();
-  EXPECT_EQ(done, std::vector<std::string>{"second"});
+  EXPECT_EQ(done, (std::vector<std::string>{"first", "second"}));
   EXPECT_NEAR(player->fades.back().second, 0.3, 1e-9);
 
   // Music stays down while other speech goes on.
@@ -220,6 +222,14 @@ TEST_F(Kit, SpeakDucksTheMusicAndOnlyTheLastCallWithin100msSpeaks) {
   h.advance(150);
   EXPECT_TRUE(speech->said.empty());
   EXPECT_NEAR(player->fades.back().second, 0.3, 1e-9);  // an unknown type leaves no music ducked
+
+  // A pending call dropped by a kit cancel-all is not told it is over when replaced.
+  done.clear();
+  speak("ก", {.speakType = "letter", .onComplete = [&] { done.push_back("dropped"); }});
+  h.rt().kit().cancelAll();
+  speak("ข", {.speakType = "letter"});
+  h.advance(150);
+  EXPECT_TRUE(done.empty());
 }
 
 TEST_F(Kit, ReplayWhileRunningDoesNothing) {
