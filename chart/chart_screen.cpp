@@ -473,7 +473,10 @@ void ChartScreen::prepareCharts(bool keepPosition) {
 
 void ChartScreen::changeCharts(int index) {
   if (index < 1 || index > static_cast<int>(charts.size())) return;
-  if (currentChart && currentChart->view) currentChart->view->setVisible(false);
+  // Every other chart goes, not only the current one: a tab tap during a
+  // swipe's slide cancels the slide before it hides the chart it moved out.
+  for (auto& c : charts)
+    if (c->view) c->view->setVisible(false);
   currentChart = charts[static_cast<std::size_t>(index - 1)];
   chartIndex = index;
   currentChart->view->setPosition(contentW() / 2, currentChart->view->y());
@@ -539,7 +542,9 @@ void ChartScreen::showWall(bool rightEdge) {
   if (auto v = view()) v->insert(bar);
   wall = bar;
   std::weak_ptr<engine::DisplayObject> wb = bar;
-  engine::rt().kit().to(bar, TweenParams{}.alpha(0).withTime(kWallMs).then([wb] {
+  // A plain transition: a tab tap's cancel of the kit must not leave the
+  // bar standing half faded at the edge.
+  engine::rt().transitions().to(bar, TweenParams{}.alpha(0).withTime(kWallMs).then([wb] {
     if (auto b = wb.lock()) b->removeSelf();
   }));
 }

@@ -161,6 +161,9 @@ void ChartScreen::showInstruction(std::function<void()> onClosed) {
 void ChartScreen::showSampleCard(int page) {
   if (page < 1 || page > 4) page = 1;
   engine::rt().kit().cancelAll();
+  // The cancel stopped a toast's fade: the toast goes with it, or it would
+  // stand for good and make the next back key leave at once.
+  removeNotify();
   if (sampleCard) sampleCard->removeAll();
   auto sc = std::make_shared<SampleCard>();
   const std::string& chartName = chartNames[static_cast<std::size_t>(page - 1)];

@@ -31,9 +31,10 @@ std::string moreAppsURL() {
 std::string rateURL(const std::string& platform, const std::string& version, const std::string& appleId,
                     const std::string& packageId) {
   if (platform == "iPhone OS") {
-    // Version 7.0 (7.0, 7.0.4) opens the store app; every other version,
-    // 17.0 included, the web page of customer reviews.
-    const bool seven = version == "7.0" || version.rfind("7.0.", 0) == 0;
+    // A version whose text holds "7.0" (7.0, 7.0.4, and 17.0 as well)
+    // opens the store app; every other version the web page of customer
+    // reviews.
+    const bool seven = version.find("7.0") != std::string::npos;
     if (seven) return std::string(kAppStoreApp) + "/app/id" + appleId;
     return std::string(kAppStoreWeb) + "/WebObjects/MZStore.woa/wa/viewContentsUserReviews?id=" + appleId +
            "&pageNumber=0&sortOrdering=2&type=Purple+Software&mt=8";

@@ -410,3 +410,25 @@ TEST_F(ChartFlow, AQuickButtonLightsUpWhilePressed) {
   h.touchEnded(x, y);
   EXPECT_DOUBLE_EQ(square->alpha(), 0.01);
 }
+
+TEST_F(ChartFlow, ATabTapDuringASwipesSlideLeavesOnlyTheTappedChart) {
+  launchToChart();
+  ChartScreen* s = screen();
+  s->nextChart();  // the consonants slide out, the vowels in
+  h.advance(100);
+  tapObject("tab.3");
+  h.advance(600);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(s->charts[i]->view->isVisible(), i == 2) << "chart " << i + 1;
+  EXPECT_NEAR(s->charts[2]->view->x(), 768 / 2.0, 0.5);
+}
+
+TEST_F(ChartFlow, TheWallFadesAwayEvenWhenATabTapCancelsTheKit) {
+  launchToChart();
+  ChartScreen* s = screen();
+  s->previousChart();  // past the first chart: the wall
+  ASSERT_NE(h.find("chart.wall"), nullptr);
+  h.advance(100);
+  tapObject("tab.2");
+  h.advance(600);
+  EXPECT_EQ(h.find("chart.wall"), nullptr);
+}

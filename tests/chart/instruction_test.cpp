@@ -138,3 +138,17 @@ TEST_F(Instruction, Screens) {
   h.advance(900);
   shot("instruction-2-vowels.png");
 }
+
+TEST_F(Instruction, APageTurnDoesNotLeaveTheBackKeysToastStanding) {
+  launch();
+  screen()->showInstruction();
+  h.advance(200);
+  h.key("back");  // "Press again to exit"
+  ASSERT_NE(h.find("toast"), nullptr);
+  h.tap(384, 300);  // the next page: its cancel of the kit stops the toast's fade
+  h.advance(2500);
+  EXPECT_EQ(h.find("toast"), nullptr);
+  EXPECT_TRUE(screen()->notifier.expired());
+  h.key("back");  // no toast left: the first press again, not a leave
+  EXPECT_FALSE(entry->exited());
+}

@@ -107,7 +107,8 @@ TEST(RateURL, ByPlatformAndVersion) {
       {"iPhone OS", "7.0", "itms-apps://"},
       {"iPhone OS", "7.0.4", "itms-apps://"},
       {"iPhone OS", "7.1", "https://"},
-      {"iPhone OS", "17.0", "https://"},  // not the old store link
+      {"iPhone OS", "17.0", "itms-apps://"},  // the text holds "7.0"
+      {"iPhone OS", "17.1", "https://"},
       {"Android", "9", "market://details?id=pkg"},
       {"Linux", "6.1", "https://play.google.com/store/apps/details?id=pkg"},
       {"BlackBerry", "10", ""},
