@@ -69,14 +69,14 @@ void RestoreBackDeviceHandler(BackHandlerToken& token) {
   }
 }
 
-std::shared_ptr<engine::DisplayObject> NewImageButton(const ImageButtonSpec& spec) {
-  if (Global().newImageButton) return Global().newImageButton(spec);
-  auto img = engine::Image::make(spec.image);
+std::shared_ptr<engine::DisplayObject> NewImageButton(const ImageButtonRequest& req) {
+  if (Global().newImageButton) return Global().newImageButton(req);
+  auto img = engine::Image::make(req.image);
   if (!img) return nullptr;
   std::weak_ptr<engine::DisplayObject> weak = img;
   auto pressed = std::make_shared<bool>(false);
-  const double down = spec.pushDown;
-  auto onRelease = spec.onRelease;
+  const double down = req.pushDown;
+  auto onRelease = req.onRelease;
   img->onTouch([weak, pressed, down, onRelease](engine::TouchEvent& e) {
     auto self = weak.lock();
     if (!self) return false;

@@ -114,7 +114,7 @@ class SpeechService {
 // A picture button as the libraries need one (the widget kit's button
 // installs the real maker): the picture, a push-down offset in px, and the
 // action on release inside the button.
-struct ImageButtonSpec {
+struct ImageButtonRequest {
   std::string image;
   double pushDown = 0;
   std::function<void()> onRelease;
@@ -138,7 +138,7 @@ class DialogHandle {
 
 // Options of the game entry's ShowMessageDialog that the libraries use;
 // an unset optional takes the dialog's own default.
-struct MessageDialogSpec {
+struct MessageDialogRequest {
   std::vector<std::string> labels{};
   std::string title{}, message{}, messageIcon{};
   std::shared_ptr<engine::DisplayObject> body{};
@@ -154,7 +154,7 @@ struct MessageDialogSpec {
 };
 
 // The image dialog (a prepared picture over a film).
-struct ImageDialogSpec {
+struct ImageDialogRequest {
   std::string picture{};
   double duration = 300;      // ms of the opening
   double scaleRatio = 1;
@@ -175,7 +175,7 @@ class TextBoxHandle {
   virtual void setEnabled(bool) {}
   virtual std::shared_ptr<engine::DisplayObject> view() { return nullptr; }
 };
-struct TextBoxSpec {
+struct TextBoxRequest {
   std::string hint{}, text{}, label{}, mode = "static", inputType{};
   double width = 340;
   bool upperCase = false;
@@ -183,7 +183,7 @@ struct TextBoxSpec {
 };
 
 // A reward (coins and stars) for the player, with the popup.
-struct RewardSpec {
+struct RewardRequest {
   double coins = 0, stars = 0;
   bool keepRank = false;  // the stars are not added to ranks
   std::function<void()> onClose{}, onClosed{};
@@ -248,7 +248,7 @@ struct GlobalState {
   std::shared_ptr<SpeechService> speech;
   // Makes a picture button; the default makes a plain picture that acts on
   // release and moves down by pushDown while pressed. Null when the picture is missing.
-  std::function<std::shared_ptr<engine::DisplayObject>(const ImageButtonSpec&)> newImageButton;
+  std::function<std::shared_ptr<engine::DisplayObject>(const ImageButtonRequest&)> newImageButton;
   // The runtime's HTTP client, which the entry makes and owns; null until then.
   engine::net::Http* http = nullptr;
   // The level system's coin bonus in per cent (GetCoinBonus below is the default).
@@ -264,11 +264,11 @@ struct GlobalState {
   // The game entry's dialogs and services. Unset: no dialog shows (the
   // callers' completions still come where a flow waits for them), no
   // gate opens (an outside link behind it stays closed), nothing is sent.
-  std::function<std::shared_ptr<DialogHandle>(const MessageDialogSpec&)> showMessageDialog;
-  std::function<void(const ImageDialogSpec&)> showImageDialog;
-  std::function<std::shared_ptr<TextBoxHandle>(const TextBoxSpec&)> newTextBox;
+  std::function<std::shared_ptr<DialogHandle>(const MessageDialogRequest&)> showMessageDialog;
+  std::function<void(const ImageDialogRequest&)> showImageDialog;
+  std::function<std::shared_ptr<TextBoxHandle>(const TextBoxRequest&)> newTextBox;
   std::function<void(std::function<void()> onSuccess)> showParentGate;
-  std::function<void(const RewardSpec&)> giveReward;
+  std::function<void(const RewardRequest&)> giveReward;
   std::function<void(const SubscribeRequest&)> subscribe;
   // The policy notice of the game interface factory for a text.
   std::function<std::shared_ptr<engine::DisplayObject>(const std::string& text)> createPolicyGroup;
@@ -305,7 +305,7 @@ void RestoreBackDeviceHandler();
 void RestoreBackDeviceHandler(BackHandlerToken& token);
 
 // A picture button through Global().newImageButton, or the default.
-std::shared_ptr<engine::DisplayObject> NewImageButton(const ImageButtonSpec& spec);
+std::shared_ptr<engine::DisplayObject> NewImageButton(const ImageButtonRequest& req);
 
 // The coin bonus in per cent: the installed hook, else 100 for a player above
 // level 98 and the player's level otherwise (0 without a player record).

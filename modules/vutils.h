@@ -423,7 +423,7 @@ void showLikeDialog();
 void giveBeginningReward(std::function<void()> done = {});
 // The entry's GiveReward, or (without one) the reward added within 0 and its caps,
 // the player saved and the callbacks run on the next frame.
-void GiveReward(const RewardSpec& r);
+void GiveReward(const RewardRequest& r);
 
 // --- device functions ------------------------------------------------------------
 std::string getDeviceId();

@@ -36,12 +36,12 @@ constexpr const char* kButtonStroke = "bcbcbc";
 int lang() { return Global().settings.language == 2 ? 2 : 1; }
 std::string tx(const TextPair& t) { return std::string(Tx(t, lang())); }
 
-std::shared_ptr<DialogHandle> messageDialog(const MessageDialogSpec& s) {
+std::shared_ptr<DialogHandle> messageDialog(const MessageDialogRequest& s) {
   auto& hook = Global().showMessageDialog;
   return hook ? hook(s) : nullptr;
 }
 
-void commonColours(MessageDialogSpec& s) {
+void commonColours(MessageDialogRequest& s) {
   s.color = kTitleColor;
   s.buttonColor = kButtonColor;
   s.buttonStrokeColor = kButtonStroke;
@@ -74,7 +74,7 @@ std::vector<std::shared_ptr<InputDialog>> g_inputDialogs;
 
 }  // namespace
 
-void GiveReward(const RewardSpec& r) {
+void GiveReward(const RewardRequest& r) {
   if (auto& hook = Global().giveReward) return hook(r);
   auto& p = Global().player;
   if (p) {
@@ -109,7 +109,7 @@ void InputDialog::close(std::function<void()> done) {
 
 std::shared_ptr<InputDialog> showInputDialog(InputDialogOptions o) {
   auto d = std::make_shared<InputDialog>();
-  TextBoxSpec tb;
+  TextBoxRequest tb;
   tb.hint = o.hint.value_or(tx(INPUT_TEXT_HINT));
   tb.text = o.text;
   tb.label = o.label;
@@ -127,7 +127,7 @@ std::shared_ptr<InputDialog> showInputDialog(InputDialogOptions o) {
   if (d->inputTf)
     if (auto v = d->inputTf->view()) body->insert(v);
 
-  MessageDialogSpec s;
+  MessageDialogRequest s;
   s.labels = o.labels.value_or(std::vector<std::string>{tx(BUTTON_OK), tx(BUTTON_CANCEL)});
   s.body = body;
   s.yBodyShift = -3 - 5;  // 3 up, and 5 more once made
@@ -195,7 +195,7 @@ std::shared_ptr<InputDialog> showInputDialog(InputDialogOptions o) {
 
 void showSuccessDialog(NoticeOptions o) {
   if (auto old = g_success.lock()) old->removeDialog();
-  MessageDialogSpec s;
+  MessageDialogRequest s;
   s.title = o.title.value_or("");
   s.message = o.message.value_or("");
   s.messageIcon = o.icon.value_or("images/accept.png");
@@ -211,7 +211,7 @@ void showSuccessDialog(NoticeOptions o) {
 }
 
 void showErrorDialog(NoticeOptions o) {
-  MessageDialogSpec s;
+  MessageDialogRequest s;
   s.title = o.title.value_or(tx(EXCEPTION_TITLE));
   s.message = o.message.value_or("");
   s.messageIcon = o.icon.value_or("images/error.png");
@@ -309,7 +309,7 @@ void showSubscribeDialog(SubscribeOptions o) {
       Global().settings.email = email;
       saveTable(Global().settings, "settings.json");
       if (dialog) dialog->closeDialog();
-      MessageDialogSpec s;
+      MessageDialogRequest s;
       s.title = tx(SUBSCRIBE_SUCCESS_TITLE);
       s.message = tx(SUBSCRIBE_SUCCESS_MESSAGE);
       s.labels = {tx(BUTTON_OK)};
@@ -350,7 +350,7 @@ void showLikeDialog() {
     return;
   }
   const bool thai = lang() == 1;
-  MessageDialogSpec s;
+  MessageDialogRequest s;
   s.title = "ZozuZade Club";
   s.messageIcon = "images/zozuzade-facebook-icon.png";
   s.icons = {"images/like-16.png"};
@@ -374,7 +374,7 @@ void showLikeDialog() {
       pl->isLiked = true;
       savePlayerNow();
       engine::rt().kit().performWithDelay(1000, [] {
-        RewardSpec r;
+        RewardRequest r;
         r.coins = 30000;
         r.stars = 10;
         r.keepRank = true;
@@ -410,14 +410,14 @@ void giveBeginningReward(std::function<void()> done) {
   engine::rt().kit().performWithDelay(300, [] {
     if (auto& sp = Global().soundPlayer) sp->playOnChannel(ROOSTER_SOUND, EFX_CHANNEL, nullptr);
   });
-  ImageDialogSpec s;
+  ImageDialogRequest s;
   s.picture = "images/welcome" + utils::getLSuffix() + ".png";
   s.duration = 300;
   s.scaleRatio = 1;
   s.noCloseBtn = true;
   if (isSmallScreen()) s.smallScreenScale = 0.9;
   s.onClosed = [done] {
-    RewardSpec r;
+    RewardRequest r;
     r.coins = COINS_BEGIN_REWARD;
     r.stars = STARS_BEGIN_REWARD;
     r.keepRank = true;

@@ -210,13 +210,13 @@ def syllable(tmp, phonemes, tone, n):
         dur /= float(SHORT_TEMPO)
     if shift:
         effects += ["pitch", str(shift)]
-    spec = []
+    bends = []
     last = 0.0
     for start, cents, end in bends:
         s, e = start * dur, end * dur
-        spec.append("%.3f,%d,%.3f" % (s - last, cents, e - s))
+        bends.append("%.3f,%d,%.3f" % (s - last, cents, e - s))
         last = e
-    effects += ["bend"] + spec
+    effects += ["bend"] + bends
     run(["sox", "-D", trimmed, out] + effects)
     return out
 

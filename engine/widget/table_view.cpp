@@ -30,7 +30,7 @@ TableView::TableView(const TableViewOptions& o) : ScrollView(scrollOptions(o)), 
 std::shared_ptr<TableView> TableView::make(const TableViewOptions& o) { return std::make_shared<TableView>(o); }
 
 void TableView::insertRow(RowOptions o) {
-  Spec s;
+  RowSlot s;
   s.h = o.rowHeight > 0 ? o.rowHeight : opts_.rowHeight;
   s.y = total_;
   s.o = std::move(o);
@@ -55,7 +55,7 @@ TableRow* TableView::rowAt(int index) const {
 }
 
 int TableView::numRendered() const {
-  return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Spec& s) { return s.row != nullptr; }));
+  return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const RowSlot& s) { return s.row != nullptr; }));
 }
 
 void TableView::scrollToIndex(int index, double time, std::function<void()> onComplete) {
@@ -78,7 +78,7 @@ void TableView::refresh() {
   double top = -getContentPosition().y - viewHeight();
   double bottom = -getContentPosition().y + 2 * viewHeight();
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    Spec& s = rows_[i];
+    RowSlot& s = rows_[i];
     bool want = s.y + s.h > top && s.y < bottom;
     if (want && !s.row) {
       render(s, static_cast<int>(i) + 1);
@@ -90,7 +90,7 @@ void TableView::refresh() {
   refreshing_ = false;
 }
 
-void TableView::render(Spec& s, int index) {
+void TableView::render(RowSlot& s, int index) {
   const WidgetTheme& t = theme();
   auto row = std::make_shared<TableRow>();
   row->name = "row" + std::to_string(index);
@@ -124,7 +124,7 @@ void TableView::render(Spec& s, int index) {
 
 void TableView::press(TableRow& row, bool on) {
   const WidgetTheme& t = theme();
-  const Spec& s = rows_.at(static_cast<std::size_t>(row.index_ - 1));
+  const RowSlot& s = rows_.at(static_cast<std::size_t>(row.index_ - 1));
   Color c = on ? s.o.rowOverColor.value_or(opts_.rowOverColor.value_or(t.rowOverColor))
                : s.o.rowColor.value_or(opts_.rowColor.value_or(t.rowColor));
   row.bg_->setFillColor(c);

@@ -90,17 +90,17 @@ class TableView : public ScrollView {
   void onScrolled() override;
 
  private:
-  struct Spec {
+  struct RowSlot {
     RowOptions o;
     double y = 0, h = 0;
     std::shared_ptr<TableRow> row;
   };
-  void render(Spec& s, int index);
+  void render(RowSlot& s, int index);
   bool rowTouch(TableRow& row, TouchEvent& e);
   void press(TableRow& row, bool on);
 
   TableViewOptions opts_;
-  std::vector<Spec> rows_;
+  std::vector<RowSlot> rows_;
   double total_ = 0;
   bool refreshing_ = false;
   struct Pressed {

@@ -19,22 +19,22 @@ namespace fs = std::filesystem;
 using namespace vutils;
 
 struct FakeDialog : DialogHandle {
-  MessageDialogSpec spec;
+  MessageDialogRequest req;
   bool shown = false, removed = false, buttonsEnabled = true;
   void show() override { shown = true; }
   void removeDialog(bool) override { removed = true; }
   void closeDialog(std::function<void()> done) override {
     removed = true;
-    if (spec.onClose) spec.onClose();
+    if (req.onClose) req.onClose();
     if (done) done();
   }
   void disableButtons() override { buttonsEnabled = false; }
   void enableButtons() override { buttonsEnabled = true; }
-  void press(int i) { spec.listener(i, *this); }
+  void press(int i) { req.listener(i, *this); }
 };
 
 struct FakeBox : TextBoxHandle {
-  TextBoxSpec spec;
+  TextBoxRequest req;
   std::string text, info;
   bool enabled = true;
   std::string value() const override { return text; }
@@ -46,7 +46,7 @@ struct Dialogs : ::testing::Test {
   testing_support::Harness h;
   std::vector<std::shared_ptr<FakeDialog>> dialogs;
   std::shared_ptr<FakeBox> box;
-  std::vector<RewardSpec> rewards;
+  std::vector<RewardRequest> rewards;
   int gates = 0;
   void SetUp() override {
     ResetGlobal();
@@ -54,16 +54,16 @@ struct Dialogs : ::testing::Test {
     auto& g = Global();
     g.settings.language = 2;
     g.player = PlayerRecord{};
-    g.showMessageDialog = [this](const MessageDialogSpec& s) {
+    g.showMessageDialog = [this](const MessageDialogRequest& s) {
       auto d = std::make_shared<FakeDialog>();
-      d->spec = s;
+      d->req = s;
       d->shown = !s.showLater;
       dialogs.push_back(d);
       return d;
     };
-    g.newTextBox = [this](const TextBoxSpec& s) {
+    g.newTextBox = [this](const TextBoxRequest& s) {
       box = std::make_shared<FakeBox>();
-      box->spec = s;
+      box->req = s;
       return box;
     };
     g.showParentGate = [this](std::function<void()> ok) {
@@ -88,10 +88,10 @@ TEST_F(Dialogs, InputDialogDefaultsAndButtonsStayDisabledUntilEnable) {
   auto in = showInputDialog({.onButton = [&](int i, InputDialog&) { pressed.push_back(i); }});
   ASSERT_EQ(dialogs.size(), 1u);
   auto& d = *dialogs[0];
-  EXPECT_EQ(d.spec.title, "Input");
-  EXPECT_EQ(box->spec.label, "Input");
-  EXPECT_EQ(d.spec.labels, (std::vector<std::string>{"OK", "Cancel"}));
-  EXPECT_EQ(box->spec.width, 340);
+  EXPECT_EQ(d.req.title, "Input");
+  EXPECT_EQ(box->req.label, "Input");
+  EXPECT_EQ(d.req.labels, (std::vector<std::string>{"OK", "Cancel"}));
+  EXPECT_EQ(box->req.width, 340);
   EXPECT_TRUE(d.shown);
   d.press(2);
   EXPECT_FALSE(d.buttonsEnabled);
@@ -109,11 +109,11 @@ TEST_F(Dialogs, SuccessDialogTwiceLeavesOne) {
   showSuccessDialog({.message = "b"});
   auto l = live();
   ASSERT_EQ(l.size(), 1u);
-  EXPECT_EQ(l[0]->spec.message, "b");
-  EXPECT_EQ(l[0]->spec.messageIcon, "images/accept.png");
+  EXPECT_EQ(l[0]->req.message, "b");
+  EXPECT_EQ(l[0]->req.messageIcon, "images/accept.png");
   showErrorDialog({.message = "x"});
-  EXPECT_EQ(dialogs.back()->spec.title, Tx(EXCEPTION_TITLE, 2));
-  EXPECT_EQ(dialogs.back()->spec.color, "ed1c24");
+  EXPECT_EQ(dialogs.back()->req.title, Tx(EXCEPTION_TITLE, 2));
+  EXPECT_EQ(dialogs.back()->req.color, "ed1c24");
 }
 
 TEST_F(Dialogs, LikeInvitationRewardsTheFirstVisitOnly) {
@@ -148,8 +148,8 @@ TEST_F(Dialogs, LikeInvitationRewardsTheFirstVisitOnly) {
 }
 
 TEST_F(Dialogs, WelcomeRewardOnceTheImageDialogHasClosed) {
-  std::vector<ImageDialogSpec> shown;
-  Global().showImageDialog = [&](const ImageDialogSpec& s) { shown.push_back(s); };
+  std::vector<ImageDialogRequest> shown;
+  Global().showImageDialog = [&](const ImageDialogRequest& s) { shown.push_back(s); };
   int done = 0;
   giveBeginningReward([&] { ++done; });
   EXPECT_TRUE(Global().backButtonDisabled);
@@ -174,7 +174,7 @@ TEST_F(Dialogs, SubscriptionStoresTheAddressOnlyOnceTheServerAccepts) {
   showSubscribeDialog({.onComplete = [&] { ++completed; }, .product = "zz"});
   ASSERT_EQ(dialogs.size(), 1u);
   auto d = dialogs[0];
-  EXPECT_EQ(d->spec.labels, (std::vector<std::string>{"OK", "SKIP"}));
+  EXPECT_EQ(d->req.labels, (std::vector<std::string>{"OK", "SKIP"}));
   box->text = "no address here";
   d->press(1);
   h.advance(50);
