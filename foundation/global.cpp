@@ -117,6 +117,17 @@ void SpeakLetter(const std::string& letter, std::function<void()> onDone, bool n
   if (onDone && engine::Runtime::hasCurrent()) engine::rt().post(std::move(onDone));
 }
 
+void AnimateDrawing(const DrawingReplayRequest& req) {
+  if (Global().animateDrawing) return Global().animateDrawing(req);
+  if (req.onComplete && engine::Runtime::hasCurrent()) {
+    engine::rt().post([done = req.onComplete] { done(DrawingProgress{}); });
+  }
+}
+
+void SkipAnimateDrawing(bool silent) {
+  if (Global().skipAnimateDrawing) Global().skipAnimateDrawing(silent);
+}
+
 void FlurryLog(const std::string& name) {
   if (Global().flurryLog) Global().flurryLog(name);
 }

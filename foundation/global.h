@@ -196,6 +196,35 @@ struct SubscribeRequest {
   std::function<void()> onError{};
 };
 
+// A replay of a drawing by the pen and drawing engine, as the Thai word
+// renderer asks for it. The drawing engine installs the real replay
+// (Global().animateDrawing); unset, nothing is drawn and onComplete comes on
+// a later frame, so a caller that waits for it goes on.
+struct DrawingPoint {
+  double x = 0, y = 0;
+};
+struct DrawingProgress {
+  int totalPoints = 0;
+  int drawIndex = 0;
+};
+struct DrawingReplayRequest {
+  // Strokes, each at least two points; at least one stroke.
+  std::vector<std::vector<DrawingPoint>> linePoints{};
+  std::string lineColor = "ffffff";   // six-digit hex
+  double lineWidth = 9;               // lines are drawn twice this wide
+  std::optional<std::string> fillColor{};  // default: the line colour
+  int delay = 1;                      // ms between points
+  bool keepPrevious = false;          // earlier drawings stay
+  std::shared_ptr<engine::Group> canvas{};  // receives the drawing; null: the stage
+  // Scale factor; when absent 1, or limitHeight / the drawing's height, or
+  // limitWidth / its width, at most limitScale.
+  std::optional<double> scaling{}, limitHeight{}, limitWidth{}, limitScale{};
+  enum class RefPoint { TopLeft, Center };
+  RefPoint refPoint = RefPoint::Center;  // which point of the drawing is placed at (x, y)
+  double x = 0, y = 0;
+  std::function<void(const DrawingProgress&)> onDrawing{}, onComplete{};
+};
+
 struct GlobalState {
   SettingsRecord settings;
   // The player record of the game entry; nothing until it is loaded.
@@ -273,6 +302,11 @@ struct GlobalState {
   // The policy notice of the game interface factory for a text.
   std::function<std::shared_ptr<engine::DisplayObject>(const std::string& text)> createPolicyGroup;
 
+  // The drawing engine's timed replay of a drawing and its skip (silent: no
+  // onComplete). See DrawingReplayRequest; AnimateDrawing below is the default.
+  std::function<void(const DrawingReplayRequest&)> animateDrawing;
+  std::function<void(bool silent)> skipAnimateDrawing;
+
   // Makes on-screen text that may hold Thai (text, font, size); the Thai
   // text object installs itself here (InstallThaiTextHook). Unset: plain text.
   std::function<std::shared_ptr<engine::Text>(const std::string&, const std::string&, double)> newThaiText;
@@ -322,6 +356,12 @@ void dbg(const std::string& message);
 
 // Hides the shared back-and-help button group and the loading badge.
 void HideBackButton();
+
+// A drawing replayed through Global().animateDrawing; without it nothing is
+// drawn and onComplete (with totalPoints and drawIndex 0) comes on a later frame.
+void AnimateDrawing(const DrawingReplayRequest& req);
+// Skips the running replay through Global().skipAnimateDrawing; nothing without it.
+void SkipAnimateDrawing(bool silent = false);
 
 // Text that may hold Thai through Global().newThaiText, or a plain text.
 std::shared_ptr<engine::Text> NewText(const std::string& text, const std::string& font, double size);
