@@ -20,11 +20,11 @@ TEST(AppSetup, EveryAppFontReachesAFaceOfItsOwnKind) {
     std::string name;
     const char* fileEnd;
   };
-  for (const Row& r : {Row{std::string(PRIMARY_FONT), "/Loma.ttf"}, Row{TAVRIN_FONT(), "Purisa-Bold.ttf"},
-                       Row{"Tavrin MaHaNiYom V1.5 OT", "Purisa-Bold.ttf"},
-                       Row{std::string(ENGLISH_FONT), "Comfortaa-Bold.ttf"}, Row{"Arial Rounded MT", "Comfortaa-Bold.ttf"},
-                       Row{"Arial Rounded MT Bold", "Comfortaa-Bold.ttf"},
-                       Row{std::string(LAOS_FONT), "Phetsarath_OT.ttf"}, Row{"PSL-Omyim", "Loma-Bold.ttf"}})
+  for (const Row& r :
+       {Row{std::string(PRIMARY_FONT), "/Loma.ttf"}, Row{TAVRIN_FONT(), "Purisa-Bold.ttf"},
+        Row{"Tavrin MaHaNiYom V1.5 OT", "Purisa-Bold.ttf"}, Row{std::string(ENGLISH_FONT), "Comfortaa-Bold.ttf"},
+        Row{"Arial Rounded MT", "Comfortaa-Bold.ttf"}, Row{"Arial Rounded MT Bold", "Comfortaa-Bold.ttf"},
+        Row{std::string(LAOS_FONT), "Phetsarath_OT.ttf"}, Row{"PSL-Omyim", "Loma-Bold.ttf"}})
     EXPECT_TRUE(engine::fonts::fontFile(r.name).ends_with(r.fileEnd))
         << r.name << " -> " << engine::fonts::fontFile(r.name);
 }
@@ -44,7 +44,8 @@ TEST(AppSetup, ThemeAndPerUserFolder) {
   ::unsetenv("APP_DOCUMENTS_DIR");
   ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
   EXPECT_EQ(engine::io::documentsDir(), xdg / APP_FOLDER_NAME);
-  if (oldXdg.empty()) ::unsetenv("XDG_DATA_HOME"); else ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+  if (oldXdg.empty()) ::unsetenv("XDG_DATA_HOME");
+  else ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
   if (!oldDocs.empty()) ::setenv("APP_DOCUMENTS_DIR", oldDocs.c_str(), 1);
   std::filesystem::remove_all(xdg);
 }
