@@ -14,6 +14,8 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/text.h"
+#include "foundation/app_setup.h"
+#include "foundation/constants.h"
 
 using namespace engine;
 
@@ -24,6 +26,7 @@ struct Screen {
   SoftwareRenderer* sw = nullptr;
 
   explicit Screen(bool pictures) {
+    RegisterAppWithEngine();
     rt = std::make_unique<Runtime>(RuntimeOptions{.contentWidth = 768, .contentHeight = 1024, .virtualClock = true});
     auto r = std::make_unique<SoftwareRenderer>(*rt);
     sw = r.get();
@@ -39,7 +42,7 @@ struct Screen {
         img->setSize(110, 96);
         img->setAlpha(0.125);
       } else {
-        auto t = newText(st, {.text = "ก", .x = x, .y = y, .font = "Zozu Zade", .fontSize = 110});
+        auto t = newText(st, {.text = "ก", .x = x, .y = y, .font = std::string(PRIMARY_FONT), .fontSize = 110});
         t->setFillColor(0.2, 0.2, 0.25);
       }
     }

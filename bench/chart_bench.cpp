@@ -22,6 +22,7 @@
 #include "engine/display/display_object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/widget/scroll_view.h"
+#include "foundation/app_setup.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ struct ChartApp {
   std::unique_ptr<chart::ChartEntry> entry;
 
   ChartApp() {
+    RegisterAppWithEngine();  // as the chart program does first
     writeSettings();
     chart::ResetApp();
     rt = std::make_unique<engine::Runtime>(

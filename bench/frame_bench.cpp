@@ -14,6 +14,8 @@
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
+#include "foundation/app_setup.h"
+#include "foundation/constants.h"
 
 using namespace engine;
 
@@ -24,6 +26,7 @@ struct Screen {
   std::vector<std::shared_ptr<DisplayObject>> objects;
 
   Screen() {
+    RegisterAppWithEngine();
     rt = std::make_unique<Runtime>(RuntimeOptions{.contentWidth = 768, .contentHeight = 1024, .virtualClock = true});
     rt->setRenderer(std::make_unique<SoftwareRenderer>(*rt));
     Stage& st = rt->stage();
@@ -62,7 +65,7 @@ struct Screen {
           }
           case 3: o = newImage(*grp, picture, x, y); break;
           case 4: {
-            auto t = newText(*grp, words[(g + i) % 7], x, y, "Zozu Zade", 18);
+            auto t = newText(*grp, words[(g + i) % 7], x, y, std::string(PRIMARY_FONT), 18);
             t->setFillColor(0.1, 0.1, 0.1);
             o = t;
             break;

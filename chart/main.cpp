@@ -25,9 +25,11 @@
 #include "engine/core/runtime.h"
 #include "engine/io/files.h"
 #include "engine/native/device.h"
+#include "foundation/app_setup.h"
 #include "foundation/config.h"
 
 int main(int argc, char** argv) {
+  RegisterAppWithEngine();
   std::string shot;
   double shotAfter = 3000;
   int chartTab = 0;

@@ -14,7 +14,7 @@ void ThaiText::setText(const std::string& text) {
 }
 
 std::string ThaiShownText(const std::string& text, const std::string& font) {
-  return font == kBrandThaiFont ? FixThaiFloatVowel(text) : text;
+  return font == PRIMARY_FONT ? FixThaiFloatVowel(text) : text;
 }
 
 namespace {

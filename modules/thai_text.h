@@ -1,7 +1,7 @@
 #pragma once
 // The Thai text object: the one kind of on-screen text that may hold Thai.
 //
-// In the brand font "Zozu Zade" a tone mark or upper diacritic has one fixed
+// In the brand font (PRIMARY_FONT) a tone mark or upper diacritic has one fixed
 // glyph position, which collides with an ascender consonant and floats too
 // high over a consonant without an upper vowel; the font (a TLWG face in our
 // font table) also holds positioned forms of these marks at U+F705..U+F718,
@@ -9,7 +9,7 @@
 // the given text (rawText) and the shown one (fixedText).
 //
 // setText() here corrects whatever the font; the constructor corrects only
-// for "Zozu Zade". engine::Text::setText (the plain text property, reached
+// for PRIMARY_FONT. engine::Text::setText (the plain text property, reached
 // through an engine::Text reference) shows a text uncorrected and leaves
 // rawText and fixedText as they were.
 
@@ -17,8 +17,7 @@
 #include <string>
 
 #include "engine/display/text.h"
-
-inline constexpr const char* kBrandThaiFont = "Zozu Zade";
+#include "foundation/constants.h"
 
 class ThaiText : public engine::Text {
  public:

@@ -86,7 +86,7 @@ std::shared_ptr<Word> newWord(const std::string& text, const WordOptions& o) {
     if (base && (pos != POS_BESIDE || b->type == KTypeFV4)) {
       base->text->setText(base->text->rawText + ch);
     } else {
-      b->text = NewThaiText(ch, 0, 0, GLYPH_FONT, GLYPH_SIZE);
+      b->text = NewThaiText(ch, 0, 0, std::string(GLYPH_FONT), GLYPH_SIZE);
       b->text->setFillColor(0, 0, 0);
       b->insert(b->text);
       base = b.get();

@@ -32,12 +32,13 @@
 #include "engine/display/display_object.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
+#include "foundation/constants.h"
 #include "modules/thai_text.h"
 
 namespace thairender {
 
 inline constexpr double CELL_SIZE = 238;  // px, square
-inline constexpr const char* GLYPH_FONT = "Zozu Zade";
+inline constexpr std::string_view GLYPH_FONT = PRIMARY_FONT;
 inline constexpr double GLYPH_SIZE = 450;
 inline constexpr const char* CARD_IMAGE = "images/mini/card-bg.png";
 inline constexpr double CARD_ALPHA = 0.3;

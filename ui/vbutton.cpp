@@ -6,6 +6,7 @@
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
 #include "engine/widget/scroll_view.h"
+#include "foundation/constants.h"
 #include "foundation/global.h"
 #include "modules/thai_text.h"
 #include "ui/common.h"
@@ -271,7 +272,7 @@ void Button::disable(bool keepAlpha, bool gray) {
 void Button::setLabel(const std::string& t) {
   if (text) text->removeSelf();
   // Always the brand font at 30, whatever the button was made with.
-  auto label = NewThaiText(t, 0, 0, kBrandThaiFont, 30);
+  auto label = NewThaiText(t, 0, 0, std::string(PRIMARY_FONT), 30);
   label->setFillColor(Hex(textColor));
   text = label;
   insert(label);

@@ -27,6 +27,7 @@
 #include "engine/core/events.h"
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
+#include "foundation/constants.h"
 
 namespace ui {
 
@@ -53,7 +54,7 @@ struct ButtonOptions {
   std::string color = "eef1fa";        // fill of the body
   std::string strokeColor = "a8b5d1";  // outline of the drawn rectangle (3 px)
   std::string textColor = "000000";    // label colour
-  std::string font = "Zozu Zade";      // label font (the brand font)
+  std::string font{PRIMARY_FONT};      // label font (the brand font)
   double fontSize = 30;
   std::string icon;                    // drawn button: image left of the label
   bool autoSize = false;               // drawn button: width fits label and icon

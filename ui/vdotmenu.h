@@ -19,13 +19,14 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
+#include "foundation/constants.h"
 #include "ui/vbutton.h"
 
 namespace ui {
 
 struct DotMenuOptions {
   std::vector<std::string> labels;  // page titles, one per page (required)
-  std::string font = "Zozu Zade";
+  std::string font{PRIMARY_FONT};
   double fontSize = 72;
   std::function<void()> onSwipeBegan;  // before the title changes (swipe, film tap, nextPage)
   std::function<void()> onSwipeEnd;    // after the page changed (also after a dot tap)

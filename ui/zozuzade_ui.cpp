@@ -331,7 +331,7 @@ std::shared_ptr<MapGroup> newMapGroup(int map, std::function<void(EggButton&)> o
     const long code = CodeFromUTF8(egg->letterStr).value_or(0);
     if (code >= 3598 && code <= 3600) ly -= 12;
     if (code == 3611 || code == 3613 || code == 3615 || code == 3628) ly += 12;
-    egg->letter = engine::Text::make(egg->letterStr, "Zozu Zade", 150);
+    egg->letter = engine::Text::make(egg->letterStr, std::string(PRIMARY_FONT), 150);
     egg->letter->setPosition(2, ly);
     egg->insert(egg->letter);
 

@@ -16,21 +16,8 @@ namespace engine::fonts {
 namespace {
 
 struct Table {
+  // The platform's system fonts; callers register their own names.
   std::map<std::string, std::string> names{
-      // The app's primary Thai face; Loma is the TLWG school-print face.
-      {"Zozu Zade", "Loma"},
-      // The decorative Thai face: Purisa's rounded hand suits the children's titles.
-      {"Tavrin MaHaNiYom V1.5", "Purisa-Bold"},
-      {"Tavrin MaHaNiYom V1.5 OT", "Purisa-Bold"},
-      // Rounded Latin faces (digits, English texts).
-      {"VAG Round", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"},
-      {"Arial Rounded MT", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"},
-      {"Arial Rounded MT Bold", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"},
-      // Lao (fonts-lao).
-      {"Phetsarath OT", "/usr/share/fonts/truetype/lao/Phetsarath_OT.ttf"},
-      // Numbers and captions set into pictures whose words are bold Loma
-      // (the lock popup's count, the result frame's caption).
-      {"PSL-Omyim", "Loma-Bold"},
       {kSystemFont, "Waree"},
       {kSystemFontBold, "Waree-Bold"},
   };

@@ -1,7 +1,8 @@
 #pragma once
-// Named fonts. The app names fonts as the design does ("Zozu Zade", ...); a
-// table maps each name to an installed face. Unknown names take the default
-// face. A name may also be a font file (absolute, or in the resource dir).
+// Named fonts. Callers name fonts by names of their own, registered at
+// start-up; a table maps each name to an installed face. Unknown names take
+// the default face. A name may also be a font file (absolute, or in the
+// resource dir) or a TLWG face name ("Loma").
 //
 // Every font is opened with the Thai script and left-to-right direction set,
 // so HarfBuzz places Thai tone marks and vowels.

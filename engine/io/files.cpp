@@ -16,7 +16,7 @@ namespace engine::io {
 namespace {
 fs::path g_resource;
 fs::path g_documents;
-std::string g_appName = "thai-script";
+std::string g_appName = "app";
 std::function<bool(const fs::path&, const fs::path&)> g_beforeRename;
 
 std::string env(const char* name) {

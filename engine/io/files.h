@@ -37,7 +37,7 @@ void setResourceDir(const fs::path& p);  // empty: back to the default search
 // $XDG_DATA_HOME/<app>, ~/.local/share/<app>. Made on first use.
 fs::path documentsDir();
 void setDocumentsDir(const fs::path& p);  // empty: back to the default
-void setAppName(const std::string& name);  // the per-user folder name ("thai-script")
+void setAppName(const std::string& name);  // the per-user folder name (default "app"); an unsafe name is ignored
 
 fs::path temporaryDir();
 fs::path baseDir(Dir d);

@@ -1,5 +1,5 @@
 #pragma once
-// The older scene manager (used by the game entry).
+// The older scene manager.
 //
 // Scenes are registered by name with a factory. The scene object is made on
 // first use and stays until removeScene; purgeScene only destroys its view

@@ -1,5 +1,5 @@
 #pragma once
-// The newer scene manager (used by the chart entry).
+// The newer scene manager.
 //
 // Scenes are registered by name with a factory; the scene object is made on
 // first use and lives until removeScene. Its view is a group in the stage's

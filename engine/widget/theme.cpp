@@ -8,16 +8,7 @@ namespace {
 struct Themes {
   std::map<std::string, WidgetTheme> all;
   WidgetTheme current;
-  Themes() {
-    all["default"] = current;
-    WidgetTheme z;
-    z.name = "widget_theme_zozuzade";
-    z.font = "Zozu Zade";
-    z.fontSize = 24;
-    z.labelColor = {0.39, 0.39, 0.39, 1};  // 636363
-    z.labelOverColor = {0.39, 0.39, 0.39, 0.6};
-    all[z.name] = z;
-  }
+  Themes() { all["default"] = current; }
 };
 Themes& themes() {
   static Themes t;

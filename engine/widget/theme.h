@@ -1,7 +1,7 @@
 #pragma once
 // The widget theme: the fonts and colours library widgets take when their
-// options leave them out. Themes are registered by name; the entries set
-// "widget_theme_zozuzade".
+// options leave them out. Themes are registered by name ("default" is
+// built in); the app registers its own at start-up and chooses one.
 
 #include <string>
 

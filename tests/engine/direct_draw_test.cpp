@@ -62,9 +62,9 @@ void fill(Group& g, bool scaled) {
     faded->setAlpha(0.37);
     auto both = newImage(g, kChecker, 120, y0 + 16);
     both->setFillColor(0.3, 0.9, 0.5, 0.8);
-    auto text = newText(g, {.text = "ผู้ใหญ่", .x = 190, .y = y0 + 20, .font = "Zozu Zade", .fontSize = 26});
+    auto text = newText(g, {.text = "ผู้ใหญ่", .x = 190, .y = y0 + 20, .font = "Loma", .fontSize = 26});
     text->setFillColor(0.1, 0.2, 0.7);
-    auto faint = newText(g, {.text = "น้ำ", .x = 250, .y = y0 + 40, .font = "Zozu Zade", .fontSize = 22});
+    auto faint = newText(g, {.text = "น้ำ", .x = 250, .y = y0 + 40, .font = "Loma", .fontSize = 22});
     faint->setAlpha(0.5);
     auto disc = newCircle(g, 40, y0 + 52, 12);
     disc->setFillColor(0.9, 0.2, 0.2, 0.7);
@@ -110,7 +110,7 @@ TEST(DirectDraw, ClipsCutPicturesAsSdlDoes) {
         top->setSize(19 + 3 * i, 15 + 2 * i);
         auto bottom = newImage(*inner, kChecker, 80 + i * 21, 99 - i % 3);
         bottom->setSize(23 + 2 * i, 27 - i);
-        auto side = newText(*inner, {.text = "high", .x = i % 2 ? 75.0 : 225.0, .y = 45.0 + i * 8, .font = "Zozu Zade",
+        auto side = newText(*inner, {.text = "high", .x = i % 2 ? 75.0 : 225.0, .y = 45.0 + i * 8, .font = "Loma",
                                      .fontSize = 14});
         side->setFillColor(1, 1, 1);
         side->setXScale(0.83), side->setYScale(0.83);

@@ -106,8 +106,12 @@ TEST(IoFiles, DirectoriesFollowTheirSettings) {
   ::unsetenv("APP_DOCUMENTS_DIR");
   ::setenv("XDG_DATA_HOME", t.p.c_str(), 1);
   setDocumentsDir({});
-  EXPECT_EQ(documentsDir(), t.p / "thai-script");
-  EXPECT_TRUE(std::filesystem::is_directory(t.p / "thai-script"));
+  EXPECT_EQ(documentsDir(), t.p / "app");  // the per-user folder before the app names its own
+  setAppName("io-test");
+  setAppName("../elsewhere");  // an unsafe name is ignored
+  EXPECT_EQ(documentsDir(), t.p / "io-test");
+  EXPECT_TRUE(std::filesystem::is_directory(t.p / "io-test"));
+  setAppName("app");
   setDocumentsDir(t.p / "override");
   EXPECT_EQ(documentsDir(), t.p / "override");
   setDocumentsDir({});

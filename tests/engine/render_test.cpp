@@ -88,7 +88,7 @@ void buildGoldenScene(Stage& st) {
 
   TextOptions t;
   t.text = "ผู้ใหญ่ น้ำ ปี่";
-  t.font = "Zozu Zade";
+  t.font = "Loma";
   t.fontSize = 30;
   t.x = 100;
   t.y = 146;
@@ -250,7 +250,7 @@ TEST(Render, CaptureOfAnObjectIsItsContentBoundsWithTransparency) {
 TEST(Render, UnchangedFramesDoNotRenderAndColourChangesDoNotRerasterise) {
   Scene s(100, 100);
   auto c = newCircle(s.stage(), 50, 50, 10);
-  auto t = newText(s.stage(), {.text = "ไก่", .x = 20, .y = 20, .font = "Zozu Zade", .fontSize = 20});
+  auto t = newText(s.stage(), {.text = "ไก่", .x = 20, .y = 20, .font = "Loma", .fontSize = 20});
   s.frame();
   int frames = s.sw->frames();
   s.h.advance(200);

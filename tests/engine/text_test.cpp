@@ -18,6 +18,9 @@ using namespace engine;
 
 namespace {
 
+// A Latin-only face (fonts-comfortaa), named as a file.
+const std::string kComfortaaBold = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+
 std::string join(const std::vector<std::string>& v, const std::string& sep = "") {
   std::string out;
   for (std::size_t i = 0; i < v.size(); ++i) out += (i ? sep : "") + v[i];
@@ -68,7 +71,7 @@ TEST(LineBreak, ThaiBreaksBetweenWordsOnly) {
   }
 
   // With a real font: every line fits and ends at a word boundary.
-  TTF_Font* f = fonts::open("Zozu Zade", 32);
+  TTF_Font* f = fonts::open("Loma", 32);
   ASSERT_NE(f, nullptr);
   auto measure = [f](const std::string& s) {
     int w = 0, h = 0;
@@ -101,7 +104,7 @@ TEST(LineBreak, NeverSplitsAClusterEvenAsALastResort) {
 
 TEST(Text, MeasuresThaiAndWrapsAtTheGivenWidth) {
   testing_support::Harness h;
-  auto one = newText("ผู้ใหญ่ น้ำ ปี่", 100, 100, "Zozu Zade", 30);
+  auto one = newText("ผู้ใหญ่ น้ำ ปี่", 100, 100, "Loma", 30);
   EXPECT_EQ(one->lines().size(), 1u);
   EXPECT_GT(one->width(), 60);
   EXPECT_GT(one->height(), 30);
@@ -112,7 +115,7 @@ TEST(Text, MeasuresThaiAndWrapsAtTheGivenWidth) {
 
   TextOptions o;
   o.text = "ภาษาไทยง่ายนิดเดียว";
-  o.font = "Zozu Zade";
+  o.font = "Loma";
   o.fontSize = 30;
   o.width = 120;
   auto multi = newText(o);
@@ -125,7 +128,9 @@ TEST(Text, MeasuresThaiAndWrapsAtTheGivenWidth) {
 }
 
 TEST(Fonts, NamedFontsMapToTlwgFacesAndCanBeOverridden) {
-  EXPECT_EQ(fonts::fontFile("Zozu Zade"), std::string(fonts::kTlwgDir) + "Loma.ttf");
+  // A TLWG face name and the system fonts need no registration.
+  EXPECT_EQ(fonts::fontFile("Loma"), std::string(fonts::kTlwgDir) + "Loma.ttf");
+  EXPECT_EQ(fonts::fontFile(fonts::kSystemFontBold), std::string(fonts::kTlwgDir) + "Waree-Bold.ttf");
   // Unknown names take the default face.
   EXPECT_EQ(fonts::fontFile("No Such Font"), std::string(fonts::kTlwgDir) + "Loma.ttf");
   fonts::registerFont("Test Face", "Purisa");
@@ -133,26 +138,20 @@ TEST(Fonts, NamedFontsMapToTlwgFacesAndCanBeOverridden) {
   // A face that is not installed falls back too.
   fonts::registerFont("Test Face", "Nonexistent-Face");
   EXPECT_EQ(fonts::fontFile("Test Face"), std::string(fonts::kTlwgDir) + "Loma.ttf");
+  // A name may stand for a font file.
+  fonts::registerFont("Test Rounded", kComfortaaBold);
+  EXPECT_EQ(fonts::fontFile("Test Rounded"), kComfortaaBold);
   auto faces = fonts::installedFaces();
   EXPECT_NE(std::find(faces.begin(), faces.end(), "Waree"), faces.end());
-
-  // Every named font the app uses reaches a face of its own kind, not the fallback.
-  struct Row {
-    const char* name;
-    const char* fileEnd;
-  };
-  for (Row r : {Row{"Tavrin MaHaNiYom V1.5", "Purisa-Bold.ttf"}, Row{"VAG Round", "Comfortaa-Bold.ttf"},
-                Row{"Arial Rounded MT", "Comfortaa-Bold.ttf"}, Row{"Phetsarath OT", "Phetsarath_OT.ttf"},
-                Row{"PSL-Omyim", "Loma-Bold.ttf"}})
-    EXPECT_TRUE(fonts::fontFile(r.name).ends_with(r.fileEnd)) << r.name << " -> " << fonts::fontFile(r.name);
 }
 
 TEST(Fonts, ThaiInALatinOnlyFaceFallsBackToTheThaiFace) {
   testing_support::Harness h;
-  auto thaiRound = newText(h.stage(), "กอ ไก่", 0, 0, "VAG Round", 40);
-  auto thaiLoma = newText(h.stage(), "กอ ไก่", 0, 0, "Zozu Zade", 40);
+  fonts::registerFont("Latin Rounded", kComfortaaBold);
+  auto thaiRound = newText(h.stage(), "กอ ไก่", 0, 0, "Latin Rounded", 40);
+  auto thaiLoma = newText(h.stage(), "กอ ไก่", 0, 0, "Loma", 40);
   EXPECT_DOUBLE_EQ(thaiRound->width(), thaiLoma->width());  // not a row of empty boxes
-  auto latinRound = newText(h.stage(), "Hello 1,500", 0, 0, "VAG Round", 40);
-  auto latinLoma = newText(h.stage(), "Hello 1,500", 0, 0, "Zozu Zade", 40);
+  auto latinRound = newText(h.stage(), "Hello 1,500", 0, 0, "Latin Rounded", 40);
+  auto latinLoma = newText(h.stage(), "Hello 1,500", 0, 0, "Loma", 40);
   EXPECT_NE(latinRound->width(), latinLoma->width());  // Latin keeps its rounded face
 }

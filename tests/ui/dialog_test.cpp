@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/display/shapes.h"
+#include "foundation/constants.h"
 #include "foundation/global.h"
 #include "tests/support/harness.h"
 
@@ -33,7 +34,7 @@ TEST(Dialog, MessageLinesAndSpacing) {
   auto list = d->buildMessage(std::vector<std::string>{"a", "b", "c"}, "");
   EXPECT_DOUBLE_EQ(list.lines[2]->y() - list.lines[1]->y(), 30);
   EXPECT_EQ(list.lines[0]->text(), "a");
-  EXPECT_EQ(list.lines[0]->font(), "Zozu Zade");
+  EXPECT_EQ(list.lines[0]->font(), PRIMARY_FONT);
 }
 
 TEST(Dialog, SizesFromTheRowAndTheBody) {

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/display/fonts.h"
+#include "foundation/constants.h"
 #include "modules/thai_text.h"
 #include "modules/utf8.h"
 #include "tests/support/harness.h"
@@ -15,7 +16,7 @@ const char* kOtherFont = "Tavrin MaHaNiYom V1.5";
 
 TEST(ThaiText, BrandFontShowsTheCorrectedText) {
   testing_support::Harness h;
-  auto t = NewThaiText(kPaa, 100, 50, kBrandThaiFont, 32);
+  auto t = NewThaiText(kPaa, 100, 50, std::string(PRIMARY_FONT), 32);
   EXPECT_EQ(t->text(), kPaaShown);
   EXPECT_EQ(t->getText(), kPaa);
   EXPECT_EQ(t->getFixedText(), kPaaShown);
@@ -36,7 +37,7 @@ TEST(ThaiText, BrandFontShowsTheCorrectedText) {
   EXPECT_EQ(t->getFixedText(), "ไก" + CodeToUTF8(0xF70A));
 
   // A text made from the shown text of another stays the same.
-  auto shadow = NewThaiText(t->getFixedText(), 0, 0, kBrandThaiFont, 32);
+  auto shadow = NewThaiText(t->getFixedText(), 0, 0, std::string(PRIMARY_FONT), 32);
   EXPECT_EQ(shadow->text(), t->getFixedText());
 }
 
@@ -54,7 +55,7 @@ TEST(ThaiText, OtherFontsShowTheGivenTextUntilSetText) {
 
 TEST(ThaiText, TheBrandFontHasEveryPositionedForm) {
   ASSERT_EQ(TTF_WasInit() ? 0 : TTF_Init(), 0);
-  TTF_Font* f = engine::fonts::open(kBrandThaiFont, 40);
+  TTF_Font* f = engine::fonts::open(std::string(PRIMARY_FONT), 40);
   ASSERT_NE(f, nullptr);
   for (Uint32 c = 0xF705; c <= 0xF718; ++c) EXPECT_TRUE(TTF_GlyphIsProvided32(f, c)) << std::hex << c;
 }
