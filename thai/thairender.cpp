@@ -387,11 +387,12 @@ void Block::linesRender(const LinesRenderOptions& o) {
 
 namespace {
 
-std::vector<std::string> splitComma(const std::string& s) {
+// The pieces of s between the separators (an empty text is one empty piece).
+std::vector<std::string> splitAt(const std::string& s, char sep) {
   std::vector<std::string> out;
   std::size_t start = 0;
   while (true) {
-    std::size_t p = s.find(',', start);
+    std::size_t p = s.find(sep, start);
     out.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
     if (p == std::string::npos) return out;
     start = p + 1;
@@ -420,8 +421,8 @@ std::shared_ptr<Word> newWord(const std::string& text, const WordOptions& o) {
 
   // The puzzle.
   if (!o.keys.empty() && !o.offsets.empty()) {
-    w->keys = splitComma(o.keys);
-    for (const auto& s : splitComma(o.offsets)) w->offsets.push_back(offsetNumber(s));
+    w->keys = splitAt(o.keys, ',');
+    for (const auto& s : splitAt(o.offsets, ',')) w->offsets.push_back(offsetNumber(s));
     if (o.puzzleRandom) {
       const std::size_t n = std::min(w->keys.size(), w->offsets.size());
       const std::size_t i = static_cast<std::size_t>(RandomInt(1, static_cast<int>(n))) - 1;
@@ -543,15 +544,7 @@ void Word::setLines(const std::vector<std::string>& list, std::optional<double> 
 }
 
 void Word::setLinesFromString(const std::string& text, std::optional<double> alpha) {
-  std::vector<std::string> list;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t p = text.find('#', start);
-    list.push_back(text.substr(start, p == std::string::npos ? std::string::npos : p - start));
-    if (p == std::string::npos) break;
-    start = p + 1;
-  }
-  setLines(list, alpha);
+  setLines(splitAt(text, '#'), alpha);
 }
 
 void Word::linesRender(const WordLinesOptions& o) {
