@@ -15,6 +15,7 @@
 #include "modules/thai_text.h"
 #include "modules/thai_validation.h"
 #include "modules/utf8.h"
+#include "modules/vutils.h"
 
 namespace thairender {
 
@@ -629,22 +630,25 @@ void Word::skipAnimateDrawing() {
 
 void Word::addSensor(engine::Group& group) {
   if (!puzzleBlock || !puzzleBlock->background) return;
-  auto& card = *puzzleBlock->background;
-  auto b = card.contentBounds();
-  auto r = engine::Rect::make(b.width(), b.height());
-  r->name = "answerSensor";
-  r->setPosition((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-  auto local = group.contentToLocal(r->x(), r->y());
-  r->setPosition(local.x, local.y);
-  group.insert(r);
+  auto b = puzzleBlock->background->contentBounds();
+  auto s = std::make_shared<vutils::Sensor>();
+  s->name = "answerSensor";
+  s->insert(engine::Rect::make(b.width(), b.height()));
+  s->setAnchorChildren(true);
+  const engine::Point at = group.contentToLocal((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  s->setPosition(at.x, at.y);
+  s->stype = "answer";
+  s->id = key;
+  s->owner = weak_from_this();
+  group.insert(s);
   if (Global().physics) {
     engine::physics::BodyOptions bo;
     bo.isSensor = true;
-    Global().physics->addBody(r, bo);
+    Global().physics->addBody(s, bo);
   }
-  r->setVisible(false);
-  sensor = r;
-  xChoice = r->x(), yChoice = r->y();
+  s->setVisible(false);
+  sensor = s;
+  xChoice = s->x(), yChoice = s->y();
 }
 
 void Word::addSprite(long letterId) {

@@ -221,6 +221,8 @@ class Word : public engine::Group, public ContentFlags {
   std::vector<int> offsets;
   std::shared_ptr<Block> puzzleBlock;
   std::shared_ptr<engine::DisplayObject> highlighter, dash, quizText, sprite;
+  // The drop sensor (addSensor): a vutils::Sensor of type "answer" whose
+  // id is the word's key and whose owner is the word.
   std::shared_ptr<engine::DisplayObject> sensor;
   double xChoice = 0, yChoice = 0;
   int totalPoints = 0;

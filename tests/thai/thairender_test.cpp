@@ -12,6 +12,7 @@
 #include "engine/io/files.h"
 #include "modules/thai_text.h"
 #include "modules/thai_validation.h"
+#include "modules/vutils.h"
 #include "tests/support/harness.h"
 #include "tests/ui/letter_fixture.h"
 
@@ -387,6 +388,11 @@ TEST_F(ThaiRender, DropSensorAndPictures) {
   EXPECT_DOUBLE_EQ(w->xChoice, 100 + 238 + 119);
   EXPECT_DOUBLE_EQ(w->yChoice, 200 + 119);
   EXPECT_DOUBLE_EQ(w->sensor->width(), CELL_SIZE);
+  auto* s = dynamic_cast<vutils::Sensor*>(w->sensor.get());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->stype, "answer");
+  EXPECT_EQ(s->id, "า");
+  EXPECT_EQ(s->owner.lock(), w);
   newWord("กา")->addSensor(*layer);  // no puzzle block: nothing
   EXPECT_EQ(layer->numChildren(), 1u);
 
