@@ -115,7 +115,7 @@ void ChartEntry::start() {
   cb.right = cb.width;
   cb.bottom = cb.height;
   app.Scaling = rt_.contentHeight() > 0 ? cb.height / rt_.contentHeight() : 1;
-  // The app-wide language index is fixed at 1; the chart's texts follow the settings record.
+  // The app-wide language is fixed at English; the chart's texts follow the settings record.
   Global().language = ENGLISH;
   // The configuration's values the chart reads.
   const AppConfig& cfg = Config();

@@ -12,9 +12,10 @@ using namespace chart;
 TEST(ChartSettingsRead, OutOfRangeOrWronglyTypedValuesCountAsMissing) {
   struct Case {
     const char* json;
-    std::optional<int> language, displayMode, opened;
+    std::optional<Language> language;
+    std::optional<int> displayMode, opened;
   } cases[] = {
-      {R"({"language":2,"displayMode":1,"opened":4})", 2, 1, 4},
+      {R"({"language":2,"displayMode":1,"opened":4})", THAI, 1, 4},
       {R"({"language":3,"displayMode":0})", {}, {}, {}},
       {R"({"language":0,"displayMode":4})", {}, {}, {}},
       {R"({"language":"2","displayMode":"2"})", {}, 2, {}},  // an old text view mode is read
@@ -54,12 +55,12 @@ TEST(ChartSettingsFile, SaveIsAtomicAndLeavesNoTemporaryFile) {
   SettingsFile f(dir / "settings.json");
   EXPECT_FALSE(f.read());
   ChartSettings s;
-  s.language = 2;
+  s.language = THAI;
   s.adTimer = 1767225600;
   ASSERT_TRUE(f.write(s));
   auto r = f.read();
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->language, 2);
+  EXPECT_EQ(r->language, THAI);
   EXPECT_EQ(r->adTimer, 1767225600);
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(dir)) (void)e, ++files;
@@ -94,7 +95,7 @@ TEST_F(AppFixture, FirstLaunchWritesDefaultsAndForcesTheLanguageChoice) {
   startUp();
   auto s = onDisk();
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->language, 1);
+  EXPECT_EQ(s->language, ENGLISH);
   EXPECT_EQ(s->version, "1.3.5");
   EXPECT_EQ(s->displayMode, 3);
   EXPECT_EQ(s->opened, 1);
@@ -108,7 +109,7 @@ TEST_F(AppFixture, CorruptOrOutOfRangeFileEndsInDefaultsAndAForcedChoice) {
     startUp();
     EXPECT_TRUE(app().SELECT_LANGUAGE_REQUIRED) << t;
     EXPECT_TRUE(app().languageChoiceForced()) << t;
-    EXPECT_EQ(app().language(), 1) << t;
+    EXPECT_EQ(app().language(), ENGLISH) << t;
     EXPECT_EQ(app().displayMode(), 3) << t;
     auto s = onDisk();
     ASSERT_TRUE(s) << t;
@@ -133,7 +134,7 @@ TEST_F(AppFixture, LanguageWithoutVersionForcesTheChoiceAgain) {
   startUp();
   EXPECT_TRUE(app().languageChoiceForced());
   EXPECT_EQ(onDisk()->version, "1.3.5");
-  EXPECT_EQ(app().language(), 2);
+  EXPECT_EQ(app().language(), THAI);
 }
 
 TEST_F(AppFixture, AdGuardExpiresAtExactlyFourHours) {
@@ -174,11 +175,11 @@ TEST(ChartSettingsFile, ACrashBeforeTheRenameLeavesTheOldRecord) {
   auto dir = testing_support::makeTempDir("chart-settings-crash");
   SettingsFile f(dir / "settings.json");
   ChartSettings s;
-  s.language = 1;
+  s.language = ENGLISH;
   ASSERT_TRUE(f.write(s));
   engine::io::setBeforeRenameHook([](const auto&, const auto&) { return false; });
-  s.language = 2;
+  s.language = THAI;
   EXPECT_FALSE(f.write(s));
   engine::io::setBeforeRenameHook(nullptr);
-  EXPECT_EQ(f.read()->language, 1);
+  EXPECT_EQ(f.read()->language, ENGLISH);
 }

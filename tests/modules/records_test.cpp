@@ -69,7 +69,7 @@ TEST_F(RecordsTest, FirstStartWithAnEmptyStoreGivesTheDefaultRecords) {
   EXPECT_TRUE(r.firstAfterUpdate);
   auto s = vutils::loadTable<SettingsRecord>("settings.json");
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->language, 0);  // absent: the language screen opens
+  EXPECT_FALSE(s->language);  // absent: the language screen opens
   EXPECT_EQ(s->bgmVolume, 0.8);
   EXPECT_EQ(s->sfxVolume, 0.8);
   EXPECT_EQ(s->displayMode, 3);
@@ -105,7 +105,7 @@ TEST_F(RecordsTest, FirstStartMovesAFilledStoreIntoTheRecords) {
                   {"p3585", std::string("1,2;3,4;|")}, {"f3585", 1.0}, {"isInstructionShowUp4", 1.0}});
   vutils::LoadOrMigrateRecords();
   auto& g = Global();
-  EXPECT_EQ(g.settings.language, 2);
+  EXPECT_EQ(g.settings.language, Language::English);
   EXPECT_DOUBLE_EQ(g.settings.bgmVolume, 0.5);
   EXPECT_DOUBLE_EQ(g.settings.sfxVolume, 0.3);
   ASSERT_TRUE(g.player);
@@ -259,7 +259,7 @@ TEST_F(RecordsTest, ReadingIsTolerantAndKeepsUnknownKeys) {
         R"({"language":"two","bgmVolume":0.3,"displayMode":2,"opened":12,"isAdShown":true,"rankMode":5})");
   auto s = vutils::loadTable<SettingsRecord>("settings.json");
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->language, 0);        // wrong type: default
+  EXPECT_FALSE(s->language);        // wrong type: absent
   EXPECT_EQ(s->bgmVolume, 0.3);
   EXPECT_EQ(s->displayMode, 2);
   EXPECT_EQ(s->rankMode, "global");  // wrong type: default
