@@ -21,6 +21,8 @@ TEST(ChartSettingsRead, OutOfRangeOrWronglyTypedValuesCountAsMissing) {
       {R"({"language":"2","displayMode":"2"})", {}, 2, {}},  // an old text view mode is read
       {R"({"language":1.5,"displayMode":2.0,"opened":"x"})", {}, 2, {}},
       {R"({"language":null,"displayMode":-1,"opened":1})", {}, {}, 1},
+      {R"({"language":1e30,"displayMode":1e30,"opened":1e30})", {}, {}, {}},  // too big for any integer
+      {R"({"language":1,"displayMode":"3.5","opened":2147483648})", ENGLISH, {}, {}},
   };
   for (const Case& c : cases) {
     auto s = parseSettings(c.json);
@@ -29,6 +31,24 @@ TEST(ChartSettingsRead, OutOfRangeOrWronglyTypedValuesCountAsMissing) {
     EXPECT_EQ(s->displayMode, c.displayMode) << c.json;
     EXPECT_EQ(s->opened, c.opened) << c.json;
   }
+}
+
+TEST(ChartSettingsRead, TheChartNumbersItsLanguagesTheOtherWayFromTheGame) {
+  for (auto [language, number] : {std::pair{ENGLISH, 1}, std::pair{THAI, 2}}) {
+    ChartSettings s;
+    s.language = language;
+    const std::string text = settingsToJson(s);
+    EXPECT_EQ(text, "{\"language\":" + std::to_string(number) + "}");
+    EXPECT_EQ(parseSettings(text)->language, language);
+  }
+  // One file, two readers: each entry reads the number in its own coding.
+  const char* file = R"({"language":2,"version":"1.3.5"})";
+  EXPECT_EQ(parseSettings(file)->language, THAI);
+  EXPECT_EQ(records::fromJsonText<SettingsRecord>(file)->language, Language::English);
+  // Epoch seconds keep every digit; a time no integer holds is no time.
+  EXPECT_EQ(parseSettings(R"({"adTimer":9007199254740993})")->adTimer, 9007199254740993);
+  EXPECT_FALSE(parseSettings(R"({"adTimer":1e300})")->adTimer);
+  EXPECT_FALSE(parseSettings(R"({"adTimer":18446744073709551615})")->adTimer);
 }
 
 TEST(ChartSettingsRead, NonObjectsAndBrokenTextDoNotDecode) {
