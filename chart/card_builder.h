@@ -18,7 +18,7 @@ struct SymbolCardOptions {
   std::string sheet = "images/cardsheet2.png";
   std::optional<int> displayMode;  // the mode the picture takes when loaded, instead of the saved one
   bool noImage = false;
-  int language = 1;
+  Language language = Language::English;
 };
 
 // The card's origin is its centre.

@@ -89,7 +89,7 @@ class ChartApp {
   std::int64_t GetAdGuardRemainSec() const;
   bool adGuardActive() const { return settings.adTimer.has_value(); }
   int displayMode() const { return settings.displayMode.value_or(config.DEFAULT_DISPLAY_MODE); }
-  int language() const { return settings.lang(); }
+  Language language() const { return settings.lang(); }
 
   // Analytics events logged (names only), when analytics is on.
   std::function<void(const std::string&)> analytics;

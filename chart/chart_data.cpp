@@ -103,9 +103,9 @@ std::optional<BadgeStyle> badgeFor(std::string_view cls) {
   return std::nullopt;
 }
 
-CardTexts cardTextsFor(const ChartRecord& r, std::string_view chart, int language) {
+CardTexts cardTextsFor(const ChartRecord& r, std::string_view chart, Language language) {
   CardTexts t;
-  const bool thai = language == 2;
+  const bool thai = language == Language::Thai;
   auto badge = [&] {
     if (auto b = badgeFor(r.cls)) {
       t.badge = thai ? b->thai : b->english;

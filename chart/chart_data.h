@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/language.h"
+
 namespace chart {
 
 inline constexpr std::array<const char*, 4> kChartNames = {"consonants", "vowels", "tones", "numbers"};
@@ -42,7 +44,7 @@ CardSize cardSizeFor(int columns, std::string_view chartName, double W);
 // A size taken up to the next multiple of 4 px (a multiple of 4 stays).
 double upTo4(double v);
 
-// What a card shows and speaks, by chart and language (1 English, 2 Thai).
+// What a card shows and speaks, by chart and language.
 struct CardTexts {
   std::string tl, tr, mid, mid2, bc, badge, br;
   bool brInIpaFont = false;    // vowels: the IPA text in the default font
@@ -51,7 +53,7 @@ struct CardTexts {
   std::string speakId;
   std::string cls = "all";
 };
-CardTexts cardTextsFor(const ChartRecord& r, std::string_view chartName, int language);
+CardTexts cardTextsFor(const ChartRecord& r, std::string_view chartName, Language language);
 
 // The class badge's word and colour; nothing for an unknown class.
 struct BadgeStyle {

@@ -35,9 +35,9 @@ constexpr double kSlideMs = 300;
 constexpr double kWallMs = 500;
 constexpr double kNotchBand = 95;
 
-const std::array<const char*, 2> kAppName = {"Glyphwood Chart", "กลิฟวูด"};
-const std::array<std::array<const char*, 4>, 2> kTabs = {{{"CONSONANTS", "VOWELS", "TONES", "NUMBERS"},
-                                                           {"พยัญชนะไทย", "สระไทย", "วรรณยุกต์ไทย", "ตัวเลขไทย"}}};
+const std::array<const char*, 2> kAppName = {"กลิฟวูด", "Glyphwood Chart"};
+const std::array<std::array<const char*, 4>, 2> kTabs = {{{"พยัญชนะไทย", "สระไทย", "วรรณยุกต์ไทย", "ตัวเลขไทย"},
+                                                           {"CONSONANTS", "VOWELS", "TONES", "NUMBERS"}}};
 
 // An image scaled down to fit a box (never enlarged); null when missing.
 std::shared_ptr<engine::Image> boxedImage(const std::string& path, double maxW, double maxH) {
@@ -82,7 +82,7 @@ ChartScreen::~ChartScreen() { App().clearBackHandler(alive_.get()); }
 void ChartScreen::create(engine::SceneEvent& e) {
   engine::Group& view = *e.view;
   ChartApp& app = App();
-  const int lang = app.language();
+  const Language lang = app.language();
   const double Wc = contentW(), Hc = contentH();
   adsHeight = 0;
   const std::string res = engine::io::resourceDir().string();
@@ -124,7 +124,7 @@ void ChartScreen::create(engine::SceneEvent& e) {
     logoRight = logoW * 1.5;
     titleGroup->insert(logo);
   }
-  titleTxt = newThaiText(kAppName[lang - 1], titleFontSize, "ffffff");
+  titleTxt = newThaiText(Tx(kAppName, lang), titleFontSize, "ffffff");
   titleTxt->name = "chart.title";
   limitWidth(*titleTxt, 0.45 * Wc);
   titleTxt->setAnchor(0, 0.5);
@@ -193,7 +193,7 @@ void ChartScreen::create(engine::SceneEvent& e) {
   columns = 2;
   // Tab row.
   SlashMenuOptions mo;
-  for (const char* t : kTabs[lang - 1]) mo.items.push_back(t);
+  for (const char* t : Tx(kTabs, lang)) mo.items.push_back(t);
   if (lang == THAI) mo.fontSize = 0.075 * Wc;
   mo.listener = [self](int index) {
     auto s = self();
@@ -339,7 +339,7 @@ std::shared_ptr<Chart> ChartScreen::createChart(int cols, const std::string& cha
   chart->top = 0.125 * contentH() + yTop;
   CardSize size = cardSizeFor(cols, chartName, contentW());
   chart->spacing = size.gap;
-  const int lang = App().language();
+  const Language lang = App().language();
   const auto& recs = records[chartName];
   for (std::size_t i = 0; i < recs.size(); ++i) {
     SymbolCardOptions o;

@@ -209,7 +209,7 @@ std::shared_ptr<engine::Group> createAlphabetCardRect(double width, double heigh
 
 std::shared_ptr<Dialog> ShowSelectLanguageDialog(bool forced) {
   ChartApp& app = App();
-  const int lang = app.language();
+  const Language lang = app.language();
   const double w = contentW() * 0.9, h = w * 0.6;
   DialogOptions o;
   o.width = w;
@@ -222,7 +222,7 @@ std::shared_ptr<Dialog> ShowSelectLanguageDialog(bool forced) {
 
   std::vector<DisplayObjectPtr> buttons;
   for (const char* key : {"th", "en"}) {
-    const int chosen = std::string(key) == "th" ? THAI : ENGLISH;
+    const Language chosen = std::string(key) == "th" ? THAI : ENGLISH;
     ui::FlagOptions fo;
     fo.font = PRIMARY_FONT;
     fo.fontSize = 28;

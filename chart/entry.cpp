@@ -115,7 +115,7 @@ void ChartEntry::start() {
   cb.right = cb.width;
   cb.bottom = cb.height;
   app.Scaling = rt_.contentHeight() > 0 ? cb.height / rt_.contentHeight() : 1;
-  // The app-wide language index is fixed at 1; the chart's texts follow the settings record.
+  // English until the settings are read; the chart's own texts follow its settings record.
   Global().language = ENGLISH;
   // The configuration's values the chart reads.
   const AppConfig& cfg = Config();
@@ -154,7 +154,7 @@ void ChartEntry::start() {
   createDeviceBackButton(false);
   auto* provider = ads_.get();
   app.startUp(makeServicesAdsBackend(provider), [this] { return rt_.getTimer(); });
-  Global().settings.language = app.language();
+  useChartLanguage();
   if (app.languageChoiceForced()) {
     ShowSelectLanguageDialog(true);
   } else {
@@ -184,8 +184,14 @@ void ChartEntry::createDeviceBackButton(bool keepOnTop) {
   }
 }
 
-void ChartEntry::gotoSplash() {
+void ChartEntry::useChartLanguage() {
+  // The foundation's widgets the chart shows (the parental gate) read both.
   Global().settings.language = App().language();
+  Global().language = App().language();
+}
+
+void ChartEntry::gotoSplash() {
+  useChartLanguage();
   scenes_->gotoScene("splashscene");
 }
 

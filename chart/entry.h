@@ -76,6 +76,9 @@ class ChartEntry {
   }
 
  private:
+  // Global's two languages take the chart's choice.
+  void useChartLanguage();
+
   engine::Runtime& rt_;
   EntryOptions opts_;
   std::unique_ptr<engine::SceneManager> scenes_;

@@ -51,13 +51,13 @@ engine::Point centreOf(const engine::DisplayObject& o) {
 
 }  // namespace
 
-const std::vector<std::string>& instructionTitles(int language) {
+const std::vector<std::string>& instructionTitles(Language language) {
   static const std::vector<std::string> en = {"CONSONANTS", "VOWELS", "TONES", "NUMBERS"};
   static const std::vector<std::string> th = {"พยัญชนะไทย", "สระไทย", "วรรณยุกต์ไทย", "ตัวเลขไทย"};
   return language == THAI ? th : en;
 }
 
-std::vector<std::string> labelTexts(int page, int language) {
+std::vector<std::string> labelTexts(int page, Language language) {
   std::vector<std::string> out;
   const bool thai = language == THAI;
   for (const auto& l : kLabels) out.push_back(thai ? l.th : l.en);
@@ -113,7 +113,7 @@ void SampleCard::removeAll() {
 // --- the screen's instruction -------------------------------------------------------
 
 void ChartScreen::showInstruction(std::function<void()> onClosed) {
-  const int lang = App().language();
+  const Language lang = App().language();
   removeNotify();
   std::weak_ptr<int> alive = alive_;
   ui::DotMenuOptions o;
@@ -168,7 +168,7 @@ void ChartScreen::showSampleCard(int page) {
   auto sc = std::make_shared<SampleCard>();
   const std::string& chartName = chartNames[static_cast<std::size_t>(page - 1)];
   const auto& recs = records[chartName];
-  const int lang = App().language();
+  const Language lang = App().language();
   if (!recs.empty()) {
     SymbolCardOptions co;
     co.width = 0.6 * contentW();
@@ -296,9 +296,9 @@ void ChartScreen::closeInstruction(std::function<void()> onClosed) {
 // --- view-mode choice ---------------------------------------------------------------
 
 engine::DisplayObjectPtr ChartScreen::createChoiceBox(int mode, const std::weak_ptr<Dialog>& dialog) {
-  const int lang = App().language();
+  const Language lang = App().language();
   static const std::array<std::array<const char*, 2>, 3> kCaptions = {
-      {{"symbol", "อักษร"}, {"photo", "รูปภาพ"}, {"hybrid", "ผสม"}}};
+      {{"อักษร", "symbol"}, {"รูปภาพ", "photo"}, {"ผสม", "hybrid"}}};
   auto box = engine::Container::make(256, 350);
   double picY = -175 + 128;
   if (auto pic = newImage("images/3585.png")) {
@@ -311,7 +311,7 @@ engine::DisplayObjectPtr ChartScreen::createChoiceBox(int mode, const std::weak_
   letter->setPosition(0, picY);
   letter->setAlpha(mode == 2 ? 0 : 1);
   box->insert(letter);
-  auto cap = newThaiText(kCaptions[static_cast<std::size_t>(mode - 1)][static_cast<std::size_t>(lang - 1)], 64);
+  auto cap = newThaiText(Tx(kCaptions[static_cast<std::size_t>(mode - 1)], lang), 64);
   cap->setPosition(0, 175 - cap->height() / 2);
   box->insert(cap);
   std::weak_ptr<int> alive = alive_;

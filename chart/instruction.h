@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/display/display_object.h"
+#include "foundation/language.h"
 
 namespace engine {
 class Rect;
@@ -34,9 +35,9 @@ struct SampleCard {
 };
 
 // Pages: 1 consonants, 2 vowels, 3 tones, 4 numbers.
-const std::vector<std::string>& instructionTitles(int language);
+const std::vector<std::string>& instructionTitles(Language language);
 // The labels' texts of a page (six, in table order) and which of them show.
-std::vector<std::string> labelTexts(int page, int language);
+std::vector<std::string> labelTexts(int page, Language language);
 std::vector<bool> labelsShown(int page);
 
 }  // namespace chart

@@ -1,11 +1,13 @@
 #pragma once
 // The chart's settings record, "settings.json" in the documents directory.
 //
-// One JSON object, saved whole after every change. A key whose value is
-// missing is absent from the object. Reading is tolerant: a value of the
-// wrong type, or a `language` outside 1..2 or a `displayMode` outside 1..3,
-// counts as missing (those two index the text and view-mode tables). Keys the
-// chart does not know are kept and written back unchanged.
+// One JSON object, saved whole after every change; its fields are described
+// once, in the table of settings.cpp (see foundation/records.h for the
+// rules). A key whose value is missing is absent from the object. Reading is
+// tolerant: a value of the wrong type, or a `language` other than 1 or 2 or
+// a `displayMode` outside 1..3, counts as missing (those two pick the texts
+// and the view mode). Keys the chart does not know are kept and written back
+// unchanged.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,23 +15,26 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/records.h"
+
 namespace chart {
 
-inline constexpr int ENGLISH = 1;
-inline constexpr int THAI = 2;
+// The chart's two languages; its settings store them as 1 and 2.
+inline constexpr Language ENGLISH = Language::English;
+inline constexpr Language THAI = Language::Thai;
 
 struct ChartSettings {
-  std::optional<int> language;        // 1 English, 2 Thai
+  std::optional<Language> language;   // stored 1 English, 2 Thai
   std::optional<std::string> version; // the version that first wrote the record
   std::optional<int> opened;          // launch count; 1 is the first launch
   std::optional<int> nextAsk;         // launch number of the next rating prompt
   std::optional<bool> isRated;        // true stops the rating prompt for good
   std::optional<std::int64_t> adTimer;  // epoch seconds when the ads were hidden
   std::optional<int> displayMode;     // 1 symbol, 2 photo, 3 hybrid
-  std::string otherKeys = "{}";       // unknown keys, as a JSON object text
+  records::OtherKeys otherKeys;       // every other key of the file
 
-  // The language for picking texts: 1 when missing.
-  int lang() const { return language.value_or(ENGLISH); }
+  // The language for picking texts: English when missing.
+  Language lang() const { return language.value_or(ENGLISH); }
   bool operator==(const ChartSettings&) const = default;
 };
 

@@ -38,9 +38,9 @@ const MenuItem kInstruction{"INSTRUCTION", "แสดงคำอธิบาย
 const MenuItem kLanguage{"LANGUAGE", "ตัวเลือกภาษา", "images/flag-icon-white.png", "c790b9"};
 const MenuItem kRate{"RATE APP", "ให้คะแนนแอป", "images/star-icon-white.png", "fcc36a"};
 const MenuItem kMore{"MORE APP", "แอปแนะนำอื่นๆ", "images/plus-icon-white.png", "b4b4b4"};
-const std::array<const char*, 2> kMenuTxt = {"Menu", "เมนู"};
+const std::array<const char*, 2> kMenuTxt = {"เมนู", "Menu"};
 
-const char* textOf(const MenuItem& m, int lang) { return lang == THAI ? m.th : m.en; }
+const char* textOf(const MenuItem& m, Language lang) { return lang == THAI ? m.th : m.en; }
 
 // "0h 5m 9s": whole hours, minutes and seconds.
 std::string secondsToString(std::int64_t s) {
@@ -59,7 +59,7 @@ void ChartScreen::prepareMenu() {
     mainMenu.reset();
   }
   auto& layer = topLayer();
-  const int lang = App().language();
+  const Language lang = App().language();
   const double barH = titleRect ? titleRect->height() : 0.0625 * contentH();
   std::weak_ptr<int> alive = alive_;
   ui::MenuOptions o;
@@ -122,7 +122,7 @@ void ChartScreen::prepareMenu() {
   o.onShow = [this, alive, lang] {
     if (alive.expired() || !titleTxt) return;
     titleTxt->setAlpha(0);
-    titleTxt->setText(kMenuTxt[static_cast<std::size_t>(lang - 1)]);
+    titleTxt->setText(Tx(kMenuTxt, lang));
     if (menuBtn)
       engine::rt().transitions().to(menuBtn, TweenParams{}.x(-0.3 * menuBtn->contentWidth()).withTime(kIconSlideMs));
     engine::rt().kit().to(titleTxt, TweenParams{}.alpha(1).withTime(kIconSlideMs));

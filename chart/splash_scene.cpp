@@ -16,7 +16,7 @@ namespace chart {
 
 void SplashScene::create(engine::SceneEvent& e) {
   const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
-  const int lang = App().language();
+  const Language lang = App().language();
   auto bg = engine::Rect::make(W, H);
   bg->setFillGradient(hexColor("ccdff0"), hexColor("6bb0d6"));
   bg->setPosition(W / 2, H / 2);

@@ -1,7 +1,7 @@
 #pragma once
 // The minigame catalogue: the ten minigames of the game entry, their ids,
-// names and one-line instructions, Thai first and English second (indexed by
-// the game entry's language: 1 Thai, 2 English). The game id is also the
+// names and one-line instructions, Thai first and English second (pairs to
+// pick from with Tx of foundation/language.h). The game id is also the
 // number in the game's scene name, instruction picture and record file.
 
 #include <array>

@@ -1,7 +1,6 @@
 #pragma once
-// The game entry's bilingual texts. A text table is a pair: [0] Thai, [1]
-// English, picked with the game's language index (1 Thai, 2 English; the
-// reverse of the chart's index) through Tx().
+// The game entry's bilingual texts. A text table is a pair, Thai first and
+// English second, picked for a Language through Tx() (foundation/language.h).
 //
 // Forms:
 //   TextPair       one text per language
@@ -15,13 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/language.h"
+
 using TextPair = std::array<std::string_view, 2>;
 using TextPairList = std::vector<TextPair>;
 using LinesPair = std::array<std::vector<std::string>, 2>;
-
-// The text of a pair for a language index (1 Thai, 2 English; anything else counts as 1).
-inline std::string_view Tx(const TextPair& t, int language) { return t[language == 2 ? 1 : 0]; }
-inline const std::vector<std::string>& Tx(const LinesPair& t, int language) { return t[language == 2 ? 1 : 0]; }
 
 // --- texts whose wording is fixed --------------------------------------------
 extern const TextPair BUTTON_OK, BUTTON_CANCEL, BUTTON_CLOSE, BUTTON_CONFIRM, BUTTON_SKIP, HAND_WRITER,

@@ -8,8 +8,8 @@
 // one at start-up. A library never links against an entry.
 //
 // Both entries fill the fields they use; the chart entry leaves the game's
-// fields at their defaults. Note the two language indexes: the chart's
-// settings use 1 English / 2 Thai, the game's use 1 Thai / 2 English.
+// fields at their defaults. The language is a Language everywhere
+// (foundation/language.h); only the record files number it.
 
 #include <cstdint>
 #include <functional>
@@ -232,9 +232,10 @@ struct GlobalState {
   // The preference store of the older screens (the profile store reads and
   // writes through it); null until the entry opens it.
   std::shared_ptr<engine::prefs::Store> preference;
-  // The game entry's language index (1 Thai, 2 English), copied from the
-  // settings at start-up and after a switch; 0 counts as 1.
-  int language = 0;
+  // The language of the foundation's texts: the game entry copies it from
+  // the settings at start-up and after a switch (Thai while none is chosen);
+  // the chart entry keeps it at its own choice.
+  Language language = Language::Thai;
   bool isSimulator = false;
   bool disableRotationFix = false;
   bool backButtonDisabled = false;
@@ -310,9 +311,6 @@ struct GlobalState {
   // Makes on-screen text that may hold Thai (text, font, size); the Thai
   // text object installs itself here (InstallThaiTextHook). Unset: plain text.
   std::function<std::shared_ptr<engine::Text>(const std::string&, const std::string&, double)> newThaiText;
-
-  // The language index for picking bilingual texts: 1 Thai, 2 English.
-  int textLanguage() const { return language == 2 ? 2 : 1; }
 };
 
 GlobalState& Global();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/prefs/prefs.h"
+#include "foundation/language.h"
 
 class Profiler {
  public:
@@ -70,8 +71,9 @@ class Profiler {
   void setSpeedBugFixed() { set("isSpeedBugFixed", 1.0); }
   double getSensorDisplayMode() { return getNumber("displayMode", 3); }
   void setSensorDisplayMode(double v) { set("displayMode", v); }
-  double getLanguage() { return getNumber("language", 1); }
-  void setLanguage(double v) { set("language", v); }
+  // Stored as the game numbers it (1 Thai, 2 English); Thai when absent or another number.
+  Language getLanguage() { return kGameLanguageNumbers.decode(getNumber("language", 1)).value_or(Language::Thai); }
+  void setLanguage(Language l) { set("language", static_cast<double>(kGameLanguageNumbers.encode(l))); }
   double getSubtitleMode() { return getNumber("subtitleMode", 1); }
   void setSubtitleMode(double v) { set("subtitleMode", v); }
   double getEventScore() { return getNumber("eventScore", 0); }

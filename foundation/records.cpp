@@ -1,248 +1,99 @@
 #include "foundation/records.h"
 
+#include <charconv>
 #include <filesystem>
-#include <initializer_list>
 
 #include "engine/io/data.h"
 #include "engine/io/files.h"
 #include "foundation/global.h"
+#include "foundation/record_table.h"
 
-using nlohmann::json;
+namespace records {
+
+// --- kinds ----------------------------------------------------------------------
+
+namespace kinds {
 
 namespace {
 
+// The number a text holds, the whole text and nothing else.
+std::optional<double> numberInText(const Json& v) {
+  const auto& s = v.get_ref<const std::string&>();
+  double d = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+  return d;
+}
+
+std::optional<double> numberOf(const Json& v, const Range& range) {
+  if (v.is_number()) return v.get<double>();
+  if (range.orText && v.is_string()) return numberInText(v);
+  return std::nullopt;
+}
+
+bool inRange(double d, const Range& range) { return d >= range.min && d <= range.max; }
+
+}  // namespace
+
+std::optional<std::int64_t> wholeNumber(const Json& v, const Range& range) {
+  std::optional<std::int64_t> i;
+  if (v.is_number_unsigned()) {
+    auto u = v.get<std::uint64_t>();
+    if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) i = static_cast<std::int64_t>(u);
+  } else if (v.is_number_integer()) {
+    i = v.get<std::int64_t>();
+  } else if (auto d = numberOf(v, range)) {
+    // Only a whole number that an int64 holds (-2^63 <= d < 2^63); NaN fails both.
+    if (*d >= -0x1p63 && *d < 0x1p63 && *d == static_cast<double>(static_cast<std::int64_t>(*d)))
+      i = static_cast<std::int64_t>(*d);
+  }
+  if (!i || !inRange(static_cast<double>(*i), range)) return std::nullopt;
+  return i;
+}
+
+std::optional<double> anyNumber(const Json& v, const Range& range) {
+  auto d = numberOf(v, range);
+  if (!d || !inRange(*d, range)) return std::nullopt;
+  return d;
+}
+
+std::optional<bool> Plain<bool>::from(const Json& v) const {
+  if (!v.is_boolean()) return std::nullopt;
+  return v.get<bool>();
+}
+
+std::optional<std::string> Plain<std::string>::from(const Json& v) const {
+  if (!v.is_string()) return std::nullopt;
+  return v.get<std::string>();
+}
+
+std::optional<TextPairRecord> Plain<TextPairRecord>::from(const Json& v) const {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_string() || !v[1].is_string()) return std::nullopt;
+  return TextPairRecord{v[0].get<std::string>(), v[1].get<std::string>()};
+}
+
+std::optional<SocialId> Plain<SocialId>::from(const Json& v) const {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number()) return v.get<double>();
+  return std::nullopt;
+}
+
+Json Plain<SocialId>::to(const SocialId& id) const {
+  if (const auto* s = std::get_if<std::string>(&id)) return *s;
+  return std::get<double>(id);
+}
+
+}  // namespace kinds
+
+// --- tables and files -----------------------------------------------------------
+
+namespace {
 std::string g_lastCorrupt;
+}  // namespace
 
-// --- tolerant field reader: a missing or wrongly typed field keeps what
-// the record holds ---
-// Which JSON values a field of type T takes, and how it reads them.
-template <class T>
-struct FieldKind;
-template <>
-struct FieldKind<double> {
-  static bool fits(const json& v) { return v.is_number(); }
-  static double from(const json& v) { return v.get<double>(); }
-};
-template <>
-struct FieldKind<int> {
-  static bool fits(const json& v) { return v.is_number(); }
-  static int from(const json& v) { return static_cast<int>(v.get<double>()); }
-};
-template <>
-struct FieldKind<std::string> {
-  static bool fits(const json& v) { return v.is_string(); }
-  static std::string from(const json& v) { return v.get<std::string>(); }
-};
-template <>
-struct FieldKind<bool> {
-  static bool fits(const json& v) { return v.is_boolean(); }
-  static bool from(const json& v) { return v.get<bool>(); }
-};
-template <>
-struct FieldKind<TextPairRecord> {
-  static bool fits(const json& v) { return v.is_array() && v.size() == 2 && v[0].is_string() && v[1].is_string(); }
-  static TextPairRecord from(const json& v) { return {v[0].get<std::string>(), v[1].get<std::string>()}; }
-};
-template <class T>
-struct FieldKind<std::optional<T>> : FieldKind<T> {};
+namespace detail {
 
-template <class T>
-void field(const json& j, const char* k, T& out) {
-  auto it = j.find(k);
-  if (it != j.end() && FieldKind<T>::fits(*it)) out = FieldKind<T>::from(*it);
-}
-
-// Keys not in known, as an object text.
-std::string extraOf(const json& j, std::initializer_list<const char*> known) {
-  json e = json::object();
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    bool isKnown = false;
-    for (const char* k : known) isKnown = isKnown || it.key() == k;
-    if (!isKnown) e[it.key()] = it.value();
-  }
-  return e.empty() ? std::string() : e.dump();
-}
-
-json base(const std::string& extra) {
-  if (extra.empty()) return json::object();
-  auto j = engine::io::parseJson(extra);
-  return j && j->is_object() ? *j : json::object();
-}
-
-const std::initializer_list<const char*> kSettingsKeys = {"language",     "version",  "bgmVolume", "sfxVolume",
-                                                          "displayMode",  "subtitleMode", "rankMode", "email"};
-const std::initializer_list<const char*> kPlayerKeys = {
-    "id",         "facebookId", "name",       "coins",      "stars",       "ranks",           "level",
-    "exp",        "score",      "writingId",  "mapIndex",   "friends",     "avatarIndex",     "isLoggedIn",
-    "isRateAsked", "isRated",   "isWaitForReward", "isRewarded", "isJoinAsked", "isMinigameInstructionShowed",
-    "isLikeAsked", "isLiked",   "isWaitForLikeReward"};
-const std::initializer_list<const char*> kLetterKeys = {"id",    "name",       "score",   "accurate",
-                                                        "speed", "drawPoints", "isShared"};
-const std::initializer_list<const char*> kMinigameKeys = {"id",       "title", "instruction",
-                                                          "accurate", "speed", "isInstructionShowed"};
-
-json toJson(const SettingsRecord& r) {
-  json j = base(r.extra);
-  if (r.language != 0) j["language"] = r.language;
-  if (!r.version.empty()) j["version"] = r.version;
-  j["bgmVolume"] = r.bgmVolume;
-  j["sfxVolume"] = r.sfxVolume;
-  j["displayMode"] = r.displayMode;
-  j["subtitleMode"] = r.subtitleMode;
-  j["rankMode"] = r.rankMode;
-  if (r.email) j["email"] = *r.email;
-  return j;
-}
-SettingsRecord settingsFrom(const json& j) {
-  SettingsRecord r;
-  field(j, "language", r.language);
-  field(j, "version", r.version);
-  field(j, "bgmVolume", r.bgmVolume);
-  field(j, "sfxVolume", r.sfxVolume);
-  field(j, "displayMode", r.displayMode);
-  field(j, "subtitleMode", r.subtitleMode);
-  field(j, "rankMode", r.rankMode);
-  field(j, "email", r.email);
-  r.extra = extraOf(j, kSettingsKeys);
-  return r;
-}
-
-json toJson(const PlayerRecord& r) {
-  json j = base(r.extra);
-  if (r.id) j["id"] = *r.id;
-  if (r.facebookId) {
-    if (const auto* s = std::get_if<std::string>(&*r.facebookId)) j["facebookId"] = *s;
-    else j["facebookId"] = std::get<double>(*r.facebookId);
-  }
-  if (r.name) j["name"] = *r.name;
-  j["coins"] = r.coins;
-  j["stars"] = r.stars;
-  j["ranks"] = r.ranks;
-  j["level"] = r.level;
-  j["exp"] = r.exp;
-  if (r.score) j["score"] = *r.score;
-  j["writingId"] = r.writingId;
-  j["mapIndex"] = r.mapIndex;
-  if (r.friends) j["friends"] = *r.friends;
-  j["avatarIndex"] = r.avatarIndex;
-  j["isLoggedIn"] = r.isLoggedIn;
-  j["isRateAsked"] = r.isRateAsked;
-  j["isRated"] = r.isRated;
-  j["isWaitForReward"] = r.isWaitForReward;
-  j["isRewarded"] = r.isRewarded;
-  j["isJoinAsked"] = r.isJoinAsked;
-  j["isMinigameInstructionShowed"] = r.isMinigameInstructionShowed;
-  if (r.isLikeAsked) j["isLikeAsked"] = *r.isLikeAsked;
-  if (r.isLiked) j["isLiked"] = *r.isLiked;
-  if (r.isWaitForLikeReward) j["isWaitForLikeReward"] = *r.isWaitForLikeReward;
-  return j;
-}
-PlayerRecord playerFrom(const json& j) {
-  PlayerRecord r;
-  field(j, "id", r.id);
-  if (auto it = j.find("facebookId"); it != j.end()) {
-    if (it->is_string()) r.facebookId = it->get<std::string>();
-    else if (it->is_number()) r.facebookId = it->get<double>();
-  }
-  field(j, "name", r.name);
-  field(j, "coins", r.coins);
-  field(j, "stars", r.stars);
-  field(j, "ranks", r.ranks);
-  field(j, "level", r.level);
-  field(j, "exp", r.exp);
-  r.score.reset();  // absent in the file: to be recomputed
-  field(j, "score", r.score);
-  field(j, "writingId", r.writingId);
-  field(j, "mapIndex", r.mapIndex);
-  field(j, "friends", r.friends);
-  field(j, "avatarIndex", r.avatarIndex);
-  field(j, "isLoggedIn", r.isLoggedIn);
-  field(j, "isRateAsked", r.isRateAsked);
-  field(j, "isRated", r.isRated);
-  field(j, "isWaitForReward", r.isWaitForReward);
-  field(j, "isRewarded", r.isRewarded);
-  field(j, "isJoinAsked", r.isJoinAsked);
-  field(j, "isMinigameInstructionShowed", r.isMinigameInstructionShowed);
-  field(j, "isLikeAsked", r.isLikeAsked);
-  field(j, "isLiked", r.isLiked);
-  field(j, "isWaitForLikeReward", r.isWaitForLikeReward);
-  r.extra = extraOf(j, kPlayerKeys);
-  return r;
-}
-
-std::string numberText(double v) {
-  json n = v;
-  if (v == static_cast<double>(static_cast<long long>(v))) n = static_cast<long long>(v);
-  return n.dump();
-}
-
-json toJson(const LetterRecord& r) {
-  json j = base(r.extra);
-  if (r.idIsText) j["id"] = numberText(r.id);
-  else j["id"] = r.id;
-  j["name"] = r.name;
-  j["score"] = r.score;
-  j["accurate"] = r.accurate;
-  j["speed"] = r.speed;
-  if (r.drawPoints) j["drawPoints"] = *r.drawPoints;
-  if (r.isShared) j["isShared"] = *r.isShared;
-  return j;
-}
-LetterRecord letterFrom(const json& j) {
-  LetterRecord r;
-  if (auto it = j.find("id"); it != j.end()) {
-    if (it->is_number()) {
-      r.id = it->get<double>();
-    } else if (it->is_string()) {
-      try {
-        r.id = std::stod(it->get<std::string>());
-        r.idIsText = true;
-      } catch (...) {
-      }
-    }
-  }
-  field(j, "name", r.name);
-  field(j, "score", r.score);
-  field(j, "accurate", r.accurate);
-  field(j, "speed", r.speed);
-  field(j, "drawPoints", r.drawPoints);
-  field(j, "isShared", r.isShared);
-  r.extra = extraOf(j, kLetterKeys);
-  return r;
-}
-
-json toJson(const MinigameRecord& r) {
-  json j = base(r.extra);
-  j["id"] = r.id;
-  j["title"] = json::array({r.title.first, r.title.second});
-  j["instruction"] = json::array({r.instruction.first, r.instruction.second});
-  j["accurate"] = r.accurate;
-  j["speed"] = r.speed;
-  j["isInstructionShowed"] = r.isInstructionShowed;
-  return j;
-}
-MinigameRecord minigameFrom(const json& j) {
-  MinigameRecord r;
-  field(j, "id", r.id);
-  field(j, "title", r.title);
-  field(j, "instruction", r.instruction);
-  field(j, "accurate", r.accurate);
-  field(j, "speed", r.speed);
-  field(j, "isInstructionShowed", r.isInstructionShowed);
-  r.extra = extraOf(j, kMinigameKeys);
-  return r;
-}
-
-template <class R>
-R fromJson(const json& j);
-template <>
-SettingsRecord fromJson<SettingsRecord>(const json& j) { return settingsFrom(j); }
-template <>
-PlayerRecord fromJson<PlayerRecord>(const json& j) { return playerFrom(j); }
-template <>
-LetterRecord fromJson<LetterRecord>(const json& j) { return letterFrom(j); }
-template <>
-MinigameRecord fromJson<MinigameRecord>(const json& j) { return minigameFrom(j); }
+namespace {
 
 // Moves an unreadable record file out of the way; the new name, or "" when
 // it could not be moved (then the file is left where it is).
@@ -257,65 +108,163 @@ std::string moveAside(const std::filesystem::path& file) {
   }
   return {};
 }
-
 }  // namespace
 
-namespace records {
-
-const std::string& lastCorruptName() { return g_lastCorrupt; }
-
-template <class R>
-std::string toJsonText(const R& record) {
-  return engine::io::toJsonText(toJson(record));
+Json objectOf(const OtherKeys& keys) {
+  if (keys.json.empty()) return Json::object();
+  auto j = engine::io::parseJson(keys.json);
+  return j && j->is_object() ? *j : Json::object();
 }
 
-template <class R>
-std::optional<R> fromJsonText(const std::string& text) {
+OtherKeys otherKeysOf(Json object) { return OtherKeys{object.empty() ? std::string() : textOf(object)}; }
+
+std::optional<Json> parseObject(std::string_view text) {
   auto j = engine::io::parseJson(text);
   if (!j || !j->is_object()) return std::nullopt;
-  return fromJson<R>(*j);
+  return j;
 }
 
-template <class R>
-std::optional<R> loadTable(const std::string& fileName, LoadStatus* status) {
-  auto set = [&](LoadStatus s) {
-    if (status) *status = s;
-  };
+std::string textOf(const Json& j) { return engine::io::toJsonText(j); }
+
+std::optional<std::string> readRecordText(const std::string& fileName) {
   auto path = engine::io::namedPath(fileName, engine::io::Dir::Documents);
   if (!path || !engine::io::fileExists(*path)) {
     dbg(fileName + " file not found");
-    set(LoadStatus::Missing);
     return std::nullopt;
   }
-  auto content = engine::io::readFile(*path);
-  std::optional<R> rec;
-  if (content) rec = fromJsonText<R>(*content);
-  if (!rec) {
-    g_lastCorrupt = moveAside(*path);
-    dbg(fileName + " cannot be read; kept aside as " + (g_lastCorrupt.empty() ? "(not moved)" : g_lastCorrupt));
-    set(LoadStatus::Corrupt);
-    return std::nullopt;
-  }
-  set(LoadStatus::Loaded);
-  return rec;
+  return engine::io::readFile(*path).value_or("");
 }
 
-template <class R>
-bool saveTable(const R& record, const std::string& fileName) {
+void setAside(const std::string& fileName) {
+  auto path = engine::io::namedPath(fileName, engine::io::Dir::Documents);
+  g_lastCorrupt = path ? moveAside(*path) : std::string();
+  dbg(fileName + " cannot be read; kept aside as " + (g_lastCorrupt.empty() ? "(not moved)" : g_lastCorrupt));
+}
+
+bool writeRecordText(const std::string& fileName, const std::string& text) {
   auto path = engine::io::namedPath(fileName, engine::io::Dir::Documents);
   if (!path) return false;
-  return engine::io::writeFileAtomic(*path, toJsonText(record));
+  return engine::io::writeFileAtomic(*path, text);
 }
 
-#define RECORD_TYPE(R)                                                            \
-  template std::string toJsonText<R>(const R&);                                   \
-  template std::optional<R> fromJsonText<R>(const std::string&);                  \
-  template std::optional<R> loadTable<R>(const std::string&, LoadStatus*);        \
-  template bool saveTable<R>(const R&, const std::string&);
-RECORD_TYPE(SettingsRecord)
-RECORD_TYPE(PlayerRecord)
-RECORD_TYPE(LetterRecord)
-RECORD_TYPE(MinigameRecord)
-#undef RECORD_TYPE
+}  // namespace detail
+
+const std::string& lastCorruptName() { return g_lastCorrupt; }
+
+// --- the four records ---------------------------------------------------------------
+
+template <>
+const Table<SettingsRecord>& RecordFile<SettingsRecord>::table() {
+  using S = SettingsRecord;
+  static const Table<S> t{&S::otherKeys,
+                          {
+                              field("language", &S::language, kGameLanguageNumbers),
+                              field("version", &S::version),
+                              field("bgmVolume", &S::bgmVolume, between(0, 1)),
+                              field("sfxVolume", &S::sfxVolume, between(0, 1)),
+                              field("displayMode", &S::displayMode, between(1, 3)),
+                              field("subtitleMode", &S::subtitleMode),
+                              field("rankMode", &S::rankMode),
+                              field("email", &S::email),
+                          }};
+  return t;
+}
+
+template <>
+const Table<PlayerRecord>& RecordFile<PlayerRecord>::table() {
+  using P = PlayerRecord;
+  static const Table<P> t{&P::otherKeys,
+                          {
+                              field("id", &P::id),
+                              field("facebookId", &P::facebookId),
+                              field("name", &P::name),
+                              field("coins", &P::coins),
+                              field("stars", &P::stars),
+                              field("ranks", &P::ranks),
+                              field("level", &P::level),
+                              field("exp", &P::exp),
+                              field("score", &P::score),
+                              field("writingId", &P::writingId),
+                              field("mapIndex", &P::mapIndex),
+                              field("friends", &P::friends),
+                              field("avatarIndex", &P::avatarIndex),
+                              field("isLoggedIn", &P::isLoggedIn),
+                              field("isRateAsked", &P::isRateAsked),
+                              field("isRated", &P::isRated),
+                              field("isWaitForReward", &P::isWaitForReward),
+                              field("isRewarded", &P::isRewarded),
+                              field("isJoinAsked", &P::isJoinAsked),
+                              field("isMinigameInstructionShowed", &P::isMinigameInstructionShowed),
+                              field("isLikeAsked", &P::isLikeAsked),
+                              field("isLiked", &P::isLiked),
+                              field("isWaitForLikeReward", &P::isWaitForLikeReward),
+                          }};
+  return t;
+}
+
+namespace {
+
+// The letter's id is a number, or the decimal text of one in records moved
+// from the preference store; it is written back in the form it was read.
+void readLetterId(LetterRecord& r, const Json* v) {
+  if (!v) return;
+  if (v->is_number()) {
+    r.id = v->get<double>();
+  } else if (v->is_string()) {
+    try {
+      r.id = std::stod(v->get<std::string>());
+      r.idIsText = true;
+    } catch (...) {
+    }
+  }
+}
+
+void writeLetterId(const LetterRecord& r, Json& j) {
+  if (!r.idIsText) {
+    j["id"] = r.id;
+    return;
+  }
+  Json n = r.id;
+  if (r.id == static_cast<double>(static_cast<long long>(r.id))) n = static_cast<long long>(r.id);
+  j["id"] = n.dump();
+}
+
+}  // namespace
+
+template <>
+const Table<LetterRecord>& RecordFile<LetterRecord>::table() {
+  using L = LetterRecord;
+  static const Table<L> t{&L::otherKeys,
+                          {
+                              custom<L>("id", readLetterId, writeLetterId),
+                              field("name", &L::name),
+                              field("score", &L::score),
+                              field("accurate", &L::accurate, between(0, 100)),
+                              field("speed", &L::speed),
+                              field("drawPoints", &L::drawPoints),
+                              field("isShared", &L::isShared),
+                          }};
+  return t;
+}
+
+template <>
+const Table<MinigameRecord>& RecordFile<MinigameRecord>::table() {
+  using M = MinigameRecord;
+  static const Table<M> t{&M::otherKeys,
+                          {
+                              field("id", &M::id),
+                              field("title", &M::title),
+                              field("instruction", &M::instruction),
+                              field("accurate", &M::accurate, between(0, 100)),
+                              field("speed", &M::speed),
+                              field("isInstructionShowed", &M::isInstructionShowed),
+                          }};
+  return t;
+}
+
+template struct RecordFile<SettingsRecord>;
+template struct RecordFile<PlayerRecord>;
+template struct RecordFile<LetterRecord>;
+template struct RecordFile<MinigameRecord>;
 
 }  // namespace records

@@ -5,9 +5,16 @@
 //   <code point>".json"      LetterRecord    (best handwriting result of a letter)
 //   "minigame"<id>".json"    MinigameRecord  (best result of a minigame)
 //
-// Reading is tolerant: a missing field, or one of the wrong JSON type, takes
-// its default; keys this program does not know (the chart's own settings,
-// fields of a later version) are kept in `extra` and written back unchanged.
+// Each record's fields are described once, in a table of its .cpp file
+// (foundation/record_table.h): key, member, and the range a number must lie
+// in. The default of a field is its member's initialiser here. Reading,
+// writing and the keeping of unknown keys all follow from the table:
+//  - a missing key, a value of the wrong JSON type or a number out of its
+//    range leaves a plain member at its default, and an optional member
+//    absent;
+//  - a plain member is always written, an optional one only when set;
+//  - keys no row names (the chart's own settings, fields of a later
+//    version) are kept in `otherKeys` and written back unchanged.
 // Saving writes the whole record atomically (temporary file, flush, rename).
 //
 // A record file that exists but cannot be read as a JSON object is moved
@@ -15,27 +22,67 @@
 // before anything is written over it, so a child's progress is never
 // silently lost; the load then reports Corrupt and the caller goes on with a
 // default record.
+//
+// A new record is a struct in its header and one table in its .cpp:
+//
+//   struct BadgeRecord {                  // "badge.json"
+//     int level = 1;                      // 1..5
+//     Language language = Language::Thai;
+//     std::optional<std::string> name;    // absent until given
+//     records::OtherKeys otherKeys;
+//   };
+//
+//   #include "foundation/record_table.h"
+//   template <>
+//   const records::Table<BadgeRecord>& records::RecordFile<BadgeRecord>::table() {
+//     static const Table<BadgeRecord> t{&BadgeRecord::otherKeys,
+//                                       {field("level", &BadgeRecord::level, between(1, 5)),
+//                                        field("language", &BadgeRecord::language, kGameLanguageNumbers),
+//                                        field("name", &BadgeRecord::name)}};
+//     return t;
+//   }
+//   template struct records::RecordFile<BadgeRecord>;
+//
+// after which records::loadTable<BadgeRecord>("badge.json") and the other
+// functions below work for it.
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
+
+#include "foundation/language.h"
+
+namespace records {
+
+// The keys of a record file that its table does not name, as a JSON object
+// text ("" for none), written back as they were read.
+struct OtherKeys {
+  std::string json;
+  bool operator==(const OtherKeys&) const = default;
+};
+
+}  // namespace records
 
 // A pair of texts, Thai first, English second (JSON: an array of two strings).
 using TextPairRecord = std::pair<std::string, std::string>;
 
 struct SettingsRecord {
   // --- game keys --------------------------------------------------------
-  int language = 0;                  // game: 1 Thai, 2 English (chart: 1 English, 2 Thai); 0: absent
-  std::string version;               // app version that last wrote the file; "" absent
-  double bgmVolume = 0.8;            // music volume 0..1
-  double sfxVolume = 0.8;            // effect volume 0..1
-  int displayMode = 3;               // DISPLAY_NUMBER 1, DISPLAY_ARROW 2, DISPLAY_MIX 3
-  int subtitleMode = 1;              // 1 on; any other value off
-  std::string rankMode = "global";   // "global" or "friends"
-  std::optional<std::string> email;  // given in the subscription dialog
-  // Every other key of the file, as a JSON object text ("" for none).
-  std::string extra;
+  std::optional<Language> language;   // absent until chosen: the language screen opens (stored 1 Thai, 2 English)
+  std::optional<std::string> version; // app version that last wrote the file
+  double bgmVolume = 0.8;             // music volume 0..1
+  double sfxVolume = 0.8;             // effect volume 0..1
+  int displayMode = 3;                // DISPLAY_NUMBER 1, DISPLAY_ARROW 2, DISPLAY_MIX 3
+  int subtitleMode = 1;               // 1 on; any other value off
+  std::string rankMode = "global";    // "global" or "friends"
+  std::optional<std::string> email;   // given in the subscription dialog
+  // Every other key of the file (the chart's own among them).
+  records::OtherKeys otherKeys;
+
+  // The language for picking texts: Thai while none is chosen.
+  Language lang() const { return language.value_or(Language::Thai); }
 };
 
 // The social id: a text, or a number (0 means none).
@@ -50,7 +97,7 @@ struct PlayerRecord {
   double ranks = 0;                      // earned in total, at most MAX_STARS
   double level = 1;
   double exp = 0;
-  std::optional<double> score = 0.0;     // sum of the best letter scores; absent: to be recomputed
+  std::optional<double> score = 0.0;     // sum of the best letter scores; absent in the file: to be recomputed
   double writingId = 3585;               // letter last opened or traced
   double mapIndex = 1;
   std::optional<std::string> friends;    // friends' social ids joined by ","
@@ -58,7 +105,7 @@ struct PlayerRecord {
   bool isLoggedIn = false, isRateAsked = false, isRated = false, isWaitForReward = false, isRewarded = false,
        isJoinAsked = false, isMinigameInstructionShowed = false;
   std::optional<bool> isLikeAsked, isLiked, isWaitForLikeReward;  // the social-page invitation
-  std::string extra;
+  records::OtherKeys otherKeys;
 };
 
 struct LetterRecord {
@@ -66,40 +113,63 @@ struct LetterRecord {
   bool idIsText = false;   // written as the decimal text (records moved from the preference store)
   std::string name;        // the letter
   double score = 0;        // writing score of the best result
-  double accurate = 0;     // best accuracy in per cent
+  double accurate = 0;     // best accuracy in per cent, 0..100
   double speed = 999999;   // ms of the best result; WRITE_TIME_DEFAULT: no time yet
   std::optional<std::string> drawPoints;  // stroke text of the best drawing
   std::optional<bool> isShared;           // posted to the social network
-  std::string extra;
+  records::OtherKeys otherKeys;
 };
 
 struct MinigameRecord {
   double id = 0;  // game id 1..10
   TextPairRecord title, instruction;
-  double accurate = 0;
-  double speed = 999999;
+  double accurate = 0;     // best accuracy in per cent, 0..100
+  double speed = 999999;   // ms of the best result
   bool isInstructionShowed = false;
-  std::string extra;
+  records::OtherKeys otherKeys;
 };
 
 namespace records {
 
 enum class LoadStatus { Loaded, Missing, Corrupt };
 
+template <class R>
+class Table;
+
+// The file functions of a record type, made from its table
+// (foundation/record_table.h); the .cpp that holds the table instantiates
+// them (see the example above).
+template <class R>
+struct RecordFile {
+  static const Table<R>& table();
+  static std::string toJsonText(const R& record);
+  static std::optional<R> fromJsonText(std::string_view text);
+  static std::optional<R> load(const std::string& fileName, LoadStatus* status);
+  static bool save(const R& record, const std::string& fileName);
+};
+
 // Reads fileName from the documents directory. Missing: nothing (the log
 // gets the name and "file not found"). Corrupt: moved aside, nothing.
 template <class R>
-std::optional<R> loadTable(const std::string& fileName, LoadStatus* status = nullptr);
+std::optional<R> loadTable(const std::string& fileName, LoadStatus* status = nullptr) {
+  return RecordFile<R>::load(fileName, status);
+}
 // Writes the record whole and atomically; false when it could not be written
 // (the file is then untouched). An unsafe file name is refused.
 template <class R>
-bool saveTable(const R& record, const std::string& fileName);
+bool saveTable(const R& record, const std::string& fileName) {
+  return RecordFile<R>::save(record, fileName);
+}
 
 // JSON text of a record, and a record from JSON text (nothing unless an object).
 template <class R>
-std::string toJsonText(const R& record);
+std::string toJsonText(const R& record) {
+  return RecordFile<R>::toJsonText(record);
+}
 template <class R>
-std::optional<R> fromJsonText(const std::string& text);
+std::optional<R> fromJsonText(std::string_view text) {
+  return RecordFile<R>::fromJsonText(text);
+}
 
 // The name a corrupt file was last moved to (tests, support).
 const std::string& lastCorruptName();

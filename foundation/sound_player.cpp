@@ -202,7 +202,7 @@ void SoundPlayer::showTrackName(const std::string& name) {
   removeTrackNameDisplay();
   if (!engine::Runtime::hasCurrent()) return;
   auto& rt = engine::rt();
-  const int lang = Global().settings.language == 2 ? 2 : 1;
+  const Language lang = Global().settings.lang();
   auto group = engine::Group::make();
   group->name = "trackName";
   group->setAnchorChildren(true);

@@ -277,15 +277,13 @@ namespace {
 Attached<LanguageSupport> g_lang;
 }
 
-std::shared_ptr<LanguageSupport> AddLanguageSupport(engine::Text& text, std::vector<std::string> texts,
+std::shared_ptr<LanguageSupport> AddLanguageSupport(engine::Text& text, std::array<std::string, 2> texts,
                                                     std::function<void(const std::string&)> show) {
   auto st = g_lang.get(text);
   st->textArray = std::move(texts);
   std::weak_ptr<LanguageSupport> weakSt = st;
-  st->switchLanguage = [weakSt, show](int index) {
-    auto s = weakSt.lock();
-    if (!s || index < 1 || index > static_cast<int>(s->textArray.size())) return;
-    show(s->textArray[static_cast<std::size_t>(index - 1)]);
+  st->switchLanguage = [weakSt, show](Language language) {
+    if (auto s = weakSt.lock()) show(Tx(s->textArray, language));
   };
   return st;
 }

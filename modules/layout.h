@@ -14,6 +14,7 @@
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
 #include "foundation/constants.h"
+#include "foundation/language.h"
 
 // Red, green, blue in 0..1 from six hex digits ("eca21e"); characters after
 // the sixth are ignored; a malformed pair reads as 0.
@@ -126,17 +127,17 @@ std::shared_ptr<GridGroup> CreateGridGroup(const std::vector<std::shared_ptr<eng
 // than maximum in that font and size (no ellipsis). maximum must be 0 or more.
 std::string LimitTextWidth(const std::string& text, double maximum, const std::string& font, double size);
 
-// A text that switches between languages: switchLanguage(i) shows texts[i - 1].
+// A text that switches between languages: switchLanguage(l) shows Tx(textArray, l).
 struct LanguageSupport {
-  std::vector<std::string> textArray;  // by language index from 1
-  std::function<void(int)> switchLanguage;
+  std::array<std::string, 2> textArray;  // Thai, English
+  std::function<void(Language)> switchLanguage;
 };
 // Shows a text through show (the object's own setText).
-std::shared_ptr<LanguageSupport> AddLanguageSupport(engine::Text& text, std::vector<std::string> texts,
+std::shared_ptr<LanguageSupport> AddLanguageSupport(engine::Text& text, std::array<std::string, 2> texts,
                                                     std::function<void(const std::string&)> show);
 // Through T's setText: the Thai text object's corrects the tone marks.
 template <class T>
-std::shared_ptr<LanguageSupport> AddLanguageSupport(const std::shared_ptr<T>& text, std::vector<std::string> texts) {
+std::shared_ptr<LanguageSupport> AddLanguageSupport(const std::shared_ptr<T>& text, std::array<std::string, 2> texts) {
   std::weak_ptr<T> weak = text;
   return AddLanguageSupport(*text, std::move(texts), [weak](const std::string& s) {
     if (auto t = weak.lock()) t->setText(s);

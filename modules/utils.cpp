@@ -33,7 +33,7 @@ double ViewableContentHeight() {
 
 namespace utils {
 
-std::string getLSuffix() { return Global().settings.language == 1 ? "" : "2"; }
+std::string getLSuffix() { return Global().settings.lang() == Language::English ? "2" : ""; }
 
 std::string secondsFormat(double seconds) {
   if (!(seconds > 0)) return "";

@@ -24,7 +24,8 @@ class Rect;
 
 namespace utils {
 
-// "" when the settings' language is 1, else "2" ("images/welcome" + "2" + ".png").
+// "" when the settings' language is Thai (or none is chosen yet), "2" for
+// English, the game's second language ("images/welcome" + "2" + ".png").
 std::string getLSuffix();
 
 // "" for 0 or less; else "%dy %dm %dd %dh %dm %ds" of the UTC calendar date s

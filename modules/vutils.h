@@ -191,7 +191,7 @@ void resetColor(engine::DisplayObject& obj);
 std::string upperCaseFirstLetter(const std::string& text);
 // A rectangle of the object's size at its position, alpha 0.3, in parent.
 std::shared_ptr<engine::DisplayObject> showOutline(const engine::DisplayObject& obj, engine::Group* parent = nullptr);
-// "" for the game's language 1, "2" otherwise (appended to picture names).
+// "" for Thai, "2" for English, the game's second language (appended to picture names).
 std::string getLSuffix();
 
 }  // namespace vutils

@@ -33,7 +33,7 @@ constexpr const char* kTitleColor = "303030";
 constexpr const char* kButtonColor = "f4f4f4";
 constexpr const char* kButtonStroke = "bcbcbc";
 
-int lang() { return Global().settings.language == 2 ? 2 : 1; }
+Language lang() { return Global().settings.lang(); }
 std::string tx(const TextPair& t) { return std::string(Tx(t, lang())); }
 
 std::shared_ptr<DialogHandle> messageDialog(const MessageDialogRequest& s) {
@@ -349,7 +349,7 @@ void showLikeDialog() {
     behindParentGate(openPage);
     return;
   }
-  const bool thai = lang() == 1;
+  const bool thai = lang() == Language::Thai;
   MessageDialogRequest s;
   s.title = "ZozuZade Club";
   s.messageIcon = "images/zozuzade-facebook-icon.png";

@@ -258,6 +258,6 @@ std::shared_ptr<engine::DisplayObject> showOutline(const engine::DisplayObject& 
   return r;
 }
 
-std::string getLSuffix() { return Global().language == 2 ? "2" : ""; }
+std::string getLSuffix() { return Global().language == Language::English ? "2" : ""; }
 
 }  // namespace vutils

@@ -55,7 +55,8 @@ PlayerRecord* currentPlayer() {
 
 SettingsRecord loadDefaultSettings() {
   SettingsRecord s;
-  if (auto l = StoredNumber(pref("language"))) s.language = static_cast<int>(*l);
+  // The store numbers the languages as the records do; another number is no choice.
+  if (auto l = StoredNumber(pref("language"))) s.language = kGameLanguageNumbers.decode(*l);
   s.version = StoredText(pref("version")).value_or(Config().GAME_VERSION);
   if (auto v = StoredNumber(pref("bgmVolume"))) s.bgmVolume = *v / 100;
   if (auto v = StoredNumber(pref("fxVolume"))) s.sfxVolume = *v / 100;
@@ -263,7 +264,7 @@ StartupRecords LoadOrMigrateRecords() {
     g.player->score = caculateTotalWriteScore();
     savePlayer(*g.player);
   }
-  g.language = g.settings.language;
+  g.language = g.settings.lang();
   return out;
 }
 

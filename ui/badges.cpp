@@ -129,7 +129,7 @@ std::shared_ptr<engine::Group> GameUi::createRewardIcon(const std::string& kind)
 // --- policy pill -------------------------------------------------------------------------
 
 std::shared_ptr<engine::Group> GameUi::createPolicyGroup(std::optional<std::string> text) {
-  std::string t = text.value_or(std::string(Tx(FB_NO_POST, Global().textLanguage())));
+  std::string t = text.value_or(std::string(Tx(FB_NO_POST, Global().language)));
   auto label = NewThaiText(t, 0, 0, TAVRIN_FONT(), 28);
   auto icon = Picture("images/lock-icon.png", 40, 40, 0, 0.5);
   double w = label->width() + icon->width() + 30, h = icon->height() + 20;

@@ -62,7 +62,7 @@ std::string TogglableScoreboard::panelPath() const {
 
 void TogglableScoreboard::build() {
   name = "eventScoreboard";
-  language_ = Global().textLanguage();
+  language_ = Global().language;
 
   ButtonOptions lo;
   lo.body = Picture("images/scoreboard/left.png", 120, 66, 0, 0);

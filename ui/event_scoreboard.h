@@ -24,6 +24,7 @@
 #include "engine/display/display_object.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
+#include "foundation/language.h"
 #include "ui/stopwatch.h"
 #include "ui/vbutton.h"
 
@@ -88,7 +89,7 @@ class TogglableScoreboard : public engine::Group {
   void onTimeLeft(bool networkError, int status, const std::string& body);
   std::string panelPath() const;
   ScoreboardOptions opts_;
-  int language_ = 1;
+  Language language_ = Language::Thai;
   StopwatchPtr countdown_, rankCountdown_;
   engine::ListenerId frameId_ = 0;
   std::uint64_t request_ = 0;

@@ -28,7 +28,7 @@ std::shared_ptr<ImageDialog> GameUi::createMiniGameInstructionDialog(int gameId,
   d->background->name = io.background;
   const double bw = d->background->width(), bh = d->background->height();
 
-  int lang = Global().textLanguage();
+  const Language lang = Global().language;
   const std::string suffix = getLSuffix();
   auto header = Picture("images/how-to-play" + suffix + ".png", 440, 60, 0, 0);
   header->name = "howToPlay";
@@ -43,7 +43,7 @@ std::shared_ptr<ImageDialog> GameUi::createMiniGameInstructionDialog(int gameId,
   std::string line;
   auto games = data::getData().games;
   if (gameId >= 1 && gameId <= static_cast<int>(games.size()))
-    line = games[static_cast<std::size_t>(gameId - 1)].instructions[static_cast<std::size_t>(lang - 1)];
+    line = Tx(games[static_cast<std::size_t>(gameId - 1)].instructions, lang);
   auto text = NewThaiText(line, 0, 0, std::string(PRIMARY_FONT), 36);
   text->name = "instructionText";
   text->setFillColor(0.15, 0.15, 0.15);

@@ -31,7 +31,7 @@ int finishedKind(int kind) {
 
 std::string ServerIndicator::message(int kind) {
   if (kind < 1 || kind > static_cast<int>(INDICATOR_MSG.size())) return {};
-  return std::string(Tx(INDICATOR_MSG[static_cast<std::size_t>(kind - 1)], Global().textLanguage()));
+  return std::string(Tx(INDICATOR_MSG[static_cast<std::size_t>(kind - 1)], Global().language));
 }
 
 std::shared_ptr<ServerIndicator> GameUi::createLoadIndicator() {

@@ -46,7 +46,7 @@ std::string OptionSelector::captionOf(int i) const {
   if (i < 1 || i > count()) return "";
   const OptionKey& k = captions_[static_cast<std::size_t>(i - 1)];
   if (auto* plain = std::get_if<std::string>(&k)) return *plain;
-  return std::get<1>(k)[Global().settings.language == 2 ? 1 : 0];
+  return Tx(std::get<1>(k), Global().settings.lang());
 }
 
 std::shared_ptr<engine::Text> OptionSelector::makeCaption(int i) {

@@ -15,12 +15,12 @@
 namespace ui {
 
 namespace {
-// Texts by language index (1 Thai, 2 English).
+// Texts by language (Thai, English).
 const std::array<const char*, 2> kTitle = {"สำหรับผู้ปกครอง", "FOR PARENT"};
 const std::array<const char*, 2> kLine1 = {"แตะรูปทรง", "touch the"};
-std::string line2(int lang) {
+std::string line2(Language lang) {
   std::string s = std::to_string(ParentGate::kHoldSeconds);
-  return lang == 1 ? "ค้างไว้ " + s + " วินาที" : "for " + s + " seconds";
+  return lang == Language::Thai ? "ค้างไว้ " + s + " วินาที" : "for " + s + " seconds";
 }
 const std::array<std::array<const char*, 2>, 4> kShapes = {{
     {"หกเหลี่ยม", "hexacon"},
@@ -49,8 +49,8 @@ std::shared_ptr<engine::DisplayObject> shapePicture(int frame) {
 }
 }  // namespace
 
-std::string ParentGate::shapeName(int frame, int language) {
-  return kShapes.at(static_cast<std::size_t>(frame - 1))[language == 2 ? 1 : 0];
+std::string ParentGate::shapeName(int frame, Language language) {
+  return Tx(kShapes.at(static_cast<std::size_t>(frame - 1)), language);
 }
 
 ParentGate::ParentGate(const ParentGateOptions& o) : onSuccess(o.onSuccess), onFail(o.onFail), onCancel(o.onCancel) {}
@@ -69,7 +69,7 @@ std::shared_ptr<ParentGate> NewParentGate(const ParentGateOptions& o) {
 
 void ParentGate::build() {
   auto& rt = engine::rt();
-  language_ = Global().language == 2 ? 2 : 1;
+  language_ = Global().language;
   std::weak_ptr<ParentGate> self = std::static_pointer_cast<ParentGate>(shared_from_this());
 
   // The film: a touch that begins on it cancels the gate.
@@ -94,11 +94,11 @@ void ParentGate::build() {
   };
   insert(closeBtn);
 
-  bool english = Global().settings.language == 2;
+  bool english = Global().settings.language == Language::English;
   std::string font = english ? std::string(ENGLISH_FONT) : SECONARY_FONT();
   double size = english ? 30 : 48;
   auto makeTitle = [&] {
-    auto t = engine::Text::make(kTitle[language_ - 1], font, size);
+    auto t = engine::Text::make(Tx(kTitle, language_), font, size);
     t->setAnchor(0, 0.5);
     return t;
   };
@@ -149,7 +149,7 @@ void ParentGate::build() {
 
   instruction = engine::Group::make();
   instruction->setPosition(150, 175);
-  auto first = engine::Text::make(kLine1[language_ - 1], std::string(PRIMARY_FONT), 34);
+  auto first = engine::Text::make(Tx(kLine1, language_), std::string(PRIMARY_FONT), 34);
   first->setAnchor(0, 0);
   instruction->insert(first);
   auto name = engine::Text::make(shapeName(shapeFrames[static_cast<std::size_t>(target - 1)], language_),

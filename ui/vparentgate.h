@@ -56,7 +56,7 @@ class ParentGate : public engine::Group {
   void close(std::function<void()> then);
   bool isClosing() const { return closing_; }
   // The shape's name in the gate's language, by frame.
-  static std::string shapeName(int frame, int language);
+  static std::string shapeName(int frame, Language language);
 
  private:
   friend std::shared_ptr<ParentGate> NewParentGate(const ParentGateOptions&);
@@ -65,7 +65,7 @@ class ParentGate : public engine::Group {
   void letGo();
   void judge();
   void cancel();
-  int language_ = 1;
+  Language language_ = Language::Thai;
   bool closing_ = false;
   BackHandlerToken backKey_ = 0;
   std::vector<engine::Handle> anims_;

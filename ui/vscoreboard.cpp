@@ -184,8 +184,8 @@ void ScoreBoard::setRank(std::optional<long> value, bool animate, bool transient
 
 void ScoreBoard::load() {
   if (older_ && scoreLabel) return;  // the older board makes its labels once
-  int lang = Global().settings.language == 2 ? 2 : 1;
-  bool thai = lang == 1;
+  const Language lang = Global().settings.lang();
+  bool thai = lang == Language::Thai;
   std::string font = older_ ? NOKLAE_FONT : thai ? TAVRIN_FONT() : std::string(ENGLISH_FONT);
   double size = older_ ? 19 : thai ? 22 : 14;
   double shift = older_ ? 0 : thai ? -3 : 3;

@@ -48,8 +48,7 @@ void TextBox::centreInBox(engine::DisplayObject& t) {
 void TextBox::build() {
   auto& rt = engine::rt();
   id = o_.name.value_or(std::to_string(static_cast<long long>(rt.getTimer())));
-  // The settings' language: the game entry's index (1 Thai, 2 English).
-  hintStr = o_.hint.value_or(std::string(Tx(INPUT_TEXT_HINT, Global().settings.language)));
+  hintStr = o_.hint.value_or(std::string(Tx(INPUT_TEXT_HINT, Global().settings.lang())));
 
   auto content = engine::Group::make();
   auto label = NewThaiText(o_.label, 0, 0, o_.font, o_.fontSize);

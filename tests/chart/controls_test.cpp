@@ -255,7 +255,7 @@ TEST_F(Controls, ThaiDropDownIgnoresTheCallersFontSize) {
   auto m = createGridMenu(o);
   EXPECT_DOUBLE_EQ(m->items[0]->text->fontSize(), 0.8 * ChartScreen::U());
   m->destroy();
-  App().settings.language = 1;
+  App().settings.language = ENGLISH;
   auto e = createGridMenu(o);
   EXPECT_DOUBLE_EQ(e->items[0]->text->fontSize(), 99);
   e->destroy();

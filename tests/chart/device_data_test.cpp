@@ -105,15 +105,15 @@ TEST(ChartRecords, NumbersAndSpeechIdsFollowIdOrPosition) {
   auto tones = parseChart("tones", kTones);
   ASSERT_TRUE(tones);
   ASSERT_EQ(tones->size(), 2u);
-  EXPECT_EQ(cardTextsFor((*tones)[1], "tones", 1).speakId, "34");  // 32 + position 2
-  EXPECT_EQ(cardTextsFor((*tones)[1], "tones", 1).speakType, "vowels");
-  EXPECT_EQ(cardTextsFor((*tones)[1], "tones", 1).cls, "all");
+  EXPECT_EQ(cardTextsFor((*tones)[1], "tones", Language::English).speakId, "34");  // 32 + position 2
+  EXPECT_EQ(cardTextsFor((*tones)[1], "tones", Language::English).speakType, "vowels");
+  EXPECT_EQ(cardTextsFor((*tones)[1], "tones", Language::English).cls, "all");
 
   auto vowels = parseChart("vowels", kVowels);
   ASSERT_TRUE(vowels);
-  EXPECT_EQ(cardTextsFor((*vowels)[0], "vowels", 1).speakId, "1");
-  EXPECT_EQ(cardTextsFor((*vowels)[1], "vowels", 1).speakId, "7");
-  auto th = cardTextsFor((*vowels)[1], "vowels", 2);
+  EXPECT_EQ(cardTextsFor((*vowels)[0], "vowels", Language::English).speakId, "1");
+  EXPECT_EQ(cardTextsFor((*vowels)[1], "vowels", Language::English).speakId, "7");
+  auto th = cardTextsFor((*vowels)[1], "vowels", Language::Thai);
   EXPECT_EQ(th.badge, "ยาว");
   EXPECT_EQ(th.badgeColor, "a8d59d");
   EXPECT_EQ(th.br, "[aː]");
@@ -134,9 +134,9 @@ TEST(ChartRecords, ConsonantBottomRightTextFollowsTheLanguage) {
   r.initialRtgsTh = "ก";
   r.finalRtgsTh = "ก";
   r.cls = "mid";
-  EXPECT_EQ(cardTextsFor(r, "consonants", 1).br, "k/k");
-  EXPECT_EQ(cardTextsFor(r, "consonants", 2).br, "ก/ก");
-  EXPECT_EQ(cardTextsFor(r, "consonants", 1).badge, "mid");
-  EXPECT_EQ(cardTextsFor(r, "consonants", 2).badge, "กลาง");
-  EXPECT_EQ(cardTextsFor(r, "consonants", 1).speakId, "ก");
+  EXPECT_EQ(cardTextsFor(r, "consonants", Language::English).br, "k/k");
+  EXPECT_EQ(cardTextsFor(r, "consonants", Language::Thai).br, "ก/ก");
+  EXPECT_EQ(cardTextsFor(r, "consonants", Language::English).badge, "mid");
+  EXPECT_EQ(cardTextsFor(r, "consonants", Language::Thai).badge, "กลาง");
+  EXPECT_EQ(cardTextsFor(r, "consonants", Language::English).speakId, "ก");
 }

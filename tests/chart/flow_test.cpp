@@ -92,11 +92,11 @@ TEST_F(ChartFlow, FirstLaunchShowsTheForcedLanguageDialogAndSavesTheChoice) {
   EXPECT_EQ(scene(), "") << "the dialog shrinks, then the film fades";
   h.advance(350);
   EXPECT_EQ(scene(), "splashscene");
-  EXPECT_EQ(saved()->language, 2);
+  EXPECT_EQ(saved()->language, THAI);
   EXPECT_EQ(h.find("languageDialog"), nullptr);
   h.advance(2400);
   EXPECT_EQ(scene(), "portraitscene");
-  EXPECT_EQ(App().language(), 2);
+  EXPECT_EQ(App().language(), THAI);
 }
 
 TEST_F(ChartFlow, LaterLaunchGoesToTheSplashAndTheChart2000msLater) {
@@ -126,7 +126,7 @@ TEST_F(ChartFlow, CorruptSettingsEndInTheDefaultsAndARunningChart) {
   ASSERT_EQ(scene(), "portraitscene");
   auto s = saved();
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->language, 1);
+  EXPECT_EQ(s->language, ENGLISH);
   EXPECT_EQ(s->displayMode, 3);
   EXPECT_EQ(s->version, "1.3.5");
   EXPECT_EQ(card(1, 1)->photo->alpha(), 0.125);
@@ -369,7 +369,7 @@ TEST_F(ChartFlow, TheLanguageFromTheMenuReplaysTheSplashOnlyWhenItChanges) {
   tapObject("language.en");
   h.advance(800);
   EXPECT_EQ(scene(), "splashscene");
-  EXPECT_EQ(saved()->language, 1);
+  EXPECT_EQ(saved()->language, ENGLISH);
   auto* title = h.find<engine::Text>("splash.title");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->fontSize(), 80);  // 0.1 x 768, up to a multiple of 4

@@ -2,7 +2,9 @@
 
 #include "chart/rating_prompt.h"
 
+#include "engine/display/text.h"
 #include "tests/chart/screen_fixture.h"
+#include "ui/vparentgate.h"
 
 using namespace chart_test;
 
@@ -95,6 +97,29 @@ TEST_F(RatingPrompt, AChartShownTwiceOnALaunchAsksOnce) {
   h.advance(400);
   EXPECT_FALSE(App().Alert);
   EXPECT_EQ(alerts().count(), 0u);
+}
+
+TEST_F(RatingPrompt, TheParentalGateTalksInTheChartsLanguage) {
+  struct Case {
+    const char* settings;
+    const char* title;
+    const char* firstLine;
+    double titleSize;
+  } cases[] = {
+      {R"({"language":1,"version":"1.3.5","opened":2,"nextAsk":99})", "FOR PARENT", "touch the", 30},
+      {R"({"language":2,"version":"1.3.5","opened":2,"nextAsk":99})", "สำหรับผู้ปกครอง", "แตะรูปทรง", 48},
+  };
+  for (const Case& c : cases) {
+    launch(c.settings);
+    behindParentGate([] {});
+    h.advance(400);
+    auto* gate = h.find<ui::ParentGate>("parentGate");
+    ASSERT_NE(gate, nullptr) << c.settings;
+    EXPECT_EQ(gate->title->text(), c.title);
+    EXPECT_DOUBLE_EQ(gate->title->fontSize(), c.titleSize) << "the face follows the same language";
+    EXPECT_EQ(dynamic_cast<engine::Text&>(*gate->instruction->child(0)).text(), c.firstLine);
+    gate->removeSelf();
+  }
 }
 
 TEST(RateURL, ByPlatformAndVersion) {

@@ -12,14 +12,17 @@ using namespace chart;
 TEST(ChartSettingsRead, OutOfRangeOrWronglyTypedValuesCountAsMissing) {
   struct Case {
     const char* json;
-    std::optional<int> language, displayMode, opened;
+    std::optional<Language> language;
+    std::optional<int> displayMode, opened;
   } cases[] = {
-      {R"({"language":2,"displayMode":1,"opened":4})", 2, 1, 4},
+      {R"({"language":2,"displayMode":1,"opened":4})", THAI, 1, 4},
       {R"({"language":3,"displayMode":0})", {}, {}, {}},
       {R"({"language":0,"displayMode":4})", {}, {}, {}},
       {R"({"language":"2","displayMode":"2"})", {}, 2, {}},  // an old text view mode is read
       {R"({"language":1.5,"displayMode":2.0,"opened":"x"})", {}, 2, {}},
       {R"({"language":null,"displayMode":-1,"opened":1})", {}, {}, 1},
+      {R"({"language":1e30,"displayMode":1e30,"opened":1e30})", {}, {}, {}},  // too big for any integer
+      {R"({"language":1,"displayMode":"3.5","opened":2147483648})", ENGLISH, {}, {}},
   };
   for (const Case& c : cases) {
     auto s = parseSettings(c.json);
@@ -28,6 +31,24 @@ TEST(ChartSettingsRead, OutOfRangeOrWronglyTypedValuesCountAsMissing) {
     EXPECT_EQ(s->displayMode, c.displayMode) << c.json;
     EXPECT_EQ(s->opened, c.opened) << c.json;
   }
+}
+
+TEST(ChartSettingsRead, TheChartNumbersItsLanguagesTheOtherWayFromTheGame) {
+  for (auto [language, number] : {std::pair{ENGLISH, 1}, std::pair{THAI, 2}}) {
+    ChartSettings s;
+    s.language = language;
+    const std::string text = settingsToJson(s);
+    EXPECT_EQ(text, "{\"language\":" + std::to_string(number) + "}");
+    EXPECT_EQ(parseSettings(text)->language, language);
+  }
+  // One file, two readers: each entry reads the number in its own coding.
+  const char* file = R"({"language":2,"version":"1.3.5"})";
+  EXPECT_EQ(parseSettings(file)->language, THAI);
+  EXPECT_EQ(records::fromJsonText<SettingsRecord>(file)->language, Language::English);
+  // Epoch seconds keep every digit; a time no integer holds is no time.
+  EXPECT_EQ(parseSettings(R"({"adTimer":9007199254740993})")->adTimer, 9007199254740993);
+  EXPECT_FALSE(parseSettings(R"({"adTimer":1e300})")->adTimer);
+  EXPECT_FALSE(parseSettings(R"({"adTimer":18446744073709551615})")->adTimer);
 }
 
 TEST(ChartSettingsRead, NonObjectsAndBrokenTextDoNotDecode) {
@@ -54,12 +75,12 @@ TEST(ChartSettingsFile, SaveIsAtomicAndLeavesNoTemporaryFile) {
   SettingsFile f(dir / "settings.json");
   EXPECT_FALSE(f.read());
   ChartSettings s;
-  s.language = 2;
+  s.language = THAI;
   s.adTimer = 1767225600;
   ASSERT_TRUE(f.write(s));
   auto r = f.read();
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->language, 2);
+  EXPECT_EQ(r->language, THAI);
   EXPECT_EQ(r->adTimer, 1767225600);
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(dir)) (void)e, ++files;
@@ -94,7 +115,7 @@ TEST_F(AppFixture, FirstLaunchWritesDefaultsAndForcesTheLanguageChoice) {
   startUp();
   auto s = onDisk();
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->language, 1);
+  EXPECT_EQ(s->language, ENGLISH);
   EXPECT_EQ(s->version, "1.3.5");
   EXPECT_EQ(s->displayMode, 3);
   EXPECT_EQ(s->opened, 1);
@@ -108,7 +129,7 @@ TEST_F(AppFixture, CorruptOrOutOfRangeFileEndsInDefaultsAndAForcedChoice) {
     startUp();
     EXPECT_TRUE(app().SELECT_LANGUAGE_REQUIRED) << t;
     EXPECT_TRUE(app().languageChoiceForced()) << t;
-    EXPECT_EQ(app().language(), 1) << t;
+    EXPECT_EQ(app().language(), ENGLISH) << t;
     EXPECT_EQ(app().displayMode(), 3) << t;
     auto s = onDisk();
     ASSERT_TRUE(s) << t;
@@ -133,7 +154,7 @@ TEST_F(AppFixture, LanguageWithoutVersionForcesTheChoiceAgain) {
   startUp();
   EXPECT_TRUE(app().languageChoiceForced());
   EXPECT_EQ(onDisk()->version, "1.3.5");
-  EXPECT_EQ(app().language(), 2);
+  EXPECT_EQ(app().language(), THAI);
 }
 
 TEST_F(AppFixture, AdGuardExpiresAtExactlyFourHours) {
@@ -174,11 +195,11 @@ TEST(ChartSettingsFile, ACrashBeforeTheRenameLeavesTheOldRecord) {
   auto dir = testing_support::makeTempDir("chart-settings-crash");
   SettingsFile f(dir / "settings.json");
   ChartSettings s;
-  s.language = 1;
+  s.language = ENGLISH;
   ASSERT_TRUE(f.write(s));
   engine::io::setBeforeRenameHook([](const auto&, const auto&) { return false; });
-  s.language = 2;
+  s.language = THAI;
   EXPECT_FALSE(f.write(s));
   engine::io::setBeforeRenameHook(nullptr);
-  EXPECT_EQ(f.read()->language, 1);
+  EXPECT_EQ(f.read()->language, ENGLISH);
 }

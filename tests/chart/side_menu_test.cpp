@@ -264,7 +264,7 @@ TEST_F(SideMenuTest, ChoosingTheOtherLanguageBuildsANewChartAndLeavesNothingBehi
   for (int i = 0; i < 400 && entry->scenes().currentName() != "portraitscene"; ++i) h.frame();
   h.advance(400);
   ASSERT_NE(screen(), nullptr);
-  EXPECT_EQ(saved()->language, 2);
+  EXPECT_EQ(saved()->language, THAI);
   EXPECT_EQ(menu().items[0]->name, "ปิดโฆษณาชั่วคราว");
   // One menu, one film: the old screen's overlays went with it.
   int menus = 0;

@@ -45,20 +45,21 @@ TEST(Constants, LetterLists) {
   EXPECT_EQ(std::set<int>(VOWELS.begin(), VOWELS.end()).size(), VOWELS.size());
 }
 
-TEST(GameText, PicksByTheGameLanguageIndex) {
-  EXPECT_EQ(Tx(BUTTON_CLOSE, 1), "ปิด");
-  EXPECT_EQ(Tx(BUTTON_CLOSE, 2), "OK");
-  EXPECT_EQ(Tx(BUTTON_CLOSE, 2), Tx(BUTTON_OK, 2));
-  EXPECT_EQ(Tx(BUTTON_OK, 0), "ตกลง");  // unset counts as Thai
+TEST(GameText, PicksByTheLanguage) {
+  EXPECT_EQ(Tx(BUTTON_CLOSE, Language::Thai), "ปิด");
+  EXPECT_EQ(Tx(BUTTON_CLOSE, Language::English), "OK");
+  EXPECT_EQ(Tx(BUTTON_CLOSE, Language::English), Tx(BUTTON_OK, Language::English));
+  EXPECT_EQ(Tx(BUTTON_OK, SettingsRecord{}.lang()), "ตกลง");  // none chosen counts as Thai
   EXPECT_EQ(INDICATOR_MSG.size(), static_cast<std::size_t>(INDICATOR_RECEIVE));
   EXPECT_EQ(TRAIN_MENU.size(), 5u);
   EXPECT_EQ(CHANT_MENU_TEXT.size(), 4u);
-  EXPECT_EQ(Tx(MAX_LEVEL_TEXT, 1).size(), 2u);
-  EXPECT_EQ(Tx(FB_SEND_BUTTON, 2).size(), 2u);
-  EXPECT_NE(std::string(Tx(BONUS_TEXT, 1)).find("xxx"), std::string::npos);
-  EXPECT_NE(std::string(Tx(BONUS_TEXT, 2)).find("yyy"), std::string::npos);
+  EXPECT_EQ(Tx(MAX_LEVEL_TEXT, Language::Thai).size(), 2u);
+  EXPECT_EQ(Tx(FB_SEND_BUTTON, Language::English).size(), 2u);
+  EXPECT_NE(std::string(Tx(BONUS_TEXT, Language::Thai)).find("xxx"), std::string::npos);
+  EXPECT_NE(std::string(Tx(BONUS_TEXT, Language::English)).find("yyy"), std::string::npos);
   // The dialog splits at ";": three lines each.
-  for (int lang : {1, 2}) EXPECT_EQ(std::count(Tx(SOCIAL_LINES, lang).begin(), Tx(SOCIAL_LINES, lang).end(), ';'), 2);
+  for (Language lang : {Language::Thai, Language::English})
+    EXPECT_EQ(std::count(Tx(SOCIAL_LINES, lang).begin(), Tx(SOCIAL_LINES, lang).end(), ';'), 2);
 }
 
 TEST(GameText, UpdateLinesStartWithTheVersion) {

@@ -45,15 +45,13 @@ TEST(LimitTextWidth, CutsWholeCharactersUntilTheTextFits) {
   EXPECT_EQ(LimitTextWidth(text, 0, font, 30), "");
 }
 
-TEST(AddLanguageSupport, SwitchShowsTheTextOfTheIndex) {
+TEST(AddLanguageSupport, SwitchShowsTheTextOfTheLanguage) {
   testing_support::Harness h;
   auto t = engine::Text::make("OK", "Loma", 20);
-  auto ls = AddLanguageSupport(t, {"OK", "ตกลง"});
-  ls->switchLanguage(2);
+  auto ls = AddLanguageSupport(t, {"ตกลง", "OK"});
+  ls->switchLanguage(Language::Thai);
   EXPECT_EQ(t->text(), "ตกลง");
-  ls->switchLanguage(1);
-  EXPECT_EQ(t->text(), "OK");
-  ls->switchLanguage(3);  // no such language: unchanged
+  ls->switchLanguage(Language::English);
   EXPECT_EQ(t->text(), "OK");
   EXPECT_EQ(GetLanguageSupport(*t), ls);
 }

@@ -69,7 +69,7 @@ TEST_F(RecordsTest, FirstStartWithAnEmptyStoreGivesTheDefaultRecords) {
   EXPECT_TRUE(r.firstAfterUpdate);
   auto s = vutils::loadTable<SettingsRecord>("settings.json");
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->language, 0);  // absent: the language screen opens
+  EXPECT_FALSE(s->language);  // absent: the language screen opens
   EXPECT_EQ(s->bgmVolume, 0.8);
   EXPECT_EQ(s->sfxVolume, 0.8);
   EXPECT_EQ(s->displayMode, 3);
@@ -105,7 +105,7 @@ TEST_F(RecordsTest, FirstStartMovesAFilledStoreIntoTheRecords) {
                   {"p3585", std::string("1,2;3,4;|")}, {"f3585", 1.0}, {"isInstructionShowUp4", 1.0}});
   vutils::LoadOrMigrateRecords();
   auto& g = Global();
-  EXPECT_EQ(g.settings.language, 2);
+  EXPECT_EQ(g.settings.language, Language::English);
   EXPECT_DOUBLE_EQ(g.settings.bgmVolume, 0.5);
   EXPECT_DOUBLE_EQ(g.settings.sfxVolume, 0.3);
   ASSERT_TRUE(g.player);
@@ -259,7 +259,7 @@ TEST_F(RecordsTest, ReadingIsTolerantAndKeepsUnknownKeys) {
         R"({"language":"two","bgmVolume":0.3,"displayMode":2,"opened":12,"isAdShown":true,"rankMode":5})");
   auto s = vutils::loadTable<SettingsRecord>("settings.json");
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->language, 0);        // wrong type: default
+  EXPECT_FALSE(s->language);        // wrong type: absent
   EXPECT_EQ(s->bgmVolume, 0.3);
   EXPECT_EQ(s->displayMode, 2);
   EXPECT_EQ(s->rankMode, "global");  // wrong type: default
@@ -272,6 +272,104 @@ TEST_F(RecordsTest, ReadingIsTolerantAndKeepsUnknownKeys) {
   EXPECT_FALSE(vutils::saveTable(*s, "../settings.json"));
   EXPECT_FALSE(vutils::loadLetter(3599));
   EXPECT_FALSE(fs::exists(docs / "3599.json"));
+}
+
+TEST(RecordTables, ValuesOutOfRangeOrOfTheWrongTypeTakeTheirDefaults) {
+  struct SettingsCase {
+    const char* json;
+    double bgm, sfx;
+    int displayMode, subtitleMode;
+    std::optional<Language> language;
+  } settings[] = {
+      {R"({"bgmVolume":1,"sfxVolume":0,"displayMode":1,"subtitleMode":2,"language":1})", 1, 0, 1, 2, Language::Thai},
+      {R"({"bgmVolume":0.25,"displayMode":3.0,"subtitleMode":-4,"language":2})", 0.25, 0.8, 3, -4, Language::English},
+      {R"({"bgmVolume":1.01,"sfxVolume":-0.1,"displayMode":4,"subtitleMode":"2","language":3})", 0.8, 0.8, 3, 1, {}},
+      {R"({"bgmVolume":"0.5","sfxVolume":null,"displayMode":2.5,"subtitleMode":1e30,"language":1.5})", 0.8, 0.8, 3,
+       1, {}},
+      {R"({"displayMode":0,"subtitleMode":-2147483649,"language":"2"})", 0.8, 0.8, 3, 1, {}},
+      {R"({"displayMode":-1e300,"subtitleMode":true,"language":0})", 0.8, 0.8, 3, 1, {}},
+  };
+  for (const auto& c : settings) {
+    auto r = records::fromJsonText<SettingsRecord>(c.json);
+    ASSERT_TRUE(r) << c.json;
+    EXPECT_EQ(r->bgmVolume, c.bgm) << c.json;
+    EXPECT_EQ(r->sfxVolume, c.sfx) << c.json;
+    EXPECT_EQ(r->displayMode, c.displayMode) << c.json;
+    EXPECT_EQ(r->subtitleMode, c.subtitleMode) << c.json;
+    EXPECT_EQ(r->language, c.language) << c.json;
+  }
+  struct ResultCase {
+    const char* json;
+    double accurate, speed;
+  } results[] = {
+      {R"({"accurate":100,"speed":0})", 100, 0},
+      {R"({"accurate":0.5,"speed":1234.5})", 0.5, 1234.5},
+      {R"({"accurate":100.5,"speed":"12"})", 0, 999999},
+      {R"({"accurate":-1,"speed":null})", 0, 999999},
+      {R"({"accurate":"80","speed":[1]})", 0, 999999},
+  };
+  for (const auto& c : results) {
+    auto l = records::fromJsonText<LetterRecord>(c.json);
+    auto m = records::fromJsonText<MinigameRecord>(c.json);
+    ASSERT_TRUE(l && m) << c.json;
+    EXPECT_EQ(l->accurate, c.accurate) << c.json;
+    EXPECT_EQ(l->speed, c.speed) << c.json;
+    EXPECT_EQ(m->accurate, c.accurate) << c.json;
+    EXPECT_EQ(m->speed, c.speed) << c.json;
+  }
+  // A pair of texts is two texts; a flag only a boolean; an optional field
+  // of the wrong type is absent, the player's score then to be recomputed.
+  auto m = records::fromJsonText<MinigameRecord>(R"({"title":["a"],"instruction":["a",1],"isInstructionShowed":1})");
+  EXPECT_EQ(m->title, TextPairRecord());
+  EXPECT_EQ(m->instruction, TextPairRecord());
+  EXPECT_FALSE(m->isInstructionShowed);
+  auto p = records::fromJsonText<PlayerRecord>(R"({"score":"9","facebookId":true,"isLiked":"yes","coins":"5"})");
+  EXPECT_FALSE(p->score);
+  EXPECT_FALSE(p->facebookId);
+  EXPECT_FALSE(p->isLiked);
+  EXPECT_EQ(p->coins, 0);
+}
+
+// Each record read and written back keeps keys it does not know, nested
+// values and Thai texts included, and reads back as it was.
+template <class R>
+void expectUnknownKeysKept(const std::string& fields) {
+  const std::string json = "{" + fields + R"(,"later":{"a":[1,"ไทย",null]},"n":7})";
+  auto r = records::fromJsonText<R>(json);
+  ASSERT_TRUE(r) << json;
+  const std::string out = records::toJsonText(*r);
+  EXPECT_NE(out.find(R"("later":{"a":[1,"ไทย",null]})"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"("n":7)"), std::string::npos) << out;
+  auto back = records::fromJsonText<R>(out);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(records::toJsonText(*back), out);
+}
+
+TEST(RecordTables, UnknownKeysSurviveARoundTripOfEveryRecord) {
+  expectUnknownKeysKept<SettingsRecord>(R"("language":2,"email":"a@b.c","opened":3,"isAdShown":true)");
+  expectUnknownKeysKept<PlayerRecord>(R"("facebookId":"77","score":10,"isLiked":true)");
+  expectUnknownKeysKept<LetterRecord>(R"("id":"3585","drawPoints":"1,2;|")");
+  expectUnknownKeysKept<MinigameRecord>(R"("id":4,"title":["ก","A"])");
+}
+
+TEST_F(RecordsTest, TheGameStoresItsLanguageAs1ThaiAnd2English) {
+  for (auto [language, number] : {std::pair{Language::Thai, 1}, std::pair{Language::English, 2}}) {
+    SettingsRecord s;
+    s.language = language;
+    const std::string text = records::toJsonText(s);
+    EXPECT_NE(text.find("\"language\":" + std::to_string(number) + ","), std::string::npos) << text;
+    EXPECT_EQ(records::fromJsonText<SettingsRecord>(text)->language, language);
+    // The older preference store numbers it the same way.
+    Profiler pr(openStore());
+    pr.setLanguage(language);
+    EXPECT_EQ(StoredNumber(pr.get("language")), number);
+    EXPECT_EQ(pr.getLanguage(), language);
+    EXPECT_EQ(vutils::loadDefaultSettings().language, language);
+  }
+  // Another stored number is no choice: the language screen opens.
+  Profiler(openStore()).set("language", 7.0);
+  EXPECT_FALSE(vutils::loadDefaultSettings().language);
+  EXPECT_EQ(records::toJsonText(SettingsRecord{}).find("language"), std::string::npos);
 }
 
 TEST_F(RecordsTest, ACorruptFileIsKeptAsideBeforeTheDefaultIsWritten) {

@@ -19,9 +19,9 @@ namespace {
 
 TEST(Utils, LanguageSuffix) {
   ResetGlobal();
-  Global().settings.language = 1;
+  Global().settings.language = Language::Thai;
   EXPECT_EQ(getLSuffix(), "");
-  Global().settings.language = 2;
+  Global().settings.language = Language::English;
   EXPECT_EQ(utils::getLSuffix(), "2");
   ResetGlobal();
 }

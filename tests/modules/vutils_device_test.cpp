@@ -52,7 +52,7 @@ struct Dialogs : ::testing::Test {
     ResetGlobal();
     engine::io::setDocumentsDir(h.documentsDir());
     auto& g = Global();
-    g.settings.language = 2;
+    g.settings.language = Language::English;
     g.player = PlayerRecord{};
     g.showMessageDialog = [this](const MessageDialogRequest& s) {
       auto d = std::make_shared<FakeDialog>();
@@ -112,7 +112,7 @@ TEST_F(Dialogs, SuccessDialogTwiceLeavesOne) {
   EXPECT_EQ(l[0]->req.message, "b");
   EXPECT_EQ(l[0]->req.messageIcon, "images/accept.png");
   showErrorDialog({.message = "x"});
-  EXPECT_EQ(dialogs.back()->req.title, Tx(EXCEPTION_TITLE, 2));
+  EXPECT_EQ(dialogs.back()->req.title, Tx(EXCEPTION_TITLE, Language::English));
   EXPECT_EQ(dialogs.back()->req.color, "ed1c24");
 }
 

@@ -174,9 +174,9 @@ TEST_F(VutilsDisplay, SmallTextHelpers) {
   EXPECT_EQ(upperCaseFirstLetter("hello"), "Hello");
   EXPECT_EQ(upperCaseFirstLetter("ไก่"), "ไก่");
   EXPECT_EQ(upperCaseFirstLetter(""), "");
-  Global().language = 1;
+  Global().language = Language::Thai;
   EXPECT_EQ("images/welcome" + getLSuffix() + ".png", "images/welcome.png");
-  Global().language = 2;
+  Global().language = Language::English;
   EXPECT_EQ("images/welcome" + getLSuffix() + ".png", "images/welcome2.png");
 }
 

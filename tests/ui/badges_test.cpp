@@ -93,7 +93,7 @@ TEST(FrameForImage, SixtyPixelSquareWithoutAPicture) {
 TEST(PolicyPill, CentredAtTheBottomWithTheNotice) {
   Harness h;
   ResetGlobal();
-  Global().language = 2;
+  Global().language = Language::English;
   auto p = ui::game_ui().createPolicyGroup();
   auto b = p->contentBounds();
   EXPECT_NEAR((b.xMin + b.xMax) / 2, 384, 0.01);

@@ -39,8 +39,8 @@ TEST(ContactSheet, OneOfEachFamily) {
   ho.renderer = std::make_unique<engine::SoftwareRenderer>(W, H);
   Harness h(std::move(ho));
   ResetGlobal();
-  Global().language = 2;
-  Global().settings.language = 2;
+  Global().language = Language::English;
+  Global().settings.language = Language::English;
   h.stage().setBackground(0.93, 0.93, 0.88);
   auto caption = [&](const std::string& t, double x, double y) {
     auto c = engine::Text::make(t, "Loma", 20);

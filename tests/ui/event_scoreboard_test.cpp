@@ -38,7 +38,7 @@ struct Board {
 
   explicit Board(bool fullMode = true) {
     ResetGlobal();
-    Global().language = 2;
+    Global().language = Language::English;
     http = std::make_unique<engine::net::Http>(h.rt());
     Global().http = http.get();
     AppConfig c = Config();
@@ -77,7 +77,7 @@ struct Board {
   }
   std::size_t sentCount() const { return peer.requestCount(); }
   std::string time() const { return board->timeTxt->text(); }
-  std::string error() const { return std::string(Tx(SCORE_BOARD_ERROR, 2)); }
+  std::string error() const { return std::string(Tx(SCORE_BOARD_ERROR, Language::English)); }
 };
 
 }  // namespace

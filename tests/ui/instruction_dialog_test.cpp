@@ -14,7 +14,7 @@ using testing_support::Harness;
 
 TEST(InstructionDialog, PartsInTheCurrentLanguage) {
   Harness h;
-  for (int lang : {1, 2}) {
+  for (Language lang : {Language::Thai, Language::English}) {
     ResetGlobal();
     Global().language = lang;
     Global().settings.language = lang;
@@ -25,10 +25,10 @@ TEST(InstructionDialog, PartsInTheCurrentLanguage) {
     EXPECT_EQ(d->background->name, "images/mini/instruction-bg2.png");
     auto* header = d->findByName("howToPlay");
     ASSERT_TRUE(header);
-    EXPECT_DOUBLE_EQ(header->y(), lang == 1 ? 22 : 30);
+    EXPECT_DOUBLE_EQ(header->y(), lang == Language::Thai ? 22 : 30);
     auto* text = d->find<ThaiText>("instructionText");
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->rawText, data::getData().games[static_cast<std::size_t>(game - 1)].instructions[static_cast<std::size_t>(lang - 1)]);
+    EXPECT_EQ(text->rawText, Tx(data::getData().games[static_cast<std::size_t>(game - 1)].instructions, lang));
     double bw = d->background->width();
     // Never wider than 90 % of the dialog; a text that had to shrink is exactly that wide.
     double shown = text->width() * text->xScale();

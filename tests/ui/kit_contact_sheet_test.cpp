@@ -40,8 +40,8 @@ TEST(KitContactSheet, OneOfEachPiece) {
   ho.renderer = std::make_unique<engine::SoftwareRenderer>(1280, 960);
   Harness h(std::move(ho));
   ChannelRecorder::install();
-  Global().language = 2;
-  Global().settings.language = 2;
+  Global().language = Language::English;
+  Global().settings.language = Language::English;
   Global().getCoinBonus = [] { return 25.0; };
   h.stage().setBackground(0.55, 0.75, 0.9);
   auto& gui = ui::game_ui();
@@ -165,8 +165,8 @@ TEST(KitContactSheet, CardsDialogAndBuilders) {
   ho.renderer = std::make_unique<engine::SoftwareRenderer>(1280, 960);
   Harness h(std::move(ho));
   ResetGlobal();
-  Global().language = 2;
-  Global().settings.language = 2;
+  Global().language = Language::English;
+  Global().settings.language = Language::English;
   auto& gui = ui::game_ui();
   auto bg = ui::vbackground::New({.colorIndex = 3});
   ui::clouds::New({.xMin = 0, .xMax = 1280, .yMin = 0, .yMax = 140});

@@ -64,11 +64,11 @@ TEST(OptionSelector, CaptionsValuesAndSetIndex) {
   auto o = base();
   o.keys = {std::string("ไทย"), std::array<std::string, 2>{"ภาษา", "Language"}, std::string("x")};
   o.values = {"th", "lang"};
-  for (int lang : {1, 2}) {
+  for (Language lang : {Language::Thai, Language::English}) {
     Global().settings.language = lang;
     auto s = ui::voption::New(o);
     EXPECT_EQ(s->captionOf(1), "ไทย");
-    EXPECT_EQ(s->captionOf(2), lang == 1 ? "ภาษา" : "Language");
+    EXPECT_EQ(s->captionOf(2), lang == Language::Thai ? "ภาษา" : "Language");
   }
   auto s = ui::voption::New(o);
   EXPECT_EQ(s->value, "th");

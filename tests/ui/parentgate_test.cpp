@@ -138,13 +138,14 @@ TEST(ParentGate, RandomTapsNeverPass) {
 TEST(ParentGate, EnglishInstruction) {
   Harness h;
   ResetGlobal();
-  Global().language = 2;
+  Global().language = Language::English;
   auto g = ui::vparentgate::New();
   auto* first = dynamic_cast<engine::Text*>(g->instruction->child(0).get());
   auto* name = dynamic_cast<engine::Text*>(g->instruction->child(1).get());
   auto* second = dynamic_cast<engine::Text*>(g->instruction->child(2).get());
   EXPECT_EQ(first->text(), "touch the");
-  EXPECT_EQ(name->text(), ui::ParentGate::shapeName(g->shapeFrames[static_cast<std::size_t>(g->target - 1)], 2));
+  EXPECT_EQ(name->text(),
+            ui::ParentGate::shapeName(g->shapeFrames[static_cast<std::size_t>(g->target - 1)], Language::English));
   EXPECT_EQ(name->fillColor(), (engine::Color{1, 1, 0, 1}));
   EXPECT_EQ(second->text(), "for 2 seconds");
   EXPECT_DOUBLE_EQ(second->y() - first->y(), 32);

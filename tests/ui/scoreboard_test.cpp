@@ -86,14 +86,14 @@ TEST(ScoreBoard, LabelsFollowTheLanguage) {
   Harness h;
   ResetGlobal();
   auto b = ui::vscoreboard::New();
-  Global().settings.language = 1;
+  Global().settings.language = Language::Thai;
   b->load();
   auto thai = std::static_pointer_cast<ThaiText>(b->scoreLabel);
-  EXPECT_EQ(thai->getText(), std::string(Tx(SCORE_BOARD_POINT, 1)));
-  Global().settings.language = 2;
+  EXPECT_EQ(thai->getText(), std::string(Tx(SCORE_BOARD_POINT, Language::Thai)));
+  Global().settings.language = Language::English;
   b->load();
   EXPECT_TRUE(thai->isRemoved());
-  EXPECT_EQ(static_cast<ThaiText&>(*b->rankLabel).getText(), std::string(Tx(SCORE_BOARD_RANK, 2)));
+  EXPECT_EQ(static_cast<ThaiText&>(*b->rankLabel).getText(), std::string(Tx(SCORE_BOARD_RANK, Language::English)));
   EXPECT_DOUBLE_EQ(b->scoreLabel->fontSize(), 14);
 
   // The older board keeps its first labels and shows plain numbers.

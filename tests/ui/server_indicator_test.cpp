@@ -19,7 +19,7 @@ struct Fixture {
   ServerIndicator* hiddenWith = nullptr;
   Fixture() {
     ResetGlobal();
-    Global().language = 2;
+    Global().language = Language::English;
     ind = ui::game_ui().createLoadIndicator();
     ind->onHide = [this](ServerIndicator& s) {
       ++hides;
@@ -147,7 +147,7 @@ TEST(ServerIndicator, AnimatedShowClearsTheErrorAndCancelAllStopsTheDots) {
 
 TEST(ServerIndicator, OneEllipsisWhileBusyAndFinishedWordsWhenDone) {
   // The messages carry no dots of their own: the running dots are the only ones.
-  for (int lang : {1, 2}) {
+  for (Language lang : {Language::Thai, Language::English}) {
     Global().language = lang;
     for (int kind = INDICATOR_LOADING; kind <= INDICATOR_RECEIVE; ++kind) {
       std::string m = msg(kind);
