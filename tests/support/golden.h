@@ -7,8 +7,10 @@
 // more than `channel`; a picture matches its golden when both have the same
 // size and at most `fraction` of the pixels are unalike. The channel
 // tolerance lets through the shading noise of another FreeType or cairo
-// build; the fraction is far below what a label moved by 3 px changes
-// (tests/chart/instruction_test.cpp shows such a move failing).
+// build; the fraction (39 pixels of the tablet's screen, 137 of the tall
+// phone's) is far below what a moved text changes: 3 px make 1300 (the
+// card's "k/k") to 4100 pixels (an arrow label) unalike on the tablet, and
+// tests/chart/instruction_test.cpp shows such moves failing.
 //
 //   UPDATE_GOLDEN=1   renews every golden a test compares with (writes the
 //                     drawn picture in its place; the test then passes).
@@ -60,7 +62,7 @@ PictureDiff compareWithGolden(const SDL_Surface& actual, const std::string& name
                                          const GoldenTolerance& tol = {});
 
 // Writes a picture as a small PNG: RGB when every pixel is opaque, RGBA
-// otherwise, at the highest compression. False on failure.
+// otherwise, rows unfiltered at the highest compression. False on failure.
 bool writePng(const SDL_Surface& s, const std::filesystem::path& path);
 
 }  // namespace testing_support
