@@ -173,6 +173,7 @@ inline engine::DeviceProfile profileOf(const ScreenCase& c) { return *engine::fi
 inline std::string caseName(const std::string& what, const ScreenCase& c) {
   return what + "-" + c.device + (c.language == 2 ? "-th" : "-en") + (c.index ? "-" + std::to_string(c.index) : "");
 }
+inline void PrintTo(const ScreenCase& c, std::ostream* os) { *os << caseName("", c).substr(1); }
 // The same as a test name ("tablet_th_2").
 inline std::string caseTestName(const ::testing::TestParamInfo<ScreenCase>& info) {
   std::string n = caseName("", info.param).substr(1);
