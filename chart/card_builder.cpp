@@ -161,7 +161,7 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
     auto fill = newRect(bw, M, t.badgeColor);
     box->insert(fill);
     const bool thai = o.language == THAI;
-    auto word = newThaiText(t.badge, thai ? 0.8 * S : S, "ffffff");
+    auto word = newThaiText(t.badge, thai ? 0.65 * S : S, "ffffff");
     limitWidth(*word, 0.7 * bw);
     word->setX(t.badge == "high" ? 0.0125 * bw : 0);
     box->insert(word);

@@ -5,7 +5,8 @@ widget kit's dialogs, gate, gauges, clocks and boards; and a contact sheet
 of all of them for checking by eye.
 
 Run from the repository root:  tools/make_pictures.py
-Writes under assets/images/ and assets/sprites/, and tools/contact-sheet.png.
+Writes under assets/images/ and assets/sprites/, and build/contact-sheet.png
+(for checking by eye; the build directory is never committed).
 The output is the same on every run: everything is drawn with cairo from the
 vector code below, plus glyphs of the colour emoji font and the TLWG and
 Comfortaa faces (Debian packages fonts-noto-color-emoji, fonts-thai-tlwg,
@@ -27,6 +28,8 @@ from gi.repository import Pango, PangoCairo  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
+# For checking by eye only; under the build directory, so it is never committed.
+CONTACT_SHEET = os.path.join(ROOT, "build", "contact-sheet.png")
 
 THAI_FONT = "Loma"
 LATIN_FONT = "Comfortaa"
@@ -1357,7 +1360,8 @@ def contact_sheet(pictures, small, large_parts):
     y1 = y0 + small_h + 40
     for i, p in enumerate(large_parts):
         paint_fit(c, p, i * sheet_w / 3, y1, sheet_w / 3, parts_h[i], margin=0.01)
-    s.write_to_png(os.path.join(ROOT, "tools", "contact-sheet.png"))
+    os.makedirs(os.path.join(ROOT, "build"), exist_ok=True)
+    s.write_to_png(CONTACT_SHEET)
 
 
 def main():
@@ -1365,7 +1369,8 @@ def main():
     parts = [make_sheet("consonants512_%d" % n, LARGE_PARTS[n], 512, 5) for n in (1, 2, 3)]
     pictures = chart_pictures() + ui_pictures() + kit_pictures()
     contact_sheet(pictures, small, parts)
-    print("wrote %d chart, widget and kit pictures, 4 consonant sheets and tools/contact-sheet.png" % len(pictures))
+    print("wrote %d chart, widget and kit pictures, 4 consonant sheets and %s"
+          % (len(pictures), os.path.relpath(CONTACT_SHEET, ROOT)))
 
 
 if __name__ == "__main__":

@@ -262,27 +262,30 @@ TEST_F(Controls, ThaiDropDownIgnoresTheCallersFontSize) {
 }
 
 namespace {
-struct ControlScreens : PixelScreenTest {};
+// The view modes, their dialog and the columns menu on the tablet.
+struct ControlScreens : ScreenTest {
+  ControlScreens() : ScreenTest(*engine::findDeviceProfile("tablet")) {}
+};
 }  // namespace
 
 TEST_F(ControlScreens, EachViewModeAndTheFourColumnGrid) {
   launch(R"({"language":1,"version":"1.3.5","opened":2,"nextAsk":99,"displayMode":1})");
   bannerAvailable = false;
   h.advance(200);
-  shot("view-mode-1-symbol.png");
+  shot("view-mode-1-symbol");
   for (int mode : {2, 3}) {
     tapAt(*screen()->modeBtn);
     h.advance(500);
-    if (mode == 2) shot("view-mode-dialog.png");
+    if (mode == 2) shot("view-mode-dialog");
     tapObject("choiceBox." + std::to_string(mode));
     h.advance(1000);
-    shot(mode == 2 ? "view-mode-2-photo.png" : "view-mode-3-hybrid.png");
+    shot(mode == 2 ? "view-mode-2-photo" : "view-mode-3-hybrid");
   }
   tapAt(*screen()->gridBtn);
   h.advance(350);
-  shot("columns-menu.png");
+  shot("columns-menu");
   tapAt(*h.find<GridMenu>("gridMenu")->items[3]);
   h.advance(200);
   EXPECT_EQ(screen()->columns, 4);
-  shot("columns-4.png");
+  shot("columns-4");
 }

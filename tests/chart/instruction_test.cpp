@@ -12,6 +12,7 @@ using namespace chart_test;
 namespace {
 
 struct Instruction : ScreenTest {
+  using ScreenTest::ScreenTest;
   std::vector<std::string> shownLabels() {
     std::vector<std::string> out;
     auto sc = screen()->sampleCard;
@@ -21,6 +22,19 @@ struct Instruction : ScreenTest {
     return out;
   }
   ui::DotMenu* dots() { return screen()->dots.get(); }
+  // The app on the case's device and language, with page c.index showing
+  // and its labels faded in.
+  void showPage(const ScreenCase& c) {
+    bannerAvailable = false;
+    launch(caseSettings(c));
+    screen()->showInstruction();
+    h.advance(1600);
+    if (c.index > 1) {
+      tapAt(*dots()->dots[static_cast<std::size_t>(c.index - 1)]);
+      h.advance(1600);
+    }
+    ASSERT_EQ(dots()->index, std::max(1, c.index));
+  }
 };
 
 }  // namespace
@@ -128,15 +142,64 @@ TEST_F(Instruction, OpenedFromTheMenuItEndsWithoutTheDialog) {
   EXPECT_EQ(screen()->chartIndex, 2);
 }
 
-TEST_F(Instruction, Screens) {
-  launch();
-  bannerAvailable = false;
-  screen()->showInstruction();
-  h.advance(1600);
-  shot("instruction-1-consonants.png");
-  h.tap(384, 300);
-  h.advance(900);
-  shot("instruction-2-vowels.png");
+namespace {
+
+// The pages as a child sees them, on each screen class in both languages.
+struct InstructionPictures : Instruction, ::testing::WithParamInterface<ScreenCase> {
+  InstructionPictures() : Instruction(profileOf(GetParam())) {}
+};
+
+// Every screen class in both languages: the consonants page (six labels,
+// the most crowded) in both on the tablet, the other pages once each.
+const ScreenCase kInstructionCases[] = {
+    {"tablet", 1, 1}, {"tablet", 2, 1}, {"phone", 1, 1}, {"tallphone", 2, 1},
+    {"tablet", 1, 2}, {"phone", 2, 3}, {"tallphone", 1, 4},
+};
+
+}  // namespace
+
+TEST_P(InstructionPictures, MatchTheGolden) {
+  showPage(GetParam());
+  shot(caseName("instruction", GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, InstructionPictures, ::testing::ValuesIn(kInstructionCases),
+                         caseTestName);
+
+namespace {
+const ScreenCase kTabletConsonants{"tablet", 1, 1};
+struct InstructionOnTablet : Instruction {
+  InstructionOnTablet() : Instruction(profileOf(kTabletConsonants)) {}
+};
+}  // namespace
+
+// A golden picture test has to fail on a layout change: the consonants page
+// matches its golden, and the same page with one label moved by 3 px (in
+// either direction) does not, nor with the card's smallest text moved so.
+TEST_F(InstructionOnTablet, AGoldenPictureFailsWhenALabelMovesBy3Px) {
+  showPage(kTabletConsonants);
+  const std::string golden = "chart/" + caseName("instruction", kTabletConsonants);
+  ASSERT_TRUE(testing_support::matchesGolden(picture().get(), golden));
+  const testing_support::GoldenTolerance tol;
+  struct Move {
+    engine::DisplayObject* what;
+    double dx, dy;
+  };
+  auto* symbolLabel = h.find("sampleCard.label.3");
+  ASSERT_NE(symbolLabel, nullptr);
+  auto* finals = screen()->sampleCard->card->findByName("card.br");  // "k/k"
+  ASSERT_NE(finals, nullptr);
+  for (const Move& m : {Move{symbolLabel, 3, 0}, Move{symbolLabel, 0, -3}, Move{finals, -3, 0}}) {
+    m.what->translate(m.dx, m.dy);
+    const auto moved = picture();
+    m.what->translate(-m.dx, -m.dy);
+    const auto d = testing_support::compareWithGolden(*moved, golden, tol);
+    EXPECT_TRUE(d.sameSize);
+    EXPECT_FALSE(d.within(tol)) << m.what->name << " moved by (" << m.dx << "," << m.dy << "): " << d.unalike
+                                << " pixels differ, the tolerance lets " << tol.fraction * d.total << " through";
+  }
+  // Put back, it matches again.
+  EXPECT_TRUE(testing_support::compareWithGolden(*picture(), golden, tol).within(tol));
 }
 
 TEST_F(Instruction, APageTurnDoesNotLeaveTheBackKeysToastStanding) {

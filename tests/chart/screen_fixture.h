@@ -1,6 +1,8 @@
 #pragma once
 // A chart app on the virtual clock with a scripted ads provider, for the
-// tests of the chart screen's controls, overlays and ads.
+// tests of the chart screen's controls, overlays and ads, and for its golden
+// pictures on the device profiles (random picks seeded, so every drawing is
+// the same from run to run).
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,8 @@
 #include "engine/services/analytics.h"
 #include "engine/widget/scroll_view.h"
 #include "foundation/global.h"
+#include "modules/tables.h"
+#include "tests/support/golden.h"
 #include "tests/support/harness.h"
 #include "ui/vparentgate.h"
 
@@ -34,13 +38,23 @@ inline testing_support::HarnessOptions pixelOptions(bool pixels) {
   if (pixels) o.renderer = std::make_unique<engine::SoftwareRenderer>(o.width, o.height);
   return o;
 }
+// The content area of a device profile: its pixels.
+inline testing_support::HarnessOptions deviceOptions(const engine::DeviceProfile& dev) {
+  testing_support::HarnessOptions o;
+  o.width = dev.pixelWidth;
+  o.height = dev.pixelHeight;
+  return o;
+}
 
 struct ScreenTest : ::testing::Test {
   explicit ScreenTest(bool pixels = false) : h(pixelOptions(pixels)) {}
+  // On the screen of a device profile; launch() runs the app on it.
+  explicit ScreenTest(const engine::DeviceProfile& dev) : h(deviceOptions(dev)), device(dev) {}
   testing_support::Harness h;
   std::unique_ptr<ChartEntry> entry;
   std::shared_ptr<engine::services::ScriptedAds> ads;
   std::size_t eventsFrom = 0;  // events before this index are forgotten
+  std::optional<engine::DeviceProfile> device;  // the profile launch() uses by default
   bool bannerAvailable = true;
   // The poll offers the hide-ads video 5 s after the banner shows; tests
   // that do not look at it have it made already.
@@ -51,6 +65,7 @@ struct ScreenTest : ::testing::Test {
   void SetUp() override {
     ResetApp();
     ResetGlobal();
+    AppRandom().seed(1);
   }
   void TearDown() override { entry.reset(); }
 
@@ -59,7 +74,8 @@ struct ScreenTest : ::testing::Test {
 
   // Starts the app (a new run when called again) and waits until the chart shows.
   void launch(const std::string& settings = R"({"language":1,"version":"1.3.5","opened":2,"nextAsk":99})",
-              engine::DeviceProfile dev = android()) {
+              std::optional<engine::DeviceProfile> onDevice = std::nullopt) {
+    const engine::DeviceProfile dev = onDevice ? *onDevice : device ? *device : android();
     if (!settings.empty()) writeSettings(settings);
     entry.reset();
     ResetApp();
@@ -134,22 +150,38 @@ struct ScreenTest : ::testing::Test {
     h.advance(2000);
   }
   // Draws one frame with the software renderer (attached only for it, so
-  // the frames before stay cheap) and writes it.
-  void shot(const std::string& file) {
-    const std::string path = (std::filesystem::temp_directory_path() / file).string();
-    h.rt().setRenderer(std::make_unique<engine::SoftwareRenderer>(768, 1024));
-    const bool ok = h.screenshot(path);
+  // the frames before stay cheap) and compares it with the golden
+  // tests/golden/chart/<name>.png.
+  void shot(const std::string& name) { EXPECT_TRUE(testing_support::matchesGolden(picture().get(), "chart/" + name)); }
+  std::shared_ptr<SDL_Surface> picture() {
+    h.rt().setRenderer(std::make_unique<engine::SoftwareRenderer>(h.rt()));
+    auto pic = h.picture();
     h.rt().setRenderer(nullptr);
-    ASSERT_TRUE(ok);
-    EXPECT_GT(std::filesystem::file_size(path), 10000u);
-    if (const char* u = std::getenv("UPDATE_SCREENS"); u && std::string(u) == "1") {
-      const auto dir = std::filesystem::path(TESTS_DIR).parent_path() / "docs/screens/chart";
-      std::filesystem::create_directories(dir);
-      std::filesystem::copy_file(path, dir / file, std::filesystem::copy_options::overwrite_existing);
-    }
+    return pic;
   }
 };
 
-using PixelScreenTest = ScreenTest;
+// A picture case: a device profile, a chart language (1 English, 2 Thai)
+// and what to show (a chart or a page number; 0 where there is no choice).
+struct ScreenCase {
+  const char* device;
+  int language;
+  int index = 0;
+};
+inline engine::DeviceProfile profileOf(const ScreenCase& c) { return *engine::findDeviceProfile(c.device); }
+// "<what>-<device>-<en|th>[-<index>]": the golden's name and the test's.
+inline std::string caseName(const std::string& what, const ScreenCase& c) {
+  return what + "-" + c.device + (c.language == 2 ? "-th" : "-en") + (c.index ? "-" + std::to_string(c.index) : "");
+}
+inline void PrintTo(const ScreenCase& c, std::ostream* os) { *os << caseName("", c).substr(1); }
+// The same as a test name ("tablet_th_2").
+inline std::string caseTestName(const ::testing::TestParamInfo<ScreenCase>& info) {
+  std::string n = caseName("", info.param).substr(1);
+  std::replace(n.begin(), n.end(), '-', '_');
+  return n;
+}
+inline std::string caseSettings(const ScreenCase& c) {
+  return R"({"language":)" + std::to_string(c.language) + R"(,"version":"1.3.5","opened":2,"nextAsk":99})";
+}
 
 }  // namespace chart_test

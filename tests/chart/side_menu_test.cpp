@@ -17,6 +17,7 @@ using namespace chart_test;
 namespace {
 
 struct SideMenuTest : ScreenTest {
+  using ScreenTest::ScreenTest;
   ui::SideMenu& menu() { return *screen()->mainMenu; }
   // The panel's left edge: 0 when open, minus its width when parked.
   double left() { return menu().panel->contentBounds().xMin; }
@@ -248,11 +249,23 @@ TEST_F(SideMenuTest, FullPictureClosesWithItsButton) {
   EXPECT_EQ(screen()->chartIndex, 2) << "nothing is left to swallow touches";
 }
 
-TEST_F(SideMenuTest, Screen) {
-  launch();
+namespace {
+// The open menu as a child sees it, on each screen class in both languages.
+struct SideMenuPictures : SideMenuTest, ::testing::WithParamInterface<ScreenCase> {
+  SideMenuPictures() : SideMenuTest(profileOf(GetParam())) {}
+};
+const ScreenCase kSideMenuCases[] = {
+    {"tablet", 1}, {"tablet", 2}, {"phone", 1}, {"phone", 2}, {"tallphone", 1}, {"tallphone", 2},
+};
+}  // namespace
+
+TEST_P(SideMenuPictures, MatchTheGolden) {
+  launch(caseSettings(GetParam()));
   open();
-  shot("side-menu.png");
+  shot(caseName("side-menu", GetParam()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Menus, SideMenuPictures, ::testing::ValuesIn(kSideMenuCases), caseTestName);
 
 TEST_F(SideMenuTest, ChoosingTheOtherLanguageBuildsANewChartAndLeavesNothingBehind) {
   launch();

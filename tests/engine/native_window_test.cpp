@@ -1,14 +1,12 @@
 // The window frame of each device profile: the content area (the profile's
 // pixels) drawn by the software renderer, scaled into a desktop window and
-// letterboxed. With WINDOW_FRAME_DIR set the frames are also written there
-// as <profile>.png.
+// letterboxed; each frame is compared with the golden
+// tests/golden/engine/window-<profile>.png.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "engine/backend/canvas.h"
@@ -21,6 +19,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/widget/button.h"
 #include "engine/widget/slider.h"
+#include "tests/support/golden.h"
 #include "tests/support/harness.h"
 
 using namespace engine;
@@ -102,7 +101,6 @@ SurfacePtr windowFrame(SDL_Surface* content, int winW, int winH, Letterbox& lb) 
 }  // namespace
 
 TEST(WindowFrame, EachScreenClassLetterboxedInADesktopWindow) {
-  const char* outDir = std::getenv("WINDOW_FRAME_DIR");
   // A desktop window of 16:10; portrait content gets bars left and right.
   const int winW = 960, winH = 600;
   for (const char* name : {"phone", "tallphone", "tablet", "ereader", "desktop"}) {
@@ -137,10 +135,6 @@ TEST(WindowFrame, EachScreenClassLetterboxedInADesktopWindow) {
     fitWindow(p.pixelWidth, p.pixelHeight, 1920, 1080, fw, fh);
     EXPECT_LE(fh, 972);
     EXPECT_NEAR(static_cast<double>(fw) / fh, static_cast<double>(p.pixelWidth) / p.pixelHeight, 0.01);
-
-    if (outDir) {
-      std::filesystem::create_directories(outDir);
-      EXPECT_TRUE(saveSurface(frame.get(), std::string(outDir) + "/" + name + ".png"));
-    }
+    EXPECT_TRUE(testing_support::matchesGolden(frame.get(), std::string("engine/window-") + name));
   }
 }

@@ -17,6 +17,7 @@
 #include "engine/display/mask.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
+#include "tests/support/golden.h"
 #include "tests/support/harness.h"
 
 using namespace engine;
@@ -96,39 +97,14 @@ void buildGoldenScene(Stage& st) {
   txt->setFillColor(0.1, 0.1, 0.2);
 }
 
-// The actual picture is written next to the test binary, for a look.
-std::string actualPath(const std::string& name) { return (std::filesystem::current_path() / name).string(); }
-
 }  // namespace
 
 TEST(Render, GoldenSceneMatchesPixelForPixel) {
   Scene s(256, 176);
   buildGoldenScene(s.stage());
   s.frame();
-  SDL_Surface* actual = s.sw->surface();
-  const std::string golden = kGolden + "scene.png";
-  if (std::getenv("UPDATE_GOLDEN")) {
-    ASSERT_TRUE(saveSurface(actual, golden));
-  }
-
-  SurfacePtr want = adoptSurface(IMG_Load(golden.c_str()));
-  std::string out = actualPath("scene.actual.png");
-  if (!want) {
-    saveSurface(actual, out);
-    FAIL() << "no golden image " << golden << "; actual written to " << out;
-  }
-  ASSERT_EQ(want->w, actual->w);
-  ASSERT_EQ(want->h, actual->h);
-  int diff = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < actual->h; ++y)
-    for (int x = 0; x < actual->w; ++x)
-      if (surfacePixel(actual, x, y) != surfacePixel(want.get(), x, y)) {
-        if (diff++ == 0) firstX = x, firstY = y;
-      }
-  if (diff) {
-    saveSurface(actual, out);
-    FAIL() << diff << " pixels differ, first at (" << firstX << "," << firstY << "); actual written to " << out;
-  }
+  // The engine's own drawing: no tolerance at all.
+  EXPECT_TRUE(testing_support::matchesGolden(s.sw->surface(), "scene", {.channel = 0, .fraction = 0}));
 }
 
 TEST(Render, SameSceneTwiceGivesTheSameBytes) {

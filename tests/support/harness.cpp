@@ -1,7 +1,11 @@
 #include "tests/support/harness.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <random>
+
+#include "engine/backend/software_renderer.h"
 
 namespace testing_support {
 
@@ -71,6 +75,13 @@ bool Harness::screenshot(const std::string& path) {
   if (!r) return false;
   r->render(stage());
   return r->saveScreenshot(path);
+}
+
+std::shared_ptr<SDL_Surface> Harness::picture() {
+  auto* r = dynamic_cast<engine::SoftwareRenderer*>(rt_->renderer());
+  if (!r) return nullptr;
+  r->render(stage());
+  return engine::adoptSurface(SDL_DuplicateSurface(r->surface()));
 }
 
 }  // namespace testing_support

@@ -1,7 +1,8 @@
 #pragma once
 // Headless harness for screen and flow tests: a runtime on the virtual clock,
 // a fresh documents directory, touches at content coordinates, time moved by
-// hand, objects found by name, screenshots when a pixel renderer is set.
+// hand, objects found by name, pictures of the screen when a pixel renderer
+// is set (compared with goldens: tests/support/golden.h).
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "engine/core/runtime.h"
 #include "engine/display/display_object.h"
 #include "engine/input/input.h"
+
+struct SDL_Surface;
 
 namespace testing_support {
 
@@ -49,8 +52,12 @@ class Harness {
     return dynamic_cast<T*>(find(name));
   }
 
-  // Renders the present frame and writes it; false without a pixel renderer.
+  // Renders the present frame and writes it through the renderer (the
+  // window renderer's own capture); false without a pixel renderer.
   bool screenshot(const std::string& path);
+  // Draws the present frame with the software renderer and gives a copy of
+  // it; null when the renderer is not a software one (or none is set).
+  std::shared_ptr<SDL_Surface> picture();
 
  private:
   std::unique_ptr<engine::Runtime> rt_;

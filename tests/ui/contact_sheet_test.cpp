@@ -1,17 +1,15 @@
-// One picture of each widget family, side by side. The sheet goes to the
-// temporary directory; with UPDATE_SCREENS=1 it replaces
-// tests/ui/screens/contact-sheet.png (the gate's shapes are drawn at random,
-// so the picture differs from run to run).
+// One picture of each widget family, side by side, compared with the golden
+// tests/golden/ui/contact-sheet.png (the gate's shapes are drawn at random:
+// the generator is seeded).
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 #include "engine/backend/software_renderer.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "foundation/global.h"
+#include "modules/tables.h"
+#include "tests/support/golden.h"
 #include "tests/support/harness.h"
 #include "ui/flag.h"
 #include "ui/gamewatch.h"
@@ -39,6 +37,7 @@ TEST(ContactSheet, OneOfEachFamily) {
   ho.renderer = std::make_unique<engine::SoftwareRenderer>(W, H);
   Harness h(std::move(ho));
   ResetGlobal();
+  AppRandom().seed(1);
   Global().language = Language::English;
   Global().settings.language = Language::English;
   h.stage().setBackground(0.93, 0.93, 0.88);
@@ -215,11 +214,6 @@ TEST(ContactSheet, OneOfEachFamily) {
   gate->toFront();
   gate->setXScale(0.75), gate->setYScale(0.75);
   gate->setPosition(1010, 850);
-  auto path = (std::filesystem::temp_directory_path() / "contact-sheet.png").string();
-  ASSERT_TRUE(h.screenshot(path));
-  EXPECT_GT(std::filesystem::file_size(path), 1000u);
-  if (const char* u = std::getenv("UPDATE_SCREENS"); u && std::string(u) == "1")
-    std::filesystem::copy_file(path, std::string(TESTS_DIR) + "/ui/screens/contact-sheet.png",
-                               std::filesystem::copy_options::overwrite_existing);
+  EXPECT_TRUE(testing_support::matchesGolden(h.picture().get(), "ui/contact-sheet"));
   EXPECT_TRUE(pressed->isFocus);
 }

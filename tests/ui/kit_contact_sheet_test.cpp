@@ -1,17 +1,16 @@
-// One picture of each piece of the game interface kit, caught mid-action.
-// The sheet goes to the temporary directory; with UPDATE_SCREENS=1 it
-// replaces tests/ui/screens/kit-contact-sheet.png.
+// One picture of each piece of the game interface kit, caught mid-action,
+// on two pages compared with the goldens tests/golden/ui/kit-contact-sheet*.png
+// (random picks seeded).
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 #include "engine/backend/software_renderer.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "modules/tables.h"
+#include "tests/support/golden.h"
 #include "tests/support/harness.h"
 #include "tests/ui/channel_recorder.h"
 #include "ui/badges.h"
@@ -39,6 +38,7 @@ TEST(KitContactSheet, OneOfEachPiece) {
   ho.height = 960;
   ho.renderer = std::make_unique<engine::SoftwareRenderer>(1280, 960);
   Harness h(std::move(ho));
+  AppRandom().seed(1);
   ChannelRecorder::install();
   Global().language = Language::English;
   Global().settings.language = Language::English;
@@ -149,12 +149,7 @@ TEST(KitContactSheet, OneOfEachPiece) {
   caption("blink", 1180, 840);
   h.advance(40);
 
-  auto path = (std::filesystem::temp_directory_path() / "kit-contact-sheet.png").string();
-  ASSERT_TRUE(h.screenshot(path));
-  EXPECT_GT(std::filesystem::file_size(path), 1000u);
-  if (const char* u = std::getenv("UPDATE_SCREENS"); u && std::string(u) == "1")
-    std::filesystem::copy_file(path, std::string(TESTS_DIR) + "/ui/screens/kit-contact-sheet.png",
-                               std::filesystem::copy_options::overwrite_existing);
+  EXPECT_TRUE(testing_support::matchesGolden(h.picture().get(), "ui/kit-contact-sheet"));
 }
 
 // The second page: cards, the instruction dialog, the brand builders and the small pieces.
@@ -165,6 +160,7 @@ TEST(KitContactSheet, CardsDialogAndBuilders) {
   ho.renderer = std::make_unique<engine::SoftwareRenderer>(1280, 960);
   Harness h(std::move(ho));
   ResetGlobal();
+  AppRandom().seed(1);
   Global().language = Language::English;
   Global().settings.language = Language::English;
   auto& gui = ui::game_ui();
@@ -230,10 +226,5 @@ TEST(KitContactSheet, CardsDialogAndBuilders) {
   h.advance(700);
   ui::clouds::stop();
 
-  auto path = (std::filesystem::temp_directory_path() / "kit-contact-sheet-2.png").string();
-  ASSERT_TRUE(h.screenshot(path));
-  EXPECT_GT(std::filesystem::file_size(path), 1000u);
-  if (const char* u = std::getenv("UPDATE_SCREENS"); u && std::string(u) == "1")
-    std::filesystem::copy_file(path, std::string(TESTS_DIR) + "/ui/screens/kit-contact-sheet-2.png",
-                               std::filesystem::copy_options::overwrite_existing);
+  EXPECT_TRUE(testing_support::matchesGolden(h.picture().get(), "ui/kit-contact-sheet-2"));
 }
