@@ -18,7 +18,6 @@
 #include "engine/scene/layers.h"
 #include "engine/widget/scroll_view.h"
 #include "modules/film.h"
-#include "modules/thai_tts.h"
 
 namespace chart {
 
@@ -26,10 +25,14 @@ using engine::TweenParams;
 
 namespace {
 
-double intervalFor(const std::string& chart) {
-  if (chart == "consonants") return 4000;
-  if (chart == "numbers") return 3500;
-  return 2500;  // vowels, tones
+double intervalFor(ChartKind chart) {
+  switch (chart) {
+    case ChartKind::Consonants: return 4000;
+    case ChartKind::Numbers: return 3500;
+    case ChartKind::Vowels:
+    case ChartKind::Tones: return 2500;
+  }
+  return 2500;
 }
 
 constexpr double kFocusToPlayMs = 500;
@@ -79,7 +82,7 @@ void ChartScreen::autoPlay() {
   if (!currentChart) return;
   auto& rt = engine::rt();
   engine::Native::of(rt).setIdleTimer(false);
-  const double interval = intervalFor(currentChart->name);
+  const double interval = intervalFor(currentChart->kind);
   autoPlayCards = currentChart->cards;
   autoPlayCount = 0;
   std::weak_ptr<int> alive = alive_;
@@ -136,7 +139,7 @@ void ChartScreen::stopAutoPlay(std::function<void()> onComplete) {
   if (playBtn) rt.kit().to(playBtn, TweenParams{}.xScale(oldXScale).yScale(oldYScale).alpha(1).withTime(300));
   if (auto* sg = dynamic_cast<SpinnerGroup*>(spinnerGroup.get())) sg->hideAndStop();
   resetAllCards();
-  thai_tts::thaiTTS().cancel();
+  cancelSpeech();
   if (filmRect) {
     filmRect->setAlpha(0);
     filmRect->setHitTestable(false);

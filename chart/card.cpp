@@ -86,7 +86,7 @@ void ChartCard::unloadImage() {
 void ChartCard::reset() {
   unfocus(false);
   if (photo) setMode(savedMode ? savedMode() : 3);
-  if (chartType == "numbers") {
+  if (kind == ChartKind::Numbers) {
     setA(midTxt, 1);
     setA(midTxt2, 0);
   }
@@ -98,7 +98,7 @@ void ChartCard::play(std::function<void()> onDone, std::function<void()> onShown
   auto afterFn = [self, onDone, onShown] {
     if (auto c = self.lock(); c && !c->isRemoved()) c->after(onDone, onShown);
   };
-  bool started = speak && speak(speakId, speakType, afterFn);
+  const bool started = speaker && speaker->say(utterance, afterFn);
   if (!started) rest(onDone, onShown);
 }
 
@@ -114,7 +114,7 @@ void ChartCard::rest(std::function<void()> onDone, std::function<void()> onShown
 void ChartCard::after(std::function<void()> onDone, std::function<void()> onShown) {
   std::weak_ptr<ChartCard> self = std::static_pointer_cast<ChartCard>(shared_from_this());
   auto& kit = engine::rt().kit();
-  if (chartType == "consonants") {
+  if (kind == ChartKind::Consonants) {
     if (focusRect) focusRect->toFront();
     const int m = savedMode ? savedMode() : 3;
     // Without a picture the symbol stays; only the timing runs.
@@ -141,7 +141,7 @@ void ChartCard::after(std::function<void()> onDone, std::function<void()> onShow
         call(onShown);
       });
     });
-  } else if (chartType == "numbers") {
+  } else if (kind == ChartKind::Numbers) {
     fadeTo(midTxt2, 1, 0);
     fadeTo(midTxt, 0, 0);
     kit.performWithDelay(kDigitHoldMs, [self, onDone, onShown] {

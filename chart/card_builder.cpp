@@ -90,18 +90,18 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
   const ChartRecord& r = *o.data;
   card->cardWidth = w;
   card->cardHeight = h;
-  card->chartType = o.chartType;
+  card->kind = o.kind;
   card->index = o.index;
-  card->name = "card." + o.chartType + "." + std::to_string(o.index);
-  CardTexts t = cardTextsFor(r, o.chartType, o.language);
-  card->speakType = t.speakType;
-  card->speakId = t.speakId;
+  card->name = "card." + std::string(chartName(o.kind)) + "." + std::to_string(o.index);
+  CardTexts t = cardTextsFor(r, o.kind, o.language);
+  card->utterance = t.utterance;
   card->cls = t.cls;
 
   card->base = nineSlice(o.sheet, w, h);
   card->insert(card->base);
 
-  const bool vowels = o.chartType == "vowels";
+  const bool vowels = o.kind == ChartKind::Vowels, tones = o.kind == ChartKind::Tones;
+  const bool consonants = o.kind == ChartKind::Consonants, numbers = o.kind == ChartKind::Numbers;
   const double L = upTo4((vowels ? 0.5 : 0.6) * w), M = upTo4(0.125 * w), S = M, m = 0.07 * w;
   const double brShift = 0.15 * M;
   // Positions below are from the card's top-left corner; the card's origin is its centre.
@@ -149,7 +149,7 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
     auto bc = newThaiText(t.bc, M);
     bc->name = "card.bc";
     limitWidth(*bc, 0.9 * w);
-    const bool low = o.chartType == "consonants" && r.position >= 13 && r.position <= 16;
+    const bool low = consonants && r.position >= 13 && r.position <= 16;
     place(bc, w / 2, (low ? 0.875 : 0.85) * h - bc->height() / 2 - m);
     card->bcTxt = bc;
   }
@@ -182,21 +182,21 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
     // The consonant's place in a vowel or tone form is shown as a dotted
     // circle, on which the marks above and below sit as on a letter.
     std::string shown = t.mid;
-    if (vowels || o.chartType == "tones")
+    if (vowels || tones)
       for (std::size_t at; (at = shown.find('-')) != std::string::npos;) shown.replace(at, 1, "\u25CC");
     auto mid = newThaiText(shown, L);
     mid->name = "card.mid";
     limitWidth(*mid, 0.8 * w);
     double y = 0.45 * h;
-    if (o.chartType == "consonants" && !r.id && r.position == 16) y = 0.4 * h;
+    if (consonants && !r.id && r.position == 16) y = 0.4 * h;
     if (vowels && !r.id && (r.position == 13 || r.position == 14 || r.position == 26 || r.position == 27))
       y = 0.51 * h;
-    if (o.chartType == "tones") y = 0.575 * h;
-    if (o.chartType == "numbers") y = 0.475 * h;
+    if (tones) y = 0.575 * h;
+    if (numbers) y = 0.475 * h;
     place(mid, w / 2, y);
     // A tone mark on its dotted circle stands as high as a letter: it is
     // fitted between the name above and the reading below.
-    if (o.chartType == "tones" && card->tlTxt && card->brTxt && shown != t.mid) {
+    if (tones && card->tlTxt && card->brTxt && shown != t.mid) {
       const double top = card->tlTxt->y() + card->tlTxt->contentHeight() / 2;
       const double bottom = card->brTxt->y() - card->brTxt->contentHeight() / 2;
       const double room = std::max(1.0, bottom - top);
@@ -209,7 +209,7 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
     }
     card->midTxt = mid;
   }
-  if (o.chartType == "numbers") {
+  if (numbers) {
     auto mid2 = engine::Text::make(t.mid2, engine::fonts::kSystemFont, L / 2);
     mid2->setFillColor(hexColor(kTextGrey));
     limitWidth(*mid2, 0.8 * w);
@@ -227,7 +227,7 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
   };
   card->savedMode = [] { return App().displayMode(); };
   card->installTouch();
-  if (!o.noImage && o.chartType == "consonants") loadCardImage(*card, r.symbol, o.displayMode);
+  if (!o.noImage && consonants) loadCardImage(*card, r.symbol, o.displayMode);
   return card;
 }
 

@@ -12,9 +12,19 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/speech.h"
+
 namespace chart {
 
-inline constexpr std::array<const char*, 4> kChartNames = {"consonants", "vowels", "tones", "numbers"};
+// The four charts, in their order; the value is the chart index (1 to 4).
+enum class ChartKind { Consonants = 1, Vowels = 2, Tones = 3, Numbers = 4 };
+inline constexpr std::array<ChartKind, 4> kChartKinds = {ChartKind::Consonants, ChartKind::Vowels, ChartKind::Tones,
+                                                         ChartKind::Numbers};
+// "consonants", "vowels", "tones" or "numbers": the chart's file and object names.
+std::string_view chartName(ChartKind kind);
+inline int chartIndex(ChartKind kind) { return static_cast<int>(kind); }
+// The chart at an index from 1 to 4 (an index outside it gives the consonants).
+ChartKind chartAt(int index);
 
 struct ChartRecord {
   std::optional<int> id;  // the `id` attribute
@@ -26,9 +36,9 @@ struct ChartRecord {
 
 // The records of a chart file's text. Nothing when the text is not XML or a
 // record lacks an element its chart reads (the chart cannot be shown then).
-std::optional<std::vector<ChartRecord>> parseChart(std::string_view chartName, std::string_view xmlText);
+std::optional<std::vector<ChartRecord>> parseChart(ChartKind chart, std::string_view xmlText);
 // Reads "data/glyphwood/<name>.xml" under the resource directory.
-std::optional<std::vector<ChartRecord>> loadChart(const std::string& resourceDir, std::string_view chartName);
+std::optional<std::vector<ChartRecord>> loadChart(const std::string& resourceDir, ChartKind chart);
 
 // Card size and gap for a number of columns (1 to 4) on a content width W.
 // The usable width is 0.96 W; cards take 97 % of it and the gaps the rest,
@@ -37,7 +47,7 @@ std::optional<std::vector<ChartRecord>> loadChart(const std::string& resourceDir
 struct CardSize {
   double width = 0, height = 0, gap = 0;
 };
-CardSize cardSizeFor(int columns, std::string_view chartName, double W);
+CardSize cardSizeFor(int columns, ChartKind chart, double W);
 
 // A size taken up to the next multiple of 4 px (a multiple of 4 stays).
 double upTo4(double v);
@@ -47,11 +57,10 @@ struct CardTexts {
   std::string tl, tr, mid, mid2, bc, badge, br;
   bool brInIpaFont = false;    // vowels: the IPA text in the default font
   std::string badgeColor;      // hex, empty without a badge
-  std::string speakType;       // "consonants", "vowels" or "numbers"
-  std::string speakId;
+  Utterance utterance;         // what a tap says
   std::string cls = "all";
 };
-CardTexts cardTextsFor(const ChartRecord& r, std::string_view chartName, int language);
+CardTexts cardTextsFor(const ChartRecord& r, ChartKind chart, int language);
 
 // The class badge's word and colour; nothing for an unknown class.
 struct BadgeStyle {

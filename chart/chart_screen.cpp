@@ -18,7 +18,6 @@
 #include "engine/widget/scroll_view.h"
 #include "foundation/debugger.h"
 #include "foundation/global.h"
-#include "modules/thai_tts.h"
 #include "modules/touch.h"
 #include "ui/vbutton.h"
 
@@ -26,8 +25,6 @@ namespace chart {
 
 using engine::DisplayObjectPtr;
 using engine::TweenParams;
-
-SpeakFn ChartScreen::speakHook;
 
 namespace {
 
@@ -76,7 +73,7 @@ void detach(engine::DisplayObject& o) {
 
 }  // namespace
 
-ChartScreen::ChartScreen() = default;
+ChartScreen::ChartScreen(std::shared_ptr<Speaker> speaker) : speaker_(std::move(speaker)) {}
 ChartScreen::~ChartScreen() { App().clearBackHandler(alive_.get()); }
 
 void ChartScreen::create(engine::SceneEvent& e) {
@@ -86,7 +83,7 @@ void ChartScreen::create(engine::SceneEvent& e) {
   const double Wc = contentW(), Hc = contentH();
   adsHeight = 0;
   const std::string res = engine::io::resourceDir().string();
-  for (const auto& n : chartNames) records[n] = loadChart(res, n).value_or(std::vector<ChartRecord>{});
+  for (ChartKind k : kChartKinds) records[k] = loadChart(res, k).value_or(std::vector<ChartRecord>{});
 
   // Background: a swipe beside the charts moves between them.
   auto bg = newRect(Wc, Hc, "eeeeee");
@@ -198,7 +195,7 @@ void ChartScreen::create(engine::SceneEvent& e) {
   mo.listener = [self](int index) {
     auto s = self();
     if (!s) return;
-    thai_tts::thaiTTS().cancel();
+    s->cancelSpeech();
     engine::rt().kit().cancelAll();
     s->resetAllCards();
     s->removeToast();
@@ -327,26 +324,30 @@ void ChartScreen::wireCard(ChartCard& card) {
   card.onSwipeRight = [this, alive] {
     if (!alive.expired()) previousChart();
   };
-  card.speak = [](const std::string& id, const std::string& type, std::function<void()> done) {
-    return speakHook ? speakHook(id, type, std::move(done)) : false;
-  };
+  card.speaker = speaker_;
 }
 
-std::shared_ptr<Chart> ChartScreen::createChart(int cols, const std::string& chartName) {
+void ChartScreen::cancelSpeech() {
+  if (speaker_) speaker_->cancel();
+}
+
+std::shared_ptr<Chart> ChartScreen::createChart(int cols, ChartKind kind) {
   auto chart = std::make_shared<Chart>();
-  chart->name = chartName;
+  chart->kind = kind;
+  chart->name = chartName(kind);
+  chart->index = chart::chartIndex(kind);
   chart->columns = cols;
   chart->top = 0.125 * contentH() + yTop;
-  CardSize size = cardSizeFor(cols, chartName, contentW());
+  CardSize size = cardSizeFor(cols, kind, contentW());
   chart->spacing = size.gap;
   const int lang = App().language();
-  const auto& recs = records[chartName];
+  const auto& recs = records[kind];
   for (std::size_t i = 0; i < recs.size(); ++i) {
     SymbolCardOptions o;
     o.width = size.width;
     o.height = size.height;
     o.data = &recs[i];
-    o.chartType = chartName;
+    o.kind = kind;
     o.index = static_cast<int>(i) + 1;
     o.language = lang;
     auto card = createSymbolCard(o);
@@ -440,7 +441,7 @@ std::shared_ptr<Chart> ChartScreen::filterChart(const std::shared_ptr<Chart>& ch
 }
 
 void ChartScreen::prepareCharts(bool keepPosition) {
-  thai_tts::thaiTTS().cancel();
+  cancelSpeech();
   engine::rt().kit().cancelAll();
   resetAllCards();
   removeToast();
@@ -451,8 +452,7 @@ void ChartScreen::prepareCharts(bool keepPosition) {
   auto old = charts;
   std::vector<std::shared_ptr<Chart>> made;
   for (int i = 0; i < 4; ++i) {
-    auto c = createChart(columns, chartNames[static_cast<std::size_t>(i)]);
-    c->index = i + 1;
+    auto c = createChart(columns, kChartKinds[static_cast<std::size_t>(i)]);
     if (auto v = view()) v->insert(c->view);
     c->view->setVisible(c->index == chartIndex);
     made.push_back(c);

@@ -35,6 +35,7 @@ class SlashMenu;
 class Dialog;
 
 struct Chart {
+  ChartKind kind = ChartKind::Consonants;
   std::string name;
   int index = 0;  // 1 to 4
   double top = 0;
@@ -49,7 +50,8 @@ struct Chart {
 
 class ChartScreen : public engine::Scene {
  public:
-  ChartScreen();
+  // Every card says its item through speaker (null: the cards stay silent).
+  explicit ChartScreen(std::shared_ptr<Speaker> speaker);
   ~ChartScreen() override;
 
   void create(engine::SceneEvent& e) override;
@@ -58,7 +60,7 @@ class ChartScreen : public engine::Scene {
   void destroy(engine::SceneEvent& e) override;
 
   // Charts.
-  std::shared_ptr<Chart> createChart(int columns, const std::string& chartName);
+  std::shared_ptr<Chart> createChart(int columns, ChartKind kind);
   std::shared_ptr<Chart> filterChart(const std::shared_ptr<Chart>& chart, const std::string& filter);
   void prepareCharts(bool keepPosition = false);
   void changeCharts(int index);
@@ -69,9 +71,8 @@ class ChartScreen : public engine::Scene {
   void onBackKey();
 
   // State.
-  std::array<std::string, 4> chartNames{"consonants", "vowels", "tones", "numbers"};
   std::array<std::string, 4> chartFilters{"all", "all", "all", "all"};
-  std::map<std::string, std::vector<ChartRecord>> records;
+  std::map<ChartKind, std::vector<ChartRecord>> records;
   std::vector<std::shared_ptr<Chart>> charts;
   std::shared_ptr<Chart> currentChart;
   int chartIndex = 1;
@@ -82,9 +83,6 @@ class ChartScreen : public engine::Scene {
   std::shared_ptr<SlashMenu> menu;
   engine::DisplayObjectPtr playBtn, menuBtn, modeBtn, filterBtn, gridBtn, background;
   std::weak_ptr<engine::DisplayObject> notifier, wall;
-
-  // Speaks a card's item; the entry installs the speech module's dispatch.
-  static SpeakFn speakHook;
 
   // --- Controls, toast and hourglass (controls.cpp) ---------------------
   // The text unit U: 3 % of the content height up to a multiple of 4 px.
@@ -174,6 +172,8 @@ class ChartScreen : public engine::Scene {
   void removeToast();
   std::shared_ptr<Chart> buildChart(const std::shared_ptr<Chart>& from, const std::vector<std::shared_ptr<ChartCard>>& cards);
   void wireCard(ChartCard& card);
+  void cancelSpeech();
+  std::shared_ptr<Speaker> speaker_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   bool armed_ = false;
 };

@@ -166,15 +166,15 @@ void ChartScreen::showSampleCard(int page) {
   removeNotify();
   if (sampleCard) sampleCard->removeAll();
   auto sc = std::make_shared<SampleCard>();
-  const std::string& chartName = chartNames[static_cast<std::size_t>(page - 1)];
-  const auto& recs = records[chartName];
+  const ChartKind kind = chartAt(page);
+  const auto& recs = records[kind];
   const int lang = App().language();
   if (!recs.empty()) {
     SymbolCardOptions co;
     co.width = 0.6 * contentW();
     co.height = co.width * 1.1;
     co.data = &recs.front();
-    co.chartType = chartName;
+    co.kind = kind;
     co.index = 1;
     co.sheet = "images/menu-sheet2.png";
     co.displayMode = 1;

@@ -1,8 +1,8 @@
 // Automatic reading on the virtual clock: its timeline, the row scrolls, the
 // stop by a tap and the natural end with its interstitial.
 
+#include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "engine/display/text.h"
 
@@ -14,25 +14,27 @@ namespace {
 
 struct AutoReading : ScreenTest {
   struct Spoken {
-    std::string id;
+    Utterance id;
     double at;
   };
+  // Records what the cards say, then says it with the speech module's clips.
+  struct Recorder : Speaker {
+    AutoReading& test;
+    ClipSpeaker clips;
+    explicit Recorder(AutoReading& t) : test(t) {}
+    bool say(const Utterance& what, std::function<void()> done) override {
+      test.spoken.push_back({what, test.h.rt().getTimer()});
+      if (std::find(test.silent.begin(), test.silent.end(), what) != test.silent.end()) return false;
+      return clips.say(what, std::move(done));
+    }
+    void cancel() override { clips.cancel(); }
+  };
   std::vector<Spoken> spoken;
-  std::set<std::string> silent;  // items without a clip
-  SpeakFn original;
+  std::vector<Utterance> silent;  // items without a clip
 
   void launchAndRecord(const std::string& settings = R"({"language":1,"version":"1.3.5","opened":2,"nextAsk":99})") {
+    speaker = std::make_shared<Recorder>(*this);
     launch(settings);
-    original = ChartScreen::speakHook;
-    ChartScreen::speakHook = [this](const std::string& id, const std::string& type, std::function<void()> done) {
-      spoken.push_back({id, h.rt().getTimer()});
-      if (silent.count(id)) return false;
-      return original(id, type, std::move(done));
-    };
-  }
-  void TearDown() override {
-    ChartScreen::speakHook = original;
-    ScreenTest::TearDown();
   }
   void start() {
     h.advance(1100);  // past the play button's one-second guard
@@ -69,7 +71,7 @@ TEST_F(AutoReading, TwoColumnsOfConsonantsWithTheScrollPause) {
   EXPECT_FALSE(native().idleTimer()) << "the screen stays awake while it runs";
   // 1300 ms toast, 300 ms fade, 600 ms, then card 1 is highlighted; 500 ms later it speaks.
   EXPECT_NEAR(spoken[0].at - tapped, 1600 + 600 + 500, 2 * kFrame);
-  EXPECT_EQ(spoken[0].id, card(1, 1)->speakId);
+  EXPECT_EQ(spoken[0].id, card(1, 1)->utterance);
   until(2);
   EXPECT_NEAR(spoken[1].at - spoken[0].at, 4000, 2 * kFrame);
   // Card 3 begins a row: the step scrolls it to the top first.
@@ -82,7 +84,7 @@ TEST_F(AutoReading, TwoColumnsOfConsonantsWithTheScrollPause) {
   EXPECT_NEAR(y(), -(c3->y() - c3->cardHeight / 2), 0.5);
   until(4);
   EXPECT_NEAR(spoken[3].at - spoken[2].at, 4000, 3 * kFrame) << "one interval after the scroll ended";
-  EXPECT_EQ(spoken[3].id, card(1, 4)->speakId);
+  EXPECT_EQ(spoken[3].id, card(1, 4)->utterance);
 }
 
 TEST_F(AutoReading, OneColumnScrollsEveryCardAfterTheFirst) {
@@ -108,14 +110,14 @@ TEST_F(AutoReading, AFilteredChartReadsOnlyItsCardsAndAMissingClipDoesNotStopIt)
   h.advance(350);
   tapObject("gridMenu.row.1");  // short
   h.advance(100);
-  std::vector<std::string> expected;
-  for (auto& c : screen()->currentChart->cards) expected.push_back(c->speakId);
+  std::vector<Utterance> expected;
+  for (auto& c : screen()->currentChart->cards) expected.push_back(c->utterance);
   ASSERT_GE(expected.size(), 3u);
   ASSERT_LT(expected.size(), screen()->currentChart->allCards.size());
-  silent.insert(expected[1]);
+  silent.push_back(expected[1]);
   start();
   until(expected.size(), 120000);
-  std::vector<std::string> ids;
+  std::vector<Utterance> ids;
   for (auto& s : spoken) ids.push_back(s.id);
   EXPECT_EQ(ids, expected);
 }

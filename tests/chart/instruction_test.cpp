@@ -31,7 +31,7 @@ TEST_F(Instruction, PagesShowTheirSampleCardsLabelsAndTurnBothWays) {
   ASSERT_NE(dots(), nullptr);
   EXPECT_EQ(dots()->title->text(), "CONSONANTS");
   EXPECT_EQ(shownLabels().size(), 6u);
-  EXPECT_EQ(screen()->sampleCard->card->speakId, card(1, 1)->speakId);
+  EXPECT_EQ(screen()->sampleCard->card->utterance, card(1, 1)->utterance);
   struct Page {
     int index;
     const char* title;
@@ -60,7 +60,7 @@ TEST_F(Instruction, PagesShowTheirSampleCardsLabelsAndTurnBothWays) {
   tapAt(*dots()->dots[1]);
   h.advance(200);
   EXPECT_EQ(dots()->index, 2);
-  EXPECT_EQ(screen()->sampleCard->card->chartType, "vowels");
+  EXPECT_EQ(screen()->sampleCard->card->kind, ChartKind::Vowels);
 }
 
 TEST_F(Instruction, LabelsFadeInAndTheCloseButtonSlidesInOnAPlainTransition) {

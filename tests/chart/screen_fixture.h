@@ -47,6 +47,8 @@ struct ScreenTest : ::testing::Test {
   bool allowOffer = false;
   // Applied to each new scripted provider before the app starts.
   std::function<void(engine::services::ScriptedAds&)> scriptAds;
+  // What the cards speak through; null: the speech module's clips.
+  std::shared_ptr<Speaker> speaker;
 
   void SetUp() override {
     ResetApp();
@@ -71,6 +73,7 @@ struct ScreenTest : ::testing::Test {
     o.simulatedAudio = true;
     o.device = dev;
     o.ads = ads;
+    o.speaker = speaker;
     o.onlineTest = [](double, std::function<void()>, std::function<void()> off) { off(); };
     entry = std::make_unique<ChartEntry>(h.rt(), o);
     entry->start();
