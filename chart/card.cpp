@@ -62,18 +62,18 @@ void ChartCard::setMode(int mode) {
   if (!photo) return;
   ModeLook l = lookOf(mode);
   photo->setAlpha(l.photo);
-  setA(midTxt, l.text);
-  setA(bcTxt, l.text);
-  if (midTxt) midTxt->toFront();
+  setA(symbolTxt, l.text);
+  setA(rtgsNameTxt, l.text);
+  if (symbolTxt) symbolTxt->toFront();
 }
 
 void ChartCard::setModeWithTransition(int mode) {
   if (!photo) return;
   ModeLook l = lookOf(mode);
   fadeTo(photo, l.photo, 0);
-  fadeTo(midTxt, l.text, 0);
-  fadeTo(bcTxt, l.text, 0);
-  if (midTxt) midTxt->toFront();
+  fadeTo(symbolTxt, l.text, 0);
+  fadeTo(rtgsNameTxt, l.text, 0);
+  if (symbolTxt) symbolTxt->toFront();
 }
 
 void ChartCard::unloadImage() {
@@ -87,8 +87,8 @@ void ChartCard::reset() {
   unfocus(false);
   if (photo) setMode(savedMode ? savedMode() : 3);
   if (kind == ChartKind::Numbers) {
-    setA(midTxt, 1);
-    setA(midTxt2, 0);
+    setA(symbolTxt, 1);
+    setA(digitTxt, 0);
   }
 }
 
@@ -120,8 +120,8 @@ void ChartCard::after(std::function<void()> onDone, std::function<void()> onShow
     // Without a picture the symbol stays; only the timing runs.
     if (photo) {
       const double textTo = m == 2 ? 1 : 0, photoTo = m == 2 ? 0 : 1;
-      fadeTo(midTxt, textTo, kAfterDelayMs);
-      fadeTo(bcTxt, textTo, kAfterDelayMs);
+      fadeTo(symbolTxt, textTo, kAfterDelayMs);
+      fadeTo(rtgsNameTxt, textTo, kAfterDelayMs);
       fadeTo(photo, photoTo, kAfterDelayMs);
     }
     kit.performWithDelay(kPhotoHoldMs, [self, m, onDone, onShown] {
@@ -129,8 +129,8 @@ void ChartCard::after(std::function<void()> onDone, std::function<void()> onShow
       if (!c || c->isRemoved()) return;
       if (c->photo) {
         ModeLook l = lookOf(m);
-        c->fadeTo(c->midTxt, l.text, kAfterDelayMs);
-        c->fadeTo(c->bcTxt, l.text, kAfterDelayMs);
+        c->fadeTo(c->symbolTxt, l.text, kAfterDelayMs);
+        c->fadeTo(c->rtgsNameTxt, l.text, kAfterDelayMs);
         c->fadeTo(c->photo, l.photo, kAfterDelayMs);
       }
       engine::rt().kit().performWithDelay(kFadeMs, [self, onDone, onShown] {
@@ -142,15 +142,15 @@ void ChartCard::after(std::function<void()> onDone, std::function<void()> onShow
       });
     });
   } else if (kind == ChartKind::Numbers) {
-    fadeTo(midTxt2, 1, 0);
-    fadeTo(midTxt, 0, 0);
+    fadeTo(digitTxt, 1, 0);
+    fadeTo(symbolTxt, 0, 0);
     kit.performWithDelay(kDigitHoldMs, [self, onDone, onShown] {
       auto c = self.lock();
       if (!c || c->isRemoved()) return;
       call(onShown);
-      c->fadeTo(c->midTxt, 1, 0);
-      if (c->midTxt2) {
-        engine::rt().kit().to(c->midTxt2, TweenParams{}.alpha(0).withTime(kFadeMs).then([self, onDone] {
+      c->fadeTo(c->symbolTxt, 1, 0);
+      if (c->digitTxt) {
+        engine::rt().kit().to(c->digitTxt, TweenParams{}.alpha(0).withTime(kFadeMs).then([self, onDone] {
           auto c = self.lock();
           if (!c || c->isRemoved()) return;
           c->playing = false;

@@ -41,8 +41,18 @@ class ChartCard : public engine::Group {
   int index = 0;
   double cardWidth = 0, cardHeight = 0;
 
-  // Its parts (null when the card has none).
-  engine::DisplayObjectPtr base, tlTxt, trTxt, line, midTxt, midTxt2, bcTxt, badge, brTxt, photo, focusRect;
+  // Its parts (null when the card has none); CardTexts says what each text holds.
+  engine::DisplayObjectPtr base;         // the nine-slice card
+  engine::DisplayObjectPtr thaiNameTxt;  // top left: the name in Thai
+  engine::DisplayObjectPtr meaningTxt;   // top right: the English key word or name
+  engine::DisplayObjectPtr line;         // the rule under the two top texts
+  engine::DisplayObjectPtr symbolTxt;    // the large letter, form, mark or numeral
+  engine::DisplayObjectPtr digitTxt;     // numerals: the Arabic digit, hidden at rest
+  engine::DisplayObjectPtr rtgsNameTxt;  // bottom centre: the name in RTGS letters
+  engine::DisplayObjectPtr badge;        // bottom left: the class word on its colour
+  engine::DisplayObjectPtr soundTxt;     // bottom right: the sounds, the IPA or the RTGS reading
+  engine::DisplayObjectPtr photo;        // consonants: the picture, once loaded
+  engine::DisplayObjectPtr focusRect;    // the highlight, made on first use
   // Makes the highlight on first use.
   std::function<engine::DisplayObjectPtr()> makeFocusRect;
 

@@ -123,44 +123,44 @@ CardTexts cardTextsFor(const ChartRecord& r, ChartKind chart, int language) {
   const bool thai = language == 2;
   auto badge = [&] {
     if (auto b = badgeFor(r.cls)) {
-      t.badge = thai ? b->thai : b->english;
+      t.classWord = thai ? b->thai : b->english;
       t.badgeColor = b->color;
     }
   };
   switch (chart) {
     case ChartKind::Consonants:
-      t.tl = r.nameTh;
-      t.tr = r.meaning;
-      t.mid = r.symbol;
-      t.bc = r.nameRtgs;
+      t.thaiName = r.nameTh;
+      t.meaning = r.meaning;
+      t.symbol = r.symbol;
+      t.rtgsName = r.nameRtgs;
       badge();
-      t.br = thai ? r.initialRtgsTh + "/" + r.finalRtgsTh : r.initialRtgs + "/" + r.finalRtgs;
+      t.sound = thai ? r.initialRtgsTh + "/" + r.finalRtgsTh : r.initialRtgs + "/" + r.finalRtgs;
       t.utterance = Utterance::letter(r.symbol);
       t.cls = r.cls;
       break;
     case ChartKind::Vowels:
-      t.tl = r.nameTh;
-      t.mid = r.symbol;
-      t.bc = r.nameRtgs;
+      t.thaiName = r.nameTh;
+      t.symbol = r.symbol;
+      t.rtgsName = r.nameRtgs;
       badge();
-      t.br = "[" + r.ipa + "]";
-      t.brInIpaFont = true;
+      t.sound = "[" + r.ipa + "]";
+      t.soundInIpaFont = true;
       t.utterance = Utterance::vowel(r.recordNumber());
       t.cls = r.cls;
       break;
     case ChartKind::Tones:
       // A tone mark speaks as the vowel clip after the 32 vowels.
-      t.tl = r.nameTh;
-      t.mid = r.symbol;
-      t.br = r.nameRtgs;
+      t.thaiName = r.nameTh;
+      t.symbol = r.symbol;
+      t.sound = r.nameRtgs;
       t.utterance = Utterance::vowel(32 + r.position);
       break;
     case ChartKind::Numbers:
-      t.tl = r.written;
-      t.tr = r.writtenEn;
-      t.mid = r.numberal;
-      t.mid2 = r.number;
-      t.br = r.rtgs;
+      t.thaiName = r.written;
+      t.meaning = r.writtenEn;
+      t.symbol = r.numberal;
+      t.digit = r.number;
+      t.sound = r.rtgs;
       t.utterance = Utterance::numeral(r.number);
       break;
   }

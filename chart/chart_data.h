@@ -53,11 +53,18 @@ CardSize cardSizeFor(int columns, ChartKind chart, double W);
 double upTo4(double v);
 
 // What a card shows and speaks, by chart and language (1 English, 2 Thai).
+// An empty text is a part the card does not have.
 struct CardTexts {
-  std::string tl, tr, mid, mid2, bc, badge, br;
-  bool brInIpaFont = false;    // vowels: the IPA text in the default font
-  std::string badgeColor;      // hex, empty without a badge
-  Utterance utterance;         // what a tap says
+  std::string thaiName;   // the name in Thai (numerals: the numeral's name)
+  std::string meaning;    // consonants: the English key word; numerals: the English name
+  std::string symbol;     // the letter, vowel form, tone mark or Thai numeral, large in the middle
+  std::string digit;      // numerals: the Arabic digit shown after the speech
+  std::string rtgsName;   // consonants, vowels: the name in RTGS letters
+  std::string classWord;  // consonants, vowels: the class or length word of the badge
+  std::string sound;      // the initial/final sounds, the vowel's IPA, or the name in RTGS letters
+  bool soundInIpaFont = false;  // vowels: the IPA text in the default font
+  std::string badgeColor;       // hex, empty without a badge
+  Utterance utterance;          // what a tap says
   std::string cls = "all";
 };
 CardTexts cardTextsFor(const ChartRecord& r, ChartKind chart, int language);

@@ -218,8 +218,8 @@ void ChartScreen::showSampleCard(int page) {
       auto b = field->contentBounds();
       where(l, p, b.width(), b.height());
     };
-    place(0, c.tlTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x - d, p.y - h); });
-    place(1, c.trTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x + 2 * d, p.y - h); });
+    place(0, c.thaiNameTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x - d, p.y - h); });
+    place(1, c.meaningTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x + 2 * d, p.y - h); });
     // A label beside a text takes the room up to the screen's edge, shrunk
     // to it when wider, so it neither leaves the screen nor covers the text.
     auto fitBeside = [](Label& l, double room) {
@@ -229,17 +229,17 @@ void ChartScreen::showSampleCard(int page) {
       }
       return l.width() * l.xScale();
     };
-    place(2, c.midTxt, [&](Label& l, engine::Point p, double w, double h) {
+    place(2, c.symbolTxt, [&](Label& l, engine::Point p, double w, double h) {
       const double right = p.x - w / 2 - d;
       l.setPosition(right - fitBeside(l, right) / 2, p.y + 0.05 * h);
     });
-    place(3, c.bcTxt, [&](Label& l, engine::Point p, double w, double) {
+    place(3, c.rtgsNameTxt, [&](Label& l, engine::Point p, double w, double) {
       const double left = p.x + w / 2 + d;
       l.setPosition(left + fitBeside(l, contentW() - left) / 2, p.y);
     });
     place(4, c.badge, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x, p.y + 1.2 * h); });
     const double k6 = page == 2 ? 1.2 : 1.0;
-    place(5, c.brTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x, p.y + k6 * h); });
+    place(5, c.soundTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x, p.y + k6 * h); });
     for (std::size_t i = 0; i < sc->labels.size(); ++i) {
       // A label beside a text near the card's edge stays on the screen.
       auto& l = *sc->labels[i];

@@ -38,11 +38,11 @@ struct CardFixture : ::testing::Test {
     c->utterance = chart == ChartKind::Numbers  ? Utterance::numeral("1")
                    : chart == ChartKind::Tones ? Utterance::vowel(33)
                                                : Utterance::letter("ก");
-    c->midTxt = c->add(Group::make());
-    c->bcTxt = c->add(Group::make());
+    c->symbolTxt = c->add(Group::make());
+    c->rtgsNameTxt = c->add(Group::make());
     if (chart == ChartKind::Numbers) {
-      c->midTxt2 = c->add(Group::make());
-      c->midTxt2->setAlpha(0);
+      c->digitTxt = c->add(Group::make());
+      c->digitTxt->setAlpha(0);
     }
     if (withPhoto) c->photo = c->add(Group::make());
     c->makeFocusRect = [] { return Group::make(); };
@@ -77,8 +77,8 @@ TEST_F(CardFixture, ConsonantShowsItsPictureAfterTheSpeechAndComesBackAfter1800m
     EXPECT_DOUBLE_EQ(card->photo->alpha(), c.photoRest) << "fades start 100 ms late";
     h.advance(530);
     EXPECT_DOUBLE_EQ(card->photo->alpha(), c.photoShown);
-    EXPECT_DOUBLE_EQ(card->midTxt->alpha(), c.textShown);
-    EXPECT_DOUBLE_EQ(card->bcTxt->alpha(), c.textShown);
+    EXPECT_DOUBLE_EQ(card->symbolTxt->alpha(), c.textShown);
+    EXPECT_DOUBLE_EQ(card->rtgsNameTxt->alpha(), c.textShown);
     h.advance(1800 - 620 + 90);  // 1890 after the speech: the fade back has not begun
     EXPECT_DOUBLE_EQ(card->photo->alpha(), c.photoShown);
     EXPECT_TRUE(card->playing);
@@ -87,7 +87,7 @@ TEST_F(CardFixture, ConsonantShowsItsPictureAfterTheSpeechAndComesBackAfter1800m
     EXPECT_EQ(done, 1);
     h.advance(200);
     EXPECT_DOUBLE_EQ(card->photo->alpha(), c.photoRest) << c.mode;
-    EXPECT_DOUBLE_EQ(card->midTxt->alpha(), c.textRest) << c.mode;
+    EXPECT_DOUBLE_EQ(card->symbolTxt->alpha(), c.textRest) << c.mode;
     card->removeSelf();
   }
 }
@@ -102,10 +102,10 @@ TEST_F(CardFixture, NumeralShowsItsDigitFor1500msAndEnds2000msAfterTheClip) {
   clipEnd = t();
   speech->end();
   h.advance(510);
-  EXPECT_DOUBLE_EQ(card->midTxt2->alpha(), 1);
-  EXPECT_DOUBLE_EQ(card->midTxt->alpha(), 0);
+  EXPECT_DOUBLE_EQ(card->digitTxt->alpha(), 1);
+  EXPECT_DOUBLE_EQ(card->symbolTxt->alpha(), 0);
   h.advance(980);  // 1490
-  EXPECT_DOUBLE_EQ(card->midTxt2->alpha(), 1);
+  EXPECT_DOUBLE_EQ(card->digitTxt->alpha(), 1);
   EXPECT_EQ(shownAt, -1);
   h.advance(30);
   EXPECT_GE(shownAt, 1500);
@@ -114,8 +114,8 @@ TEST_F(CardFixture, NumeralShowsItsDigitFor1500msAndEnds2000msAfterTheClip) {
   h.advance(500);  // 2020
   EXPECT_FALSE(card->playing);
   EXPECT_EQ(done, 1);
-  EXPECT_DOUBLE_EQ(card->midTxt2->alpha(), 0);
-  EXPECT_DOUBLE_EQ(card->midTxt->alpha(), 1);
+  EXPECT_DOUBLE_EQ(card->digitTxt->alpha(), 0);
+  EXPECT_DOUBLE_EQ(card->symbolTxt->alpha(), 1);
 }
 
 TEST_F(CardFixture, ToneAndVowelCardsEndAtOnceAndIgnoreTheViewMode) {
@@ -127,7 +127,7 @@ TEST_F(CardFixture, ToneAndVowelCardsEndAtOnceAndIgnoreTheViewMode) {
   EXPECT_EQ(done, 1);
   EXPECT_FALSE(card->playing);
   card->setMode(2);
-  EXPECT_DOUBLE_EQ(card->midTxt->alpha(), 1);
+  EXPECT_DOUBLE_EQ(card->symbolTxt->alpha(), 1);
 }
 
 TEST_F(CardFixture, AMissingClipBringsTheCardBackToRest) {
@@ -154,7 +154,7 @@ TEST_F(CardFixture, CancelAllMidwayThenResetRestoresTheRestingLook) {
   EXPECT_TRUE(card->playing);  // the after step was stopped: the chart resets it
   card->reset();
   EXPECT_DOUBLE_EQ(card->photo->alpha(), 0.125);
-  EXPECT_DOUBLE_EQ(card->midTxt->alpha(), 1);
+  EXPECT_DOUBLE_EQ(card->symbolTxt->alpha(), 1);
 }
 
 TEST_F(CardFixture, TouchMovesDecideBetweenTapSwipeAndScroll) {

@@ -185,7 +185,7 @@ TEST_F(ChartExtras, UnloadedPictureLeavesACardThatIgnoresTheViewMode) {
   EXPECT_EQ(c->photo, nullptr);
   EXPECT_TRUE(photo->isRemoved());
   c->setMode(2);
-  EXPECT_DOUBLE_EQ(c->midTxt->alpha(), 1) << "no picture: the symbol stays";
+  EXPECT_DOUBLE_EQ(c->symbolTxt->alpha(), 1) << "no picture: the symbol stays";
   c->unloadImage();  // a second time does nothing
   EXPECT_EQ(c->photo, nullptr);
 }

@@ -175,11 +175,11 @@ TEST_F(Controls, ViewModesReachEveryCardAndStayAfterARestart) {
   for (auto& c : screen()->currentChart->cards)
     if (c->photo) {
       EXPECT_DOUBLE_EQ(c->photo->alpha(), 1) << c->index;
-      EXPECT_DOUBLE_EQ(c->midTxt->alpha(), 0) << c->index;
+      EXPECT_DOUBLE_EQ(c->symbolTxt->alpha(), 0) << c->index;
     }
   chooseMode(1);
   EXPECT_DOUBLE_EQ(card(1, 1)->photo->alpha(), 0);
-  EXPECT_DOUBLE_EQ(card(1, 1)->midTxt->alpha(), 1);
+  EXPECT_DOUBLE_EQ(card(1, 1)->symbolTxt->alpha(), 1);
   // The saved mode after a restart.
   launch(R"()");
   EXPECT_EQ(App().displayMode(), 1);

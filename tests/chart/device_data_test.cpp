@@ -113,9 +113,9 @@ TEST(ChartRecords, NumbersAndSpeechIdsFollowIdOrPosition) {
   EXPECT_EQ(cardTextsFor((*vowels)[0], ChartKind::Vowels, 1).utterance, Utterance::vowel(1));
   EXPECT_EQ(cardTextsFor((*vowels)[1], ChartKind::Vowels, 1).utterance, Utterance::vowel(7));
   auto th = cardTextsFor((*vowels)[1], ChartKind::Vowels, 2);
-  EXPECT_EQ(th.badge, "ยาว");
+  EXPECT_EQ(th.classWord, "ยาว");
   EXPECT_EQ(th.badgeColor, "a8d59d");
-  EXPECT_EQ(th.br, "[aː]");
+  EXPECT_EQ(th.sound, "[aː]");
   EXPECT_EQ(th.cls, "long");
 }
 
@@ -133,9 +133,9 @@ TEST(ChartRecords, ConsonantBottomRightTextFollowsTheLanguage) {
   r.initialRtgsTh = "ก";
   r.finalRtgsTh = "ก";
   r.cls = "mid";
-  EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, 1).br, "k/k");
-  EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, 2).br, "ก/ก");
-  EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, 1).badge, "mid");
-  EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, 2).badge, "กลาง");
+  EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, 1).sound, "k/k");
+  EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, 2).sound, "ก/ก");
+  EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, 1).classWord, "mid");
+  EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, 2).classWord, "กลาง");
   EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, 1).utterance, Utterance::letter("ก"));
 }

@@ -183,12 +183,12 @@ TEST_F(ChartFlow, ConsonantCardSpeaksOnSpeechChannelThenShowsItsPicture) {
   const double end = *sim().plays().back().endMs;
   h.advance(650);
   EXPECT_DOUBLE_EQ(c->photo->alpha(), 1);
-  EXPECT_DOUBLE_EQ(c->midTxt->alpha(), 0);
+  EXPECT_DOUBLE_EQ(c->symbolTxt->alpha(), 0);
   h.advance(end + 1850 - h.rt().getTimer());
   EXPECT_DOUBLE_EQ(c->photo->alpha(), 1) << "held 1800 ms";
   h.advance(700);
   EXPECT_DOUBLE_EQ(c->photo->alpha(), 0.125);
-  EXPECT_DOUBLE_EQ(c->midTxt->alpha(), 1);
+  EXPECT_DOUBLE_EQ(c->symbolTxt->alpha(), 1);
   EXPECT_FALSE(c->playing);
 }
 
@@ -203,13 +203,13 @@ TEST_F(ChartFlow, NumeralShowsItsDigitAndAToneSpeaksVowelClip34) {
   while (!sim().plays().back().endMs) h.frame();
   const double end = *sim().plays().back().endMs;
   h.advance(520);
-  EXPECT_DOUBLE_EQ(n->midTxt2->alpha(), 1);
+  EXPECT_DOUBLE_EQ(n->digitTxt->alpha(), 1);
   h.advance(end + 1490 - h.rt().getTimer());
-  EXPECT_DOUBLE_EQ(n->midTxt2->alpha(), 1);
+  EXPECT_DOUBLE_EQ(n->digitTxt->alpha(), 1);
   h.advance(540);
-  EXPECT_LT(n->midTxt2->alpha(), 1);
+  EXPECT_LT(n->digitTxt->alpha(), 1);
   h.advance(500);
-  EXPECT_DOUBLE_EQ(n->midTxt2->alpha(), 0);
+  EXPECT_DOUBLE_EQ(n->digitTxt->alpha(), 0);
 
   tapObject("tab.3");
   sim().clearPlays();
