@@ -38,16 +38,16 @@ struct AutoReading : ScreenTest {
   }
   void start() {
     h.advance(1100);  // past the play button's one-second guard
-    tapAt(*screen()->playBtn);
+    tapAt(*screen()->reading.playBtn);
   }
   // Runs frames until n items were spoken (or the time is up).
   void until(std::size_t n, double maxMs = 60000) {
     const double t0 = h.rt().getTimer();
     while (spoken.size() < n && h.rt().getTimer() - t0 < maxMs) h.frame();
   }
-  double y() { return screen()->currentChart->view->getContentPosition().y; }
+  double y() { return screen()->grid.currentChart->view->getContentPosition().y; }
   std::string toastText() {
-    auto t = screen()->notifier.lock();
+    auto t = screen()->toast.notifier();
     if (!t) return "";
     auto* g = dynamic_cast<engine::Group*>(t.get());
     for (auto& c : g->children())
@@ -89,7 +89,7 @@ TEST_F(AutoReading, TwoColumnsOfConsonantsWithTheScrollPause) {
 
 TEST_F(AutoReading, OneColumnScrollsEveryCardAfterTheFirst) {
   launchAndRecord();
-  screen()->columns = 1;
+  screen()->grid.columns = 1;
   screen()->prepareCharts();
   start();
   until(1);
@@ -106,14 +106,14 @@ TEST_F(AutoReading, AFilteredChartReadsOnlyItsCardsAndAMissingClipDoesNotStopIt)
   launchAndRecord();
   tapObject("tab.2");
   h.advance(1100);
-  tapAt(*screen()->filterBtn);
+  tapAt(*screen()->controls.filterBtn);
   h.advance(350);
   tapObject("gridMenu.row.1");  // short
   h.advance(100);
   std::vector<Utterance> expected;
-  for (auto& c : screen()->currentChart->cards) expected.push_back(c->utterance);
+  for (auto& c : screen()->grid.currentChart->cards) expected.push_back(c->utterance);
   ASSERT_GE(expected.size(), 3u);
-  ASSERT_LT(expected.size(), screen()->currentChart->allCards.size());
+  ASSERT_LT(expected.size(), screen()->grid.currentChart->allCards.size());
   silent.push_back(expected[1]);
   start();
   until(expected.size(), 120000);
@@ -132,8 +132,8 @@ TEST_F(AutoReading, ATapDuringTheStartToastStopsItBeforeAnyCard) {
   EXPECT_TRUE(spoken.empty());
   EXPECT_EQ(countCalls("show interstitial"), 0);
   EXPECT_TRUE(native().idleTimer());
-  EXPECT_DOUBLE_EQ(screen()->playBtn->alpha(), 1);
-  EXPECT_DOUBLE_EQ(screen()->playBtn->xScale(), screen()->oldXScale);
+  EXPECT_DOUBLE_EQ(screen()->reading.playBtn->alpha(), 1);
+  EXPECT_DOUBLE_EQ(screen()->reading.playBtn->xScale(), screen()->reading.oldXScale);
 }
 
 TEST_F(AutoReading, ATapDuringTheRunStopsSpeechAndResetsTheCards) {

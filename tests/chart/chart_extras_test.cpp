@@ -59,7 +59,7 @@ struct ChartExtras : ::testing::Test {
   ChartScreen* screen() { return entry->scenes().getSceneAs<ChartScreen>("portraitscene"); }
   void tapTitle(int times, double gapMs) {
     auto& alerts = engine::Alerts::of(h.rt());
-    auto b = screen()->titleTxt->contentBounds();
+    auto b = screen()->frame.titleTxt->contentBounds();
     for (int i = 0; i < times; ++i) {
       // The banner poll's hide-ads offer (5 s after the chart shows) would take the taps.
       while (alerts.count() > 0) alerts.cancel(alerts.newest());
@@ -178,7 +178,7 @@ TEST_F(ChartExtras, LanguageDialogLaysTheKitFlagsInATwoColumnGrid) {
 
 TEST_F(ChartExtras, UnloadedPictureLeavesACardThatIgnoresTheViewMode) {
   launchToChart();
-  auto c = screen()->charts[0]->allCards[0];
+  auto c = screen()->grid.charts[0]->allCards[0];
   ASSERT_NE(c->photo, nullptr);
   auto photo = c->photo;
   c->unloadImage();

@@ -14,13 +14,13 @@ namespace {
 struct Instruction : ScreenTest {
   std::vector<std::string> shownLabels() {
     std::vector<std::string> out;
-    auto sc = screen()->sampleCard;
+    auto sc = screen()->instruction.sampleCard;
     if (!sc) return out;
     for (auto& l : sc->labels)
       if (l->isVisible() && l->parent()) out.push_back(l->text->text());
     return out;
   }
-  ui::DotMenu* dots() { return screen()->dots.get(); }
+  ui::DotMenu* dots() { return screen()->instruction.dots.get(); }
 };
 
 }  // namespace
@@ -31,7 +31,7 @@ TEST_F(Instruction, PagesShowTheirSampleCardsLabelsAndTurnBothWays) {
   ASSERT_NE(dots(), nullptr);
   EXPECT_EQ(dots()->title->text(), "CONSONANTS");
   EXPECT_EQ(shownLabels().size(), 6u);
-  EXPECT_EQ(screen()->sampleCard->card->utterance, card(1, 1)->utterance);
+  EXPECT_EQ(screen()->instruction.sampleCard->card->utterance, card(1, 1)->utterance);
   struct Page {
     int index;
     const char* title;
@@ -60,15 +60,15 @@ TEST_F(Instruction, PagesShowTheirSampleCardsLabelsAndTurnBothWays) {
   tapAt(*dots()->dots[1]);
   h.advance(200);
   EXPECT_EQ(dots()->index, 2);
-  EXPECT_EQ(screen()->sampleCard->card->kind, ChartKind::Vowels);
+  EXPECT_EQ(screen()->instruction.sampleCard->card->kind, ChartKind::Vowels);
 }
 
 TEST_F(Instruction, LabelsFadeInAndTheCloseButtonSlidesInOnAPlainTransition) {
   launch();
   const double t0 = h.rt().getTimer();
   screen()->showInstruction();
-  auto& label = *screen()->sampleCard->labels[0];
-  auto& close = *screen()->closeBtn;
+  auto& label = *screen()->instruction.sampleCard->labels[0];
+  auto& close = *screen()->instruction.closeBtn;
   const double W = 768;
   h.advance(480);
   EXPECT_DOUBLE_EQ(label.alpha(), 0);
@@ -109,7 +109,7 @@ TEST_F(Instruction, FirstRunLeadsToTheModeChoiceAndThenTheBanner) {
   EXPECT_FALSE(logged("CHANGE MODE"));
   EXPECT_EQ(countCalls("show interstitial"), 0);
   EXPECT_EQ(countCalls("show banner"), 1) << "the banner starts all the same";
-  EXPECT_GT(screen()->adsHeight, 0);
+  EXPECT_GT(screen()->banner.adsHeight, 0);
 }
 
 TEST_F(Instruction, OpenedFromTheMenuItEndsWithoutTheDialog) {
@@ -125,7 +125,7 @@ TEST_F(Instruction, OpenedFromTheMenuItEndsWithoutTheDialog) {
   // The chart takes taps again.
   h.advance(1000);
   tapObject("tab.2");
-  EXPECT_EQ(screen()->chartIndex, 2);
+  EXPECT_EQ(screen()->grid.chartIndex, 2);
 }
 
 TEST_F(Instruction, Screens) {
@@ -148,7 +148,7 @@ TEST_F(Instruction, APageTurnDoesNotLeaveTheBackKeysToastStanding) {
   h.tap(384, 300);  // the next page: its cancel of the kit stops the toast's fade
   h.advance(2500);
   EXPECT_EQ(h.find("toast"), nullptr);
-  EXPECT_TRUE(screen()->notifier.expired());
+  EXPECT_FALSE(screen()->toast.notifier());
   h.key("back");  // no toast left: the first press again, not a leave
   EXPECT_FALSE(entry->exited());
 }

@@ -85,7 +85,7 @@ struct ScreenTest : ::testing::Test {
       if (i == 40 && h.find("language.en")) tapObject("language.en");
     }
     h.advance(400);  // the scene change has ended
-    if (!allowOffer && screen()) screen()->isWatchVideoAsked = true;
+    if (!allowOffer && screen()) screen()->banner.isWatchVideoAsked = true;
   }
   static engine::DeviceProfile android() {
     engine::DeviceProfile d = engine::defaultDeviceProfile();
@@ -99,7 +99,7 @@ struct ScreenTest : ::testing::Test {
   engine::Alerts& alerts() { return engine::Alerts::of(h.rt()); }
   engine::Native& native() { return engine::Native::of(h.rt()); }
   std::shared_ptr<ChartCard> card(int chart, int pos) {
-    return screen()->charts[static_cast<std::size_t>(chart - 1)]->allCards[static_cast<std::size_t>(pos - 1)];
+    return screen()->grid.charts[static_cast<std::size_t>(chart - 1)]->allCards[static_cast<std::size_t>(pos - 1)];
   }
   void tapAt(const engine::DisplayObject& o) {
     auto b = o.contentBounds();
