@@ -42,8 +42,7 @@ struct AutoReading : ScreenTest {
   }
   // Runs frames until n items were spoken (or the time is up).
   void until(std::size_t n, double maxMs = 60000) {
-    const double t0 = h.rt().getTimer();
-    while (spoken.size() < n && h.rt().getTimer() - t0 < maxMs) h.frame();
+    h.runFramesUntil([&] { return spoken.size() >= n; }, maxMs);
   }
   double y() { return screen()->grid.currentChart->view->getContentPosition().y; }
   std::string toastText() {
@@ -164,11 +163,11 @@ TEST_F(AutoReading, TheNaturalEndShowsTheStopToastThenAsksForAnAd) {
   until(4);
   ASSERT_EQ(spoken.size(), 4u);
   const double last = spoken[3].at - 500;  // the step of card 4
-  while (toastText() != "AutoPlay has stopped." && h.rt().getTimer() - last < 5000) h.frame();
+  h.runFramesUntil([&] { return toastText() == "AutoPlay has stopped."; }, last + 5000 - h.rt().getTimer());
   EXPECT_NEAR(h.rt().getTimer() - last, 2500 + 500, 2 * kFrame) << "500 ms after the step that finds no card";
   const double stopped = h.rt().getTimer();
   EXPECT_EQ(countCalls("show interstitial"), 0);
-  while (countCalls("show interstitial") == 0 && h.rt().getTimer() - stopped < 5000) h.frame();
+  h.runFramesUntil([&] { return countCalls("show interstitial") > 0; }, 5000);
   EXPECT_NEAR(h.rt().getTimer() - stopped, 1300 + 300 + 1000, 3 * kFrame);
   EXPECT_TRUE(native().idleTimer());
 }

@@ -105,7 +105,7 @@ TEST_F(ChartFlow, LaterLaunchGoesToTheSplashAndTheChart2000msLater) {
   EXPECT_EQ(h.find("languageDialog"), nullptr);
   EXPECT_EQ(scene(), "splashscene");
   const double t0 = h.rt().getTimer();
-  while (scene() == "splashscene" && h.rt().getTimer() - t0 < 5000) h.frame();
+  h.runFramesUntil([&] { return scene() != "splashscene"; }, 5000);
   EXPECT_NEAR(h.rt().getTimer() - t0, 2000, 20);
   EXPECT_EQ(scene(), "portraitscene");
   EXPECT_EQ(saved()->opened, 4);
@@ -179,7 +179,7 @@ TEST_F(ChartFlow, ConsonantCardSpeaksOnSpeechChannelThenShowsItsPicture) {
   const auto& p = sim().plays().back();
   EXPECT_NE(p.file.find("modules/voices/consonants/3585.mp3"), std::string::npos) << p.file;
   EXPECT_TRUE(p.channel == 31 || p.channel == 32) << p.channel;
-  while (!sim().plays().back().endMs) h.frame();
+  h.runFramesUntil([&] { return sim().plays().back().endMs.has_value(); });
   const double end = *sim().plays().back().endMs;
   h.advance(650);
   EXPECT_DOUBLE_EQ(c->photo->alpha(), 1);
@@ -200,7 +200,7 @@ TEST_F(ChartFlow, NumeralShowsItsDigitAndAToneSpeaksVowelClip34) {
   tapCard(n);
   ASSERT_FALSE(sim().plays().empty());
   EXPECT_NE(sim().plays().back().file.find("modules/voices/numbers/1.mp3"), std::string::npos);
-  while (!sim().plays().back().endMs) h.frame();
+  h.runFramesUntil([&] { return sim().plays().back().endMs.has_value(); });
   const double end = *sim().plays().back().endMs;
   h.advance(520);
   EXPECT_DOUBLE_EQ(n->digitTxt->alpha(), 1);

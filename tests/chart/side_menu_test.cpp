@@ -260,8 +260,8 @@ TEST_F(SideMenuTest, ChoosingTheOtherLanguageBuildsANewChartAndLeavesNothingBehi
   tapItem("LANGUAGE");
   h.advance(900);
   tapObject("language.th");
-  for (int i = 0; i < 400 && entry->scenes().currentName() != "splashscene"; ++i) h.frame();
-  for (int i = 0; i < 400 && entry->scenes().currentName() != "portraitscene"; ++i) h.frame();
+  h.runFramesUntil([&] { return entry->scenes().currentName() == "splashscene"; });
+  h.runFramesUntil([&] { return entry->scenes().currentName() == "portraitscene"; });
   h.advance(400);
   ASSERT_NE(screen(), nullptr);
   EXPECT_EQ(saved()->language, 2);
