@@ -121,6 +121,7 @@ struct ChartInstruction {
   std::shared_ptr<SampleCard> sampleCard;
   std::shared_ptr<Label> closeBtn;
   bool showInstructionFirstTime = false;  // the first run: the view-mode choice follows
+  // Takes the pages, the sample card and the close button off the top layer.
   void remove();
 };
 
@@ -133,6 +134,7 @@ struct ChartMenu {
   std::shared_ptr<engine::Rect> fullAdFilm;
   engine::DisplayObjectPtr fullAd;
   std::shared_ptr<Label> fullAdCloseBtn;
+  // Takes the menu and the full-screen banner off the top layer.
   void remove();
 };
 

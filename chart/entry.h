@@ -73,7 +73,6 @@ class ChartEntry {
   engine::audio::Audio& audio() { return *audio_; }
   engine::services::AdsProvider* adsProvider() { return ads_.get(); }
   engine::services::Analytics* analytics() { return analytics_.get(); }
-  const std::shared_ptr<Speaker>& speaker() const { return opts_.speaker; }
   const engine::DeviceProfile& device() const { return opts_.device; }
   std::function<void(double, std::function<void()>, std::function<void()>)> onlineTest() const {
     return opts_.onlineTest;
