@@ -90,7 +90,7 @@ void BM_IdleChartFrame(benchmark::State& state) {
 void BM_ScrollingChartFrame(benchmark::State& state) {
   ChartApp app;
   app.rt->advance(1000);
-  auto view = app.screen()->currentChart->view;
+  auto view = app.screen()->grid.currentChart->view;
   double y = 0;
   for (auto _ : state) {
     y -= 7;

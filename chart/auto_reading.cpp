@@ -18,7 +18,6 @@
 #include "engine/scene/layers.h"
 #include "engine/widget/scroll_view.h"
 #include "modules/film.h"
-#include "modules/thai_tts.h"
 
 namespace chart {
 
@@ -26,10 +25,14 @@ using engine::TweenParams;
 
 namespace {
 
-double intervalFor(const std::string& chart) {
-  if (chart == "consonants") return 4000;
-  if (chart == "numbers") return 3500;
-  return 2500;  // vowels, tones
+double intervalFor(ChartKind chart) {
+  switch (chart) {
+    case ChartKind::Consonants: return 4000;
+    case ChartKind::Numbers: return 3500;
+    case ChartKind::Vowels:
+    case ChartKind::Tones: return 2500;
+  }
+  return 2500;
 }
 
 constexpr double kFocusToPlayMs = 500;
@@ -41,55 +44,55 @@ constexpr double kAdAfterStopMs = 1000;
 }  // namespace
 
 void ChartScreen::onPlayBtnRelease() {
-  if (filmRect) filmRect->removeSelf();
+  if (reading.filmRect) reading.filmRect->removeSelf();
   auto& rt = engine::rt();
-  filmRect = newRect(rt.contentWidth(), rt.contentHeight(), "ffffff");
-  filmRect->setAlpha(0.01);
-  filmRect->setPosition(rt.contentWidth() / 2, rt.contentHeight() / 2);
-  filmRect->setHitTestable(true);
-  filmRect->name = "autoPlay.film";
+  reading.filmRect = newRect(rt.contentWidth(), rt.contentHeight(), "ffffff");
+  reading.filmRect->setAlpha(0.01);
+  reading.filmRect->setPosition(rt.contentWidth() / 2, rt.contentHeight() / 2);
+  reading.filmRect->setHitTestable(true);
+  reading.filmRect->name = "autoPlay.film";
   std::weak_ptr<int> alive = alive_;
-  filmRect->onTouch([this, alive](engine::TouchEvent& e) {
+  reading.filmRect->onTouch([this, alive](engine::TouchEvent& e) {
     if (!alive.expired() && e.phase == engine::TouchPhase::Ended) stopAutoPlay([] {});
     return true;
   });
-  engine::topLayer(rt.stage()).insert(filmRect);
+  engine::topLayer(rt.stage()).insert(reading.filmRect);
   App().FlurryLog("AUTOPLAY");
-  if (playBtn) rt.kit().to(playBtn, TweenParams{}.xScale(0.01).yScale(0.01).alpha(0).withTime(300));
-  if (auto* sg = dynamic_cast<SpinnerGroup*>(spinnerGroup.get())) sg->showAndPlay();
+  if (reading.playBtn) rt.kit().to(reading.playBtn, TweenParams{}.xScale(0.01).yScale(0.01).alpha(0).withTime(300));
+  if (auto* sg = dynamic_cast<SpinnerGroup*>(reading.spinnerGroup.get())) sg->showAndPlay();
   const bool thai = App().language() == THAI;
   NotifyOptions n;
   n.text = thai ? "เริ่มอ่านแบบอัตโนมัติ" : "AutoPlay has started.";
   n.color = "teal";
   n.duration = 1300;
   n.onComplete = [this, alive] {
-    if (alive.expired() || !currentChart) return;
-    if (currentChart->view && std::abs(currentChart->view->getContentPosition().y) > 0.5)
-      scrollViewTo(*currentChart->view, {std::nullopt, 0.0, kScrollMs, {}});
+    if (alive.expired() || !grid.currentChart) return;
+    if (grid.currentChart->view && std::abs(grid.currentChart->view->getContentPosition().y) > 0.5)
+      scrollViewTo(*grid.currentChart->view, {std::nullopt, 0.0, kScrollMs, {}});
     ChartApp& app = App();
     if (app.GetAdGuardRemainSec() == 0 && app.adsHelper) app.adsHelper->fetchInterstitial({});
     engine::rt().kit().performWithDelay(kStartDelayMs, [this, alive] {
       if (!alive.expired()) autoPlay();
     });
   };
-  showNotify(n);
+  toast.show(n);
 }
 
 void ChartScreen::autoPlay() {
-  if (!currentChart) return;
+  if (!grid.currentChart) return;
   auto& rt = engine::rt();
   engine::Native::of(rt).setIdleTimer(false);
-  const double interval = intervalFor(currentChart->name);
-  autoPlayCards = currentChart->cards;
-  autoPlayCount = 0;
+  const double interval = intervalFor(grid.currentChart->kind);
+  reading.autoPlayCards = grid.currentChart->cards;
+  reading.autoPlayCount = 0;
   std::weak_ptr<int> alive = alive_;
   auto step = [this, alive] {
     if (alive.expired()) return;
     auto& kit = engine::rt().kit();
-    ++autoPlayCount;
-    const int k = autoPlayCount;
-    if (k > static_cast<int>(autoPlayCards.size())) {
-      kit.cancel(autoPlayTimer);
+    ++reading.autoPlayCount;
+    const int k = reading.autoPlayCount;
+    if (k > static_cast<int>(reading.autoPlayCards.size())) {
+      kit.cancel(reading.autoPlayTimer);
       kit.performWithDelay(kEndDelayMs, [this, alive] {
         if (alive.expired()) return;
         stopAutoPlay([this, alive] {
@@ -100,12 +103,12 @@ void ChartScreen::autoPlay() {
       });
       return;
     }
-    auto card = autoPlayCards[static_cast<std::size_t>(k - 1)];
+    auto card = reading.autoPlayCards[static_cast<std::size_t>(k - 1)];
     std::weak_ptr<ChartCard> wc = card;
     auto turn = [this, alive, wc] {
       if (alive.expired()) return;
       auto& kt = engine::rt().kit();
-      if (engine::rt().timers().isPaused(autoPlayTimer)) kt.resume(autoPlayTimer);
+      if (engine::rt().timers().isPaused(reading.autoPlayTimer)) kt.resume(reading.autoPlayTimer);
       auto c = wc.lock();
       if (!c) return;
       c->focus(true);
@@ -116,31 +119,33 @@ void ChartScreen::autoPlay() {
         }
       });
     };
-    const bool rowStart = k > 1 && (columns == 1 || k % columns == 1);
+    const bool rowStart = k > 1 && (grid.columns == 1 || k % grid.columns == 1);
     if (rowStart) {
-      kit.pause(autoPlayTimer);
+      kit.pause(reading.autoPlayTimer);
       if (!scrollTo(*card, turn)) turn();
     } else {
       turn();
     }
   };
-  autoPlayTimer = rt.kit().performWithDelay(interval, step, 0);
+  reading.autoPlayTimer = rt.kit().performWithDelay(interval, step, 0);
   step();
 }
 
 void ChartScreen::stopAutoPlay(std::function<void()> onComplete) {
   auto& rt = engine::rt();
   rt.kit().cancelAll();
-  autoPlayTimer = {};
+  reading.autoPlayTimer = {};
   engine::Native::of(rt).setIdleTimer(true);
-  if (playBtn) rt.kit().to(playBtn, TweenParams{}.xScale(oldXScale).yScale(oldYScale).alpha(1).withTime(300));
-  if (auto* sg = dynamic_cast<SpinnerGroup*>(spinnerGroup.get())) sg->hideAndStop();
+  if (reading.playBtn)
+    rt.kit().to(reading.playBtn,
+                TweenParams{}.xScale(reading.oldXScale).yScale(reading.oldYScale).alpha(1).withTime(300));
+  if (auto* sg = dynamic_cast<SpinnerGroup*>(reading.spinnerGroup.get())) sg->hideAndStop();
   resetAllCards();
-  thai_tts::thaiTTS().cancel();
-  if (filmRect) {
-    filmRect->setAlpha(0);
-    filmRect->setHitTestable(false);
-    filmRect->removeSelf();
+  cancelSpeech();
+  if (reading.filmRect) {
+    reading.filmRect->setAlpha(0);
+    reading.filmRect->setHitTestable(false);
+    reading.filmRect->removeSelf();
   }
   const bool thai = App().language() == THAI;
   NotifyOptions n;
@@ -148,7 +153,7 @@ void ChartScreen::stopAutoPlay(std::function<void()> onComplete) {
   n.color = "red";
   n.duration = 1300;
   n.onComplete = std::move(onComplete);
-  showNotify(n);
+  toast.show(n);
 }
 
 }  // namespace chart

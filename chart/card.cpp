@@ -62,18 +62,18 @@ void ChartCard::setMode(int mode) {
   if (!photo) return;
   ModeLook l = lookOf(mode);
   photo->setAlpha(l.photo);
-  setA(midTxt, l.text);
-  setA(bcTxt, l.text);
-  if (midTxt) midTxt->toFront();
+  setA(symbolTxt, l.text);
+  setA(rtgsNameTxt, l.text);
+  if (symbolTxt) symbolTxt->toFront();
 }
 
 void ChartCard::setModeWithTransition(int mode) {
   if (!photo) return;
   ModeLook l = lookOf(mode);
   fadeTo(photo, l.photo, 0);
-  fadeTo(midTxt, l.text, 0);
-  fadeTo(bcTxt, l.text, 0);
-  if (midTxt) midTxt->toFront();
+  fadeTo(symbolTxt, l.text, 0);
+  fadeTo(rtgsNameTxt, l.text, 0);
+  if (symbolTxt) symbolTxt->toFront();
 }
 
 void ChartCard::unloadImage() {
@@ -86,9 +86,9 @@ void ChartCard::unloadImage() {
 void ChartCard::reset() {
   unfocus(false);
   if (photo) setMode(savedMode ? savedMode() : 3);
-  if (chartType == "numbers") {
-    setA(midTxt, 1);
-    setA(midTxt2, 0);
+  if (kind == ChartKind::Numbers) {
+    setA(symbolTxt, 1);
+    setA(digitTxt, 0);
   }
 }
 
@@ -98,7 +98,7 @@ void ChartCard::play(std::function<void()> onDone, std::function<void()> onShown
   auto afterFn = [self, onDone, onShown] {
     if (auto c = self.lock(); c && !c->isRemoved()) c->after(onDone, onShown);
   };
-  bool started = speak && speak(speakId, speakType, afterFn);
+  const bool started = speaker && speaker->say(utterance, afterFn);
   if (!started) rest(onDone, onShown);
 }
 
@@ -114,14 +114,14 @@ void ChartCard::rest(std::function<void()> onDone, std::function<void()> onShown
 void ChartCard::after(std::function<void()> onDone, std::function<void()> onShown) {
   std::weak_ptr<ChartCard> self = std::static_pointer_cast<ChartCard>(shared_from_this());
   auto& kit = engine::rt().kit();
-  if (chartType == "consonants") {
+  if (kind == ChartKind::Consonants) {
     if (focusRect) focusRect->toFront();
     const int m = savedMode ? savedMode() : 3;
     // Without a picture the symbol stays; only the timing runs.
     if (photo) {
       const double textTo = m == 2 ? 1 : 0, photoTo = m == 2 ? 0 : 1;
-      fadeTo(midTxt, textTo, kAfterDelayMs);
-      fadeTo(bcTxt, textTo, kAfterDelayMs);
+      fadeTo(symbolTxt, textTo, kAfterDelayMs);
+      fadeTo(rtgsNameTxt, textTo, kAfterDelayMs);
       fadeTo(photo, photoTo, kAfterDelayMs);
     }
     kit.performWithDelay(kPhotoHoldMs, [self, m, onDone, onShown] {
@@ -129,8 +129,8 @@ void ChartCard::after(std::function<void()> onDone, std::function<void()> onShow
       if (!c || c->isRemoved()) return;
       if (c->photo) {
         ModeLook l = lookOf(m);
-        c->fadeTo(c->midTxt, l.text, kAfterDelayMs);
-        c->fadeTo(c->bcTxt, l.text, kAfterDelayMs);
+        c->fadeTo(c->symbolTxt, l.text, kAfterDelayMs);
+        c->fadeTo(c->rtgsNameTxt, l.text, kAfterDelayMs);
         c->fadeTo(c->photo, l.photo, kAfterDelayMs);
       }
       engine::rt().kit().performWithDelay(kFadeMs, [self, onDone, onShown] {
@@ -141,16 +141,16 @@ void ChartCard::after(std::function<void()> onDone, std::function<void()> onShow
         call(onShown);
       });
     });
-  } else if (chartType == "numbers") {
-    fadeTo(midTxt2, 1, 0);
-    fadeTo(midTxt, 0, 0);
+  } else if (kind == ChartKind::Numbers) {
+    fadeTo(digitTxt, 1, 0);
+    fadeTo(symbolTxt, 0, 0);
     kit.performWithDelay(kDigitHoldMs, [self, onDone, onShown] {
       auto c = self.lock();
       if (!c || c->isRemoved()) return;
       call(onShown);
-      c->fadeTo(c->midTxt, 1, 0);
-      if (c->midTxt2) {
-        engine::rt().kit().to(c->midTxt2, TweenParams{}.alpha(0).withTime(kFadeMs).then([self, onDone] {
+      c->fadeTo(c->symbolTxt, 1, 0);
+      if (c->digitTxt) {
+        engine::rt().kit().to(c->digitTxt, TweenParams{}.alpha(0).withTime(kFadeMs).then([self, onDone] {
           auto c = self.lock();
           if (!c || c->isRemoved()) return;
           c->playing = false;

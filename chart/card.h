@@ -17,14 +17,11 @@
 #include <memory>
 #include <string>
 
+#include "chart/chart_data.h"
+#include "chart/speech.h"
 #include "engine/display/display_object.h"
 
 namespace chart {
-
-// Plays an item's clip: consonants by symbol, vowels by record number,
-// numbers by digit. onComplete runs when the clip ends; the result is false
-// when no clip was played (then onComplete never runs).
-using SpeakFn = std::function<bool(const std::string& id, const std::string& type, std::function<void()> onComplete)>;
 
 class ChartCard : public engine::Group {
  public:
@@ -38,21 +35,32 @@ class ChartCard : public engine::Group {
   static std::shared_ptr<ChartCard> make() { return std::make_shared<ChartCard>(); }
 
   // What the card is.
-  std::string chartType;   // "consonants", "vowels", "tones", "numbers"
-  std::string speakType;   // tones speak as "vowels"
-  std::string speakId;
+  ChartKind kind = ChartKind::Consonants;
+  Utterance utterance;  // what a tap says (tone marks speak as vowels)
   std::string cls = "all";
   int index = 0;
   double cardWidth = 0, cardHeight = 0;
 
-  // Its parts (null when the card has none).
-  engine::DisplayObjectPtr base, tlTxt, trTxt, line, midTxt, midTxt2, bcTxt, badge, brTxt, photo, focusRect;
+  // Its parts (null when the card has none); CardTexts says what each text holds.
+  engine::DisplayObjectPtr base;         // the nine-slice card
+  engine::DisplayObjectPtr thaiNameTxt;  // top left: the name in Thai
+  engine::DisplayObjectPtr meaningTxt;   // top right: the English key word or name
+  engine::DisplayObjectPtr line;         // the rule under the two top texts
+  engine::DisplayObjectPtr symbolTxt;    // the large letter, form, mark or numeral
+  engine::DisplayObjectPtr digitTxt;     // numerals: the Arabic digit, hidden at rest
+  engine::DisplayObjectPtr rtgsNameTxt;  // bottom centre: the name in RTGS letters
+  engine::DisplayObjectPtr badge;        // bottom left: the class word on its colour
+  engine::DisplayObjectPtr soundTxt;     // bottom right: the sounds, the IPA or the RTGS reading
+  engine::DisplayObjectPtr photo;        // consonants: the picture, once loaded
+  engine::DisplayObjectPtr focusRect;    // the highlight, made on first use
   // Makes the highlight on first use.
   std::function<engine::DisplayObjectPtr()> makeFocusRect;
 
-  // Reads the saved view mode and speaks; given by the chart screen.
+  // Reads the saved view mode; given by the chart screen.
   std::function<int()> savedMode;
-  SpeakFn speak;
+  // Says the utterance; given by the chart screen. Without one a tap only
+  // highlights the card.
+  std::shared_ptr<Speaker> speaker;
 
   bool playing = false;
   bool active = false;  // a touch may still become a tap

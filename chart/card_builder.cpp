@@ -73,7 +73,7 @@ std::string loadCardImage(ChartCard& card, const std::string& symbol, std::optio
   auto img = sheet ? engine::Image::make(sheet, *data->getFrameIndex(key)) : nullptr;
   if (!img) return "";
   fitInto(*img, 0.65 * w, 0.55 * w);
-  img->setPosition(card.midTxt ? card.midTxt->x() : 0, -card.cardHeight / 2 + 0.565 * w);
+  img->setPosition(card.symbolTxt ? card.symbolTxt->x() : 0, -card.cardHeight / 2 + 0.565 * w);
   img->setAlpha(0.125);
   img->name = "card.photo";
   // Behind the texts, above the base.
@@ -90,20 +90,20 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
   const ChartRecord& r = *o.data;
   card->cardWidth = w;
   card->cardHeight = h;
-  card->chartType = o.chartType;
+  card->kind = o.kind;
   card->index = o.index;
-  card->name = "card." + o.chartType + "." + std::to_string(o.index);
-  CardTexts t = cardTextsFor(r, o.chartType, o.language);
-  card->speakType = t.speakType;
-  card->speakId = t.speakId;
+  card->name = "card." + std::string(chartName(o.kind)) + "." + std::to_string(o.index);
+  CardTexts t = cardTextsFor(r, o.kind, o.language);
+  card->utterance = t.utterance;
   card->cls = t.cls;
 
   card->base = nineSlice(o.sheet, w, h);
   card->insert(card->base);
 
-  const bool vowels = o.chartType == "vowels";
+  const bool vowels = o.kind == ChartKind::Vowels, tones = o.kind == ChartKind::Tones;
+  const bool consonants = o.kind == ChartKind::Consonants, numbers = o.kind == ChartKind::Numbers;
   const double L = upTo4((vowels ? 0.5 : 0.6) * w), M = upTo4(0.125 * w), S = M, m = 0.07 * w;
-  const double brShift = 0.15 * M;
+  const double soundShift = 0.15 * M;  // the sound text sits a little right of its place
   // Positions below are from the card's top-left corner; the card's origin is its centre.
   const double ox = -w / 2, oy = -h / 2;
   auto place = [&](const DisplayObjectPtr& obj, double x, double y) {
@@ -111,112 +111,112 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
     card->insert(obj);
   };
 
-  const bool hasTl = !t.tl.empty(), hasTr = !t.tr.empty();
-  if (hasTl) {
-    auto tl = newThaiText(t.tl, M);
-    tl->name = "card.tl";
-    place(tl, hasTr ? tl->width() / 2 + 0.075 * w : w / 2, tl->height() / 2 + 0.045 * w);
-    card->tlTxt = tl;
+  const bool hasName = !t.thaiName.empty(), hasMeaning = !t.meaning.empty();
+  if (hasName) {
+    auto thaiName = newThaiText(t.thaiName, M);
+    thaiName->name = "card.thaiName";
+    place(thaiName, hasMeaning ? thaiName->width() / 2 + 0.075 * w : w / 2, thaiName->height() / 2 + 0.045 * w);
+    card->thaiNameTxt = thaiName;
   }
-  if (hasTr) {
-    auto tr = newThaiText(t.tr, M);
-    tr->name = "card.tr";
-    limitWidth(*tr, 0.65 * w);
-    place(tr, hasTl ? w - tr->contentWidth() / 2 - m : w / 2, tr->height() / 2 + 0.045 * w);
-    card->trTxt = tr;
+  if (hasMeaning) {
+    auto meaning = newThaiText(t.meaning, M);
+    meaning->name = "card.meaning";
+    limitWidth(*meaning, 0.65 * w);
+    place(meaning, hasName ? w - meaning->contentWidth() / 2 - m : w / 2, meaning->height() / 2 + 0.045 * w);
+    card->meaningTxt = meaning;
   }
   // Two long top texts would run into each other: both shrink alike until
   // they fit side by side with a small gap.
-  if (hasTl && hasTr) {
+  if (hasName && hasMeaning) {
     const double room = w - 0.075 * w - m - 0.03 * w;
-    const double tlW = card->tlTxt->contentWidth(), trW = card->trTxt->contentWidth();
-    if (tlW + trW > room) {
-      const double f = room / (tlW + trW);
-      for (auto* t : {card->tlTxt.get(), card->trTxt.get()}) {
+    const double nameW = card->thaiNameTxt->contentWidth(), meaningW = card->meaningTxt->contentWidth();
+    if (nameW + meaningW > room) {
+      const double f = room / (nameW + meaningW);
+      for (auto* t : {card->thaiNameTxt.get(), card->meaningTxt.get()}) {
         t->setXScale(t->xScale() * f);
         t->setYScale(t->yScale() * f);
       }
-      card->tlTxt->setX(ox + card->tlTxt->contentWidth() / 2 + 0.075 * w);
-      card->trTxt->setX(ox + w - card->trTxt->contentWidth() / 2 - m);
+      card->thaiNameTxt->setX(ox + card->thaiNameTxt->contentWidth() / 2 + 0.075 * w);
+      card->meaningTxt->setX(ox + w - card->meaningTxt->contentWidth() / 2 - m);
     }
   }
-  if (hasTl && hasTr) {
+  if (hasName && hasMeaning) {
     auto line = newRect(0.9 * w, std::max(1.0, 0.01 * h), "ededed");
-    place(line, w / 2, (card->tlTxt->y() - oy) + 0.55 * card->tlTxt->height());
+    place(line, w / 2, (card->thaiNameTxt->y() - oy) + 0.55 * card->thaiNameTxt->height());
     card->line = line;
   }
-  if (!t.bc.empty()) {
-    auto bc = newThaiText(t.bc, M);
-    bc->name = "card.bc";
-    limitWidth(*bc, 0.9 * w);
-    const bool low = o.chartType == "consonants" && r.position >= 13 && r.position <= 16;
-    place(bc, w / 2, (low ? 0.875 : 0.85) * h - bc->height() / 2 - m);
-    card->bcTxt = bc;
+  if (!t.rtgsName.empty()) {
+    auto rtgs = newThaiText(t.rtgsName, M);
+    rtgs->name = "card.rtgsName";
+    limitWidth(*rtgs, 0.9 * w);
+    const bool low = consonants && r.position >= 13 && r.position <= 16;
+    place(rtgs, w / 2, (low ? 0.875 : 0.85) * h - rtgs->height() / 2 - m);
+    card->rtgsNameTxt = rtgs;
   }
   bool hasBadge = false;
-  if (!t.badge.empty()) {
+  if (!t.classWord.empty()) {
     hasBadge = true;
     const double bw = (vowels ? 0.28 : 0.25) * w;
     auto box = engine::Group::make();
     auto fill = newRect(bw, M, t.badgeColor);
     box->insert(fill);
     const bool thai = o.language == THAI;
-    auto word = newThaiText(t.badge, thai ? 0.65 * S : S, "ffffff");
+    auto word = newThaiText(t.classWord, thai ? 0.65 * S : S, "ffffff");
     limitWidth(*word, 0.7 * bw);
-    word->setX(t.badge == "high" ? 0.0125 * bw : 0);
+    word->setX(t.classWord == "high" ? 0.0125 * bw : 0);
     box->insert(word);
     box->name = "card.badge";
     place(box, bw / 2 + m, h - M / 2 - m);
     card->badge = box;
   }
-  if (!t.br.empty()) {
-    std::shared_ptr<engine::Text> br =
-        t.brInIpaFont ? engine::Text::make(t.br, kIpaFont, 0.1 * w) : newThaiText(t.br, M);
-    if (t.brInIpaFont) br->setFillColor(hexColor(kTextGrey));
-    br->name = "card.br";
-    const double bw = br->contentWidth();
-    place(br, hasBadge ? w - bw / 2 - m + brShift : w / 2 + brShift, h - br->height() / 2 - m);
-    card->brTxt = br;
+  if (!t.sound.empty()) {
+    std::shared_ptr<engine::Text> sound =
+        t.soundInIpaFont ? engine::Text::make(t.sound, kIpaFont, 0.1 * w) : newThaiText(t.sound, M);
+    if (t.soundInIpaFont) sound->setFillColor(hexColor(kTextGrey));
+    sound->name = "card.sound";
+    const double bw = sound->contentWidth();
+    place(sound, hasBadge ? w - bw / 2 - m + soundShift : w / 2 + soundShift, h - sound->height() / 2 - m);
+    card->soundTxt = sound;
   }
   {
     // The consonant's place in a vowel or tone form is shown as a dotted
     // circle, on which the marks above and below sit as on a letter.
-    std::string shown = t.mid;
-    if (vowels || o.chartType == "tones")
+    std::string shown = t.symbol;
+    if (vowels || tones)
       for (std::size_t at; (at = shown.find('-')) != std::string::npos;) shown.replace(at, 1, "\u25CC");
-    auto mid = newThaiText(shown, L);
-    mid->name = "card.mid";
-    limitWidth(*mid, 0.8 * w);
+    auto symbol = newThaiText(shown, L);
+    symbol->name = "card.symbol";
+    limitWidth(*symbol, 0.8 * w);
     double y = 0.45 * h;
-    if (o.chartType == "consonants" && !r.id && r.position == 16) y = 0.4 * h;
+    if (consonants && !r.id && r.position == 16) y = 0.4 * h;
     if (vowels && !r.id && (r.position == 13 || r.position == 14 || r.position == 26 || r.position == 27))
       y = 0.51 * h;
-    if (o.chartType == "tones") y = 0.575 * h;
-    if (o.chartType == "numbers") y = 0.475 * h;
-    place(mid, w / 2, y);
+    if (tones) y = 0.575 * h;
+    if (numbers) y = 0.475 * h;
+    place(symbol, w / 2, y);
     // A tone mark on its dotted circle stands as high as a letter: it is
     // fitted between the name above and the reading below.
-    if (o.chartType == "tones" && card->tlTxt && card->brTxt && shown != t.mid) {
-      const double top = card->tlTxt->y() + card->tlTxt->contentHeight() / 2;
-      const double bottom = card->brTxt->y() - card->brTxt->contentHeight() / 2;
+    if (tones && card->thaiNameTxt && card->soundTxt && shown != t.symbol) {
+      const double top = card->thaiNameTxt->y() + card->thaiNameTxt->contentHeight() / 2;
+      const double bottom = card->soundTxt->y() - card->soundTxt->contentHeight() / 2;
       const double room = std::max(1.0, bottom - top);
-      if (mid->contentHeight() > room) {
-        const double f = room / mid->contentHeight();
-        mid->setXScale(mid->xScale() * f);
-        mid->setYScale(mid->yScale() * f);
+      if (symbol->contentHeight() > room) {
+        const double f = room / symbol->contentHeight();
+        symbol->setXScale(symbol->xScale() * f);
+        symbol->setYScale(symbol->yScale() * f);
       }
-      mid->setY((top + bottom) / 2);
+      symbol->setY((top + bottom) / 2);
     }
-    card->midTxt = mid;
+    card->symbolTxt = symbol;
   }
-  if (o.chartType == "numbers") {
-    auto mid2 = engine::Text::make(t.mid2, engine::fonts::kSystemFont, L / 2);
-    mid2->setFillColor(hexColor(kTextGrey));
-    limitWidth(*mid2, 0.8 * w);
-    mid2->setAlpha(0);
-    mid2->name = "card.digit";
-    place(mid2, w / 2, 0.525 * h);
-    card->midTxt2 = mid2;
+  if (numbers) {
+    auto digit = engine::Text::make(t.digit, engine::fonts::kSystemFont, L / 2);
+    digit->setFillColor(hexColor(kTextGrey));
+    limitWidth(*digit, 0.8 * w);
+    digit->setAlpha(0);
+    digit->name = "card.digit";
+    place(digit, w / 2, 0.525 * h);
+    card->digitTxt = digit;
   }
   card->makeFocusRect = [w, h] {
     auto f = newRect(w - 4, h - 4, "59bbdf");
@@ -227,7 +227,7 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
   };
   card->savedMode = [] { return App().displayMode(); };
   card->installTouch();
-  if (!o.noImage && o.chartType == "consonants") loadCardImage(*card, r.symbol, o.displayMode);
+  if (!o.noImage && consonants) loadCardImage(*card, r.symbol, o.displayMode);
   return card;
 }
 

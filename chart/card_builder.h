@@ -13,7 +13,7 @@ namespace chart {
 struct SymbolCardOptions {
   double width = 0, height = 0;
   const ChartRecord* data = nullptr;
-  std::string chartType;
+  ChartKind kind = ChartKind::Consonants;
   int index = 0;  // the record's position, from 1
   std::string sheet = "images/cardsheet2.png";
   std::optional<int> displayMode;  // the mode the picture takes when loaded, instead of the saved one

@@ -30,7 +30,7 @@ void ChartScreen::startShowSequence() {
     restoreBanner();
   };
   if (App().settings.opened.value_or(0) == 1) {
-    showInstructionFirstTime = true;
+    instruction.showInstructionFirstTime = true;
     showInstruction(bannerStart);
   } else {
     AskRate();
@@ -39,7 +39,7 @@ void ChartScreen::startShowSequence() {
 }
 
 void ChartScreen::makeRoom() {
-  behindOverlay([this] {
+  hourglass.behind([this] {
     prepareMenu();
     prepareCharts(true);
   });
@@ -50,27 +50,27 @@ void ChartScreen::showBanner() {
   if (app.isSimulator || app.adGuardActive() || !app.adsHelper) return;
   std::weak_ptr<int> alive = alive_;
   app.adsHelper->showBanner([this, alive] {
-    if (alive.expired() || adsHeight != 0) return;
-    adsHeight = App().adsHelper ? App().adsHelper->isBannerShowing() : 0;
-    if (adsHeight > 0) makeRoom();
+    if (alive.expired() || banner.adsHeight != 0) return;
+    banner.adsHeight = App().adsHelper ? App().adsHelper->isBannerShowing() : 0;
+    if (banner.adsHeight > 0) makeRoom();
   });
 }
 
 void ChartScreen::removeBanner() {
   if (App().adsHelper) App().adsHelper->hideBanner();
-  adsHeight = 0;
+  banner.adsHeight = 0;
   makeRoom();
 }
 
-void ChartScreen::cancelBannerPoll() {
+void ChartBanner::cancelBannerPoll() {
   if (bannerPoll) engine::rt().timers().cancel(bannerPoll);
   bannerPoll = {};
 }
 
 void ChartScreen::restoreBanner() {
-  cancelBannerPoll();
+  banner.cancelBannerPoll();
   std::weak_ptr<int> alive = alive_;
-  bannerPoll = engine::rt().timers().performWithDelay(
+  banner.bannerPoll = engine::rt().timers().performWithDelay(
       kPollMs,
       [this, alive] {
         if (alive.expired()) return;
@@ -84,15 +84,15 @@ void ChartScreen::restoreBanner() {
           return;
         }
         const double shown = app.adsHelper ? app.adsHelper->isBannerShowing() : 0;
-        if (adsHeight == 0 || shown <= 0) {
+        if (banner.adsHeight == 0 || shown <= 0) {
           showBanner();
           return;
         }
-        if (!isWatchVideoAsked && app.adsHelper && app.adsHelper->isVideoReady()) {
+        if (!banner.isWatchVideoAsked && app.adsHelper && app.adsHelper->isVideoReady()) {
           if (app.Alert && engine::Alerts::of(engine::rt()).isShowing(app.Alert)) {
             // Never over another alert: wait, then poll again once it is gone.
-            cancelBannerPoll();
-            bannerPoll = engine::rt().timers().performWithDelay(
+            banner.cancelBannerPoll();
+            banner.bannerPoll = engine::rt().timers().performWithDelay(
                 kAlertWaitMs,
                 [this, alive] {
                   if (alive.expired()) return;
@@ -111,7 +111,7 @@ void ChartScreen::restoreBanner() {
 void ChartScreen::showWatchVideoDialog(bool force) {
   ChartApp& app = App();
   if (!app.adsHelper || !app.adsHelper->isVideoReady()) return;
-  if (isWatchVideoAsked && !force) return;
+  if (banner.isWatchVideoAsked && !force) return;
   auto& alerts = engine::Alerts::of(engine::rt());
   if (app.Alert) alerts.cancel(app.Alert);
   const bool thai = app.language() == THAI;
@@ -133,18 +133,18 @@ void ChartScreen::showWatchVideoDialog(bool force) {
           if (!alive.expired()) removeBanner();
         });
       });
-  isWatchVideoAsked = true;
+  banner.isWatchVideoAsked = true;
 }
 
 void ChartScreen::testAd() {
-  adsHeight = 90;
-  loading();
+  banner.adsHeight = 90;
+  hourglass.loading();
   std::weak_ptr<int> alive = alive_;
   engine::rt().timers().performWithDelay(33, [this, alive] {
     if (alive.expired()) return;
     prepareMenu();
     prepareCharts(true);
-    loaded();
+    hourglass.loaded();
   });
 }
 

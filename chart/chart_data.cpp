@@ -14,7 +14,7 @@ struct Need {
   std::string ChartRecord::*field;
 };
 
-const std::vector<Need>& needsOf(std::string_view chart) {
+const std::vector<Need>& needsOf(ChartKind chart) {
   static const std::vector<Need> consonants = {
       {"symbol", &ChartRecord::symbol},           {"nameTh", &ChartRecord::nameTh},
       {"meaning", &ChartRecord::meaning},         {"class", &ChartRecord::cls},
@@ -29,22 +29,37 @@ const std::vector<Need>& needsOf(std::string_view chart) {
   static const std::vector<Need> numbers = {{"numberal", &ChartRecord::numberal}, {"number", &ChartRecord::number},
                                             {"written", &ChartRecord::written},   {"writtenEn", &ChartRecord::writtenEn},
                                             {"rtgs", &ChartRecord::rtgs}};
-  static const std::vector<Need> none;
-  if (chart == "consonants") return consonants;
-  if (chart == "vowels") return vowels;
-  if (chart == "tones") return tones;
-  if (chart == "numbers") return numbers;
-  return none;
+  switch (chart) {
+    case ChartKind::Consonants: return consonants;
+    case ChartKind::Vowels: return vowels;
+    case ChartKind::Tones: return tones;
+    case ChartKind::Numbers: return numbers;
+  }
+  return consonants;
 }
 
 }  // namespace
 
-std::optional<std::vector<ChartRecord>> parseChart(std::string_view chartName, std::string_view xmlText) {
+std::string_view chartName(ChartKind kind) {
+  switch (kind) {
+    case ChartKind::Consonants: return "consonants";
+    case ChartKind::Vowels: return "vowels";
+    case ChartKind::Tones: return "tones";
+    case ChartKind::Numbers: return "numbers";
+  }
+  return "consonants";
+}
+
+ChartKind chartAt(int index) {
+  return index >= 1 && index <= 4 ? kChartKinds[static_cast<std::size_t>(index - 1)] : ChartKind::Consonants;
+}
+
+std::optional<std::vector<ChartRecord>> parseChart(ChartKind chart, std::string_view xmlText) {
   pugi::xml_document doc;
   if (!doc.load_buffer(xmlText.data(), xmlText.size())) return std::nullopt;
   pugi::xml_node root = doc.document_element();
   if (!root) return std::nullopt;
-  const auto& needs = needsOf(chartName);
+  const auto& needs = needsOf(chart);
   std::vector<ChartRecord> out;
   int pos = 0;
   for (pugi::xml_node rec : root.children("record")) {
@@ -65,21 +80,21 @@ std::optional<std::vector<ChartRecord>> parseChart(std::string_view chartName, s
   return out;
 }
 
-std::optional<std::vector<ChartRecord>> loadChart(const std::string& resourceDir, std::string_view chartName) {
-  std::string path = resourceDir + "/data/glyphwood/" + std::string(chartName) + ".xml";
+std::optional<std::vector<ChartRecord>> loadChart(const std::string& resourceDir, ChartKind chart) {
+  std::string path = resourceDir + "/data/glyphwood/" + std::string(chartName(chart)) + ".xml";
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;
   ss << in.rdbuf();
-  return parseChart(chartName, ss.str());
+  return parseChart(chart, ss.str());
 }
 
-CardSize cardSizeFor(int n, std::string_view chartName, double W) {
+CardSize cardSizeFor(int n, ChartKind chart, double W) {
   if (n < 1) n = 1;
   const double u = 0.96 * W;
   CardSize s;
   s.width = 0.97 * u / n;
-  s.height = s.width * ((chartName == "consonants" || chartName == "vowels") ? 1.1 : 1.0);
+  s.height = s.width * ((chart == ChartKind::Consonants || chart == ChartKind::Vowels) ? 1.1 : 1.0);
   // One column has no gap to share out; it takes the cap, as two columns do.
   const double cap = 0.02 * W;
   const double g = n > 1 ? 0.03 * u / (n - 1) : cap;
@@ -103,49 +118,51 @@ std::optional<BadgeStyle> badgeFor(std::string_view cls) {
   return std::nullopt;
 }
 
-CardTexts cardTextsFor(const ChartRecord& r, std::string_view chart, Language language) {
+CardTexts cardTextsFor(const ChartRecord& r, ChartKind chart, Language language) {
   CardTexts t;
   const bool thai = language == Language::Thai;
   auto badge = [&] {
     if (auto b = badgeFor(r.cls)) {
-      t.badge = thai ? b->thai : b->english;
+      t.classWord = thai ? b->thai : b->english;
       t.badgeColor = b->color;
     }
   };
-  if (chart == "consonants") {
-    t.tl = r.nameTh;
-    t.tr = r.meaning;
-    t.mid = r.symbol;
-    t.bc = r.nameRtgs;
-    badge();
-    t.br = thai ? r.initialRtgsTh + "/" + r.finalRtgsTh : r.initialRtgs + "/" + r.finalRtgs;
-    t.speakType = "consonants";
-    t.speakId = r.symbol;
-    t.cls = r.cls;
-  } else if (chart == "vowels") {
-    t.tl = r.nameTh;
-    t.mid = r.symbol;
-    t.bc = r.nameRtgs;
-    badge();
-    t.br = "[" + r.ipa + "]";
-    t.brInIpaFont = true;
-    t.speakType = "vowels";
-    t.speakId = std::to_string(r.recordNumber());
-    t.cls = r.cls;
-  } else if (chart == "tones") {
-    t.tl = r.nameTh;
-    t.mid = r.symbol;
-    t.br = r.nameRtgs;
-    t.speakType = "vowels";
-    t.speakId = std::to_string(32 + r.position);
-  } else if (chart == "numbers") {
-    t.tl = r.written;
-    t.tr = r.writtenEn;
-    t.mid = r.numberal;
-    t.mid2 = r.number;
-    t.br = r.rtgs;
-    t.speakType = "numbers";
-    t.speakId = r.number;
+  switch (chart) {
+    case ChartKind::Consonants:
+      t.thaiName = r.nameTh;
+      t.meaning = r.meaning;
+      t.symbol = r.symbol;
+      t.rtgsName = r.nameRtgs;
+      badge();
+      t.sound = thai ? r.initialRtgsTh + "/" + r.finalRtgsTh : r.initialRtgs + "/" + r.finalRtgs;
+      t.utterance = Utterance::letter(r.symbol);
+      t.cls = r.cls;
+      break;
+    case ChartKind::Vowels:
+      t.thaiName = r.nameTh;
+      t.symbol = r.symbol;
+      t.rtgsName = r.nameRtgs;
+      badge();
+      t.sound = "[" + r.ipa + "]";
+      t.soundInIpaFont = true;
+      t.utterance = Utterance::vowel(r.recordNumber());
+      t.cls = r.cls;
+      break;
+    case ChartKind::Tones:
+      // A tone mark speaks as the vowel clip after the 32 vowels.
+      t.thaiName = r.nameTh;
+      t.symbol = r.symbol;
+      t.sound = r.nameRtgs;
+      t.utterance = Utterance::vowel(32 + r.position);
+      break;
+    case ChartKind::Numbers:
+      t.thaiName = r.written;
+      t.meaning = r.writtenEn;
+      t.symbol = r.numberal;
+      t.digit = r.number;
+      t.sound = r.rtgs;
+      t.utterance = Utterance::numeral(r.number);
+      break;
   }
   return t;
 }

@@ -18,7 +18,6 @@
 #include "engine/widget/scroll_view.h"
 #include "foundation/debugger.h"
 #include "foundation/global.h"
-#include "modules/thai_tts.h"
 #include "modules/touch.h"
 #include "ui/vbutton.h"
 
@@ -26,8 +25,6 @@ namespace chart {
 
 using engine::DisplayObjectPtr;
 using engine::TweenParams;
-
-SpeakFn ChartScreen::speakHook;
 
 namespace {
 
@@ -76,7 +73,9 @@ void detach(engine::DisplayObject& o) {
 
 }  // namespace
 
-ChartScreen::ChartScreen() = default;
+double ChartFrame::barHeight() const { return titleRect ? titleRect->height() : 0.0625 * contentH(); }
+
+ChartScreen::ChartScreen(std::shared_ptr<Speaker> speaker) : speaker_(std::move(speaker)) {}
 ChartScreen::~ChartScreen() { App().clearBackHandler(alive_.get()); }
 
 void ChartScreen::create(engine::SceneEvent& e) {
@@ -84,9 +83,9 @@ void ChartScreen::create(engine::SceneEvent& e) {
   ChartApp& app = App();
   const Language lang = app.language();
   const double Wc = contentW(), Hc = contentH();
-  adsHeight = 0;
+  banner.adsHeight = 0;
   const std::string res = engine::io::resourceDir().string();
-  for (const auto& n : chartNames) records[n] = loadChart(res, n).value_or(std::vector<ChartRecord>{});
+  for (ChartKind k : kChartKinds) grid.records[k] = loadChart(res, k).value_or(std::vector<ChartRecord>{});
 
   // Background: a swipe beside the charts moves between them.
   auto bg = newRect(Wc, Hc, "eeeeee");
@@ -102,20 +101,20 @@ void ChartScreen::create(engine::SceneEvent& e) {
     if (auto s = self()) s->previousChart();
   };
   AddSwipeSupport(*bg, so);
-  background = bg;
+  frame.background = bg;
 
   // Title bar.
   auto titleGroup = engine::Group::make();
   titleGroup->name = "chart.titleBar";
   const double barH = 0.0625 * Hc, ruleH = Hc / 128;
-  titleRect = newRect(Wc, barH, "89c6e8");
-  titleRect->setPosition(Wc / 2, barH / 2);
-  titleGroup->insert(titleRect);
+  frame.titleRect = newRect(Wc, barH, "89c6e8");
+  frame.titleRect->setPosition(Wc / 2, barH / 2);
+  titleGroup->insert(frame.titleRect);
   auto rule = newRect(Wc, ruleH, "86bddb");
   rule->setPosition(Wc / 2, barH - ruleH / 2);
   titleGroup->insert(rule);
-  titleFontSize = upTo4(0.625 * barH);
-  const double titleY = barH / 2 - 0.1 * titleFontSize;
+  frame.titleFontSize = upTo4(0.625 * barH);
+  const double titleY = barH / 2 - 0.1 * frame.titleFontSize;
   double logoRight = 0, logoW = barH;
   if (auto logo = boxedImage("images/logo.png", 0.8 * barH * 4, 0.8 * barH)) {
     logo->setAlpha(0.9);
@@ -124,12 +123,12 @@ void ChartScreen::create(engine::SceneEvent& e) {
     logoRight = logoW * 1.5;
     titleGroup->insert(logo);
   }
-  titleTxt = newThaiText(Tx(kAppName, lang), titleFontSize, "ffffff");
-  titleTxt->name = "chart.title";
-  limitWidth(*titleTxt, 0.45 * Wc);
-  titleTxt->setAnchor(0, 0.5);
-  titleTxt->setPosition(logoRight + 0.015 * Wc, titleY);
-  titleGroup->insert(titleTxt);
+  frame.titleTxt = newThaiText(Tx(kAppName, lang), frame.titleFontSize, "ffffff");
+  frame.titleTxt->name = "chart.title";
+  limitWidth(*frame.titleTxt, 0.45 * Wc);
+  frame.titleTxt->setAnchor(0, 0.5);
+  frame.titleTxt->setPosition(logoRight + 0.015 * Wc, titleY);
+  titleGroup->insert(frame.titleTxt);
   // Five quick taps on the title (each within 300 ms of the last) open the
   // debug log; once it is there they show or hide it.
   MultiTapOptions taps;
@@ -143,20 +142,20 @@ void ChartScreen::create(engine::SceneEvent& e) {
       dbg("Debugger is ON");
     }
   };
-  AddMultiTapSupport(*titleTxt, taps);
-  if (auto icon = boxedImage("images/main-menu.png", Wc, titleTxt->contentHeight() / 2)) {
+  AddMultiTapSupport(*frame.titleTxt, taps);
+  if (auto icon = boxedImage("images/main-menu.png", Wc, frame.titleTxt->contentHeight() / 2)) {
     icon->setAlpha(0.7);
     icon->setPosition(0, titleY);
     titleGroup->insert(icon);
-    menuBtn = icon;
+    menu.menuBtn = icon;
   }
   auto hit = newRect(1.7 * logoW, barH, "89c6e8");
   hit->setAlpha(0.01);
   hit->setPosition(1.7 * logoW / 2, barH / 2);
   // The side menu opens from here.
-  menuHit = newButton(hit, 0, 0);
-  menuHit->name = "chart.menuHit";
-  titleGroup->insert(menuHit);
+  menu.menuHit = newButton(hit, 0, 0);
+  menu.menuHit->name = "chart.menuHit";
+  titleGroup->insert(menu.menuHit);
   const double q = barH - ruleH;
   const std::array<const char*, 3> quick = {"images/grid-button64.png", "images/filter-button64.png",
                                             "images/picture642.png"};
@@ -187,10 +186,10 @@ void ChartScreen::create(engine::SceneEvent& e) {
     b->setPosition(Wc - q / 2 - i * q, titleY);
     b->name = std::string("chart.quick.") + std::to_string(i + 1);
     titleGroup->insert(b);
-    (i == 0 ? gridBtn : i == 1 ? filterBtn : modeBtn) = b;
+    (i == 0 ? controls.gridBtn : i == 1 ? controls.filterBtn : controls.modeBtn) = b;
   }
 
-  columns = 2;
+  grid.columns = 2;
   // Tab row.
   SlashMenuOptions mo;
   for (const char* t : Tx(kTabs, lang)) mo.items.push_back(t);
@@ -198,22 +197,22 @@ void ChartScreen::create(engine::SceneEvent& e) {
   mo.listener = [self](int index) {
     auto s = self();
     if (!s) return;
-    thai_tts::thaiTTS().cancel();
+    s->cancelSpeech();
     engine::rt().kit().cancelAll();
     s->resetAllCards();
-    s->removeToast();
+    s->toast.remove();
     s->changeCharts(index);
   };
-  menu = createSlashMenu(mo);
+  tabs.row = createSlashMenu(mo);
   // The row must end left of the play-all button: a font that makes it
   // longer is taken down until it fits.
   const double rowLimit = 0.84 * Wc;
   for (int tries = 0; tries < 3; ++tries) {
-    const double right = menu->labelTxts.back()->x() + menu->labelTxts.back()->contentWidth() / 2;
+    const double right = tabs.row->labelTxts.back()->x() + tabs.row->labelTxts.back()->contentWidth() / 2;
     if (right <= rowLimit) break;
     const double fs = (mo.fontSize > 0 ? mo.fontSize : Wc * 0.0675) * rowLimit / right;
     mo.fontSize = fs;
-    menu = createSlashMenu(mo);
+    tabs.row = createSlashMenu(mo);
   }
 
   // Play-all button in the band between the title bar and the charts.
@@ -223,26 +222,26 @@ void ChartScreen::create(engine::SceneEvent& e) {
     auto btn = newButton(img, 1);
     btn->setPosition(Wc - 0.8 * img->contentWidth(), (0.125 * Hc + barH) / 2);
     btn->name = "chart.playAll";
-    playBtn = btn;
+    reading.playBtn = btn;
   }
 
   view.insert(bg);
   view.insert(titleGroup);
-  if (playBtn) view.insert(playBtn);
-  view.insert(menu);
-  menuHeight = Hc - barH;
-  yTop = 0;
+  if (reading.playBtn) view.insert(reading.playBtn);
+  view.insert(tabs.row);
+  frame.menuHeight = Hc - barH;
+  frame.yTop = 0;
   if (app.isiPhoneX) {
     auto band = newRect(Wc, kNotchBand, "000000");
     band->setPosition(Wc / 2, kNotchBand / 2);
     band->name = "chart.notch";
     view.insert(band);
     titleGroup->translate(0, kNotchBand);
-    yTop = kNotchBand;
+    frame.yTop = kNotchBand;
   }
-  yUnderTitle = titleGroup->y() + barH - ruleH;
-  if (playBtn) playBtn->translate(0, yTop);
-  menu->translate(0, yTop);
+  frame.yUnderTitle = titleGroup->y() + barH - ruleH;
+  if (reading.playBtn) reading.playBtn->translate(0, frame.yTop);
+  tabs.row->translate(0, frame.yTop);
   installControls();
   prepareCharts();
 }
@@ -263,16 +262,16 @@ void ChartScreen::show(engine::SceneEvent& e) {
 
 void ChartScreen::onBackKey() {
   ChartApp& app = App();
-  auto toast = notifier.lock();
-  if (!toast || toast->isRemoved()) {
+  auto shown = toast.notifier();
+  if (!shown || shown->isRemoved()) {
     NotifyOptions n;
     n.text = app.language() == THAI ? "กดอีกครั้งเพื่อออก" : "Press again to exit";
     n.color = "black";
     n.duration = 1500;
-    showNotify(n);
+    toast.show(n);
     return;
   }
-  if (toast->alpha() < 1) return;  // fading out: no longer shown
+  if (shown->alpha() < 1) return;  // fading out: no longer shown
   ChartEntry* entry = ChartEntry::current();
   auto leave = [entry] {
     if (entry) entry->exitApp();
@@ -296,27 +295,26 @@ void ChartScreen::hide(engine::SceneEvent& e) {
   if (e.phase != "did") return;
   // A removed screen's back handler never outlives it.
   App().clearBackHandler(alive_.get());
-  cancelBannerPoll();
+  banner.cancelBannerPoll();
   if (ChartEntry* entry = ChartEntry::current()) entry->removeSceneLater("portraitscene");
 }
 
 void ChartScreen::destroy(engine::SceneEvent&) {
   App().clearBackHandler(alive_.get());
   if (App().adsHelper) App().adsHelper->hideBanner();
-  adsHeight = 0;
-  cancelBannerPoll();
-  removeOverlays();
-  removeToast();
-  if (auto w = wall.lock()) w->removeSelf();
-  for (auto& c : charts)
+  banner.adsHeight = 0;
+  banner.cancelBannerPoll();
+  controls.remove();
+  hourglass.remove();
+  toast.remove();
+  if (reading.filmRect) reading.filmRect->removeSelf();
+  instruction.remove();
+  menu.remove();
+  if (auto w = tabs.wall.lock()) w->removeSelf();
+  for (auto& c : grid.charts)
     if (c->view) c->view->removeSelf();
-  charts.clear();
-  currentChart.reset();
-}
-
-void ChartScreen::removeToast() {
-  if (auto t = notifier.lock()) t->removeSelf();
-  notifier.reset();
+  grid.charts.clear();
+  grid.currentChart.reset();
 }
 
 void ChartScreen::wireCard(ChartCard& card) {
@@ -327,26 +325,30 @@ void ChartScreen::wireCard(ChartCard& card) {
   card.onSwipeRight = [this, alive] {
     if (!alive.expired()) previousChart();
   };
-  card.speak = [](const std::string& id, const std::string& type, std::function<void()> done) {
-    return speakHook ? speakHook(id, type, std::move(done)) : false;
-  };
+  card.speaker = speaker_;
 }
 
-std::shared_ptr<Chart> ChartScreen::createChart(int cols, const std::string& chartName) {
+void ChartScreen::cancelSpeech() {
+  if (speaker_) speaker_->cancel();
+}
+
+std::shared_ptr<Chart> ChartScreen::createChart(int cols, ChartKind kind) {
   auto chart = std::make_shared<Chart>();
-  chart->name = chartName;
+  chart->kind = kind;
+  chart->name = chartName(kind);
+  chart->index = chart::chartIndex(kind);
   chart->columns = cols;
-  chart->top = 0.125 * contentH() + yTop;
-  CardSize size = cardSizeFor(cols, chartName, contentW());
+  chart->top = 0.125 * contentH() + frame.yTop;
+  CardSize size = cardSizeFor(cols, kind, contentW());
   chart->spacing = size.gap;
   const Language lang = App().language();
-  const auto& recs = records[chartName];
+  const auto& recs = grid.records[kind];
   for (std::size_t i = 0; i < recs.size(); ++i) {
     SymbolCardOptions o;
     o.width = size.width;
     o.height = size.height;
     o.data = &recs[i];
-    o.chartType = chartName;
+    o.kind = kind;
     o.index = static_cast<int>(i) + 1;
     o.language = lang;
     auto card = createSymbolCard(o);
@@ -379,7 +381,7 @@ std::shared_ptr<Chart> ChartScreen::buildChart(const std::shared_ptr<Chart>& fro
   }
   engine::ScrollViewOptions so;
   so.width = chart->gridWidth + 20;
-  so.height = engine::rt().contentHeight() - chart->top - 0.01 * contentW() - adsHeight;
+  so.height = engine::rt().contentHeight() - chart->top - 0.01 * contentW() - banner.adsHeight;
   so.left = (contentW() - so.width) / 2;
   so.top = chart->top;
   so.scrollHeight = chart->gridHeight;
@@ -429,68 +431,67 @@ std::shared_ptr<Chart> ChartScreen::filterChart(const std::shared_ptr<Chart>& ch
   auto out = buildChart(chart, selected);
   out->filter = filter;
   if (out->index >= 1 && out->index <= 4) {
-    if (static_cast<int>(charts.size()) >= out->index) charts[static_cast<std::size_t>(out->index - 1)] = out;
-    chartFilters[static_cast<std::size_t>(out->index - 1)] = filter;
+    if (static_cast<int>(grid.charts.size()) >= out->index) grid.charts[static_cast<std::size_t>(out->index - 1)] = out;
+    grid.chartFilters[static_cast<std::size_t>(out->index - 1)] = filter;
   }
   if (auto v = view()) v->insert(out->view);
   out->view->setPosition(contentW() / 2, out->view->y());
   out->view->setVisible(true);
-  if (currentChart == chart) currentChart = out;
+  if (grid.currentChart == chart) grid.currentChart = out;
   return out;
 }
 
 void ChartScreen::prepareCharts(bool keepPosition) {
-  thai_tts::thaiTTS().cancel();
+  cancelSpeech();
   engine::rt().kit().cancelAll();
   resetAllCards();
-  removeToast();
-  if (columns < 1) columns = 2;
-  if (chartIndex < 1) chartIndex = 1;
+  toast.remove();
+  if (grid.columns < 1) grid.columns = 2;
+  if (grid.chartIndex < 1) grid.chartIndex = 1;
   std::optional<engine::Point> pos;
-  if (keepPosition && currentChart && currentChart->view) pos = currentChart->view->getContentPosition();
-  auto old = charts;
+  if (keepPosition && grid.currentChart && grid.currentChart->view) pos = grid.currentChart->view->getContentPosition();
+  auto old = grid.charts;
   std::vector<std::shared_ptr<Chart>> made;
   for (int i = 0; i < 4; ++i) {
-    auto c = createChart(columns, chartNames[static_cast<std::size_t>(i)]);
-    c->index = i + 1;
+    auto c = createChart(grid.columns, kChartKinds[static_cast<std::size_t>(i)]);
     if (auto v = view()) v->insert(c->view);
-    c->view->setVisible(c->index == chartIndex);
+    c->view->setVisible(c->index == grid.chartIndex);
     made.push_back(c);
   }
-  charts = made;
-  currentChart = charts[static_cast<std::size_t>(chartIndex - 1)];
+  grid.charts = made;
+  grid.currentChart = grid.charts[static_cast<std::size_t>(grid.chartIndex - 1)];
   for (int i = 0; i < 4; ++i) {
-    auto c = filterChart(charts[static_cast<std::size_t>(i)], chartFilters[static_cast<std::size_t>(i)]);
-    c->view->setVisible(c->index == chartIndex);
-    if (c->index == chartIndex) currentChart = c;
+    auto c = filterChart(grid.charts[static_cast<std::size_t>(i)], grid.chartFilters[static_cast<std::size_t>(i)]);
+    c->view->setVisible(c->index == grid.chartIndex);
+    if (c->index == grid.chartIndex) grid.currentChart = c;
   }
   for (auto& c : old) {
     for (auto& card : c->allCards) card->removeSelf();
     if (c->view) c->view->removeSelf();
   }
-  if (pos && currentChart->view) scrollViewTo(*currentChart->view, {pos->x, pos->y, 0, {}});
+  if (pos && grid.currentChart->view) scrollViewTo(*grid.currentChart->view, {pos->x, pos->y, 0, {}});
 }
 
 void ChartScreen::changeCharts(int index) {
-  if (index < 1 || index > static_cast<int>(charts.size())) return;
+  if (index < 1 || index > static_cast<int>(grid.charts.size())) return;
   // Every other chart goes, not only the current one: a tab tap during a
   // swipe's slide cancels the slide before it hides the chart it moved out.
-  for (auto& c : charts)
+  for (auto& c : grid.charts)
     if (c->view) c->view->setVisible(false);
-  currentChart = charts[static_cast<std::size_t>(index - 1)];
-  chartIndex = index;
-  currentChart->view->setPosition(contentW() / 2, currentChart->view->y());
-  currentChart->view->setVisible(true);
+  grid.currentChart = grid.charts[static_cast<std::size_t>(index - 1)];
+  grid.chartIndex = index;
+  grid.currentChart->view->setPosition(contentW() / 2, grid.currentChart->view->y());
+  grid.currentChart->view->setVisible(true);
   toggleButtonsVisibility(index);
 }
 
 void ChartScreen::nextChart() {
-  if (chartIndex >= 4 || charts.size() < 4) {
+  if (grid.chartIndex >= 4 || grid.charts.size() < 4) {
     showWall(true);
     return;
   }
-  auto cur = currentChart;
-  auto next = charts[static_cast<std::size_t>(chartIndex)];
+  auto cur = grid.currentChart;
+  auto next = grid.charts[static_cast<std::size_t>(grid.chartIndex)];
   auto& kit = engine::rt().kit();
   std::weak_ptr<engine::ScrollView> wv = cur->view;
   kit.to(cur->view, TweenParams{}.x(-cur->view->viewWidth() / 2).withTime(kSlideMs).then([wv] {
@@ -502,19 +503,19 @@ void ChartScreen::nextChart() {
   next->view->setVisible(true);
   next->view->setX(contentW() + next->view->viewWidth() / 2);
   kit.to(next->view, TweenParams{}.x(contentW() / 2).withTime(kSlideMs));
-  toggleButtonsVisibility(chartIndex + 1);
-  chartIndex += 1;
-  currentChart = next;
-  if (menu) menu->select(chartIndex);
+  toggleButtonsVisibility(grid.chartIndex + 1);
+  grid.chartIndex += 1;
+  grid.currentChart = next;
+  if (tabs.row) tabs.row->select(grid.chartIndex);
 }
 
 void ChartScreen::previousChart() {
-  if (chartIndex <= 1 || charts.size() < 4) {
+  if (grid.chartIndex <= 1 || grid.charts.size() < 4) {
     showWall(false);
     return;
   }
-  auto cur = currentChart;
-  auto prev = charts[static_cast<std::size_t>(chartIndex - 2)];
+  auto cur = grid.currentChart;
+  auto prev = grid.charts[static_cast<std::size_t>(grid.chartIndex - 2)];
   auto& kit = engine::rt().kit();
   std::weak_ptr<engine::ScrollView> wv = cur->view;
   kit.to(cur->view, TweenParams{}.x(contentW() + cur->view->viewWidth() / 2).withTime(kSlideMs).then([wv] {
@@ -526,21 +527,21 @@ void ChartScreen::previousChart() {
   prev->view->setVisible(true);
   prev->view->setX(-prev->view->viewWidth() / 2);
   kit.to(prev->view, TweenParams{}.x(contentW() / 2).withTime(kSlideMs));
-  toggleButtonsVisibility(chartIndex - 1);
-  chartIndex -= 1;
-  currentChart = prev;
-  if (menu) menu->select(chartIndex);
+  toggleButtonsVisibility(grid.chartIndex - 1);
+  grid.chartIndex -= 1;
+  grid.currentChart = prev;
+  if (tabs.row) tabs.row->select(grid.chartIndex);
 }
 
 void ChartScreen::showWall(bool rightEdge) {
-  if (auto w = wall.lock()) w->removeSelf();
+  if (auto w = tabs.wall.lock()) w->removeSelf();
   const double h = 0.875 * contentH();
   auto bar = newRect(0.01 * contentW(), h, "88c5e7");
   bar->setAlpha(0.9);
   bar->setPosition(rightEdge ? contentW() : 0, contentH() - h / 2);
   bar->name = "chart.wall";
   if (auto v = view()) v->insert(bar);
-  wall = bar;
+  tabs.wall = bar;
   std::weak_ptr<engine::DisplayObject> wb = bar;
   // A plain transition: a tab tap's cancel of the kit must not leave the
   // bar standing half faded at the edge.
@@ -550,18 +551,18 @@ void ChartScreen::showWall(bool rightEdge) {
 }
 
 void ChartScreen::resetAllCards() {
-  if (!currentChart) return;
-  for (auto& c : currentChart->cards) {
+  if (!grid.currentChart) return;
+  for (auto& c : grid.currentChart->cards) {
     if (c->playing) c->reset();
     c->unfocus(true);
   }
 }
 
 bool ChartScreen::scrollTo(const ChartCard& card, std::function<void()> onComplete) {
-  if (!currentChart || !currentChart->view) return false;
+  if (!grid.currentChart || !grid.currentChart->view) return false;
   const double target = -(card.y() - card.cardHeight / 2);
-  if (std::abs(currentChart->view->getContentPosition().y - target) < 0.5) return false;
-  scrollViewTo(*currentChart->view, {std::nullopt, target, 500, std::move(onComplete)});
+  if (std::abs(grid.currentChart->view->getContentPosition().y - target) < 0.5) return false;
+  scrollViewTo(*grid.currentChart->view, {std::nullopt, target, 500, std::move(onComplete)});
   return true;
 }
 

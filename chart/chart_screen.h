@@ -5,6 +5,21 @@
 // past the first or last chart a wall flashes at the edge for 500 ms. The
 // device back key shows "Press again to exit" and leaves on a second press
 // while that (or any) toast is fully shown.
+//
+// The screen is made of parts. Each is a member holding what it shows and
+// the state it keeps, and lives and dies with the screen:
+//   frame        background, title bar and the bands the overlays keep clear of
+//   tabs         the tab row and the wall a swipe past either end flashes
+//   grid         the records, the four charts, the chart shown, columns, filters
+//   controls     the quick buttons and their drop-down lists (controls.cpp)
+//   toast        the one toast (controls.h)
+//   hourglass    the overlay over a chart rebuild (controls.h)
+//   reading      the play-all button and automatic reading (auto_reading.cpp)
+//   instruction  the instruction pages and the view-mode choice (instruction.cpp)
+//   menu         the side menu and the full-screen banner (side_menu.cpp)
+//   banner       the banner, its poll and the hide-ads offer (chart_ads.cpp)
+// The screen's own operations, spread over those files, tie the parts
+// together. Overlays on the top layer go with the screen's destroy.
 
 #include <array>
 #include <functional>
@@ -35,6 +50,7 @@ class SlashMenu;
 class Dialog;
 
 struct Chart {
+  ChartKind kind = ChartKind::Consonants;
   std::string name;
   int index = 0;  // 1 to 4
   double top = 0;
@@ -47,9 +63,93 @@ struct Chart {
   double gridWidth = 0, gridHeight = 0;
 };
 
+// The fixed frame: the background, the title bar, and the bands that the
+// charts and every overlay keep clear of.
+struct ChartFrame {
+  engine::DisplayObjectPtr background;      // a swipe on it moves between the charts
+  std::shared_ptr<engine::Rect> titleRect;  // the bar; its height sizes labels and buttons
+  std::shared_ptr<engine::Text> titleTxt;   // the app name, or "Menu" while the side menu is open
+  std::string appNameText;                  // the title while the side menu is closed
+  double titleFontSize = 0;                 // 62.5 % of the bar, up to a multiple of 4 px
+  double yTop = 0;                          // 95 under the notch band, else 0: overlays sit this much lower
+  double yUnderTitle = 0;                   // the bar's lower edge above its rule: the drop-down lists hang from it
+  double menuHeight = 0;                    // the content height minus the bar
+  // The bar's height; 0.0625 H before the bar is made.
+  double barHeight() const;
+};
+
+// The tab row of the four charts, and the wall.
+struct ChartTabs {
+  std::shared_ptr<SlashMenu> row;             // `index` is the selected chart
+  std::weak_ptr<engine::DisplayObject> wall;  // the edge bar, while it fades
+};
+
+// The four charts and which one shows.
+struct ChartGrid {
+  std::map<ChartKind, std::vector<ChartRecord>> records;                // read when the screen is made
+  std::vector<std::shared_ptr<Chart>> charts;                           // in chart order, once built
+  std::shared_ptr<Chart> currentChart;                                  // the chart shown
+  int chartIndex = 1;                                                   // its index, 1 to 4
+  int columns = 2;                                                      // cards per row, 1 to 4
+  std::array<std::string, 4> chartFilters{"all", "all", "all", "all"};  // the filter key of each chart
+};
+
+// The title bar's quick buttons and the drop-down lists they open.
+struct ChartControls {
+  engine::DisplayObjectPtr modeBtn, filterBtn, gridBtn;
+  std::shared_ptr<GridMenu> filterMenu, gridMenu;  // the lists opened last
+  int filterIndex = 0;                             // the row of the last filter chosen, from 1
+  std::string filterName;                          // and its key
+  // Closes the lists.
+  void remove();
+};
+
+// The play-all button and the automatic reading it starts.
+struct ChartReading {
+  engine::DisplayObjectPtr playBtn;
+  double oldXScale = 1, oldYScale = 1;                    // the button's resting scale
+  engine::DisplayObjectPtr spinnerGroup;                  // turns in the button's place during a run
+  std::shared_ptr<engine::Rect> filmRect;                 // the stop film of the current or last run
+  engine::Handle autoPlayTimer;                           // the run's repeating kit timer
+  int autoPlayCount = 0;                                  // the cards begun
+  std::vector<std::shared_ptr<ChartCard>> autoPlayCards;  // the chart's cards when the run began
+};
+
+// The instruction pages with their sample card.
+struct ChartInstruction {
+  std::shared_ptr<ui::DotMenu> dots;
+  std::shared_ptr<SampleCard> sampleCard;
+  std::shared_ptr<Label> closeBtn;
+  bool showInstructionFirstTime = false;  // the first run: the view-mode choice follows
+  // Takes the pages, the sample card and the close button off the top layer.
+  void remove();
+};
+
+// The side menu, its button in the title bar, and the full-screen banner.
+struct ChartMenu {
+  ui::SideMenuPtr mainMenu;
+  engine::DisplayObjectPtr menuBtn;     // its x tells whether the menu is open (0: closed)
+  engine::DisplayObjectPtr menuHit;     // the touch area over the bar's left part
+  std::function<void()> pendingAction;  // what the chosen row does once the menu has closed
+  std::shared_ptr<engine::Rect> fullAdFilm;
+  engine::DisplayObjectPtr fullAd;
+  std::shared_ptr<Label> fullAdCloseBtn;
+  // Takes the menu and the full-screen banner off the top layer.
+  void remove();
+};
+
+// The banner and the hide-ads offer.
+struct ChartBanner {
+  double adsHeight = 0;       // the banner's height, 0 while none is known
+  engine::Handle bannerPoll;  // plain timer: kit-wide cancels leave it running
+  bool isWatchVideoAsked = false;
+  void cancelBannerPoll();
+};
+
 class ChartScreen : public engine::Scene {
  public:
-  ChartScreen();
+  // Every card says its item through speaker (null: the cards stay silent).
+  explicit ChartScreen(std::shared_ptr<Speaker> speaker);
   ~ChartScreen() override;
 
   void create(engine::SceneEvent& e) override;
@@ -57,125 +157,86 @@ class ChartScreen : public engine::Scene {
   void hide(engine::SceneEvent& e) override;
   void destroy(engine::SceneEvent& e) override;
 
-  // Charts.
-  std::shared_ptr<Chart> createChart(int columns, const std::string& chartName);
+  // The text unit U: 3 % of the content height up to a multiple of 4 px.
+  static double U();
+
+  // Charts (chart_screen.cpp).
   std::shared_ptr<Chart> filterChart(const std::shared_ptr<Chart>& chart, const std::string& filter);
   void prepareCharts(bool keepPosition = false);
   void changeCharts(int index);
   void nextChart();
   void previousChart();
-  void resetAllCards();
   bool scrollTo(const ChartCard& card, std::function<void()> onComplete = {});
+
+  // Overlays the side menu and the ads open (instruction.cpp, side_menu.cpp, chart_ads.cpp).
+  void showInstruction(std::function<void()> onClosed = {});
+  void showFullAd();
+  void closeFullAd(std::function<void()> onClosed = {});
+  void showAds(std::function<void()> onShown = {});
+  void removeBanner();
+
+  ChartFrame frame;
+  ChartTabs tabs;
+  ChartGrid grid;
+  ChartControls controls;
+  Toast toast{frame};
+  Hourglass hourglass{frame};
+  ChartReading reading;
+  ChartInstruction instruction;
+  ChartMenu menu;
+  ChartBanner banner;
+
+ private:
+  // chart_screen.cpp
+  std::shared_ptr<Chart> createChart(int columns, ChartKind kind);
+  std::shared_ptr<Chart> buildChart(const std::shared_ptr<Chart>& from,
+                                    const std::vector<std::shared_ptr<ChartCard>>& cards);
+  void wireCard(ChartCard& card);
+  void resetAllCards();
+  void showWall(bool rightEdge);
   void onBackKey();
+  void cancelSpeech();
 
-  // State.
-  std::array<std::string, 4> chartNames{"consonants", "vowels", "tones", "numbers"};
-  std::array<std::string, 4> chartFilters{"all", "all", "all", "all"};
-  std::map<std::string, std::vector<ChartRecord>> records;
-  std::vector<std::shared_ptr<Chart>> charts;
-  std::shared_ptr<Chart> currentChart;
-  int chartIndex = 1;
-  int columns = 2;
-  double yTop = 0, yUnderTitle = 0, menuHeight = 0, adsHeight = 0, titleFontSize = 0;
-  std::shared_ptr<engine::Rect> titleRect;
-  std::shared_ptr<engine::Text> titleTxt;
-  std::shared_ptr<SlashMenu> menu;
-  engine::DisplayObjectPtr playBtn, menuBtn, modeBtn, filterBtn, gridBtn, background;
-  std::weak_ptr<engine::DisplayObject> notifier, wall;
-
-  // Speaks a card's item; the entry installs the speech module's dispatch.
-  static SpeakFn speakHook;
-
-  // --- Controls, toast and hourglass (controls.cpp) ---------------------
-  // The text unit U: 3 % of the content height up to a multiple of 4 px.
-  static double U();
-  // Wires the title bar's buttons and the play-all button, makes the busy
-  // indicator and the side menu; part of create.
+  // controls.cpp: the quick buttons, wired with the play-all button and the
+  // side menu as part of create.
   void installControls();
   void toggleButtonsVisibility(int chartIndex);
   void onFilterBtnRelease();
   void onGridBtnRelease();
   void onModeBtnRelease();
   void changeDisplayMode(int mode);
-  void showNotify(NotifyOptions o);
-  void removeNotify();
-  void loading();
-  void loaded();
-  // Shows the hourglass, runs work 33 ms later (kit) and hides it. A kit
-  // cancel-all in between never leaves the overlay up: the work then runs
-  // on a plain timer instead.
-  void behindOverlay(std::function<void()> work);
   bool isOffScreen(const ChartCard& card) const;
-  bool hourglassShowing() const;
-  // Removes what the screen put on the top layer (its destroy).
-  void removeOverlays();
-  engine::DisplayObjectPtr hourglass;
-  std::shared_ptr<engine::Rect> hourglassFilm;
-  std::shared_ptr<GridMenu> filterMenu, gridMenu;
-  int filterIndex = 0;
-  std::string filterName;
-  engine::DisplayObjectPtr menuHit;
-  std::string appNameText;
 
-  // --- Automatic reading (auto_reading.cpp) -------------------------------
+  // auto_reading.cpp
   void onPlayBtnRelease();
   void autoPlay();
   void stopAutoPlay(std::function<void()> onComplete);
-  engine::DisplayObjectPtr spinnerGroup;
-  std::shared_ptr<engine::Rect> filmRect;  // the stop film of the current or last run
-  engine::Handle autoPlayTimer;
-  double oldXScale = 1, oldYScale = 1;
-  int autoPlayCount = 0;
-  std::vector<std::shared_ptr<ChartCard>> autoPlayCards;
 
-  // --- Instruction and view-mode choice (instruction.cpp) -----------------
-  void showInstruction(std::function<void()> onClosed = {});
+  // instruction.cpp
   void closeInstruction(std::function<void()> onClosed = {});
   void showSampleCard(int page = 1);
   std::shared_ptr<Dialog> showSelectDisplayMode(std::function<void()> onClosed, bool noCloseBtn);
   void setDisplayMode(int mode);
   engine::DisplayObjectPtr createChoiceBox(int mode, const std::weak_ptr<Dialog>& dialog);
-  std::shared_ptr<ui::DotMenu> dots;
-  std::shared_ptr<SampleCard> sampleCard;
-  std::shared_ptr<Label> closeBtn;
-  bool showInstructionFirstTime = false;
 
-  // --- Side menu (side_menu.cpp) -------------------------------------------
+  // side_menu.cpp
   void prepareMenu();
   void toggleMenu(ToggleOptions o = {});
   void closeMenu();
-  void showFullAd();
-  void closeFullAd(std::function<void()> onClosed = {});
-  ui::SideMenuPtr mainMenu;
-  std::function<void()> pendingAction;
-  std::shared_ptr<engine::Rect> fullAdFilm;
-  engine::DisplayObjectPtr fullAd;
-  std::shared_ptr<Label> fullAdCloseBtn;
 
-  // --- Ads on the chart screen (chart_ads.cpp) ---------------------------
-  // What follows the screen's first display: the first-run chain, or the
-  // rating prompt; then the banner.
+  // chart_ads.cpp: what follows the screen's first display (the first-run
+  // chain, or the rating prompt), then the banner.
   void startShowSequence();
   void showBanner();
   void restoreBanner();
-  void removeBanner();
   void showWatchVideoDialog(bool force = false);
-  void showAds(std::function<void()> onShown = {});
   void makeRoom();
-  void cancelBannerPoll();
   // A layout trial by hand (no flow calls it): the screen as if a 90 px banner showed.
   void testAd();
-  bool isWatchVideoAsked = false;
-  engine::Handle bannerPoll;  // plain timer: kit-wide cancels leave it running
 
- private:
-  void swipeArm(bool on) { armed_ = on; }
-  void showWall(bool rightEdge);
-  void removeToast();
-  std::shared_ptr<Chart> buildChart(const std::shared_ptr<Chart>& from, const std::vector<std::shared_ptr<ChartCard>>& cards);
-  void wireCard(ChartCard& card);
+  std::shared_ptr<Speaker> speaker_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-  bool armed_ = false;
+  bool armed_ = false;  // a scroll's touch may still become a swipe
 };
 
 }  // namespace chart

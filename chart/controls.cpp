@@ -266,7 +266,7 @@ double ChartScreen::U() { return upTo4(0.03 * contentH()); }
 void ChartScreen::installControls() {
   std::weak_ptr<int> alive = alive_;
   auto self = [this, alive]() -> ChartScreen* { return alive.expired() ? nullptr : this; };
-  appNameText = titleTxt ? titleTxt->text() : "";
+  frame.appNameText = frame.titleTxt ? frame.titleTxt->text() : "";
   // Quick buttons: their release (after the press highlight goes) opens the control.
   auto wire = [self](const DisplayObjectPtr& btn, void (ChartScreen::*fn)()) {
     auto* b = dynamic_cast<ui::Button*>(btn.get());
@@ -277,32 +277,32 @@ void ChartScreen::installControls() {
       if (auto s = self()) (s->*fn)();
     };
   };
-  wire(modeBtn, &ChartScreen::onModeBtnRelease);
-  wire(filterBtn, &ChartScreen::onFilterBtnRelease);
-  wire(gridBtn, &ChartScreen::onGridBtnRelease);
-  if (auto* hit = dynamic_cast<ui::Button*>(menuHit.get()))
+  wire(controls.modeBtn, &ChartScreen::onModeBtnRelease);
+  wire(controls.filterBtn, &ChartScreen::onFilterBtnRelease);
+  wire(controls.gridBtn, &ChartScreen::onGridBtnRelease);
+  if (auto* hit = dynamic_cast<ui::Button*>(menu.menuHit.get()))
     hit->onRelease = [self](ui::ButtonEvent&) {
       if (auto s = self()) s->toggleMenu();
     };
 
   // The play-all button and, in its place, the busy indicator.
-  if (playBtn) {
-    oldXScale = playBtn->xScale();
-    oldYScale = playBtn->yScale();
-    if (auto* b = dynamic_cast<ui::Button*>(playBtn.get()))
+  if (reading.playBtn) {
+    reading.oldXScale = reading.playBtn->xScale();
+    reading.oldYScale = reading.playBtn->yScale();
+    if (auto* b = dynamic_cast<ui::Button*>(reading.playBtn.get()))
       b->onRelease = [self](ui::ButtonEvent&) {
         if (auto s = self()) s->onPlayBtnRelease();
       };
     auto sg = CreateSpinnerGroup();
     sg->setFillColor("f2c1c5");
-    const double band = 0.125 * contentH() - titleRect->height();
+    const double band = 0.125 * contentH() - frame.titleRect->height();
     limitWidth(*sg, 0.75 * band);
-    sg->setPosition(playBtn->x(), playBtn->y());
+    sg->setPosition(reading.playBtn->x(), reading.playBtn->y());
     sg->setAlpha(0);
     sg->name = "chart.spinner";
     if (auto v = view()) v->insert(sg);
-    if (menu) menu->toFront();
-    spinnerGroup = sg;
+    if (tabs.row) tabs.row->toFront();
+    reading.spinnerGroup = sg;
   }
   prepareMenu();
 }
@@ -312,100 +312,101 @@ void ChartScreen::toggleButtonsVisibility(int index) {
   auto fade = [&kit](const DisplayObjectPtr& b, bool shown) {
     if (b) kit.to(b, TweenParams{}.alpha(shown ? 1 : 0).withTime(kButtonFadeMs));
   };
-  fade(modeBtn, index == 1);
-  fade(filterBtn, index == 1 || index == 2);
-  fade(gridBtn, true);
+  fade(controls.modeBtn, index == 1);
+  fade(controls.filterBtn, index == 1 || index == 2);
+  fade(controls.gridBtn, true);
 }
 
 void ChartScreen::onFilterBtnRelease() {
-  if (filterMenu) filterMenu->destroy();
-  const std::string current = chartFilters[static_cast<std::size_t>(chartIndex - 1)];
+  if (controls.filterMenu) controls.filterMenu->destroy();
+  const std::string current = grid.chartFilters[static_cast<std::size_t>(grid.chartIndex - 1)];
   const bool thai = App().language() == THAI;
   GridMenuOptions o;
   o.labels.clear();
-  for (const auto& r : filterRows(chartIndex)) {
+  for (const auto& r : filterRows(grid.chartIndex)) {
     o.labels.push_back(thai ? r.th : r.en);
     o.keys.push_back(r.key);
     o.hilightColors.push_back(r.color);
   }
   o.width = 5.2 * U();
-  o.x = filterBtn->contentBounds().xMax + 3;
-  o.y = yUnderTitle - 3;
+  o.x = controls.filterBtn->contentBounds().xMax + 3;
+  o.y = frame.yUnderTitle - 3;
   std::weak_ptr<int> alive = alive_;
   o.listener = [this, alive](GridMenuRow& row) {
     if (alive.expired()) return;
     const int index = row.index;
     const std::string key = row.key;
-    if (filterMenu) filterMenu->destroy();
-    filterMenu.reset();
+    if (controls.filterMenu) controls.filterMenu->destroy();
+    controls.filterMenu.reset();
     resetAllCards();
-    removeNotify();
+    toast.remove();
     engine::rt().kit().performWithDelay(kRebuildDelayMs, [this, alive, index, key] {
-      if (alive.expired() || !currentChart) return;
-      filterIndex = index;
-      filterName = key;
-      currentChart = filterChart(currentChart, key);
+      if (alive.expired() || !grid.currentChart) return;
+      controls.filterIndex = index;
+      controls.filterName = key;
+      grid.currentChart = filterChart(grid.currentChart, key);
       App().FlurryLog("FILTER CHART");
       if (!App().config.SKIP_ACTIVE_ADS) showAds();
     });
   };
-  filterMenu = createGridMenu(o);
-  filterMenu->name = "filterMenu";
-  for (auto& row : filterMenu->items)
+  controls.filterMenu = createGridMenu(o);
+  controls.filterMenu->name = "filterMenu";
+  for (auto& row : controls.filterMenu->items)
     if (row->key == current) row->select();
-  filterMenu->show();
+  controls.filterMenu->show();
 }
 
 void ChartScreen::onGridBtnRelease() {
-  if (gridMenu) gridMenu->destroy();
+  if (controls.gridMenu) controls.gridMenu->destroy();
   const bool thai = App().language() == THAI;
   GridMenuOptions o;
   o.labels.clear();
   for (int n = 1; n <= 4; ++n) o.labels.push_back(std::to_string(n) + " " + (thai ? "คอลัมน์" : "columns"));
   o.width = 5.5 * U();
-  double right = gridBtn->contentBounds().xMax;
-  if (auto* b = dynamic_cast<ui::Button*>(gridBtn.get()))
+  double right = controls.gridBtn->contentBounds().xMax;
+  if (auto* b = dynamic_cast<ui::Button*>(controls.gridBtn.get()))
     if (auto* g = dynamic_cast<engine::Group*>(b->body()); g && g->numChildren() > 1)
       right = g->child(1)->contentBounds().xMax;
   o.x = right + 3;
-  o.y = yUnderTitle - 3;
+  o.y = frame.yUnderTitle - 3;
   std::weak_ptr<int> alive = alive_;
   o.listener = [this, alive](GridMenuRow& row) {
     if (alive.expired()) return;
     const int n = row.index;
-    if (gridMenu) gridMenu->destroy();
-    gridMenu.reset();
-    if (n == columns) return;
-    behindOverlay([this, n] {
+    if (controls.gridMenu) controls.gridMenu->destroy();
+    controls.gridMenu.reset();
+    if (n == grid.columns) return;
+    hourglass.behind([this, n] {
       App().FlurryLog("CHANGE COLUMNS");
-      columns = n;
+      grid.columns = n;
       prepareCharts();
-      loaded();
       if (!App().config.SKIP_ACTIVE_ADS) showAds();
     });
   };
-  gridMenu = createGridMenu(o);
-  gridMenu->name = "gridMenu";
-  if (columns >= 1 && columns <= 4) gridMenu->items[static_cast<std::size_t>(columns - 1)]->select();
-  gridMenu->show();
+  controls.gridMenu = createGridMenu(o);
+  controls.gridMenu->name = "gridMenu";
+  if (grid.columns >= 1 && grid.columns <= 4)
+    controls.gridMenu->items[static_cast<std::size_t>(grid.columns - 1)]->select();
+  controls.gridMenu->show();
 }
 
 void ChartScreen::onModeBtnRelease() { showSelectDisplayMode({}, false); }
 
 bool ChartScreen::isOffScreen(const ChartCard& card) const {
   if (!card.isVisible() || !card.parent()) return true;
-  const double topEdge = currentChart ? currentChart->top : 0.125 * contentH() + yTop;
-  const double bottom = contentH() - 0.01 * contentW() - adsHeight - yTop;
+  const double topEdge = grid.currentChart ? grid.currentChart->top : 0.125 * contentH() + frame.yTop;
+  const double bottom = contentH() - 0.01 * contentW() - banner.adsHeight - frame.yTop;
   auto b = card.contentBounds();
   return b.xMax < 0 || b.xMin > contentW() || b.yMax < topEdge || b.yMin > bottom;
 }
 
 void ChartScreen::changeDisplayMode(int mode) {
-  if (!currentChart) return;
-  for (auto& c : currentChart->allCards) {
+  if (!grid.currentChart) return;
+  for (auto& c : grid.currentChart->allCards) {
     if (c->playing) c->reset();
     c->unfocus(true);
-    const bool shown = std::find(currentChart->cards.begin(), currentChart->cards.end(), c) != currentChart->cards.end();
+    const bool shown = std::find(grid.currentChart->cards.begin(), grid.currentChart->cards.end(), c) !=
+                       grid.currentChart->cards.end();
     if (!shown || isOffScreen(*c)) {
       c->setMode(mode);
     } else {
@@ -414,16 +415,18 @@ void ChartScreen::changeDisplayMode(int mode) {
   }
 }
 
-void ChartScreen::removeNotify() {
-  if (auto t = notifier.lock()) t->removeSelf();
-  notifier.reset();
+// --- toast and hourglass ------------------------------------------------------
+
+void Toast::remove() {
+  if (auto t = notifier_.lock()) t->removeSelf();
+  notifier_.reset();
 }
 
-void ChartScreen::showNotify(NotifyOptions o) {
-  removeNotify();
+void Toast::show(NotifyOptions o) {
+  remove();
   const bool thai = App().language() == THAI;
-  const double T = titleFontSize > 0 ? titleFontSize : upTo4(0.625 * 0.0625 * contentH());
-  auto txt = newThaiText(o.text, thai ? 1.25 * U() : 0.9 * T, "ffffff");
+  const double T = frame_.titleFontSize > 0 ? frame_.titleFontSize : upTo4(0.625 * 0.0625 * contentH());
+  auto txt = newThaiText(o.text, thai ? 1.25 * ChartScreen::U() : 0.9 * T, "ffffff");
   const ToastColors c = toastColors(o.color);
   const double bw = 1.2 * txt->width(), bh = 1.3 * txt->height();
   auto box = newRect(bw, bh, c.fill);
@@ -433,9 +436,9 @@ void ChartScreen::showNotify(NotifyOptions o) {
   g->name = "toast";
   g->insert(box);
   g->insert(txt);
-  g->setPosition(contentW() / 2, contentH() / 2 + yTop);
+  g->setPosition(contentW() / 2, contentH() / 2 + frame_.yTop);
   topLayer().insert(g);
-  notifier = g;
+  notifier_ = g;
   std::weak_ptr<engine::Group> weak = g;
   std::weak_ptr<int> alive = alive_;
   auto onComplete = o.onComplete;
@@ -444,45 +447,45 @@ void ChartScreen::showNotify(NotifyOptions o) {
   engine::rt().kit().to(g, TweenParams{}.alpha(0).withDelay(o.duration).withTime(kToastFadeMs).then([this, alive, weak,
                                                                                                        onComplete] {
     auto gg = weak.lock();
-    if (!alive.expired() && gg && notifier.lock() == gg) notifier.reset();
+    if (!alive.expired() && gg && notifier_.lock() == gg) notifier_.reset();
     if (gg) gg->removeSelf();
     if (onComplete) onComplete();
   }));
 }
 
-void ChartScreen::loading() {
+void Hourglass::loading() {
   auto& layer = topLayer();
-  if (!hourglass) {
+  if (!hourglass_) {
     const std::string file = contentW() > 700 ? "images/hourglass@2x.png" : "images/hourglass.png";
     DisplayObjectPtr img = newImage(file);
     if (!img) img = newRect(64, 64, "636363");
-    img->setPosition(contentW() / 2, contentH() / 2 + yTop);
+    img->setPosition(contentW() / 2, contentH() / 2 + frame_.yTop);
     img->name = "hourglass";
-    auto film = newRect(contentW(), contentH() - yTop, "ffffff");
+    auto film = newRect(contentW(), contentH() - frame_.yTop, "ffffff");
     film->setAlpha(0.6);
-    film->setPosition(contentW() / 2, contentH() / 2 + yTop / 2);
+    film->setPosition(contentW() / 2, contentH() / 2 + frame_.yTop / 2);
     film->setHitTestable(true);
     film->onTouch([](engine::TouchEvent&) { return true; });
     film->name = "hourglass.film";
-    hourglass = img;
-    hourglassFilm = film;
+    hourglass_ = img;
+    film_ = film;
   }
-  if (!hourglassFilm->parent()) layer.insert(hourglassFilm);
-  if (!hourglass->parent()) layer.insert(hourglass);
-  hourglassFilm->setVisible(true);
-  hourglass->setVisible(true);
-  hourglassFilm->toFront();
-  hourglass->toFront();
+  if (!film_->parent()) layer.insert(film_);
+  if (!hourglass_->parent()) layer.insert(hourglass_);
+  film_->setVisible(true);
+  hourglass_->setVisible(true);
+  film_->toFront();
+  hourglass_->toFront();
 }
 
-void ChartScreen::loaded() {
-  if (hourglass) hourglass->setVisible(false);
-  if (hourglassFilm) hourglassFilm->setVisible(false);
+void Hourglass::loaded() {
+  if (hourglass_) hourglass_->setVisible(false);
+  if (film_) film_->setVisible(false);
 }
 
-bool ChartScreen::hourglassShowing() const { return hourglass && hourglass->isVisible() && hourglass->parent(); }
+bool Hourglass::showing() const { return hourglass_ && hourglass_->isVisible() && hourglass_->parent(); }
 
-void ChartScreen::behindOverlay(std::function<void()> work) {
+void Hourglass::behind(std::function<void()> work) {
   loading();
   auto done = std::make_shared<bool>(false);
   std::weak_ptr<int> alive = alive_;
@@ -512,21 +515,14 @@ void ChartScreen::behindOverlay(std::function<void()> work) {
       0);
 }
 
-void ChartScreen::removeOverlays() {
+void Hourglass::remove() {
+  if (hourglass_) hourglass_->removeSelf();
+  if (film_) film_->removeSelf();
+}
+
+void ChartControls::remove() {
   if (filterMenu) filterMenu->destroy();
   if (gridMenu) gridMenu->destroy();
-  if (hourglass) hourglass->removeSelf();
-  if (hourglassFilm) hourglassFilm->removeSelf();
-  removeNotify();
-  if (filmRect) filmRect->removeSelf();
-  if (dots) dots->destroy();
-  if (sampleCard) sampleCard->removeAll();
-  if (closeBtn) closeBtn->removeSelf();
-  if (fullAd) fullAd->removeSelf();
-  if (fullAdFilm) fullAdFilm->removeSelf();
-  if (fullAdCloseBtn) fullAdCloseBtn->removeSelf();
-  if (mainMenu) mainMenu->destroy();
-  mainMenu.reset();
 }
 
 }  // namespace chart

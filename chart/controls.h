@@ -37,6 +37,47 @@ struct NotifyOptions {
   std::function<void()> onComplete;  // after the fade; never when removed first
 };
 
+struct ChartFrame;
+
+// The chart screen's toast (showNotify): one at a time, on the top layer,
+// measured in the title's font size (in Thai, in the text unit U).
+class Toast {
+ public:
+  explicit Toast(const ChartFrame& frame) : frame_(frame) {}
+  // Shows o in place of the toast shown.
+  void show(NotifyOptions o);
+  // Removes the toast shown, if any; its onComplete does not run.
+  void remove();
+  // The toast on screen, or null: emptied whenever the toast goes.
+  std::shared_ptr<engine::DisplayObject> notifier() const { return notifier_.lock(); }
+
+ private:
+  const ChartFrame& frame_;
+  std::weak_ptr<engine::DisplayObject> notifier_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+// The hourglass over a dimming film that swallows touches, shown while the
+// chart screen rebuilds its charts.
+class Hourglass {
+ public:
+  explicit Hourglass(const ChartFrame& frame) : frame_(frame) {}
+  void loading();  // shows it above everything on the top layer
+  void loaded();   // hides it
+  bool showing() const;
+  // Shows it, runs work 33 ms later (kit) and hides it. A kit cancel-all in
+  // between never leaves the overlay up: the work then runs on a plain
+  // timer instead.
+  void behind(std::function<void()> work);
+  void remove();
+
+ private:
+  const ChartFrame& frame_;
+  engine::DisplayObjectPtr hourglass_;
+  engine::DisplayObjectPtr film_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
 class GridMenu;
 
 class GridMenuRow : public engine::Group {

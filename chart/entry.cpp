@@ -6,6 +6,7 @@
 #include "chart/device_class.h"
 #include "chart/dialogs.h"
 #include "chart/look.h"
+#include "chart/speech.h"
 #include "chart/splash_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/core/runtime.h"
@@ -60,27 +61,13 @@ ChartEntry::ChartEntry(engine::Runtime& rt, EntryOptions o) : rt_(rt), opts_(std
     };
   }
   scenes_->addScene("splashscene", [] { return std::make_shared<SplashScene>(); });
-  scenes_->addScene("portraitscene", [] { return std::make_shared<ChartScreen>(); });
-
-  // The chart speaks consonants by letter, vowels and tone marks by record
-  // number, numerals by digit; the chart never shows subtitles.
+  // The chart speaks through the speech module's clips; it never shows subtitles.
   thai_tts::thaiTTS().setAudio(audio_.get());
   Global().settings.subtitleMode = 2;
+  if (!opts_.speaker) opts_.speaker = std::make_shared<ClipSpeaker>();
+  scenes_->addScene("portraitscene", [speaker = opts_.speaker] { return std::make_shared<ChartScreen>(speaker); });
   // Texts made by the foundation (notices) hold Thai too: give them the Thai text object.
   InstallThaiTextHook();
-  ChartScreen::speakHook = [](const std::string& id, const std::string& type, std::function<void()> done) {
-    auto& tts = thai_tts::thaiTTS();
-    if (type == "consonants") {
-      tts.sayLetter(id, std::move(done));
-    } else if (type == "vowels") {
-      tts.sayVowel(std::stoi(id), std::move(done));
-    } else if (type == "numbers") {
-      tts.sayNumber(id, std::move(done));
-    } else {
-      return false;
-    }
-    return true;
-  };
 }
 
 ChartEntry::~ChartEntry() {
@@ -92,7 +79,6 @@ ChartEntry::~ChartEntry() {
   engine::setTheme("default");
   thai_tts::thaiTTS().cancel();
   thai_tts::thaiTTS().setAudio(nullptr);
-  ChartScreen::speakHook = nullptr;
   // The app-wide state outlives the entry: it must not call into it.
   App().analytics = nullptr;
   App().wallSeconds = [] { return CurrentUnixSeconds(); };

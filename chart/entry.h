@@ -31,6 +31,7 @@ class Analytics;
 namespace chart {
 
 struct ChartConfig;
+class Speaker;
 
 struct EntryOptions {
   std::filesystem::path documentsDir;  // empty: the engine's documents directory
@@ -42,6 +43,8 @@ struct EntryOptions {
   std::function<void(double, std::function<void()>, std::function<void()>)> onlineTest;
   // Tests: changes the configuration values after they are read.
   std::function<void(ChartConfig&)> adjustConfig;
+  // What the chart's cards speak through; null: the Thai speech module's clips.
+  std::shared_ptr<Speaker> speaker;
 };
 
 class ChartEntry {

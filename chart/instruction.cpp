@@ -112,50 +112,56 @@ void SampleCard::removeAll() {
 
 // --- the screen's instruction -------------------------------------------------------
 
+void ChartInstruction::remove() {
+  if (dots) dots->destroy();
+  if (sampleCard) sampleCard->removeAll();
+  if (closeBtn) closeBtn->removeSelf();
+}
+
 void ChartScreen::showInstruction(std::function<void()> onClosed) {
   const Language lang = App().language();
-  removeNotify();
+  toast.remove();
   std::weak_ptr<int> alive = alive_;
   ui::DotMenuOptions o;
   o.labels = instructionTitles(lang);
   o.fontSize = (lang == THAI ? 0.12 : 0.1) * contentW();
   o.onSwipeBegan = [this, alive] {
-    if (!alive.expired() && sampleCard) sampleCard->hide();
+    if (!alive.expired() && instruction.sampleCard) instruction.sampleCard->hide();
   };
   o.onSwipeEnd = [this, alive] {
-    if (!alive.expired() && dots) showSampleCard(dots->index);
+    if (!alive.expired() && instruction.dots) showSampleCard(instruction.dots->index);
   };
-  dots = ui::vdotmenu::New(o);
+  instruction.dots = ui::vdotmenu::New(o);
   // On the top layer with the screen's other overlays, under the sample
   // card and the CLOSE button that come next.
   auto& layer = topLayer();
-  layer.insert(dots->filmRect);
-  layer.insert(dots->title);
-  layer.insert(dots);
-  limitWidth(*dots, 0.2 * contentW());
-  dots->title->setY(contentH() / 2 - 0.5 * contentW());
-  dots->setY(contentH() / 2 + 0.5 * contentW());
+  layer.insert(instruction.dots->filmRect);
+  layer.insert(instruction.dots->title);
+  layer.insert(instruction.dots);
+  limitWidth(*instruction.dots, 0.2 * contentW());
+  instruction.dots->title->setY(contentH() / 2 - 0.5 * contentW());
+  instruction.dots->setY(contentH() / 2 + 0.5 * contentW());
   showSampleCard(1);
 
   LabelOptions lo;
   lo.fontSize = 0.07 * contentW();
   lo.icon = "images/close-icon.png";
   lo.bgColor = "f39390";
-  lo.height = titleRect ? titleRect->height() : 0.0625 * contentH();
+  lo.height = frame.barHeight();
   lo.listener = [this, alive, onClosed] {
     if (!alive.expired()) closeInstruction(onClosed);
   };
-  closeBtn = createLabel(lang == THAI ? "ปิดหน้านี้" : "CLOSE", lo);
-  closeBtn->name = "instruction.close";
-  closeBtn->oldX = contentW() + closeBtn->width() / 2;
-  closeBtn->setPosition(closeBtn->oldX, closeBtn->height() / 2 + yTop);
-  topLayer().insert(closeBtn);
+  instruction.closeBtn = createLabel(lang == THAI ? "ปิดหน้านี้" : "CLOSE", lo);
+  instruction.closeBtn->name = "instruction.close";
+  instruction.closeBtn->oldX = contentW() + instruction.closeBtn->width() / 2;
+  instruction.closeBtn->setPosition(instruction.closeBtn->oldX, instruction.closeBtn->height() / 2 + frame.yTop);
+  topLayer().insert(instruction.closeBtn);
   // A plain transition: the page turns' kit-wide cancels leave it running.
-  engine::rt().transitions().to(closeBtn, TweenParams{}
-                                              .x(contentW() - closeBtn->width() / 2)
-                                              .withDelay(kCloseSlideDelayMs)
-                                              .withTime(kCloseSlideMs)
-                                              .withEasing(engine::easing::outQuad));
+  engine::rt().transitions().to(instruction.closeBtn, TweenParams{}
+                                                          .x(contentW() - instruction.closeBtn->width() / 2)
+                                                          .withDelay(kCloseSlideDelayMs)
+                                                          .withTime(kCloseSlideMs)
+                                                          .withEasing(engine::easing::outQuad));
 }
 
 void ChartScreen::showSampleCard(int page) {
@@ -163,18 +169,18 @@ void ChartScreen::showSampleCard(int page) {
   engine::rt().kit().cancelAll();
   // The cancel stopped a toast's fade: the toast goes with it, or it would
   // stand for good and make the next back key leave at once.
-  removeNotify();
-  if (sampleCard) sampleCard->removeAll();
+  toast.remove();
+  if (instruction.sampleCard) instruction.sampleCard->removeAll();
   auto sc = std::make_shared<SampleCard>();
-  const std::string& chartName = chartNames[static_cast<std::size_t>(page - 1)];
-  const auto& recs = records[chartName];
+  const ChartKind kind = chartAt(page);
+  const auto& recs = grid.records[kind];
   const Language lang = App().language();
   if (!recs.empty()) {
     SymbolCardOptions co;
     co.width = 0.6 * contentW();
     co.height = co.width * 1.1;
     co.data = &recs.front();
-    co.chartType = chartName;
+    co.kind = kind;
     co.index = 1;
     co.sheet = "images/menu-sheet2.png";
     co.displayMode = 1;
@@ -201,7 +207,7 @@ void ChartScreen::showSampleCard(int page) {
       lo.arrowAlign = kLabels[i].side;
       lo.arrowRotation = std::string(kLabels[i].points) == "up" ? "" : kLabels[i].points;
       lo.color = kLabels[i].tint;
-      lo.height = titleRect ? titleRect->height() : 0.0625 * contentH();
+      lo.height = frame.barHeight();
       auto l = createLabel(texts[i], lo);
       l->name = "sampleCard.label." + std::to_string(i + 1);
       l->setAlpha(0);
@@ -218,8 +224,8 @@ void ChartScreen::showSampleCard(int page) {
       auto b = field->contentBounds();
       where(l, p, b.width(), b.height());
     };
-    place(0, c.tlTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x - d, p.y - h); });
-    place(1, c.trTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x + 2 * d, p.y - h); });
+    place(0, c.thaiNameTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x - d, p.y - h); });
+    place(1, c.meaningTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x + 2 * d, p.y - h); });
     // A label beside a text takes the room up to the screen's edge, shrunk
     // to it when wider, so it neither leaves the screen nor covers the text.
     auto fitBeside = [](Label& l, double room) {
@@ -229,17 +235,17 @@ void ChartScreen::showSampleCard(int page) {
       }
       return l.width() * l.xScale();
     };
-    place(2, c.midTxt, [&](Label& l, engine::Point p, double w, double h) {
+    place(2, c.symbolTxt, [&](Label& l, engine::Point p, double w, double h) {
       const double right = p.x - w / 2 - d;
       l.setPosition(right - fitBeside(l, right) / 2, p.y + 0.05 * h);
     });
-    place(3, c.bcTxt, [&](Label& l, engine::Point p, double w, double) {
+    place(3, c.rtgsNameTxt, [&](Label& l, engine::Point p, double w, double) {
       const double left = p.x + w / 2 + d;
       l.setPosition(left + fitBeside(l, contentW() - left) / 2, p.y);
     });
     place(4, c.badge, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x, p.y + 1.2 * h); });
     const double k6 = page == 2 ? 1.2 : 1.0;
-    place(5, c.brTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x, p.y + k6 * h); });
+    place(5, c.soundTxt, [&](Label& l, engine::Point p, double, double h) { l.setPosition(p.x, p.y + k6 * h); });
     for (std::size_t i = 0; i < sc->labels.size(); ++i) {
       // A label beside a text near the card's edge stays on the screen.
       auto& l = *sc->labels[i];
@@ -249,47 +255,48 @@ void ChartScreen::showSampleCard(int page) {
       topLayer().insert(sc->labels[i]);
     }
   }
-  sampleCard = sc;
+  instruction.sampleCard = sc;
   sc->show();
   sc->showLabels(500);
 }
 
 void ChartScreen::closeInstruction(std::function<void()> onClosed) {
   auto& kit = engine::rt().kit();
-  if (dots) dots->disable();
-  if (closeBtn) {
-    engine::rt().transitions().cancelOn(closeBtn.get());
-    closeBtn->setHitTestable(false);
-    kit.to(closeBtn, TweenParams{}.x(closeBtn->oldX).withTime(150));
+  if (instruction.dots) instruction.dots->disable();
+  if (instruction.closeBtn) {
+    engine::rt().transitions().cancelOn(instruction.closeBtn.get());
+    instruction.closeBtn->setHitTestable(false);
+    kit.to(instruction.closeBtn, TweenParams{}.x(instruction.closeBtn->oldX).withTime(150));
   }
-  if (sampleCard && sampleCard->card)
-    kit.to(sampleCard->card, TweenParams{}.xScale(0.01).yScale(0.01).alpha(0).withDelay(350).withTime(150));
-  if (sampleCard)
-    for (auto& l : sampleCard->labels) kit.to(l, TweenParams{}.alpha(0).withDelay(150).withTime(300));
-  if (dots) {
-    kit.to(dots, TweenParams{}.alpha(0).withDelay(150).withTime(150));
-    kit.to(dots->title, TweenParams{}.alpha(0).withDelay(150).withTime(150));
+  if (instruction.sampleCard && instruction.sampleCard->card)
+    kit.to(instruction.sampleCard->card, TweenParams{}.xScale(0.01).yScale(0.01).alpha(0).withDelay(350).withTime(150));
+  if (instruction.sampleCard)
+    for (auto& l : instruction.sampleCard->labels) kit.to(l, TweenParams{}.alpha(0).withDelay(150).withTime(300));
+  if (instruction.dots) {
+    kit.to(instruction.dots, TweenParams{}.alpha(0).withDelay(150).withTime(150));
+    kit.to(instruction.dots->title, TweenParams{}.alpha(0).withDelay(150).withTime(150));
   }
   std::weak_ptr<int> alive = alive_;
-  if (dots)
-    kit.to(dots->filmRect, TweenParams{}.alpha(0).withDelay(600).withTime(300).then([this, alive, onClosed] {
-      if (alive.expired()) return;
-      if (showInstructionFirstTime) {
-        showInstructionFirstTime = false;
-        showSelectDisplayMode(onClosed, true);
-      }
-    }));
-  auto d = dots;
-  auto sc = sampleCard;
-  auto cb = closeBtn;
+  if (instruction.dots)
+    kit.to(instruction.dots->filmRect,
+           TweenParams{}.alpha(0).withDelay(600).withTime(300).then([this, alive, onClosed] {
+             if (alive.expired()) return;
+             if (instruction.showInstructionFirstTime) {
+               instruction.showInstructionFirstTime = false;
+               showSelectDisplayMode(onClosed, true);
+             }
+           }));
+  auto d = instruction.dots;
+  auto sc = instruction.sampleCard;
+  auto cb = instruction.closeBtn;
   kit.performWithDelay(1000, [this, alive, d, sc, cb] {
     if (d) d->destroy();
     if (sc) sc->removeAll();
     if (cb) cb->removeSelf();
     if (alive.expired()) return;
-    if (dots == d) dots.reset();
-    if (sampleCard == sc) sampleCard.reset();
-    if (closeBtn == cb) closeBtn.reset();
+    if (instruction.dots == d) instruction.dots.reset();
+    if (instruction.sampleCard == sc) instruction.sampleCard.reset();
+    if (instruction.closeBtn == cb) instruction.closeBtn.reset();
   });
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/display/display_object.h"
+#include "foundation/constants.h"
 
 namespace engine {
 class Group;
@@ -24,7 +25,6 @@ struct ButtonEvent;
 
 namespace chart {
 
-inline constexpr const char* PRIMARY_FONT = "Zozu Zade";
 inline constexpr const char* kTextGrey = "636363";
 
 // The content area's width and height (content px) of the running app.
@@ -38,7 +38,7 @@ std::shared_ptr<engine::Rect> newRect(double w, double h, const std::string& hex
 // A text in the brand font (Thai marks placed for it), centred on its
 // position, not yet in any group.
 std::shared_ptr<engine::Text> newThaiText(const std::string& text, double size, const std::string& hex = kTextGrey,
-                                          const std::string& font = PRIMARY_FONT);
+                                          const std::string& font = std::string(PRIMARY_FONT));
 // Null when the picture is missing.
 std::shared_ptr<engine::Image> newImage(const std::string& path);
 // A w x h card drawn from an 18 x 18 sheet of nine 6 x 6 frames (corners

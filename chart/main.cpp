@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
       if (chartTab > 0)
         if (auto* screen = entry.scenes().getSceneAs<chart::ChartScreen>("portraitscene")) {
           screen->changeCharts(chartTab);
-          if (screen->menu) screen->menu->select(chartTab);
+          if (screen->tabs.row) screen->tabs.row->select(chartTab);
           rt.advance(500);
         }
       rt.runFrame();

@@ -51,28 +51,36 @@ std::string secondsToString(std::int64_t s) {
 
 // --- the screen's menu ------------------------------------------------------------
 
+void ChartMenu::remove() {
+  if (fullAd) fullAd->removeSelf();
+  if (fullAdFilm) fullAdFilm->removeSelf();
+  if (fullAdCloseBtn) fullAdCloseBtn->removeSelf();
+  if (mainMenu) mainMenu->destroy();
+  mainMenu.reset();
+}
+
 void ChartScreen::prepareMenu() {
   bool wasOpen = false;
-  if (mainMenu) {
-    wasOpen = mainMenu->isShowing && !mainMenu->hiding;
-    mainMenu->destroy();
-    mainMenu.reset();
+  if (menu.mainMenu) {
+    wasOpen = menu.mainMenu->isShowing && !menu.mainMenu->hiding;
+    menu.mainMenu->destroy();
+    menu.mainMenu.reset();
   }
   auto& layer = topLayer();
   const Language lang = App().language();
-  const double barH = titleRect ? titleRect->height() : 0.0625 * contentH();
+  const double barH = frame.barHeight();
   std::weak_ptr<int> alive = alive_;
   ui::MenuOptions o;
   o.parent = &layer;
   o.width = 8 * U();
-  o.y = barH + yTop;
-  o.height = menuHeight - adsHeight - yTop;
+  o.y = barH + frame.yTop;
+  o.height = frame.menuHeight - banner.adsHeight - frame.yTop;
   o.duration = kMenuSlideMs;
   o.listener = [this, alive, lang](ui::MenuRow& row) {
     if (alive.expired()) return;
     const std::string& n = row.name;
     if (n == textOf(kWatch, lang)) {
-      pendingAction = [this, alive] {
+      menu.pendingAction = [this, alive] {
         if (alive.expired()) return;
         ChartApp& app = App();
         auto& alerts = engine::Alerts::of(engine::rt());
@@ -94,15 +102,15 @@ void ChartScreen::prepareMenu() {
         }
       };
     } else if (n == textOf(kInstruction, lang)) {
-      pendingAction = [this, alive] {
+      menu.pendingAction = [this, alive] {
         if (alive.expired()) return;
         App().FlurryLog("SHOW INSTRUCTION");
         showInstruction();
       };
     } else if (n == textOf(kLanguage, lang)) {
-      pendingAction = [] { ShowSelectLanguageDialog(false); };
+      menu.pendingAction = [] { ShowSelectLanguageDialog(false); };
     } else if (n == textOf(kRate, lang)) {
-      pendingAction = [] {
+      menu.pendingAction = [] {
         App().FlurryLog("RATE APP");
         behindParentGate([] {
           const StoreIds ids = ownStoreIds();
@@ -110,7 +118,7 @@ void ChartScreen::prepareMenu() {
         });
       };
     } else if (n == textOf(kMore, lang)) {
-      pendingAction = [] {
+      menu.pendingAction = [] {
         App().FlurryLog("MORE APP");
         behindParentGate([] { engine::Native::of(engine::rt()).openURL(moreAppsURL()); });
       };
@@ -120,43 +128,45 @@ void ChartScreen::prepareMenu() {
     closeMenu();
   };
   o.onShow = [this, alive, lang] {
-    if (alive.expired() || !titleTxt) return;
-    titleTxt->setAlpha(0);
-    titleTxt->setText(Tx(kMenuTxt, lang));
-    if (menuBtn)
-      engine::rt().transitions().to(menuBtn, TweenParams{}.x(-0.3 * menuBtn->contentWidth()).withTime(kIconSlideMs));
-    engine::rt().kit().to(titleTxt, TweenParams{}.alpha(1).withTime(kIconSlideMs));
+    if (alive.expired() || !frame.titleTxt) return;
+    frame.titleTxt->setAlpha(0);
+    frame.titleTxt->setText(Tx(kMenuTxt, lang));
+    if (menu.menuBtn)
+      engine::rt().transitions().to(menu.menuBtn,
+                                    TweenParams{}.x(-0.3 * menu.menuBtn->contentWidth()).withTime(kIconSlideMs));
+    engine::rt().kit().to(frame.titleTxt, TweenParams{}.alpha(1).withTime(kIconSlideMs));
   };
   o.onHide = [this, alive] {
-    if (alive.expired() || !titleTxt) return;
-    titleTxt->setAlpha(0);
-    titleTxt->setText(appNameText);
-    if (menuBtn) engine::rt().transitions().to(menuBtn, TweenParams{}.x(0).withTime(kIconSlideMs));
-    engine::rt().kit().to(titleTxt, TweenParams{}.alpha(1).withTime(kIconSlideMs));
+    if (alive.expired() || !frame.titleTxt) return;
+    frame.titleTxt->setAlpha(0);
+    frame.titleTxt->setText(frame.appNameText);
+    if (menu.menuBtn) engine::rt().transitions().to(menu.menuBtn, TweenParams{}.x(0).withTime(kIconSlideMs));
+    engine::rt().kit().to(frame.titleTxt, TweenParams{}.alpha(1).withTime(kIconSlideMs));
   };
   o.filmListener = [this, alive] {
     if (!alive.expired()) toggleMenu();
   };
-  mainMenu = ui::vmenu::New(o);
-  mainMenu->name = "sideMenu";
-  layer.insert(mainMenu);  // above its film, with the screen's other overlays
+  menu.mainMenu = ui::vmenu::New(o);
+  menu.mainMenu->name = "sideMenu";
+  layer.insert(menu.mainMenu);  // above its film, with the screen's other overlays
   for (const MenuItem* m : {&kWatch, &kInstruction, &kLanguage, &kRate, &kMore}) {
     if (m == &kMore && App().isApple) continue;
-    auto row = mainMenu->addItem(textOf(*m, lang), m->icon, m->tint);
+    auto row = menu.mainMenu->addItem(textOf(*m, lang), m->icon, m->tint);
     row->DisplayObject::name = std::string("sideMenu.row.") + textOf(*m, lang);
     // A long text is narrowed to the row rather than cut at its edge.
-    if (row->text) limitWidth(*row->text, mainMenu->menuWidth / 2 - row->text->x() - 0.03 * mainMenu->menuWidth);
+    if (row->text)
+      limitWidth(*row->text, menu.mainMenu->menuWidth / 2 - row->text->x() - 0.03 * menu.mainMenu->menuWidth);
   }
   // The in-house banner at the menu's foot.
   if (auto img = newImage(lang == THAI ? "images/zozuzade-ads2.png" : "images/zozuzade-ads.png")) {
-    const double s = 0.95 * mainMenu->menuWidth / img->width();
+    const double s = 0.95 * menu.mainMenu->menuWidth / img->width();
     img->setXScale(s);
     img->setYScale(s);
     auto body = engine::Group::make();  // a group keeps the picture's own colours
     body->insert(img);
     auto btn = newButton(body, 0, 1, [this, alive](ui::ButtonEvent&) {
       if (alive.expired()) return;
-      pendingAction = [this, alive] {
+      menu.pendingAction = [this, alive] {
         if (alive.expired()) return;
         App().FlurryLog("SHOW ZOZUZADE AD");
         showFullAd();
@@ -165,22 +175,22 @@ void ChartScreen::prepareMenu() {
     });
     btn->name = "sideMenu.banner";
     // The menu's origin is its centre.
-    const double mw = mainMenu->menuWidth, mh = mainMenu->menuHeight;
+    const double mw = menu.mainMenu->menuWidth, mh = menu.mainMenu->menuHeight;
     btn->setPosition(-mw / 2 + img->contentWidth() / 2, mh / 2 - img->contentHeight() / 2);
-    mainMenu->insert(btn);
+    menu.mainMenu->insert(btn);
   }
-  if (wasOpen) mainMenu->setVisible(true);
+  if (wasOpen) menu.mainMenu->setVisible(true);
 }
 
 void ChartScreen::toggleMenu(ToggleOptions o) {
-  if (!mainMenu) return;
-  const bool closed = !menuBtn || std::abs(menuBtn->x()) < 1e-9;
+  if (!menu.mainMenu) return;
+  const bool closed = !menu.menuBtn || std::abs(menu.menuBtn->x()) < 1e-9;
   auto& kit = engine::rt().kit();
   if (closed) {
     App().FlurryLog("SHOW MENU");
-    mainMenu->show(o.duration);
+    menu.mainMenu->show(o.duration);
   } else {
-    mainMenu->hide(o.duration);
+    menu.mainMenu->hide(o.duration);
     if (!o.skipAds && !App().config.SKIP_ACTIVE_ADS) {
       std::weak_ptr<int> alive = alive_;
       kit.performWithDelay(o.duration + kAdAfterCloseMs, [this, alive] {
@@ -199,9 +209,9 @@ void ChartScreen::closeMenu() {
   o.onComplete = [this, alive] {
     if (alive.expired()) return;
     resetAllCards();
-    removeNotify();
-    auto action = std::move(pendingAction);
-    pendingAction = nullptr;
+    toast.remove();
+    auto action = std::move(menu.pendingAction);
+    menu.pendingAction = nullptr;
     if (action) action();
   };
   toggleMenu(o);
@@ -210,25 +220,25 @@ void ChartScreen::closeMenu() {
 void ChartScreen::showFullAd() {
   auto& layer = topLayer();
   const bool thai = App().language() == THAI;
-  fullAdFilm = newRect(contentW(), contentH(), "000000");
-  fullAdFilm->setPosition(contentW() / 2, contentH() / 2);
-  fullAdFilm->setAlpha(0);
-  fullAdFilm->setHitTestable(true);
-  fullAdFilm->onTouch([](engine::TouchEvent&) { return true; });
-  fullAdFilm->name = "fullAd.film";
-  layer.insert(fullAdFilm);
+  menu.fullAdFilm = newRect(contentW(), contentH(), "000000");
+  menu.fullAdFilm->setPosition(contentW() / 2, contentH() / 2);
+  menu.fullAdFilm->setAlpha(0);
+  menu.fullAdFilm->setHitTestable(true);
+  menu.fullAdFilm->onTouch([](engine::TouchEvent&) { return true; });
+  menu.fullAdFilm->name = "fullAd.film";
+  layer.insert(menu.fullAdFilm);
   DisplayObjectPtr pic = newImage("images/zozuzade-full-ad.png");
   if (!pic) pic = newRect(contentW() * 0.8, contentH() * 0.6, "89c6e8");
-  pic->setPosition(contentW() / 2, contentH() / 2 + yTop);
+  pic->setPosition(contentW() / 2, contentH() / 2 + frame.yTop);
   pic->setAlpha(0);
   pic->name = "fullAd";
   std::weak_ptr<int> alive = alive_;
   pic->onTouch([this, alive](engine::TouchEvent& e) {
     if (alive.expired()) return true;
     if (e.phase != engine::TouchPhase::Ended) return true;
-    if (fullAdCloseBtn) fullAdCloseBtn->removeSelf();
-    if (fullAd) fullAd->removeSelf();
-    if (fullAdFilm) fullAdFilm->removeSelf();
+    if (menu.fullAdCloseBtn) menu.fullAdCloseBtn->removeSelf();
+    if (menu.fullAd) menu.fullAd->removeSelf();
+    if (menu.fullAdFilm) menu.fullAdFilm->removeSelf();
     App().FlurryLog("LINK ZOZUZADE");
     behindParentGate([] {
       const StoreIds ids = siblingStoreIds();
@@ -237,25 +247,25 @@ void ChartScreen::showFullAd() {
     return true;
   });
   layer.insert(pic);
-  fullAd = pic;
+  menu.fullAd = pic;
 
   LabelOptions lo;
   lo.fontSize = 0.07 * contentW();
   lo.icon = "images/close-icon.png";
   lo.bgColor = "f39390";
-  lo.height = titleRect ? titleRect->height() : 0.0625 * contentH();
+  lo.height = frame.barHeight();
   lo.listener = [this, alive] {
     if (!alive.expired()) closeFullAd();
   };
-  fullAdCloseBtn = createLabel(thai ? "ปิดหน้านี้" : "CLOSE", lo);
-  fullAdCloseBtn->name = "fullAd.close";
-  fullAdCloseBtn->oldX = contentW() + fullAdCloseBtn->width() / 2;
-  fullAdCloseBtn->setPosition(fullAdCloseBtn->oldX, fullAdCloseBtn->height() / 2 + yTop);
-  layer.insert(fullAdCloseBtn);
+  menu.fullAdCloseBtn = createLabel(thai ? "ปิดหน้านี้" : "CLOSE", lo);
+  menu.fullAdCloseBtn->name = "fullAd.close";
+  menu.fullAdCloseBtn->oldX = contentW() + menu.fullAdCloseBtn->width() / 2;
+  menu.fullAdCloseBtn->setPosition(menu.fullAdCloseBtn->oldX, menu.fullAdCloseBtn->height() / 2 + frame.yTop);
+  layer.insert(menu.fullAdCloseBtn);
 
   std::weak_ptr<engine::DisplayObject> wp = pic;
-  std::weak_ptr<Label> wc = fullAdCloseBtn;
-  std::weak_ptr<engine::Rect> wf = fullAdFilm;
+  std::weak_ptr<Label> wc = menu.fullAdCloseBtn;
+  std::weak_ptr<engine::Rect> wf = menu.fullAdFilm;
   engine::rt().kit().performWithDelay(33, [wp, wc, wf] {
     auto& kit = engine::rt().kit();
     if (auto p = wp.lock()) {
@@ -276,9 +286,9 @@ void ChartScreen::showFullAd() {
 
 void ChartScreen::closeFullAd(std::function<void()> onClosed) {
   auto& kit = engine::rt().kit();
-  auto c = fullAdCloseBtn;
-  auto p = fullAd;
-  auto f = fullAdFilm;
+  auto c = menu.fullAdCloseBtn;
+  auto p = menu.fullAd;
+  auto f = menu.fullAdFilm;
   if (c) {
     engine::rt().transitions().cancelOn(c.get());
     kit.to(c, TweenParams{}.x(c->oldX).withTime(150));

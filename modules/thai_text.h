@@ -8,10 +8,10 @@
 // and FixThaiFloatVowel picks the form that fits. The object remembers both
 // the given text (rawText) and the shown one (fixedText).
 //
-// setText() here corrects whatever the font; the constructor corrects only
-// for PRIMARY_FONT. engine::Text::setText (the plain text property, reached
-// through an engine::Text reference) shows a text uncorrected and leaves
-// rawText and fixedText as they were.
+// setText() corrects whatever the font; the constructor corrects only for
+// PRIMARY_FONT. setText overrides engine::Text's, so a caller that holds the
+// object as a plain engine::Text (the foundation's text hook, the widgets)
+// shows the corrected text and keeps rawText and fixedText in step with it.
 
 #include <memory>
 #include <string>
@@ -28,7 +28,7 @@ class ThaiText : public engine::Text {
   std::string fixedText;
 
   // Shows FixThaiFloatVowel(text) and remembers both.
-  void setText(const std::string& text);
+  void setText(const std::string& text) override;
   const std::string& getText() const { return rawText; }
   const std::string& getFixedText() const { return fixedText; }
 };

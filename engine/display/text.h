@@ -37,7 +37,9 @@ class Text : public DisplayObject {
   static std::shared_ptr<Text> make(const std::string& text, const std::string& font, double size);
 
   const std::string& text() const { return text_; }
-  void setText(const std::string& t);
+  // Virtual: a text kind that shows a changed form of what it is given
+  // overrides it, so callers holding a plain Text reach that rule too.
+  virtual void setText(const std::string& t);
   const std::string& font() const { return font_; }
   void setFont(const std::string& name);
   double fontSize() const { return size_; }

@@ -29,9 +29,9 @@ using Record = std::map<std::string, std::string>;
 
 // The chart records of one file, through the chart's loader, as fields by
 // their element names (empty fields left out).
-std::vector<Record> loadChart(const std::string& name) {
-  auto recs = chart::loadChart(kAssets.string(), name);
-  EXPECT_TRUE(recs.has_value()) << name;
+std::vector<Record> loadChart(chart::ChartKind kind) {
+  auto recs = chart::loadChart(kAssets.string(), kind);
+  EXPECT_TRUE(recs.has_value()) << chart::chartName(kind);
   std::vector<Record> out;
   if (!recs) return out;
   for (const auto& r : *recs) {
@@ -152,31 +152,32 @@ const std::vector<char32_t>& consonantCodes() {
 
 TEST(AssetsPack, ChartFilesHoldEveryFieldTheirCardsRead) {
   struct Case {
-    const char* chart;
+    chart::ChartKind chart;
     size_t count;
     std::vector<std::string> fields;
   };
   const std::vector<Case> cases = {
-      {"consonants", 44, {"symbol", "nameTh", "meaning", "class", "initialRtgs", "finalRtgs",
+      {chart::ChartKind::Consonants, 44, {"symbol", "nameTh", "meaning", "class", "initialRtgs", "finalRtgs",
                           "initialRtgsTh", "finalRtgsTh", "nameRtgs"}},
-      {"vowels", 32, {"symbol", "nameTh", "class", "nameRtgs", "ipa"}},
-      {"tones", 4, {"symbol", "nameTh", "nameRtgs"}},
-      {"numbers", 10, {"numberal", "number", "written", "writtenEn", "rtgs"}},
+      {chart::ChartKind::Vowels, 32, {"symbol", "nameTh", "class", "nameRtgs", "ipa"}},
+      {chart::ChartKind::Tones, 4, {"symbol", "nameTh", "nameRtgs"}},
+      {chart::ChartKind::Numbers, 10, {"numberal", "number", "written", "writtenEn", "rtgs"}},
   };
   for (const Case& c : cases) {
     const auto records = loadChart(c.chart);
-    ASSERT_EQ(records.size(), c.count) << c.chart;
+    const std::string_view name = chart::chartName(c.chart);
+    ASSERT_EQ(records.size(), c.count) << name;
     for (size_t i = 0; i < records.size(); ++i)
       for (const auto& f : c.fields) {
         auto it = records[i].find(f);
-        ASSERT_NE(it, records[i].end()) << c.chart << " record " << i + 1 << " lacks " << f;
-        EXPECT_FALSE(it->second.empty()) << c.chart << " record " << i + 1 << " " << f;
+        ASSERT_NE(it, records[i].end()) << name << " record " << i + 1 << " lacks " << f;
+        EXPECT_FALSE(it->second.empty()) << name << " record " << i + 1 << " " << f;
       }
   }
 }
 
 TEST(AssetsPack, ConsonantsAreTheAlphabetInOrderWithValidClassesAndSounds) {
-  const auto records = loadChart("consonants");
+  const auto records = loadChart(chart::ChartKind::Consonants);
   ASSERT_EQ(records.size(), consonantCodes().size());
   const std::set<std::string> classes = {"low", "mid", "high"};
   std::map<std::string, int> perClass;
@@ -202,12 +203,12 @@ TEST(AssetsPack, ConsonantsAreTheAlphabetInOrderWithValidClassesAndSounds) {
 }
 
 TEST(AssetsPack, PositionalLayoutRulesMeetTheLettersTheyWereMadeFor) {
-  const auto consonants = loadChart("consonants");
+  const auto consonants = loadChart(chart::ChartKind::Consonants);
   // records 13 to 16 are the letters with a foot below the line; 16 is tho than
   const char32_t low[] = {0x0E0D, 0x0E0E, 0x0E0F, 0x0E10};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(codePoints(consonants[12 + i].at("symbol"))[0], low[i]);
   // vowel records 13, 14, 26 and 27 start with a tall leading vowel
-  const auto vowels = loadChart("vowels");
+  const auto vowels = loadChart(chart::ChartKind::Vowels);
   const std::map<int, char32_t> tall = {{13, 0x0E42}, {14, 0x0E42}, {26, 0x0E43}, {27, 0x0E44}};
   for (auto [pos, lead] : tall) EXPECT_EQ(codePoints(vowels[pos - 1].at("symbol"))[0], lead) << pos;
   for (size_t i = 0; i < vowels.size(); ++i) {
@@ -217,14 +218,14 @@ TEST(AssetsPack, PositionalLayoutRulesMeetTheLettersTheyWereMadeFor) {
 }
 
 TEST(AssetsPack, TonesAndNumeralsAreTheFourMarksAndTenDigits) {
-  const auto tones = loadChart("tones");
+  const auto tones = loadChart(chart::ChartKind::Tones);
   for (size_t p = 0; p < tones.size(); ++p) {
     const auto cps = codePoints(tones[p].at("symbol"));
     ASSERT_EQ(cps.size(), 2u);
     EXPECT_EQ(cps[0], U'-');
     EXPECT_EQ(cps[1], 0x0E48 + p);
   }
-  const auto numbers = loadChart("numbers");
+  const auto numbers = loadChart(chart::ChartKind::Numbers);
   std::set<std::string> digits;
   for (const auto& r : numbers) {
     const auto& d = r.at("number");
@@ -237,23 +238,23 @@ TEST(AssetsPack, TonesAndNumeralsAreTheFourMarksAndTenDigits) {
 }
 
 TEST(AssetsPack, EveryCardLeadsToItsClip) {
-  const auto consonants = loadChart("consonants");
+  const auto consonants = loadChart(chart::ChartKind::Consonants);
   for (const auto& r : consonants) {
     const char32_t cp = codePoints(r.at("symbol"))[0];
     expectClip("consonants/" + std::to_string(cp) + ".mp3");
     expectClip("letters/" + sha1Hex(r.at("symbol")) + ".mp3");
   }
-  const auto vowels = loadChart("vowels");
+  const auto vowels = loadChart(chart::ChartKind::Vowels);
   for (size_t n = 1; n <= vowels.size(); ++n) expectClip("vowels/" + std::to_string(n) + ".mp3");
-  const auto tones = loadChart("tones");
+  const auto tones = loadChart(chart::ChartKind::Tones);
   for (size_t p = 1; p <= tones.size(); ++p) expectClip("vowels/" + std::to_string(32 + p) + ".mp3");
-  for (const auto& r : loadChart("numbers")) expectClip("numbers/" + r.at("number") + ".mp3");
+  for (const auto& r : loadChart(chart::ChartKind::Numbers)) expectClip("numbers/" + r.at("number") + ".mp3");
 }
 
 TEST(AssetsPack, EveryMarkOfTheChartsHasALetterClip) {
   std::set<char32_t> chars;
-  for (const char* chart : {"vowels", "tones"})
-    for (const auto& r : loadChart(chart))
+  for (chart::ChartKind kind : {chart::ChartKind::Vowels, chart::ChartKind::Tones})
+    for (const auto& r : loadChart(kind))
       for (char32_t c : codePoints(r.at("symbol")))
         if (c != U'-') chars.insert(c);
   for (char32_t d = 0; d < 10; ++d) {
@@ -266,8 +267,8 @@ TEST(AssetsPack, EveryMarkOfTheChartsHasALetterClip) {
 TEST(AssetsPack, SpeechListsFollowTheChartsAndCarrySubtitles) {
   const auto list = loadList("data/vowels.xml", "vowel");
   ASSERT_EQ(list.size(), 36u);
-  const auto vowels = loadChart("vowels");
-  const auto tones = loadChart("tones");
+  const auto vowels = loadChart(chart::ChartKind::Vowels);
+  const auto tones = loadChart(chart::ChartKind::Tones);
   for (size_t i = 0; i < 32; ++i) EXPECT_EQ(list[i].at("text"), vowels[i].at("symbol")) << i + 1;
   for (size_t p = 0; p < 4; ++p) EXPECT_EQ(list[32 + p].at("text"), tones[p].at("symbol")) << 33 + p;
   for (const auto& e : list) {

@@ -1,8 +1,8 @@
 // Automatic reading on the virtual clock: its timeline, the row scrolls, the
 // stop by a tap and the natural end with its interstitial.
 
+#include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "engine/display/text.h"
 
@@ -14,38 +14,39 @@ namespace {
 
 struct AutoReading : ScreenTest {
   struct Spoken {
-    std::string id;
+    Utterance id;
     double at;
   };
+  // Records what the cards say, then says it with the speech module's clips.
+  struct Recorder : Speaker {
+    AutoReading& test;
+    ClipSpeaker clips;
+    explicit Recorder(AutoReading& t) : test(t) {}
+    bool say(const Utterance& what, std::function<void()> done) override {
+      test.spoken.push_back({what, test.h.rt().getTimer()});
+      if (std::find(test.silent.begin(), test.silent.end(), what) != test.silent.end()) return false;
+      return clips.say(what, std::move(done));
+    }
+    void cancel() override { clips.cancel(); }
+  };
   std::vector<Spoken> spoken;
-  std::set<std::string> silent;  // items without a clip
-  SpeakFn original;
+  std::vector<Utterance> silent;  // items without a clip
 
   void launchAndRecord(const std::string& settings = R"({"language":1,"version":"1.3.5","opened":2,"nextAsk":99})") {
+    speaker = std::make_shared<Recorder>(*this);
     launch(settings);
-    original = ChartScreen::speakHook;
-    ChartScreen::speakHook = [this](const std::string& id, const std::string& type, std::function<void()> done) {
-      spoken.push_back({id, h.rt().getTimer()});
-      if (silent.count(id)) return false;
-      return original(id, type, std::move(done));
-    };
-  }
-  void TearDown() override {
-    ChartScreen::speakHook = original;
-    ScreenTest::TearDown();
   }
   void start() {
     h.advance(1100);  // past the play button's one-second guard
-    tapAt(*screen()->playBtn);
+    tapAt(*screen()->reading.playBtn);
   }
   // Runs frames until n items were spoken (or the time is up).
   void until(std::size_t n, double maxMs = 60000) {
-    const double t0 = h.rt().getTimer();
-    while (spoken.size() < n && h.rt().getTimer() - t0 < maxMs) h.frame();
+    h.runFramesUntil([&] { return spoken.size() >= n; }, maxMs);
   }
-  double y() { return screen()->currentChart->view->getContentPosition().y; }
+  double y() { return screen()->grid.currentChart->view->getContentPosition().y; }
   std::string toastText() {
-    auto t = screen()->notifier.lock();
+    auto t = screen()->toast.notifier();
     if (!t) return "";
     auto* g = dynamic_cast<engine::Group*>(t.get());
     for (auto& c : g->children())
@@ -69,7 +70,7 @@ TEST_F(AutoReading, TwoColumnsOfConsonantsWithTheScrollPause) {
   EXPECT_FALSE(native().idleTimer()) << "the screen stays awake while it runs";
   // 1300 ms toast, 300 ms fade, 600 ms, then card 1 is highlighted; 500 ms later it speaks.
   EXPECT_NEAR(spoken[0].at - tapped, 1600 + 600 + 500, 2 * kFrame);
-  EXPECT_EQ(spoken[0].id, card(1, 1)->speakId);
+  EXPECT_EQ(spoken[0].id, card(1, 1)->utterance);
   until(2);
   EXPECT_NEAR(spoken[1].at - spoken[0].at, 4000, 2 * kFrame);
   // Card 3 begins a row: the step scrolls it to the top first.
@@ -82,12 +83,12 @@ TEST_F(AutoReading, TwoColumnsOfConsonantsWithTheScrollPause) {
   EXPECT_NEAR(y(), -(c3->y() - c3->cardHeight / 2), 0.5);
   until(4);
   EXPECT_NEAR(spoken[3].at - spoken[2].at, 4000, 3 * kFrame) << "one interval after the scroll ended";
-  EXPECT_EQ(spoken[3].id, card(1, 4)->speakId);
+  EXPECT_EQ(spoken[3].id, card(1, 4)->utterance);
 }
 
 TEST_F(AutoReading, OneColumnScrollsEveryCardAfterTheFirst) {
   launchAndRecord();
-  screen()->columns = 1;
+  screen()->grid.columns = 1;
   screen()->prepareCharts();
   start();
   until(1);
@@ -104,18 +105,18 @@ TEST_F(AutoReading, AFilteredChartReadsOnlyItsCardsAndAMissingClipDoesNotStopIt)
   launchAndRecord();
   tapObject("tab.2");
   h.advance(1100);
-  tapAt(*screen()->filterBtn);
+  tapAt(*screen()->controls.filterBtn);
   h.advance(350);
   tapObject("gridMenu.row.1");  // short
   h.advance(100);
-  std::vector<std::string> expected;
-  for (auto& c : screen()->currentChart->cards) expected.push_back(c->speakId);
+  std::vector<Utterance> expected;
+  for (auto& c : screen()->grid.currentChart->cards) expected.push_back(c->utterance);
   ASSERT_GE(expected.size(), 3u);
-  ASSERT_LT(expected.size(), screen()->currentChart->allCards.size());
-  silent.insert(expected[1]);
+  ASSERT_LT(expected.size(), screen()->grid.currentChart->allCards.size());
+  silent.push_back(expected[1]);
   start();
   until(expected.size(), 120000);
-  std::vector<std::string> ids;
+  std::vector<Utterance> ids;
   for (auto& s : spoken) ids.push_back(s.id);
   EXPECT_EQ(ids, expected);
 }
@@ -130,8 +131,8 @@ TEST_F(AutoReading, ATapDuringTheStartToastStopsItBeforeAnyCard) {
   EXPECT_TRUE(spoken.empty());
   EXPECT_EQ(countCalls("show interstitial"), 0);
   EXPECT_TRUE(native().idleTimer());
-  EXPECT_DOUBLE_EQ(screen()->playBtn->alpha(), 1);
-  EXPECT_DOUBLE_EQ(screen()->playBtn->xScale(), screen()->oldXScale);
+  EXPECT_DOUBLE_EQ(screen()->reading.playBtn->alpha(), 1);
+  EXPECT_DOUBLE_EQ(screen()->reading.playBtn->xScale(), screen()->reading.oldXScale);
 }
 
 TEST_F(AutoReading, ATapDuringTheRunStopsSpeechAndResetsTheCards) {
@@ -162,11 +163,11 @@ TEST_F(AutoReading, TheNaturalEndShowsTheStopToastThenAsksForAnAd) {
   until(4);
   ASSERT_EQ(spoken.size(), 4u);
   const double last = spoken[3].at - 500;  // the step of card 4
-  while (toastText() != "AutoPlay has stopped." && h.rt().getTimer() - last < 5000) h.frame();
+  h.runFramesUntil([&] { return toastText() == "AutoPlay has stopped."; }, last + 5000 - h.rt().getTimer());
   EXPECT_NEAR(h.rt().getTimer() - last, 2500 + 500, 2 * kFrame) << "500 ms after the step that finds no card";
   const double stopped = h.rt().getTimer();
   EXPECT_EQ(countCalls("show interstitial"), 0);
-  while (countCalls("show interstitial") == 0 && h.rt().getTimer() - stopped < 5000) h.frame();
+  h.runFramesUntil([&] { return countCalls("show interstitial") > 0; }, 5000);
   EXPECT_NEAR(h.rt().getTimer() - stopped, 1300 + 300 + 1000, 3 * kFrame);
   EXPECT_TRUE(native().idleTimer());
 }

@@ -11,7 +11,7 @@ namespace {
 
 struct ChartAds : ScreenTest {
   double viewBottom() {
-    auto& v = *screen()->currentChart->view;
+    auto& v = *screen()->grid.currentChart->view;
     return v.contentBounds().yMax;
   }
   engine::AlertHandle offer() {
@@ -27,22 +27,22 @@ TEST_F(ChartAds, TheBannerTakesItsRoomAndTheChartKeepsItsPlace) {
   scriptAds = [](ScriptedAds& a) { a.script(AdUnit::Banner).showDelayMs = 3000; };
   launch();
   ASSERT_EQ(countCalls("show banner"), 1) << "at once on a later launch";
-  EXPECT_EQ(screen()->adsHeight, 0);
+  EXPECT_EQ(screen()->banner.adsHeight, 0);
   const double fullBottom = viewBottom();
   // Scroll the chart down a little before the banner arrives.
-  auto& v = *screen()->currentChart->view;
+  auto& v = *screen()->grid.currentChart->view;
   v.scrollToPosition({std::nullopt, -400.0, 0, {}});
   h.frame();
   h.advance(3000);
-  EXPECT_EQ(screen()->adsHeight, 90);
+  EXPECT_EQ(screen()->banner.adsHeight, 90);
   EXPECT_NEAR(viewBottom(), fullBottom - 90, 1);
-  EXPECT_NEAR(screen()->currentChart->view->getContentPosition().y, -400, 0.5);
-  EXPECT_FALSE(screen()->hourglassShowing());
+  EXPECT_NEAR(screen()->grid.currentChart->view->getContentPosition().y, -400, 0.5);
+  EXPECT_FALSE(screen()->hourglass.showing());
   // Later reports of the banner change nothing.
-  auto before = screen()->currentChart;
+  auto before = screen()->grid.currentChart;
   App().adsHelper->showBanner([] {});
   h.advance(3100);
-  EXPECT_EQ(screen()->currentChart, before);
+  EXPECT_EQ(screen()->grid.currentChart, before);
 }
 
 TEST_F(ChartAds, TheOfferComesOnceAndLaterKeepsTheAds) {
@@ -59,7 +59,7 @@ TEST_F(ChartAds, TheOfferComesOnceAndLaterKeepsTheAds) {
   h.advance(20000);
   EXPECT_FALSE(offer()) << "once per screen";
   EXPECT_FALSE(saved()->adTimer);
-  EXPECT_GT(screen()->adsHeight, 0);
+  EXPECT_GT(screen()->banner.adsHeight, 0);
 }
 
 TEST_F(ChartAds, WatchNowHidesTheAdsForTheGuardTimeAcrossARestart) {
@@ -75,7 +75,7 @@ TEST_F(ChartAds, WatchNowHidesTheAdsForTheGuardTimeAcrossARestart) {
   EXPECT_FALSE(saved()->adTimer) << "the guard is earned by a watched video";
   h.advance(1000);
   ASSERT_TRUE(saved()->adTimer);
-  EXPECT_EQ(screen()->adsHeight, 0);
+  EXPECT_EQ(screen()->banner.adsHeight, 0);
   h.advance(100);
   EXPECT_NEAR(viewBottom(), 1024 - 0.01 * 768, 1) << "the charts reach the bottom";
   EXPECT_GT(countCalls("hide"), 0);
@@ -94,7 +94,7 @@ TEST_F(ChartAds, WatchNowHidesTheAdsForTheGuardTimeAcrossARestart) {
   h.advance(5100);
   EXPECT_FALSE(saved()->adTimer);
   EXPECT_EQ(countCalls("show banner"), 1);
-  EXPECT_EQ(screen()->adsHeight, 90);
+  EXPECT_EQ(screen()->banner.adsHeight, 90);
 }
 
 TEST_F(ChartAds, AFailedVideoEarnsNoGuard) {
@@ -107,7 +107,7 @@ TEST_F(ChartAds, AFailedVideoEarnsNoGuard) {
   alerts().press(offer(), 2);
   h.advance(3000);
   EXPECT_FALSE(saved()->adTimer);
-  EXPECT_EQ(screen()->adsHeight, 90) << "the banner stays";
+  EXPECT_EQ(screen()->banner.adsHeight, 90) << "the banner stays";
 }
 
 TEST_F(ChartAds, TheOfferNeverOpensOverTheRatingPrompt) {
@@ -144,11 +144,11 @@ TEST_F(ChartAds, OnTheSimulatorNoBannerButThePollRuns) {
   launch(R"({"language":1,"version":"1.3.5","opened":2,"nextAsk":99})", sim);
   h.advance(11000);
   EXPECT_EQ(countCalls("show banner"), 0);
-  EXPECT_EQ(screen()->adsHeight, 0);
-  EXPECT_TRUE(h.rt().timers().isActive(screen()->bannerPoll));
+  EXPECT_EQ(screen()->banner.adsHeight, 0);
+  EXPECT_TRUE(h.rt().timers().isActive(screen()->banner.bannerPoll));
   // The poll is a plain timer: a kit-wide cancel leaves it.
   h.rt().kit().cancelAll();
-  EXPECT_TRUE(h.rt().timers().isActive(screen()->bannerPoll));
+  EXPECT_TRUE(h.rt().timers().isActive(screen()->banner.bannerPoll));
 }
 
 TEST_F(ChartAds, InterstitialsPassTheManagerOrAreDropped) {

@@ -59,7 +59,7 @@ struct ChartExtras : ::testing::Test {
   ChartScreen* screen() { return entry->scenes().getSceneAs<ChartScreen>("portraitscene"); }
   void tapTitle(int times, double gapMs) {
     auto& alerts = engine::Alerts::of(h.rt());
-    auto b = screen()->titleTxt->contentBounds();
+    auto b = screen()->frame.titleTxt->contentBounds();
     for (int i = 0; i < times; ++i) {
       // The banner poll's hide-ads offer (5 s after the chart shows) would take the taps.
       while (alerts.count() > 0) alerts.cancel(alerts.newest());
@@ -178,14 +178,14 @@ TEST_F(ChartExtras, LanguageDialogLaysTheKitFlagsInATwoColumnGrid) {
 
 TEST_F(ChartExtras, UnloadedPictureLeavesACardThatIgnoresTheViewMode) {
   launchToChart();
-  auto c = screen()->charts[0]->allCards[0];
+  auto c = screen()->grid.charts[0]->allCards[0];
   ASSERT_NE(c->photo, nullptr);
   auto photo = c->photo;
   c->unloadImage();
   EXPECT_EQ(c->photo, nullptr);
   EXPECT_TRUE(photo->isRemoved());
   c->setMode(2);
-  EXPECT_DOUBLE_EQ(c->midTxt->alpha(), 1) << "no picture: the symbol stays";
+  EXPECT_DOUBLE_EQ(c->symbolTxt->alpha(), 1) << "no picture: the symbol stays";
   c->unloadImage();  // a second time does nothing
   EXPECT_EQ(c->photo, nullptr);
 }

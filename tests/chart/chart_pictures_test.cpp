@@ -26,7 +26,7 @@ TEST_P(ChartPictures, MatchTheGolden) {
     tapObject("tab." + std::to_string(GetParam().index));
     h.advance(1000);
   }
-  ASSERT_EQ(screen()->chartIndex, GetParam().index);
+  ASSERT_EQ(screen()->grid.chartIndex, GetParam().index);
   shot(caseName("chart", GetParam()));
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 struct Controls : ScreenTest {
   GridMenu* openMenu(const std::string& button) {
-    tapAt(button == "filter" ? *screen()->filterBtn : *screen()->gridBtn);
+    tapAt(button == "filter" ? *screen()->controls.filterBtn : *screen()->controls.gridBtn);
     h.advance(350);
     return h.find<GridMenu>(button == "filter" ? "filterMenu" : "gridMenu");
   }
@@ -26,11 +26,11 @@ struct Controls : ScreenTest {
   }
   std::vector<std::string> cls(int chart) {
     std::vector<std::string> out;
-    for (auto& c : screen()->charts[static_cast<std::size_t>(chart - 1)]->cards) out.push_back(c->cls);
+    for (auto& c : screen()->grid.charts[static_cast<std::size_t>(chart - 1)]->cards) out.push_back(c->cls);
     return out;
   }
   void chooseMode(int mode) {
-    tapAt(*screen()->modeBtn);
+    tapAt(*screen()->controls.modeBtn);
     h.advance(500);
     tapObject("choiceBox." + std::to_string(mode));
     h.advance(1000);  // applied 300 ms after the choice, with 500 ms fades
@@ -47,24 +47,24 @@ TEST_F(Controls, QuickButtonsFollowTheChartShown) {
     double mode, filter, grid;
   };
   for (const Row& r : {Row{3, 0, 0, 1}, Row{2, 0, 1, 1}, Row{4, 0, 0, 1}, Row{1, 1, 1, 1}}) {
-    const double was = s->filterBtn->alpha();
+    const double was = s->controls.filterBtn->alpha();
     tapObject("tab." + std::to_string(r.tab));
     h.advance(150);
     if (was != r.filter) {
-      EXPECT_GT(s->filterBtn->alpha(), 0.2) << "a 300 ms fade, tab " << r.tab;
-      EXPECT_LT(s->filterBtn->alpha(), 0.8) << "a 300 ms fade, tab " << r.tab;
+      EXPECT_GT(s->controls.filterBtn->alpha(), 0.2) << "a 300 ms fade, tab " << r.tab;
+      EXPECT_LT(s->controls.filterBtn->alpha(), 0.8) << "a 300 ms fade, tab " << r.tab;
     }
     h.advance(200);
-    EXPECT_DOUBLE_EQ(s->modeBtn->alpha(), r.mode) << r.tab;
-    EXPECT_DOUBLE_EQ(s->filterBtn->alpha(), r.filter) << r.tab;
-    EXPECT_DOUBLE_EQ(s->gridBtn->alpha(), r.grid) << r.tab;
+    EXPECT_DOUBLE_EQ(s->controls.modeBtn->alpha(), r.mode) << r.tab;
+    EXPECT_DOUBLE_EQ(s->controls.filterBtn->alpha(), r.filter) << r.tab;
+    EXPECT_DOUBLE_EQ(s->controls.gridBtn->alpha(), r.grid) << r.tab;
   }
   // A swipe to the vowels fades the view-mode button out too.
   s->nextChart();
   h.advance(350);
-  EXPECT_DOUBLE_EQ(s->modeBtn->alpha(), 0);
+  EXPECT_DOUBLE_EQ(s->controls.modeBtn->alpha(), 0);
   // A hidden button takes no touches.
-  tapAt(*s->modeBtn);
+  tapAt(*s->controls.modeBtn);
   h.advance(500);
   EXPECT_EQ(h.find("modeDialog"), nullptr);
 }
@@ -91,7 +91,7 @@ TEST_F(Controls, FilterRowsShowTheChartsFilterInItsColour) {
   // A lift anywhere outside closes it and changes nothing.
   h.tap(20, 900);
   EXPECT_EQ(h.find("filterMenu"), nullptr);
-  EXPECT_EQ(screen()->chartFilters[1], "long");
+  EXPECT_EQ(screen()->grid.chartFilters[1], "long");
 }
 
 TEST_F(Controls, AClassFilterStaysAcrossChartsAndAColumnChange) {
@@ -101,22 +101,22 @@ TEST_F(Controls, AClassFilterStaysAcrossChartsAndAColumnChange) {
   auto high = cls(1);
   ASSERT_FALSE(high.empty());
   for (auto& c : high) EXPECT_EQ(c, "high");
-  EXPECT_LT(high.size(), screen()->charts[0]->allCards.size());
+  EXPECT_LT(high.size(), screen()->grid.charts[0]->allCards.size());
   EXPECT_TRUE(logged("FILTER CHART"));
-  EXPECT_EQ(screen()->filterName, "high");
+  EXPECT_EQ(screen()->controls.filterName, "high");
   tapObject("tab.2");
   tapObject("tab.1");
   EXPECT_EQ(cls(1), high);
   choose(openMenu("grid"), 3);
   h.advance(100);
-  EXPECT_EQ(screen()->columns, 3);
+  EXPECT_EQ(screen()->grid.columns, 3);
   EXPECT_EQ(cls(1), high);
   // "all" brings every card back, in record order.
   choose(openMenu("filter"), 4);
   h.advance(100);
-  ASSERT_EQ(screen()->currentChart->cards.size(), screen()->charts[0]->allCards.size());
-  for (std::size_t i = 0; i < screen()->currentChart->cards.size(); ++i)
-    EXPECT_EQ(screen()->currentChart->cards[i]->index, static_cast<int>(i) + 1);
+  ASSERT_EQ(screen()->grid.currentChart->cards.size(), screen()->grid.charts[0]->allCards.size());
+  for (std::size_t i = 0; i < screen()->grid.currentChart->cards.size(); ++i)
+    EXPECT_EQ(screen()->grid.currentChart->cards[i]->index, static_cast<int>(i) + 1);
 }
 
 TEST_F(Controls, OneToFourColumnsRebuildBehindTheHourglass) {
@@ -129,35 +129,35 @@ TEST_F(Controls, OneToFourColumnsRebuildBehindTheHourglass) {
     ASSERT_NE(m, nullptr) << n;
     ASSERT_EQ(m->items.size(), 4u);
     EXPECT_EQ(m->items[static_cast<std::size_t>(n - 1)]->label, std::to_string(n) + " columns");
-    EXPECT_TRUE(m->items[static_cast<std::size_t>(screen()->columns - 1)]->selected);
+    EXPECT_TRUE(m->items[static_cast<std::size_t>(screen()->grid.columns - 1)]->selected);
     choose(m, n);
-    EXPECT_TRUE(screen()->hourglassShowing()) << n;
+    EXPECT_TRUE(screen()->hourglass.showing()) << n;
     h.advance(50);
-    EXPECT_FALSE(screen()->hourglassShowing()) << n;
-    EXPECT_EQ(screen()->columns, n);
-    for (auto& c : screen()->charts)
+    EXPECT_FALSE(screen()->hourglass.showing()) << n;
+    EXPECT_EQ(screen()->grid.columns, n);
+    for (auto& c : screen()->grid.charts)
       EXPECT_NEAR(c->allCards[0]->cardWidth, widths[n - 1], 0.01) << c->name << " " << n;
   }
   EXPECT_TRUE(logged("CHANGE COLUMNS"));
   // The count in force: no hourglass, no rebuild.
   h.advance(2000);
-  auto before = screen()->currentChart;
+  auto before = screen()->grid.currentChart;
   choose(openMenu("grid"), 2);
-  EXPECT_FALSE(screen()->hourglassShowing());
+  EXPECT_FALSE(screen()->hourglass.showing());
   h.advance(100);
-  EXPECT_EQ(screen()->currentChart, before);
+  EXPECT_EQ(screen()->grid.currentChart, before);
 }
 
 TEST_F(Controls, AKitCancelBetweenTheHourglassAndItsRebuildNeverLeavesItUp) {
   launch();
   choose(openMenu("grid"), 3);
-  ASSERT_TRUE(screen()->hourglassShowing());
+  ASSERT_TRUE(screen()->hourglass.showing());
   tapObject("tab.2");  // swallowed by the overlay's film
   h.rt().kit().cancelAll();  // what a tab tap or a page turn does
   h.advance(100);
-  EXPECT_FALSE(screen()->hourglassShowing());
-  EXPECT_EQ(screen()->columns, 3) << "the rebuild still ran";
-  EXPECT_EQ(screen()->chartIndex, 1);
+  EXPECT_FALSE(screen()->hourglass.showing());
+  EXPECT_EQ(screen()->grid.columns, 3) << "the rebuild still ran";
+  EXPECT_EQ(screen()->grid.chartIndex, 1);
 }
 
 TEST_F(Controls, ViewModesReachEveryCardAndStayAfterARestart) {
@@ -172,14 +172,14 @@ TEST_F(Controls, ViewModesReachEveryCardAndStayAfterARestart) {
   EXPECT_TRUE(logged("CHANGE MODE"));
   choose(openMenu("filter"), 4);
   h.advance(100);
-  for (auto& c : screen()->currentChart->cards)
+  for (auto& c : screen()->grid.currentChart->cards)
     if (c->photo) {
       EXPECT_DOUBLE_EQ(c->photo->alpha(), 1) << c->index;
-      EXPECT_DOUBLE_EQ(c->midTxt->alpha(), 0) << c->index;
+      EXPECT_DOUBLE_EQ(c->symbolTxt->alpha(), 0) << c->index;
     }
   chooseMode(1);
   EXPECT_DOUBLE_EQ(card(1, 1)->photo->alpha(), 0);
-  EXPECT_DOUBLE_EQ(card(1, 1)->midTxt->alpha(), 1);
+  EXPECT_DOUBLE_EQ(card(1, 1)->symbolTxt->alpha(), 1);
   // The saved mode after a restart.
   launch(R"()");
   EXPECT_EQ(App().displayMode(), 1);
@@ -190,7 +190,7 @@ TEST_F(Controls, ViewModesReachEveryCardAndStayAfterARestart) {
   EXPECT_FALSE(logged("CHANGE MODE"));
   EXPECT_EQ(h.find("modeDialog"), nullptr);
   // Closing without a choice changes nothing.
-  tapAt(*screen()->modeBtn);
+  tapAt(*screen()->controls.modeBtn);
   h.advance(500);
   tapObject("dialog.close");
   h.advance(700);
@@ -204,8 +204,8 @@ TEST_F(Controls, AToastReplacesTheOneShownWhoseCallbackNeverRuns) {
   NotifyOptions a;
   a.text = "first";
   a.onComplete = [&] { ++first; };
-  screen()->showNotify(a);
-  auto t1 = screen()->notifier.lock();
+  screen()->toast.show(a);
+  auto t1 = screen()->toast.notifier();
   ASSERT_TRUE(t1);
   EXPECT_DOUBLE_EQ(t1->alpha(), 1) << "fully shown from its creation";
   h.advance(500);
@@ -213,12 +213,12 @@ TEST_F(Controls, AToastReplacesTheOneShownWhoseCallbackNeverRuns) {
   b.text = "second";
   b.color = "red";
   b.onComplete = [&] { ++second; };
-  screen()->showNotify(b);
+  screen()->toast.show(b);
   EXPECT_TRUE(t1->isRemoved());
   h.advance(1290);
-  EXPECT_DOUBLE_EQ(screen()->notifier.lock()->alpha(), 1);
+  EXPECT_DOUBLE_EQ(screen()->toast.notifier()->alpha(), 1);
   h.advance(350);
-  EXPECT_FALSE(screen()->notifier.lock());
+  EXPECT_FALSE(screen()->toast.notifier());
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1);
 }
@@ -228,7 +228,7 @@ TEST_F(Controls, BackKeyLeavesWhileAnyToastIsFullyShown) {
   // Another toast fully shown: the app leaves.
   NotifyOptions n;
   n.text = "AutoPlay has started.";
-  screen()->showNotify(n);
+  screen()->toast.show(n);
   h.key("back");
   EXPECT_TRUE(entry->exited());
 }
@@ -236,12 +236,12 @@ TEST_F(Controls, BackKeyLeavesWhileAnyToastIsFullyShown) {
 TEST_F(Controls, BackKeyAfterATabTapRemovedTheToastShowsItAgain) {
   launch();
   h.key("back");
-  ASSERT_TRUE(screen()->notifier.lock());
+  ASSERT_TRUE(screen()->toast.notifier());
   tapObject("tab.2");
-  EXPECT_FALSE(screen()->notifier.lock());
+  EXPECT_FALSE(screen()->toast.notifier());
   h.key("back");
   EXPECT_FALSE(entry->exited());
-  ASSERT_TRUE(screen()->notifier.lock());
+  ASSERT_TRUE(screen()->toast.notifier());
   h.advance(100);
   h.key("back");
   EXPECT_TRUE(entry->exited());
@@ -274,18 +274,18 @@ TEST_F(ControlScreens, EachViewModeAndTheFourColumnGrid) {
   h.advance(200);
   shot("view-mode-1-symbol");
   for (int mode : {2, 3}) {
-    tapAt(*screen()->modeBtn);
+    tapAt(*screen()->controls.modeBtn);
     h.advance(500);
     if (mode == 2) shot("view-mode-dialog");
     tapObject("choiceBox." + std::to_string(mode));
     h.advance(1000);
     shot(mode == 2 ? "view-mode-2-photo" : "view-mode-3-hybrid");
   }
-  tapAt(*screen()->gridBtn);
+  tapAt(*screen()->controls.gridBtn);
   h.advance(350);
   shot("columns-menu");
   tapAt(*h.find<GridMenu>("gridMenu")->items[3]);
   h.advance(200);
-  EXPECT_EQ(screen()->columns, 4);
+  EXPECT_EQ(screen()->grid.columns, 4);
   shot("columns-4");
 }

@@ -70,12 +70,12 @@ TEST(CardSize, TableForOneToFourColumns) {
       {4, 0.2328, 0.2328, 0.25608, 0.0096},
   };
   for (const Case& c : cases) {
-    for (const char* chart : {"consonants", "vowels", "tones", "numbers"}) {
-      bool tall = std::string(chart) == "consonants" || std::string(chart) == "vowels";
+    for (ChartKind chart : kChartKinds) {
+      bool tall = chart == ChartKind::Consonants || chart == ChartKind::Vowels;
       CardSize s = cardSizeFor(c.n, chart, W);
-      EXPECT_NEAR(s.width, c.w * W, 1e-6) << c.n << chart;
-      EXPECT_NEAR(s.height, (tall ? c.hTall : c.hFlat) * W, 1e-6) << c.n << chart;
-      EXPECT_NEAR(s.gap, c.gap * W, 1e-6) << c.n << chart;
+      EXPECT_NEAR(s.width, c.w * W, 1e-6) << c.n << chartName(chart);
+      EXPECT_NEAR(s.height, (tall ? c.hTall : c.hFlat) * W, 1e-6) << c.n << chartName(chart);
+      EXPECT_NEAR(s.gap, c.gap * W, 1e-6) << c.n << chartName(chart);
       // The row always fills the usable width.
       EXPECT_NEAR(s.width * c.n + s.gap * (c.n - 1), 0.96 * W, 1e-6) << c.n;
     }
@@ -102,28 +102,27 @@ const char* kVowels = R"(<v>
 }  // namespace
 
 TEST(ChartRecords, NumbersAndSpeechIdsFollowIdOrPosition) {
-  auto tones = parseChart("tones", kTones);
+  auto tones = parseChart(ChartKind::Tones, kTones);
   ASSERT_TRUE(tones);
   ASSERT_EQ(tones->size(), 2u);
-  EXPECT_EQ(cardTextsFor((*tones)[1], "tones", Language::English).speakId, "34");  // 32 + position 2
-  EXPECT_EQ(cardTextsFor((*tones)[1], "tones", Language::English).speakType, "vowels");
-  EXPECT_EQ(cardTextsFor((*tones)[1], "tones", Language::English).cls, "all");
+  EXPECT_EQ(cardTextsFor((*tones)[1], ChartKind::Tones, Language::English).utterance, Utterance::vowel(34));  // 32 + position 2
+  EXPECT_EQ(cardTextsFor((*tones)[1], ChartKind::Tones, Language::English).cls, "all");
 
-  auto vowels = parseChart("vowels", kVowels);
+  auto vowels = parseChart(ChartKind::Vowels, kVowels);
   ASSERT_TRUE(vowels);
-  EXPECT_EQ(cardTextsFor((*vowels)[0], "vowels", Language::English).speakId, "1");
-  EXPECT_EQ(cardTextsFor((*vowels)[1], "vowels", Language::English).speakId, "7");
-  auto th = cardTextsFor((*vowels)[1], "vowels", Language::Thai);
-  EXPECT_EQ(th.badge, "ยาว");
+  EXPECT_EQ(cardTextsFor((*vowels)[0], ChartKind::Vowels, Language::English).utterance, Utterance::vowel(1));
+  EXPECT_EQ(cardTextsFor((*vowels)[1], ChartKind::Vowels, Language::English).utterance, Utterance::vowel(7));
+  auto th = cardTextsFor((*vowels)[1], ChartKind::Vowels, Language::Thai);
+  EXPECT_EQ(th.classWord, "ยาว");
   EXPECT_EQ(th.badgeColor, "a8d59d");
-  EXPECT_EQ(th.br, "[aː]");
+  EXPECT_EQ(th.sound, "[aː]");
   EXPECT_EQ(th.cls, "long");
 }
 
 TEST(ChartRecords, ARecordLackingAnElementItsChartReadsFailsTheChart) {
-  EXPECT_FALSE(parseChart("vowels", kTones));  // tones have no class nor ipa
-  EXPECT_TRUE(parseChart("tones", kVowels));   // vowels carry all a tone needs
-  EXPECT_FALSE(parseChart("tones", "<not xml"));
+  EXPECT_FALSE(parseChart(ChartKind::Vowels, kTones));  // tones have no class nor ipa
+  EXPECT_TRUE(parseChart(ChartKind::Tones, kVowels));   // vowels carry all a tone needs
+  EXPECT_FALSE(parseChart(ChartKind::Tones, "<not xml"));
 }
 
 TEST(ChartRecords, ConsonantBottomRightTextFollowsTheLanguage) {
@@ -134,9 +133,9 @@ TEST(ChartRecords, ConsonantBottomRightTextFollowsTheLanguage) {
   r.initialRtgsTh = "ก";
   r.finalRtgsTh = "ก";
   r.cls = "mid";
-  EXPECT_EQ(cardTextsFor(r, "consonants", Language::English).br, "k/k");
-  EXPECT_EQ(cardTextsFor(r, "consonants", Language::Thai).br, "ก/ก");
-  EXPECT_EQ(cardTextsFor(r, "consonants", Language::English).badge, "mid");
-  EXPECT_EQ(cardTextsFor(r, "consonants", Language::Thai).badge, "กลาง");
-  EXPECT_EQ(cardTextsFor(r, "consonants", Language::English).speakId, "ก");
+  EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, Language::English).sound, "k/k");
+  EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, Language::Thai).sound, "ก/ก");
+  EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, Language::English).classWord, "mid");
+  EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, Language::Thai).classWord, "กลาง");
+  EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, Language::English).utterance, Utterance::letter("ก"));
 }

@@ -67,7 +67,7 @@ struct ChartFlow : ::testing::Test {
     ASSERT_EQ(scene(), "portraitscene");
   }
   std::shared_ptr<ChartCard> card(int chart, int pos) {
-    return screen()->charts[static_cast<std::size_t>(chart - 1)]->allCards[static_cast<std::size_t>(pos - 1)];
+    return screen()->grid.charts[static_cast<std::size_t>(chart - 1)]->allCards[static_cast<std::size_t>(pos - 1)];
   }
   void tapCard(const std::shared_ptr<ChartCard>& c) {
     auto b = c->contentBounds();
@@ -105,7 +105,7 @@ TEST_F(ChartFlow, LaterLaunchGoesToTheSplashAndTheChart2000msLater) {
   EXPECT_EQ(h.find("languageDialog"), nullptr);
   EXPECT_EQ(scene(), "splashscene");
   const double t0 = h.rt().getTimer();
-  while (scene() == "splashscene" && h.rt().getTimer() - t0 < 5000) h.frame();
+  h.runFramesUntil([&] { return scene() != "splashscene"; }, 5000);
   EXPECT_NEAR(h.rt().getTimer() - t0, 2000, 20);
   EXPECT_EQ(scene(), "portraitscene");
   EXPECT_EQ(saved()->opened, 4);
@@ -135,37 +135,37 @@ TEST_F(ChartFlow, CorruptSettingsEndInTheDefaultsAndARunningChart) {
 TEST_F(ChartFlow, FourChartsInOrderAndSwipesBetweenThem) {
   launchToChart();
   ChartScreen* s = screen();
-  ASSERT_EQ(s->charts.size(), 4u);
+  ASSERT_EQ(s->grid.charts.size(), 4u);
   const char* names[] = {"consonants", "vowels", "tones", "numbers"};
   const std::size_t counts[] = {44, 32, 4, 10};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(s->charts[i]->name, names[i]);
-    EXPECT_EQ(s->charts[i]->index, i + 1);
-    EXPECT_EQ(s->charts[i]->allCards.size(), counts[i]);
-    EXPECT_EQ(s->charts[i]->view->isVisible(), i == 0);
+    EXPECT_EQ(s->grid.charts[i]->name, names[i]);
+    EXPECT_EQ(s->grid.charts[i]->index, i + 1);
+    EXPECT_EQ(s->grid.charts[i]->allCards.size(), counts[i]);
+    EXPECT_EQ(s->grid.charts[i]->view->isVisible(), i == 0);
   }
   // A swipe on a card: 40 px left, 2 px down.
   auto b = card(1, 1)->contentBounds();
   double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
   h.drag(x, y, x - 40, y + 2, 4, 60);
-  EXPECT_EQ(s->chartIndex, 2);
+  EXPECT_EQ(s->grid.chartIndex, 2);
   h.advance(400);
-  EXPECT_TRUE(s->charts[1]->view->isVisible());
-  EXPECT_FALSE(s->charts[0]->view->isVisible());
-  EXPECT_NEAR(s->charts[1]->view->x(), 768 / 2.0, 0.5);
+  EXPECT_TRUE(s->grid.charts[1]->view->isVisible());
+  EXPECT_FALSE(s->grid.charts[0]->view->isVisible());
+  EXPECT_NEAR(s->grid.charts[1]->view->x(), 768 / 2.0, 0.5);
   h.drag(x, y, x + 40, y + 2, 4, 60);
-  EXPECT_EQ(s->chartIndex, 1);
+  EXPECT_EQ(s->grid.chartIndex, 1);
   h.advance(400);
   // Past the first chart: the wall, and no change.
   h.drag(x, y, x + 40, y + 2, 4, 60);
-  EXPECT_EQ(s->chartIndex, 1);
+  EXPECT_EQ(s->grid.chartIndex, 1);
   ASSERT_NE(h.find("chart.wall"), nullptr);
   h.advance(600);
   EXPECT_EQ(h.find("chart.wall"), nullptr);
   // The tab row selects a chart at once.
   tapObject("tab.4");
-  EXPECT_EQ(s->chartIndex, 4);
-  EXPECT_TRUE(s->charts[3]->view->isVisible());
+  EXPECT_EQ(s->grid.chartIndex, 4);
+  EXPECT_TRUE(s->grid.charts[3]->view->isVisible());
 }
 
 TEST_F(ChartFlow, ConsonantCardSpeaksOnSpeechChannelThenShowsItsPicture) {
@@ -179,16 +179,16 @@ TEST_F(ChartFlow, ConsonantCardSpeaksOnSpeechChannelThenShowsItsPicture) {
   const auto& p = sim().plays().back();
   EXPECT_NE(p.file.find("modules/voices/consonants/3585.mp3"), std::string::npos) << p.file;
   EXPECT_TRUE(p.channel == 31 || p.channel == 32) << p.channel;
-  while (!sim().plays().back().endMs) h.frame();
+  h.runFramesUntil([&] { return sim().plays().back().endMs.has_value(); });
   const double end = *sim().plays().back().endMs;
   h.advance(650);
   EXPECT_DOUBLE_EQ(c->photo->alpha(), 1);
-  EXPECT_DOUBLE_EQ(c->midTxt->alpha(), 0);
+  EXPECT_DOUBLE_EQ(c->symbolTxt->alpha(), 0);
   h.advance(end + 1850 - h.rt().getTimer());
   EXPECT_DOUBLE_EQ(c->photo->alpha(), 1) << "held 1800 ms";
   h.advance(700);
   EXPECT_DOUBLE_EQ(c->photo->alpha(), 0.125);
-  EXPECT_DOUBLE_EQ(c->midTxt->alpha(), 1);
+  EXPECT_DOUBLE_EQ(c->symbolTxt->alpha(), 1);
   EXPECT_FALSE(c->playing);
 }
 
@@ -200,16 +200,16 @@ TEST_F(ChartFlow, NumeralShowsItsDigitAndAToneSpeaksVowelClip34) {
   tapCard(n);
   ASSERT_FALSE(sim().plays().empty());
   EXPECT_NE(sim().plays().back().file.find("modules/voices/numbers/1.mp3"), std::string::npos);
-  while (!sim().plays().back().endMs) h.frame();
+  h.runFramesUntil([&] { return sim().plays().back().endMs.has_value(); });
   const double end = *sim().plays().back().endMs;
   h.advance(520);
-  EXPECT_DOUBLE_EQ(n->midTxt2->alpha(), 1);
+  EXPECT_DOUBLE_EQ(n->digitTxt->alpha(), 1);
   h.advance(end + 1490 - h.rt().getTimer());
-  EXPECT_DOUBLE_EQ(n->midTxt2->alpha(), 1);
+  EXPECT_DOUBLE_EQ(n->digitTxt->alpha(), 1);
   h.advance(540);
-  EXPECT_LT(n->midTxt2->alpha(), 1);
+  EXPECT_LT(n->digitTxt->alpha(), 1);
   h.advance(500);
-  EXPECT_DOUBLE_EQ(n->midTxt2->alpha(), 0);
+  EXPECT_DOUBLE_EQ(n->digitTxt->alpha(), 0);
 
   tapObject("tab.3");
   sim().clearPlays();
@@ -253,12 +253,12 @@ TEST_F(ChartFlow, ARemovedChartScreensBackHandlerNeverRuns) {
 TEST_F(ChartFlow, FilterKeepsRecordOrderAndTheSameKeyRebuildsNothing) {
   launchToChart();
   ChartScreen* s = screen();
-  auto consonants = s->currentChart;
+  auto consonants = s->grid.currentChart;
   EXPECT_EQ(s->filterChart(consonants, "all"), consonants);
   auto mid = s->filterChart(consonants, "mid");
   ASSERT_NE(mid, consonants);
-  EXPECT_EQ(s->currentChart, mid);
-  EXPECT_EQ(s->chartFilters[0], "mid");
+  EXPECT_EQ(s->grid.currentChart, mid);
+  EXPECT_EQ(s->grid.chartFilters[0], "mid");
   ASSERT_FALSE(mid->cards.empty());
   int last = 0;
   for (auto& c : mid->cards) {
@@ -280,24 +280,24 @@ TEST_F(ChartFlow, FilterKeepsRecordOrderAndTheSameKeyRebuildsNothing) {
 TEST_F(ChartFlow, OneColumnCardsAreTheUsableWidthAndScrollToMovesACardToTheTop) {
   launchToChart();
   ChartScreen* s = screen();
-  s->columns = 1;
+  s->grid.columns = 1;
   s->prepareCharts();
-  auto c1 = s->currentChart->cards[0];
+  auto c1 = s->grid.currentChart->cards[0];
   EXPECT_NEAR(c1->cardWidth, 0.96 * 768, 1e-6);
   EXPECT_NEAR(c1->cardHeight, 1.02432 * 768, 1e-6);
   int done = 0;
   EXPECT_FALSE(s->scrollTo(*c1, [&] { ++done; })) << "already at the top";
-  auto c3 = s->currentChart->cards[2];
+  auto c3 = s->grid.currentChart->cards[2];
   EXPECT_TRUE(s->scrollTo(*c3, [&] { ++done; }));
   h.advance(600);
   EXPECT_EQ(done, 1);
-  EXPECT_NEAR(s->currentChart->view->getContentPosition().y, -(c3->y() - c3->cardHeight / 2), 0.5);
+  EXPECT_NEAR(s->grid.currentChart->view->getContentPosition().y, -(c3->y() - c3->cardHeight / 2), 0.5);
 }
 
 TEST_F(ChartFlow, ATabKeepsAChartsScrollButASwipeSendsItBackToItsTop) {
   launchToChart();
   ChartScreen* s = screen();
-  auto consonants = s->charts[0];
+  auto consonants = s->grid.charts[0];
   ASSERT_TRUE(s->scrollTo(*consonants->cards[6]));
   h.advance(600);
   const double y = consonants->view->getContentPosition().y;
@@ -314,16 +314,16 @@ TEST_F(ChartFlow, ASwipeOnAChartsEmptyPartMovesOnlyWhenItStaysLevel) {
   launchToChart();
   ChartScreen* s = screen();
   tapObject("tab.3");  // the tones: four cards and room below them
-  ASSERT_EQ(s->chartIndex, 3);
+  ASSERT_EQ(s->grid.chartIndex, 3);
   // Below the cards and above the banner at the bottom.
   h.drag(400, 900, 388, 906, 4, 80);  // 12 left, 6 down: no swipe
-  EXPECT_EQ(s->chartIndex, 3);
+  EXPECT_EQ(s->grid.chartIndex, 3);
   h.advance(600);
   h.drag(400, 900, 388, 904, 4, 80);  // 12 left, 4 down
-  EXPECT_EQ(s->chartIndex, 4);
+  EXPECT_EQ(s->grid.chartIndex, 4);
   h.advance(400);
   h.drag(400, 900, 388, 904, 4, 80);  // past the last chart: the wall on the right edge
-  EXPECT_EQ(s->chartIndex, 4);
+  EXPECT_EQ(s->grid.chartIndex, 4);
   auto* wall = h.find("chart.wall");
   ASSERT_NE(wall, nullptr);
   EXPECT_NEAR(wall->x(), 768, 1e-6);
@@ -386,10 +386,10 @@ TEST_F(ChartFlow, TheNotchedTallPhoneGetsABandAndEverythingSits95pxLower) {
   h.advance(2400);
   ASSERT_EQ(scene(), "portraitscene");
   EXPECT_TRUE(App().isiPhoneX);
-  EXPECT_EQ(screen()->yTop, 95);
+  EXPECT_EQ(screen()->frame.yTop, 95);
   ASSERT_NE(h.find("chart.notch"), nullptr);
   EXPECT_NEAR(h.find("chart.titleBar")->y(), 95, 1e-9);
-  EXPECT_NEAR(screen()->currentChart->top, 0.125 * 1024 + 95, 1e-9);
+  EXPECT_NEAR(screen()->grid.currentChart->top, 0.125 * 1024 + 95, 1e-9);
 }
 
 TEST_F(ChartFlow, AQuickButtonLightsUpWhilePressed) {
@@ -418,8 +418,8 @@ TEST_F(ChartFlow, ATabTapDuringASwipesSlideLeavesOnlyTheTappedChart) {
   h.advance(100);
   tapObject("tab.3");
   h.advance(600);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(s->charts[i]->view->isVisible(), i == 2) << "chart " << i + 1;
-  EXPECT_NEAR(s->charts[2]->view->x(), 768 / 2.0, 0.5);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(s->grid.charts[i]->view->isVisible(), i == 2) << "chart " << i + 1;
+  EXPECT_NEAR(s->grid.charts[2]->view->x(), 768 / 2.0, 0.5);
 }
 
 TEST_F(ChartFlow, TheWallFadesAwayEvenWhenATabTapCancelsTheKit) {

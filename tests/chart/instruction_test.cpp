@@ -15,13 +15,13 @@ struct Instruction : ScreenTest {
   using ScreenTest::ScreenTest;
   std::vector<std::string> shownLabels() {
     std::vector<std::string> out;
-    auto sc = screen()->sampleCard;
+    auto sc = screen()->instruction.sampleCard;
     if (!sc) return out;
     for (auto& l : sc->labels)
       if (l->isVisible() && l->parent()) out.push_back(l->text->text());
     return out;
   }
-  ui::DotMenu* dots() { return screen()->dots.get(); }
+  ui::DotMenu* dots() { return screen()->instruction.dots.get(); }
   // The app on the case's device and language, with page c.index showing
   // and its labels faded in.
   void showPage(const ScreenCase& c) {
@@ -45,7 +45,7 @@ TEST_F(Instruction, PagesShowTheirSampleCardsLabelsAndTurnBothWays) {
   ASSERT_NE(dots(), nullptr);
   EXPECT_EQ(dots()->title->text(), "CONSONANTS");
   EXPECT_EQ(shownLabels().size(), 6u);
-  EXPECT_EQ(screen()->sampleCard->card->speakId, card(1, 1)->speakId);
+  EXPECT_EQ(screen()->instruction.sampleCard->card->utterance, card(1, 1)->utterance);
   struct Page {
     int index;
     const char* title;
@@ -74,15 +74,15 @@ TEST_F(Instruction, PagesShowTheirSampleCardsLabelsAndTurnBothWays) {
   tapAt(*dots()->dots[1]);
   h.advance(200);
   EXPECT_EQ(dots()->index, 2);
-  EXPECT_EQ(screen()->sampleCard->card->chartType, "vowels");
+  EXPECT_EQ(screen()->instruction.sampleCard->card->kind, ChartKind::Vowels);
 }
 
 TEST_F(Instruction, LabelsFadeInAndTheCloseButtonSlidesInOnAPlainTransition) {
   launch();
   const double t0 = h.rt().getTimer();
   screen()->showInstruction();
-  auto& label = *screen()->sampleCard->labels[0];
-  auto& close = *screen()->closeBtn;
+  auto& label = *screen()->instruction.sampleCard->labels[0];
+  auto& close = *screen()->instruction.closeBtn;
   const double W = 768;
   h.advance(480);
   EXPECT_DOUBLE_EQ(label.alpha(), 0);
@@ -123,7 +123,7 @@ TEST_F(Instruction, FirstRunLeadsToTheModeChoiceAndThenTheBanner) {
   EXPECT_FALSE(logged("CHANGE MODE"));
   EXPECT_EQ(countCalls("show interstitial"), 0);
   EXPECT_EQ(countCalls("show banner"), 1) << "the banner starts all the same";
-  EXPECT_GT(screen()->adsHeight, 0);
+  EXPECT_GT(screen()->banner.adsHeight, 0);
 }
 
 TEST_F(Instruction, OpenedFromTheMenuItEndsWithoutTheDialog) {
@@ -139,7 +139,7 @@ TEST_F(Instruction, OpenedFromTheMenuItEndsWithoutTheDialog) {
   // The chart takes taps again.
   h.advance(1000);
   tapObject("tab.2");
-  EXPECT_EQ(screen()->chartIndex, 2);
+  EXPECT_EQ(screen()->grid.chartIndex, 2);
 }
 
 namespace {
@@ -187,7 +187,7 @@ TEST_F(InstructionOnTablet, AGoldenPictureFailsWhenALabelMovesBy3Px) {
   };
   auto* symbolLabel = h.find("sampleCard.label.3");
   ASSERT_NE(symbolLabel, nullptr);
-  auto* finals = screen()->sampleCard->card->findByName("card.br");  // "k/k"
+  auto* finals = screen()->instruction.sampleCard->card->findByName("card.sound");  // "k/k"
   ASSERT_NE(finals, nullptr);
   for (const Move& m : {Move{symbolLabel, 3, 0}, Move{symbolLabel, 0, -3}, Move{finals, -3, 0}}) {
     m.what->translate(m.dx, m.dy);
@@ -211,7 +211,7 @@ TEST_F(Instruction, APageTurnDoesNotLeaveTheBackKeysToastStanding) {
   h.tap(384, 300);  // the next page: its cancel of the kit stops the toast's fade
   h.advance(2500);
   EXPECT_EQ(h.find("toast"), nullptr);
-  EXPECT_TRUE(screen()->notifier.expired());
+  EXPECT_FALSE(screen()->toast.notifier());
   h.key("back");  // no toast left: the first press again, not a leave
   EXPECT_FALSE(entry->exited());
 }

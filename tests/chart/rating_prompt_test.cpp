@@ -93,7 +93,7 @@ TEST_F(RatingPrompt, AChartShownTwiceOnALaunchAsksOnce) {
   alerts().press(App().Alert, 2);
   h.frame();
   entry->gotoSplash();
-  for (int i = 0; i < 400 && entry->scenes().currentName() != "portraitscene"; ++i) h.frame();
+  h.runFramesUntil([&] { return entry->scenes().currentName() == "portraitscene"; });
   h.advance(400);
   EXPECT_FALSE(App().Alert);
   EXPECT_EQ(alerts().count(), 0u);

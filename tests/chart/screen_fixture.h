@@ -61,6 +61,8 @@ struct ScreenTest : ::testing::Test {
   bool allowOffer = false;
   // Applied to each new scripted provider before the app starts.
   std::function<void(engine::services::ScriptedAds&)> scriptAds;
+  // What the cards speak through; null: the speech module's clips.
+  std::shared_ptr<Speaker> speaker;
 
   void SetUp() override {
     ResetApp();
@@ -87,6 +89,7 @@ struct ScreenTest : ::testing::Test {
     o.simulatedAudio = true;
     o.device = dev;
     o.ads = ads;
+    o.speaker = speaker;
     o.onlineTest = [](double, std::function<void()>, std::function<void()> off) { off(); };
     entry = std::make_unique<ChartEntry>(h.rt(), o);
     entry->start();
@@ -98,7 +101,7 @@ struct ScreenTest : ::testing::Test {
       if (i == 40 && h.find("language.en")) tapObject("language.en");
     }
     h.advance(400);  // the scene change has ended
-    if (!allowOffer && screen()) screen()->isWatchVideoAsked = true;
+    if (!allowOffer && screen()) screen()->banner.isWatchVideoAsked = true;
   }
   static engine::DeviceProfile android() {
     engine::DeviceProfile d = engine::defaultDeviceProfile();
@@ -112,7 +115,7 @@ struct ScreenTest : ::testing::Test {
   engine::Alerts& alerts() { return engine::Alerts::of(h.rt()); }
   engine::Native& native() { return engine::Native::of(h.rt()); }
   std::shared_ptr<ChartCard> card(int chart, int pos) {
-    return screen()->charts[static_cast<std::size_t>(chart - 1)]->allCards[static_cast<std::size_t>(pos - 1)];
+    return screen()->grid.charts[static_cast<std::size_t>(chart - 1)]->allCards[static_cast<std::size_t>(pos - 1)];
   }
   void tapAt(const engine::DisplayObject& o) {
     auto b = o.contentBounds();

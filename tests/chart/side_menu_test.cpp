@@ -18,10 +18,10 @@ namespace {
 
 struct SideMenuTest : ScreenTest {
   using ScreenTest::ScreenTest;
-  ui::SideMenu& menu() { return *screen()->mainMenu; }
+  ui::SideMenu& menu() { return *screen()->menu.mainMenu; }
   // The panel's left edge: 0 when open, minus its width when parked.
   double left() { return menu().panel->contentBounds().xMin; }
-  void tapMenuButton() { tapAt(*screen()->menuHit); }
+  void tapMenuButton() { tapAt(*screen()->menu.menuHit); }
   void open() {
     tapMenuButton();
     h.advance(350);
@@ -47,15 +47,15 @@ TEST_F(SideMenuTest, OpensAndClosesFromTheTitleBar) {
   h.advance(320);
   EXPECT_TRUE(menu().isShowing);
   EXPECT_NEAR(left(), 0, 1e-6);
-  EXPECT_EQ(s->titleTxt->text(), "Menu");
-  EXPECT_NEAR(s->menuBtn->x(), -0.3 * s->menuBtn->contentWidth(), 0.01);
-  EXPECT_NEAR(menu().panel->contentBounds().yMin, s->titleRect->height(), 0.01) << "under the title bar";
+  EXPECT_EQ(s->frame.titleTxt->text(), "Menu");
+  EXPECT_NEAR(s->menu.menuBtn->x(), -0.3 * s->menu.menuBtn->contentWidth(), 0.01);
+  EXPECT_NEAR(menu().panel->contentBounds().yMin, s->frame.titleRect->height(), 0.01) << "under the title bar";
   // A touch on the film beside it closes it.
   h.tap(700, 600);
   h.advance(320);
   EXPECT_FALSE(menu().isShowing);
-  EXPECT_DOUBLE_EQ(s->menuBtn->x(), 0);
-  EXPECT_EQ(s->titleTxt->text(), s->appNameText);
+  EXPECT_DOUBLE_EQ(s->menu.menuBtn->x(), 0);
+  EXPECT_EQ(s->frame.titleTxt->text(), s->frame.appNameText);
   // A second tap on the title bar closes it too.
   h.advance(700);
   open();
@@ -72,7 +72,7 @@ TEST_F(SideMenuTest, SlidesRunOnPlainTransitionsThroughAKitCancel) {
   h.advance(250);
   EXPECT_TRUE(menu().isShowing);
   EXPECT_NEAR(left(), 0, 1e-6);
-  EXPECT_NEAR(screen()->menuBtn->x(), -0.3 * screen()->menuBtn->contentWidth(), 0.01);
+  EXPECT_NEAR(screen()->menu.menuBtn->x(), -0.3 * screen()->menu.menuBtn->contentWidth(), 0.01);
   h.advance(1000);
   tapMenuButton();
   h.advance(100);
@@ -80,7 +80,7 @@ TEST_F(SideMenuTest, SlidesRunOnPlainTransitionsThroughAKitCancel) {
   h.advance(250);
   EXPECT_FALSE(menu().isShowing);
   EXPECT_NEAR(left(), -menu().menuWidth, 1e-6);
-  EXPECT_DOUBLE_EQ(screen()->menuBtn->x(), 0);
+  EXPECT_DOUBLE_EQ(screen()->menu.menuBtn->x(), 0);
 }
 
 TEST_F(SideMenuTest, ItemsByPlatform) {
@@ -99,7 +99,7 @@ TEST_F(SideMenuTest, ItemsByPlatform) {
 
 TEST_F(SideMenuTest, EndsAboveTheBannerAndReachesTheBottomWhenItGoes) {
   launch();
-  ASSERT_EQ(screen()->adsHeight, 90);
+  ASSERT_EQ(screen()->banner.adsHeight, 90);
   EXPECT_NEAR(menuBottom(), 1024 - 90, 0.01);
   open();
   screen()->removeBanner();
@@ -114,9 +114,9 @@ TEST_F(SideMenuTest, ItemActionsRunOnceTheMenuHasClosed) {
   open();
   tapItem("INSTRUCTION");
   h.advance(250);
-  EXPECT_EQ(screen()->dots, nullptr);
+  EXPECT_EQ(screen()->instruction.dots, nullptr);
   h.advance(100);
-  EXPECT_NE(screen()->dots, nullptr);
+  EXPECT_NE(screen()->instruction.dots, nullptr);
   EXPECT_TRUE(logged("SHOW INSTRUCTION"));
   EXPECT_FALSE(menu().isShowing);
   EXPECT_EQ(countCalls("show interstitial"), 0) << "an item's close asks for no ad";
@@ -173,7 +173,7 @@ TEST_F(SideMenuTest, HideAdsItemNotReadyGuardRunningOrTheOffer) {
 
   // No guard: the offer, even though it was made before in this run.
   App().settings.adTimer.reset();
-  screen()->isWatchVideoAsked = true;
+  screen()->banner.isWatchVideoAsked = true;
   h.advance(1000);
   open();
   tapItem("HIDE ADS");
@@ -219,7 +219,7 @@ TEST_F(SideMenuTest, InHouseBannerPopsTheFullPictureWhoseTapRatesTheOtherApp) {
   const double t0 = h.rt().getTimer();
   auto* pic = h.find("fullAd");
   ASSERT_NE(pic, nullptr);
-  auto& close = *screen()->fullAdCloseBtn;
+  auto& close = *screen()->menu.fullAdCloseBtn;
   h.advance(690 - (h.rt().getTimer() - t0));
   EXPECT_DOUBLE_EQ(close.x(), close.oldX) << "starts sliding 699 ms after the tap's close";
   h.advance(1220 - (h.rt().getTimer() - t0));
@@ -246,7 +246,7 @@ TEST_F(SideMenuTest, FullPictureClosesWithItsButton) {
   EXPECT_EQ(h.find("fullAd.film"), nullptr);
   h.advance(1000);
   tapObject("tab.2");
-  EXPECT_EQ(screen()->chartIndex, 2) << "nothing is left to swallow touches";
+  EXPECT_EQ(screen()->grid.chartIndex, 2) << "nothing is left to swallow touches";
 }
 
 namespace {
@@ -273,8 +273,8 @@ TEST_F(SideMenuTest, ChoosingTheOtherLanguageBuildsANewChartAndLeavesNothingBehi
   tapItem("LANGUAGE");
   h.advance(900);
   tapObject("language.th");
-  for (int i = 0; i < 400 && entry->scenes().currentName() != "splashscene"; ++i) h.frame();
-  for (int i = 0; i < 400 && entry->scenes().currentName() != "portraitscene"; ++i) h.frame();
+  h.runFramesUntil([&] { return entry->scenes().currentName() == "splashscene"; });
+  h.runFramesUntil([&] { return entry->scenes().currentName() == "portraitscene"; });
   h.advance(400);
   ASSERT_NE(screen(), nullptr);
   EXPECT_EQ(saved()->language, THAI);
@@ -285,5 +285,5 @@ TEST_F(SideMenuTest, ChoosingTheOtherLanguageBuildsANewChartAndLeavesNothingBehi
     if (c->name == "sideMenu") ++menus;
   EXPECT_EQ(menus, 1);
   open();
-  EXPECT_EQ(screen()->titleTxt->text(), "เมนู");
+  EXPECT_EQ(screen()->frame.titleTxt->text(), "เมนู");
 }

@@ -1,11 +1,8 @@
 // Real playback through SDL2_mixer on SDL's dummy driver (set by CTest). The
-// mixer plays in real time, so these tests run frames until the completion
-// arrives, with a real-time limit.
+// mixer plays on its own thread, so these tests poll frames until the
+// completion arrives.
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 #include "engine/audio/audio.h"
 #include "tests/support/wav.h"
@@ -14,18 +11,6 @@
 using namespace engine;
 using namespace engine::audio;
 using testing_support::Harness;
-
-namespace {
-template <class Pred>
-bool runFramesUntil(Harness& h, Pred done, std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    h.frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
-}
-}  // namespace
 
 TEST(AudioMixer, PlaysARealWavAndDeliversItsCompletion) {
   Harness h;
@@ -46,7 +31,7 @@ TEST(AudioMixer, PlaysARealWavAndDeliversItsCompletion) {
   };
   std::uint64_t frameStarted = h.rt().frameNumber();
   ASSERT_EQ(audio.play(s, o), 2);
-  ASSERT_TRUE(runFramesUntil(h, [&] { return !done.empty(); }));
+  ASSERT_TRUE(h.pollUntil([&] { return !done.empty(); }));
   EXPECT_TRUE(done[0].completed);
   EXPECT_EQ(done[0].reason, EndReason::Ended);
   EXPECT_GT(frameDone, frameStarted);
@@ -59,7 +44,7 @@ TEST(AudioMixer, PlaysARealWavAndDeliversItsCompletion) {
   h.frame();
   audio.stop(2);
   EXPECT_TRUE(done.empty());
-  ASSERT_TRUE(runFramesUntil(h, [&] { return !done.empty(); }));
+  ASSERT_TRUE(h.pollUntil([&] { return !done.empty(); }));
   for (int i = 0; i < 10; ++i) h.frame();
   ASSERT_EQ(done.size(), 1u);
   EXPECT_EQ(done[0].reason, EndReason::Stopped);

@@ -1,11 +1,9 @@
 // Network tests against the loopback peer. Frames run on the virtual clock;
-// the peer answers in real time, so tests run frames (with a short real
-// sleep) until the completion arrives.
+// the peer answers on its own thread, so tests poll frames (the clock
+// standing still) until the completion arrives, and hold a reply where its
+// lateness matters.
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 #include "engine/display/display_object.h"
 #include "engine/io/files.h"
@@ -28,22 +26,15 @@ struct Fixture {
   ResponseFn record() {
     return [this](const Response& r) { got.push_back(r); };
   }
-  // Runs frames until pred holds or limit (real time) passes.
-  template <class Pred>
-  bool until(Pred pred, int limitMs = 3000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!pred() && std::chrono::steady_clock::now() < end) {
-      h.frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return pred();
-  }
+  bool until(const std::function<bool()>& pred) { return h.pollUntil(pred); }
   bool waitResponses(std::size_t n) {
     return until([&] { return got.size() >= n; });
   }
-  // Runs frames for ms of real time.
-  void runFor(int ms) {
-    until([] { return false; }, ms);
+  // Lets the peer write out its first n replies, then reads what came.
+  bool settleAnswers(std::size_t n) {
+    if (!peer.waitForAnswers(n)) return false;
+    for (int i = 0; i < 10; ++i) h.rt().runFrame();
+    return true;
   }
 };
 }  // namespace
@@ -95,45 +86,52 @@ TEST(Net, PostSendsItsBodyAndHeaders) {
 
 TEST(Net, TimeOutWhileTheFrameLoopRunsOn) {
   Fixture f;
-  f.peer.on("GET", "/slow", Reply{200, "late", "text/plain", 1500});
+  f.peer.on("GET", "/slow", Reply{200, "late", "text/plain", true});
   double started = f.h.rt().clock().nowMs();
-  auto realStart = std::chrono::steady_clock::now();
   f.http.get(f.peer.url("/slow"), f.record(), 250);
-  ASSERT_TRUE(f.waitResponses(1));
-  auto realWait = std::chrono::steady_clock::now() - realStart;
+  ASSERT_TRUE(f.until([&] { return f.peer.requestCount() == 1; }));
+  f.h.advance(240);
+  EXPECT_TRUE(f.got.empty());
+  f.h.advance(30);
+  // The time-out came on the frame clock, while the peer was still holding its reply.
+  ASSERT_EQ(f.got.size(), 1u);
   EXPECT_TRUE(f.got[0].isError);
   EXPECT_TRUE(f.got[0].timedOut);
-  // The time-out came on the frame clock, while the peer was still holding its reply.
   EXPECT_NEAR(f.h.rt().getTimer() - started, 250, 20);
-  EXPECT_LT(realWait, std::chrono::milliseconds(1400));
-  f.runFor(300);
+  // The reply that comes after all changes nothing.
+  f.peer.release();
+  ASSERT_TRUE(f.settleAnswers(1));
   EXPECT_EQ(f.got.size(), 1u);
 }
 
 TEST(Net, CancelledRequestsNeverComplete) {
   Fixture f;
-  f.peer.on("GET", "/slow", Reply{200, "late", "text/plain", 150});
+  f.peer.on("GET", "/slow", Reply{200, "late", "text/plain", true});
   int calls = 0;
   RequestId id = f.http.get(f.peer.url("/slow"), [&](const Response&) { ++calls; });
   ASSERT_TRUE(f.until([&] { return f.peer.requestCount() == 1; }));  // it reached the peer
   EXPECT_TRUE(f.http.cancel(id));
   EXPECT_FALSE(f.http.cancel(id));
   EXPECT_FALSE(f.http.isPending(id));
-  f.runFor(400);  // the reply arrives meanwhile, and is dropped
+  f.peer.release("/slow");
+  ASSERT_TRUE(f.settleAnswers(1));  // the reply arrives, and is dropped
   EXPECT_EQ(calls, 0);
 
   // Cancelled by another request's completion, also when both replies are
   // read in the same frame: the second is answered later than the first, and
   // no frame runs until both replies wait in their sockets.
-  f.peer.on("GET", "/quick", Reply{200, "q"});
-  f.peer.on("GET", "/later", Reply{200, "l", "text/plain", 30});
+  f.peer.on("GET", "/quick", Reply{200, "q", "text/plain", true});
+  f.peer.on("GET", "/later", Reply{200, "l", "text/plain", true});
   RequestId second = 0;
   int secondCalls = 0;
   f.http.get(f.peer.url("/quick"), [&](const Response&) { EXPECT_TRUE(f.http.cancel(second)); });
   second = f.http.get(f.peer.url("/later"), [&](const Response&) { ++secondCalls; });
   ASSERT_TRUE(f.until([&] { return f.peer.requestCount() == 3; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  f.runFor(200);
+  const std::size_t before = f.peer.answeredCount();
+  f.peer.release("/quick");
+  ASSERT_TRUE(f.peer.waitForAnswers(before + 1));
+  f.peer.release("/later");
+  ASSERT_TRUE(f.settleAnswers(before + 2));
   EXPECT_EQ(secondCalls, 0);
   EXPECT_EQ(f.http.pendingCount(), 0u);
 }
@@ -175,7 +173,7 @@ TEST(Net, DownloadWritesTheFileOnlyForASuccess) {
 
 TEST(Net, BrokenRepliesRefusedAddressesAndTheOnlineTest) {
   Fixture f;
-  f.peer.on("GET", "/broken", Reply{200, "", "text/plain", 0, true});
+  f.peer.on("GET", "/broken", Reply{200, "", "text/plain", false, true});
   f.peer.on("GET", "/", Reply{200, "up"});
   f.http.get(f.peer.url("/broken"), f.record());
   f.http.get("file:///etc/passwd", f.record());  // only http and https

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/display/display_object.h"
 #include "engine/io/files.h"
 #include "engine/net/http.h"
@@ -177,14 +174,7 @@ TEST(Social, SpeaksHttpToItsEndpoint) {
   HttpSocial social(h.rt(), http);
   std::vector<SocialEvent> evs;
   auto rec = [&](const SocialEvent& e) { evs.push_back(e); };
-  auto until = [&](std::size_t n) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (evs.size() < n && std::chrono::steady_clock::now() < end) {
-      h.frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return evs.size() >= n;
-  };
+  auto until = [&](std::size_t n) { return h.pollUntil([&] { return evs.size() >= n; }); };
   social.login({"publish_actions", "user_photos"}, rec);
   ASSERT_TRUE(until(1));
   EXPECT_FALSE(evs[0].isError);

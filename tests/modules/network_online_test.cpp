@@ -4,7 +4,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "engine/io/files.h"
 #include "engine/net/http.h"
@@ -39,14 +38,8 @@ struct OnlineTest : ::testing::Test {
     SetNetworkHttp(nullptr);
     SetConfig(saved);
   }
-  // Runs frames (and lets real time pass for the peer) until done or 2 s.
-  template <class F>
-  void runUntil(F done) {
-    for (int i = 0; i < 400 && !done(); ++i) {
-      h.frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
+  // Polls frames until the peer's answer has been taken in.
+  void runUntil(const std::function<bool()>& done) { h.pollUntil(done); }
 };
 
 TEST_F(OnlineTest, AnyAnswerCountsAsOnlineAndNoAnswerAsAnError) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <thread>
 
 #include "engine/audio/audio.h"
 #include "engine/io/codec.h"
@@ -45,12 +44,9 @@ class OnlineSpeech : public ::testing::Test {
   }
   void TearDown() override { engine::net::setHost(online_tts::kHostSetting, ""); }
 
-  // Runs frames until the network has nothing pending (real time, 3 s at most).
+  // Polls frames until the network has nothing pending, then runs one more.
   void settle() {
-    for (int i = 0; i < 300 && http->pendingCount() > 0; ++i) {
-      h.frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    h.pollUntil([&] { return http->pendingCount() == 0; });
     h.frame();
   }
 

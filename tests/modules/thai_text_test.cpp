@@ -30,11 +30,12 @@ TEST(ThaiText, BrandFontShowsTheCorrectedText) {
   EXPECT_EQ(t->text(), "ไก" + CodeToUTF8(0xF70A));
   EXPECT_EQ(t->getText(), "ไก่");
 
-  // The plain text property shows a text as it is and keeps both fields.
+  // Set through a plain engine::Text, the text is corrected all the same and
+  // both fields follow it.
   static_cast<engine::Text&>(*t).setText(kPaa);
-  EXPECT_EQ(t->text(), kPaa);
-  EXPECT_EQ(t->getText(), "ไก่");
-  EXPECT_EQ(t->getFixedText(), "ไก" + CodeToUTF8(0xF70A));
+  EXPECT_EQ(t->text(), kPaaShown);
+  EXPECT_EQ(t->getText(), kPaa);
+  EXPECT_EQ(t->getFixedText(), kPaaShown);
 
   // A text made from the shown text of another stays the same.
   auto shadow = NewThaiText(t->getFixedText(), 0, 0, std::string(PRIMARY_FONT), 32);

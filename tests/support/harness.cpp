@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <thread>
 
 #include "engine/backend/software_renderer.h"
 
@@ -68,6 +69,23 @@ void Harness::key(const std::string& name) {
   rt_->input().key(name, engine::KeyPhase::Down);
   rt_->input().key(name, engine::KeyPhase::Up);
   frame();
+}
+
+bool Harness::runFramesUntil(const std::function<bool()>& done, double limitMs) {
+  const double end = rt_->getTimer() + limitMs;
+  while (!done() && rt_->getTimer() < end) frame();
+  return done();
+}
+
+bool Harness::pollUntil(const std::function<bool()>& done, std::chrono::milliseconds patience) {
+  const auto giveUp = std::chrono::steady_clock::now() + patience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    // The other thread gets the processor between two polls.
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    rt_->runFrame();
+  }
+  return true;
 }
 
 bool Harness::screenshot(const std::string& path) {

@@ -4,7 +4,9 @@
 // hand, objects found by name, pictures of the screen when a pixel renderer
 // is set (compared with goldens: tests/support/golden.h).
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +38,15 @@ class Harness {
   void advance(double ms) { rt_->advance(ms); }
   // Runs exactly one frame (16.7 ms later).
   void frame() { rt_->advance(rt_->frameMs()); }
+  // Runs frames, each one frame later, until done() holds or limitMs of
+  // virtual time has passed; true when done() holds.
+  bool runFramesUntil(const std::function<bool()>& done, double limitMs = 60000);
+  // Waits for work on another thread (a loopback peer, the audio device):
+  // runs frames at the present virtual time, so no timer, transition or
+  // time-out moves meanwhile, until done() holds. The real-time patience
+  // only makes a broken test fail instead of hanging; true when done() holds.
+  bool pollUntil(const std::function<bool()>& done,
+                 std::chrono::milliseconds patience = std::chrono::milliseconds(5000));
 
   // Each call queues the event and runs one frame so it is delivered.
   void touchBegan(double x, double y, std::int64_t id = 0);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace testing_support {
@@ -16,6 +17,9 @@ struct LoopbackHttp::Impl {
   mutable std::mutex mu;
   mutable std::condition_variable cv;
   bool stopping = false;
+  bool allReleased = false;
+  std::set<std::string> released;  // paths whose held replies may go
+  std::size_t answered = 0;
   std::vector<RecordedRequest> log;
   std::map<std::string, std::function<Reply(const RecordedRequest&)>> routes;  // "METHOD path"
 
@@ -45,9 +49,9 @@ struct LoopbackHttp::Impl {
       r.status = 404;
       r.body = "not found";
     }
-    if (r.delayMs > 0) {
+    if (r.held) {
       std::unique_lock<std::mutex> lock(mu);
-      cv.wait_for(lock, std::chrono::milliseconds(r.delayMs), [&] { return stopping; });
+      cv.wait(lock, [&] { return stopping || allReleased || released.count(rec.path) > 0; });
     }
     res.status = r.status;
     if (r.drop) {
@@ -70,6 +74,14 @@ LoopbackHttp::LoopbackHttp() : impl_(std::make_unique<Impl>()) {
   // hold the server's stop() for its read time-out.
   impl_->svr.set_keep_alive_max_count(1);
   impl_->svr.set_read_timeout(1, 0);
+  // The logger runs once a reply has been written out whole.
+  impl_->svr.set_logger([this](const httplib::Request&, const httplib::Response&) {
+    {
+      std::lock_guard<std::mutex> lock(impl_->mu);
+      ++impl_->answered;
+    }
+    impl_->cv.notify_all();
+  });
   // HEAD is answered from the GET handler by httplib.
   port_ = impl_->svr.bind_to_any_port("127.0.0.1");
   impl_->thread = std::thread([this] { impl_->svr.listen_after_bind(); });
@@ -113,6 +125,25 @@ std::size_t LoopbackHttp::requestCount() const {
 bool LoopbackHttp::waitForRequests(std::size_t n, std::chrono::milliseconds limit) const {
   std::unique_lock<std::mutex> lock(impl_->mu);
   return impl_->cv.wait_for(lock, limit, [&] { return impl_->log.size() >= n; });
+}
+
+void LoopbackHttp::release(const std::string& path) {
+  {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    if (path.empty()) impl_->allReleased = true;
+    else impl_->released.insert(path);
+  }
+  impl_->cv.notify_all();
+}
+
+std::size_t LoopbackHttp::answeredCount() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->answered;
+}
+
+bool LoopbackHttp::waitForAnswers(std::size_t n, std::chrono::milliseconds limit) const {
+  std::unique_lock<std::mutex> lock(impl_->mu);
+  return impl_->cv.wait_for(lock, limit, [&] { return impl_->answered >= n; });
 }
 
 }  // namespace testing_support

@@ -1,7 +1,7 @@
 #pragma once
 // A loopback HTTP peer for tests: cpp-httplib on 127.0.0.1 at an ephemeral
-// port, serving scripted replies (body, status, delay, a dropped connection)
-// and recording every request it receives.
+// port, serving scripted replies (body, status, a reply held until the test
+// lets it go, a dropped connection) and recording every request it receives.
 
 #include <chrono>
 #include <functional>
@@ -24,7 +24,7 @@ struct Reply {
   int status = 200;
   std::string body;
   std::string contentType = "text/plain";
-  int delayMs = 0;    // real milliseconds before the reply is sent
+  bool held = false;  // the peer holds the reply until release() lets it go
   bool drop = false;  // close the connection without a complete reply
 };
 
@@ -46,6 +46,15 @@ class LoopbackHttp {
   std::size_t requestCount() const;
   // Waits (real time) until at least n requests arrived.
   bool waitForRequests(std::size_t n, std::chrono::milliseconds limit = std::chrono::milliseconds(2000)) const;
+
+  // Lets the held replies to path go (every held reply, now and later, when
+  // path is empty). A peer that stops lets them all go.
+  void release(const std::string& path = "");
+  // The replies written out whole so far (a dropped one never is).
+  std::size_t answeredCount() const;
+  // Waits until at least n replies were written out; the limit only keeps a
+  // broken test from hanging.
+  bool waitForAnswers(std::size_t n, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) const;
 
  private:
   struct Impl;

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/net/http.h"
 #include "foundation/config.h"
 #include "foundation/gametext.h"
@@ -58,22 +55,15 @@ struct Board {
     SetConfig(saved);
     ResetGlobal();
   }
-  // Runs frames (real time, 3 s at most) until the time request has ended.
+  // Polls frames until the time request has ended, then runs two more.
   void settle() {
-    for (int i = 0; i < 300 && http->pendingCount() > 0; ++i) {
-      h.frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    h.pollUntil([&] { return http->pendingCount() == 0; });
     h.frame();
     h.frame();
   }
-  // Runs frames until the peer has the request (real time, 2 s at most).
+  // Polls frames until the peer has the request.
   bool waitSent() {
-    for (int i = 0; i < 200 && sentCount() == 0; ++i) {
-      h.frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return sentCount() > 0;
+    return h.pollUntil([&] { return sentCount() > 0; });
   }
   std::size_t sentCount() const { return peer.requestCount(); }
   std::string time() const { return board->timeTxt->text(); }
@@ -148,7 +138,7 @@ TEST(EventScoreboard, OddRepliesShowTheErrorTextAndStayQuiet) {
 TEST(EventScoreboard, TimeOutIsANetworkError) {
   Board f;
   Reply slow = json(R"({"seconds": 100})");
-  slow.delayMs = 600;
+  slow.held = true;
   f.peer.on("GET", "/leaderboard/timeleft/", slow);
   f.board->init();
   ASSERT_TRUE(f.waitSent());
@@ -156,7 +146,8 @@ TEST(EventScoreboard, TimeOutIsANetworkError) {
   f.h.frame();
   EXPECT_EQ(f.time(), f.error());
   EXPECT_EQ(f.serverErrors, 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  f.peer.release();
+  ASSERT_TRUE(f.peer.waitForAnswers(1));
   f.settle();  // the late reply changes nothing
   EXPECT_EQ(f.time(), f.error());
   EXPECT_FALSE(f.board->running());
@@ -165,13 +156,14 @@ TEST(EventScoreboard, TimeOutIsANetworkError) {
 TEST(EventScoreboard, ReplyAfterDestroyIsDropped) {
   Board f;
   Reply slow = json(R"({"seconds": 100})");
-  slow.delayMs = 300;
+  slow.held = true;
   f.peer.on("GET", "/leaderboard/timeleft/", slow);
   f.board->init();
   ASSERT_TRUE(f.waitSent());
   f.board->destroy();
   EXPECT_TRUE(f.board->removed);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  f.peer.release();
+  ASSERT_TRUE(f.peer.waitForAnswers(1));
   f.settle();
   EXPECT_EQ(f.time(), "");
   EXPECT_EQ(f.rankQueries, 0);
