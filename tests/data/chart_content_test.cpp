@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "data/pronounces.h"
+#include "engine/display/line_break.h"
 
 namespace fs = std::filesystem;
 
@@ -73,19 +74,6 @@ std::vector<Record> speechList(const std::string& file, const char* tag) {
   return out;
 }
 
-std::u32string decode(const std::string& s) {
-  std::u32string out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += n;
-  }
-  return out;
-}
-
 bool isThaiLetter(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
 bool isThaiDigit(char32_t c) { return c >= 0x0E50 && c <= 0x0E59; }
 
@@ -98,7 +86,7 @@ std::vector<std::string> words(const std::string& text) {
 
 // A piece of a name that is not a word (see the top of the file).
 bool exempt(const std::string& piece) {
-  const std::u32string u = decode(piece);
+  const std::u32string u = engine::text::toU32(piece);
   if (u.size() == 2 && isThaiLetter(u[0]) && u[1] == U'อ') return true;  // letter name
   if (piece.rfind("สระ", 0) == 0) return true;                            // vowel name
   if (u.size() == 1 && (isThaiLetter(u[0]) || isThaiDigit(u[0]))) return true;
@@ -111,7 +99,7 @@ class WordList {
   WordList() : trie_(trie_new_from_file(kWordList), &trie_free) {}
   bool loaded() const { return trie_ != nullptr; }
   bool has(const std::string& word) const {
-    std::u32string u = decode(word);
+    std::u32string u = engine::text::toU32(word);
     std::vector<AlphaChar> key(u.begin(), u.end());
     key.push_back(0);
     TrieData data;
@@ -136,9 +124,11 @@ std::vector<Source> thaiTexts() {
   i = 0;
   for (const auto& r : chartRecords("numbers")) out.push_back({"numeral " + std::to_string(++i), r.at("written")});
   i = 0;
-  for (const auto& e : speechList("vowels.xml", "vowel")) out.push_back({"vowels.xml " + std::to_string(++i), e.at("th")});
+  for (const auto& e : speechList("vowels.xml", "vowel"))
+    out.push_back({"vowels.xml " + std::to_string(++i), e.at("th")});
   i = 0;
-  for (const auto& e : speechList("numbers.xml", "number")) out.push_back({"numbers.xml " + std::to_string(++i), e.at("th")});
+  for (const auto& e : speechList("numbers.xml", "number"))
+    out.push_back({"numbers.xml " + std::to_string(++i), e.at("th")});
   for (const auto& [code, row] : data::pronounces()) out.push_back({"catalogue " + std::to_string(code), row.th});
   return out;
 }
@@ -178,7 +168,7 @@ TEST(ChartContent, TheCardTheSubtitleAndTheCatalogueNameEachLetterAlike) {
   const auto consonants = chartRecords("consonants");
   ASSERT_EQ(consonants.size(), 44u);
   for (const auto& r : consonants) {
-    const char32_t code = decode(r.at("symbol"))[0];
+    const char32_t code = engine::text::toU32(r.at("symbol"))[0];
     const auto* row = data::pronounceRow(static_cast<long>(code));
     ASSERT_NE(row, nullptr) << r.at("symbol");
     EXPECT_EQ(r.at("nameTh"), row->th) << r.at("symbol");
@@ -210,7 +200,7 @@ TEST(ChartContent, EveryLetterStartsASyllableAndOnlyTheNineNeverEndOne) {
   // ฃ ฅ (obsolete), ฉ ฌ ผ ฝ ห อ ฮ never close a syllable
   const std::u32string neverFinal = U"ฃฅฉฌผฝหอฮ";
   for (const auto& r : chartRecords("consonants")) {
-    const char32_t c = decode(r.at("symbol"))[0];
+    const char32_t c = engine::text::toU32(r.at("symbol"))[0];
     const bool never = neverFinal.find(c) != std::u32string::npos;
     for (const char* f : {"finalRtgs", "finalRtgsTh"})
       EXPECT_EQ(r.at(f) == "-", never) << r.at("symbol") << " " << f << " " << r.at(f);

@@ -103,8 +103,8 @@ TEST_F(VoiceClips, AspiratedLettersBreatheBeforeTheVowelAndUnaspiratedOnesDoNot)
     const auto vPlain = testing_support::voiceOnsetTime(plain), vAspirated = testing_support::voiceOnsetTime(aspirated);
     ASSERT_TRUE(vPlain && vAspirated) << std::hex << p.plain << "/" << p.aspirated;
     // the breath noise puts the vowel's voicing clearly later
-    EXPECT_GT(*vAspirated - *vPlain, 0.025) << std::hex << p.plain << " " << *vPlain << " s, " << p.aspirated << " "
-                                            << *vAspirated << " s";
+    EXPECT_GT(*vAspirated - *vPlain, 0.025)
+        << std::hex << p.plain << " " << *vPlain << " s, " << p.aspirated << " " << *vAspirated << " s";
     // and the letters' sounds are not one sound at two gains
     EXPECT_LT(onsetCorrelation(plain, aspirated, 0.45), 0.9) << std::hex << p.plain << "/" << p.aspirated;
   }
