@@ -16,14 +16,28 @@ TONE one of M (mid), L (low), F (falling), H (high), R (rising); "|" marks a
 longer pause between the words of a name (the letter and its key word).
 Phonemes are espeak-ng mnemonics: k k_h N tS s j d t t_h n b p p_h f m r l w h
 ? and the vowels a a: i i: W W: u u: e e: E E: o o: O O: @ @: with ":" for
-length; finals k t p n m N j w.
+length; finals k t p n m N j w. "tS_h", the aspirated ch that espeak-ng's Thai
+lacks, is made here (see aspirate()).
+
+Every clip is brought to one integrated loudness (BS.1770, TARGET_LUFS). The run
+stops, naming the clip, when a tone has no contour, a rising or falling syllable
+does not move its pitch, or an encoded clip is off the loudness target.
+
+  tools/make_voices.py --measure FILE...
+prints what the checks measure, for any clips: loudness, peak, length, the
+voice-onset time of the first syllable and the pitch track.
 """
 import hashlib
+import math
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
+import wave
+
+import numpy as np
+import scipy.ndimage
+import scipy.signal
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "modules", "voices")
@@ -56,15 +70,15 @@ CONSONANTS = [
     (0x0E06, "k_hO:/M | ra/H k_haN/M"),        # ฆอ ระฆัง
     (0x0E07, "NO:/M | Nu:/M"),                 # งอ งู
     (0x0E08, "tSO:/M | tSa:n/M"),              # จอ จาน
-    (0x0E09, "tSO:/R | tSiN/L"),               # ฉอ ฉิ่ง
-    (0x0E0A, "tSO:/M | tSa:N/H"),              # ชอ ช้าง
+    (0x0E09, "tS_hO:/R | tS_hiN/L"),           # ฉอ ฉิ่ง
+    (0x0E0A, "tS_hO:/M | tS_ha:N/H"),          # ชอ ช้าง
     (0x0E0B, "sO:/M | so:/F"),                 # ซอ โซ่
-    (0x0E0C, "tSO:/M | tS@:/M"),               # ฌอ เฌอ
+    (0x0E0C, "tS_hO:/M | tS_h@:/M"),           # ฌอ เฌอ
     (0x0E0D, "jO:/M | jiN/R"),                 # ญอ หญิง
-    (0x0E0E, "dO:/M | tSa/H da:/M"),           # ฎอ ชฎา
+    (0x0E0E, "dO:/M | tS_ha/H da:/M"),         # ฎอ ชฎา
     (0x0E0F, "tO:/M | pa/L tak/L"),            # ฏอ ปฏัก
     (0x0E10, "t_hO:/R | t_ha:n/R"),            # ฐอ ฐาน
-    (0x0E11, "t_hO:/M | mon/M t_ho:/M"),       # ฑอ มณโฑ
+    (0x0E11, "t_hO:/M | na:N/M mon/M t_ho:/M"),  # ฑอ นางมณโฑ
     (0x0E12, "t_hO:/M | p_hu:/F t_hau/F"),     # ฒอ ผู้เฒ่า
     (0x0E13, "nO:/M | ne:n/M"),                # ณอ เณร
     (0x0E14, "dO:/M | dek/L"),                 # ดอ เด็ก
@@ -187,44 +201,307 @@ def run(args):
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+class VoiceError(Exception):
+    """A clip that would come out wrong: the run stops and names it."""
+
+
+# --- Sound as numbers: WAV in and out, and the measurements the checks use ---
+
+def read_wav(path):
+    with wave.open(path, "rb") as w:
+        if w.getsampwidth() != 2 or w.getnchannels() != 1:
+            raise VoiceError("%s: not 16-bit mono" % path)
+        data = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2")
+        return data.astype(np.float64) / 32768.0, w.getframerate()
+
+
+def write_wav(path, x, rate):
+    pcm = np.clip(np.round(x * 32768.0), -32768, 32767).astype("<i2")
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(pcm.tobytes())
+
+
+def decode(path):
+    """Any file sox reads (the MP3 clips too) as mono samples at RATE."""
+    raw = subprocess.run(["sox", "-D", path, "-t", "raw", "-r", str(RATE), "-e", "signed", "-b", "16",
+                          "-c", "1", "-"], check=True, capture_output=True).stdout
+    return np.frombuffer(raw, dtype="<i2").astype(np.float64) / 32768.0
+
+
+def k_weighting(rate):
+    """The two biquads of the BS.1770 K-weighting (high shelf, then high pass),
+    designed for any sample rate from their analogue prototypes (at 48 kHz they
+    are the coefficients the recommendation lists)."""
+    f0, gain, q = 1681.974450955533, 3.999843853973347, 0.7071752369554196
+    k = math.tan(math.pi * f0 / rate)
+    vh = 10 ** (gain / 20)
+    vb = vh ** 0.4996667741545416
+    a0 = 1 + k / q + k * k
+    shelf = ([(vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0],
+             [1.0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0])
+    f0, q = 38.13547087602444, 0.5003270373238773
+    k = math.tan(math.pi * f0 / rate)
+    a0 = 1 + k / q + k * k
+    highpass = ([1.0, -2.0, 1.0], [1.0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0])
+    return shelf, highpass
+
+
+def loudness(x, rate):
+    """Integrated loudness of a mono clip in LUFS (ITU-R BS.1770-4): K-weighted
+    mean square over 400 ms blocks every 100 ms, an absolute gate at -70 LUFS and
+    a relative gate 10 LU below the mean of the blocks it passed. A clip shorter
+    than one block is one block of its own length."""
+    shelf, highpass = k_weighting(rate)
+    y = scipy.signal.lfilter(*highpass, scipy.signal.lfilter(*shelf, x))
+    block, step = int(0.4 * rate), int(0.1 * rate)
+    if len(y) < block:
+        power = np.array([np.mean(y * y)])
+    else:
+        power = np.array([np.mean(y[i:i + block] ** 2) for i in range(0, len(y) - block + 1, step)])
+    lufs = lambda p: -0.691 + 10 * np.log10(p)
+    power = power[power > 0]
+    power = power[lufs(power) > -70]
+    if not len(power):
+        return -math.inf
+    power = power[lufs(power) > lufs(np.mean(power)) - 10]
+    return float(lufs(np.mean(power)))
+
+
+def frames(x, rate, window=0.02, hop=0.0025):
+    """Frame starts (s) and a matrix of frames."""
+    w, h = int(window * rate), int(hop * rate)
+    if len(x) < w:
+        return np.zeros(0), np.zeros((0, w))
+    starts = np.arange(0, len(x) - w + 1, h)
+    return starts / rate, x[starts[:, None] + np.arange(w)[None, :]]
+
+
+def periodicity(x, rate, fmin=70.0, fmax=450.0):
+    """Per frame: start time, rms, the best normalised autocorrelation over the
+    lags of fmin..fmax, and the pitch (Hz): the shortest lag that comes within
+    OCTAVE_MARGIN of the best (a period's multiples correlate as well as it)."""
+    t, f = frames(x, rate)
+    f = f - f.mean(axis=1, keepdims=True)
+    rms = np.sqrt(np.mean(f * f, axis=1))
+    lags = np.arange(int(rate / fmax), int(rate / fmin) + 1)
+    n = f.shape[1]
+    r = np.zeros((len(t), len(lags)))
+    for i, lag in enumerate(lags):
+        a, b = f[:, :n - lag], f[:, lag:]
+        r[:, i] = np.sum(a * b, axis=1) / np.sqrt(np.sum(a * a, axis=1) * np.sum(b * b, axis=1) + 1e-20)
+    best = r.max(axis=1) if len(lags) else np.zeros(len(t))
+    peak = np.zeros_like(r, dtype=bool)
+    peak[:, 1:-1] = (r[:, 1:-1] >= r[:, :-2]) & (r[:, 1:-1] >= r[:, 2:])
+    first = np.argmax(peak & (r >= OCTAVE_MARGIN * best[:, None]), axis=1)
+    return t, rms, best, rate / lags[first]
+
+
+OCTAVE_MARGIN = 0.95
+VOICED_R = 0.9      # a frame is voiced when its autocorrelation peak is at least this ...
+VOICED_LEVEL = 0.05  # ... and its rms at least this part of the loudest frame's
+PITCH_R = 0.6       # a frame's pitch is read when its peak is at least this (a quick
+                    # glide blurs the period within a frame)
+
+
+def voicing(x, rate, threshold=VOICED_R):
+    t, rms, r, pitch = periodicity(x, rate)
+    voiced = (r >= threshold) & (rms >= VOICED_LEVEL * (rms.max() if len(rms) else 0))
+    return t, voiced, pitch
+
+
+def sound_onset(x):
+    """Index of the first sample above 2 % of the clip's peak (the release burst)."""
+    peak = np.max(np.abs(x)) if len(x) else 0
+    return int(np.argmax(np.abs(x) > 0.02 * peak)) if peak > 0 else 0
+
+
+def voice_onset(x, rate):
+    """Seconds from the first sound to the first voiced frame (the voice-onset
+    time of a syllable that starts with a consonant), or None without voicing."""
+    t, voiced, _ = voicing(x, rate)
+    if not voiced.any():
+        return None
+    return float(t[np.argmax(voiced)]) - sound_onset(x) / rate
+
+
+def pitch_track(x, rate, hop=0.05):
+    """(seconds, Hz) of the voiced frames, one every `hop` seconds."""
+    t, voiced, pitch = voicing(x, rate, PITCH_R)
+    out, next_t = [], 0.0
+    for ti, v, p in zip(t, voiced, pitch):
+        if v and ti >= next_t:
+            out.append((round(float(ti), 3), round(float(p))))
+            next_t = ti + hop
+    return out
+
+
+# --- Syllables ---
+
 VOWEL_CHARS = set("aeiouWEO@")
 SHORT_TEMPO = "1.3"  # short vowels are spoken this much faster than espeak's own length
+# A short a closed by a glide (ไ- ใ- "ai", เ-า "au") is a live syllable of full
+# length: neither sped up nor closed by a glottal stop.
+OFFGLIDES = ("ai", "au")
+# espeak-ng's Thai voice has no aspirated affricate: "tS_h" (ฉ ช ฌ) is made from
+# its "tS" with breath noise put between the release and the vowel.
+ASPIRATED_CH = "tS_h"
+ASPIRATION = 0.07        # seconds of breath noise
+ASPIRATION_LEVEL = 0.6   # its rms, as a part of the affricate's release
+SPLICE_FADE = 0.004      # cross-fade at the joins of the breath
+SYLLABLE_FADE = 0.015    # fade-out at the end of every syllable
+
+
+def vowel_length(phonemes):
+    """"long", "glide" (a short a closed by a glide) or "short"."""
+    if ":" in phonemes:
+        return "long"
+    if phonemes.endswith(OFFGLIDES):
+        return "glide"
+    return "short"
+
+
+def contour(tone, dur):
+    """The sox bend arguments of a tone over a syllable of dur seconds. Every
+    tone has a contour; an empty one would leave the syllable level."""
+    _, bends = TONES[tone]
+    spec, last = [], 0.0
+    for start, cents, end in bends:
+        s, e = start * dur, end * dur
+        spec.append("%.3f,%d,%.3f" % (s - last, cents, e - s))
+        last = e
+    if not spec:
+        raise VoiceError("tone %s has an empty contour" % tone)
+    return spec
+
+
+def espeak(tmp, phonemes, n, tag, trim=True):
+    """espeak-ng's flat reading of the phonemes as samples, trimmed of silence
+    (which also takes the faint breath of a leading "h")."""
+    raw = os.path.join(tmp, "raw%d%s.wav" % (n, tag))
+    trimmed = os.path.join(tmp, "trim%d%s.wav" % (n, tag))
+    run(["espeak-ng", "-v", VOICE, "-s", SPEED, "-w", raw, "[[%s]]" % phonemes])
+    if not trim:
+        return read_wav(raw)[0]
+    run(["sox", "-D", raw, "-r", str(RATE), trimmed, "silence", "1", "0.01", "1%",
+         "reverse", "silence", "1", "0.01", "1%", "reverse"])
+    return read_wav(trimmed)[0]
+
+
+def first_voiced(x):
+    t, voiced, _ = voicing(x, RATE)
+    if not voiced.any():
+        raise VoiceError("no voicing found")
+    return int(t[np.argmax(voiced)] * RATE)
+
+
+def aspirate(release, breath):
+    """The affricate syllable `release` with the breath noise of `breath` (the
+    same syllable on an "h") put in before its vowel."""
+    at = first_voiced(release)
+    noise = breath[sound_onset(breath):first_voiced(breath)]
+    noise = noise[-int(ASPIRATION * RATE):]
+    if len(noise) < int(ASPIRATION * RATE) // 2:
+        raise VoiceError("too little breath noise")
+    level = np.sqrt(np.mean(release[:at] ** 2))
+    noise = noise * (ASPIRATION_LEVEL * level / np.sqrt(np.mean(noise ** 2)))
+    fade = int(SPLICE_FADE * RATE)
+    ramp = 0.5 - 0.5 * np.cos(np.linspace(0, math.pi, fade))
+
+    def join(a, b):
+        mid = a[-fade:] * ramp[::-1] + b[:fade] * ramp
+        return np.concatenate([a[:-fade], mid, b[fade:]])
+
+    return join(join(release[:at + fade // 2], noise), release[at - fade // 2:])
 
 
 def syllable(tmp, phonemes, tone, n):
-    short = ":" not in phonemes
-    if short and phonemes[-1] in VOWEL_CHARS:
-        phonemes += "?"       # a short open syllable ends in a glottal stop
-    raw = os.path.join(tmp, "raw%d.wav" % n)
+    length = vowel_length(phonemes)
+    spoken = phonemes
+    if length == "short" and phonemes[-1] in VOWEL_CHARS:
+        spoken += "?"       # a short open syllable ends in a glottal stop
+    if spoken.startswith(ASPIRATED_CH):
+        rest = spoken[len(ASPIRATED_CH):]
+        try:
+            x = aspirate(espeak(tmp, "tS" + rest, n, "a"), espeak(tmp, "h" + rest, n, "b", trim=False))
+        except VoiceError as e:
+            raise VoiceError("syllable %s: %s" % (phonemes, e))
+    else:
+        x = espeak(tmp, spoken, n, "")
+    flat = os.path.join(tmp, "flat%d.wav" % n)
+    write_wav(flat, x, RATE)
+    dur = len(x) / RATE
     out = os.path.join(tmp, "syl%d.wav" % n)
-    run(["espeak-ng", "-v", VOICE, "-s", SPEED, "-w", raw, "[[%s]]" % phonemes])
-    dur = float(subprocess.run(["soxi", "-D", raw], check=True, capture_output=True, text=True).stdout)
-    shift, bends = TONES[tone]
-    trimmed = os.path.join(tmp, "trim%d.wav" % n)
-    run(["sox", "-D", raw, "-r", str(RATE), trimmed, "silence", "1", "0.01", "1%",
-         "reverse", "silence", "1", "0.01", "1%", "reverse"])
-    dur = float(subprocess.run(["soxi", "-D", trimmed], check=True, capture_output=True, text=True).stdout)
+    shift, _ = TONES[tone]
     effects = []
-    if short:
+    if length == "short":
         effects += ["tempo", "-s", SHORT_TEMPO]
         dur /= float(SHORT_TEMPO)
     if shift:
         effects += ["pitch", str(shift)]
-    bends = []
-    last = 0.0
-    for start, cents, end in bends:
-        s, e = start * dur, end * dur
-        bends.append("%.3f,%d,%.3f" % (s - last, cents, e - s))
-        last = e
-    effects += ["bend"] + bends
-    run(["sox", "-D", trimmed, out] + effects)
+    effects += ["bend"] + contour(tone, dur)
+    # espeak-ng stops a vowel within a few ms: without a fade it ends in a click
+    effects += ["fade", "t", "0", "-0", "%.3f" % SYLLABLE_FADE]
+    run(["sox", "-D", flat, out] + effects)
+    check_tone(out, phonemes, tone)
     return out
+
+
+# A rising or falling tone must move the pitch by at least this many semitones
+# from the first to the last quarter of the voiced frames.
+TONE_MOVE = 3.0
+
+
+def check_tone(path, phonemes, tone):
+    if tone not in "RF":
+        return
+    track = [p for _, p in pitch_track(read_wav(path)[0], RATE, hop=0)]
+    q = max(1, len(track) // 4)
+    if len(track) < 4:
+        raise VoiceError("syllable %s/%s: too few voiced frames to measure its tone" % (phonemes, tone))
+    move = 12 * math.log2(np.median(track[-q:]) / np.median(track[:q]))
+    if (tone == "R" and move < TONE_MOVE) or (tone == "F" and move > -TONE_MOVE):
+        raise VoiceError("syllable %s/%s: pitch moves %+.1f semitones" % (phonemes, tone, move))
 
 
 def silence(tmp, seconds, n):
     path = os.path.join(tmp, "gap%d.wav" % n)
     run(["sox", "-D", "-n", "-r", str(RATE), "-c", "1", "-b", "16", path, "trim", "0", "%.3f" % seconds])
     return path
+
+
+# --- Loudness ---
+
+TARGET_LUFS = -16.0  # every clip's integrated loudness
+ENCODED_LU = 0.1     # how far the encoded clip may be off the target
+CEILING = 10 ** (-1.5 / 20)  # sample peaks above -1.5 dBFS are limited
+LIMIT_WINDOW = 0.005  # seconds over which the limiter's gain moves
+
+
+def limit(x, rate):
+    """x with its peaks above CEILING brought down by a smooth gain (at a peak the
+    gain is at most what that peak needs; it moves over LIMIT_WINDOW)."""
+    need = np.minimum(1.0, CEILING / np.maximum(np.abs(x), 1e-12))
+    if need.min() >= 1.0:
+        return x
+    w = int(LIMIT_WINDOW * rate)
+    gain = scipy.ndimage.minimum_filter1d(need, 2 * w + 1, mode="nearest")
+    gain = scipy.ndimage.uniform_filter1d(gain, w + 1, mode="nearest")
+    return x * np.minimum(gain, need)
+
+
+def normalise(x, rate, target):
+    """x at `target` LUFS, peaks limited; the gain is found again after limiting."""
+    gain = 10 ** ((target - loudness(x, rate)) / 20)
+    for _ in range(10):
+        y = limit(x * gain, rate)
+        off = target - loudness(y, rate)
+        if abs(off) < 0.01:
+            break
+        gain *= 10 ** (off / 20)
+    return y
 
 
 def make_clip(name, dest):
@@ -241,16 +518,41 @@ def make_clip(name, dest):
                 parts.append(syllable(tmp, ph, tone, n)); n += 1
         joined = os.path.join(tmp, "joined.wav")
         # a short fade at both ends keeps the joins and the edges click-free
-        run(["sox", "-D"] + parts + [joined, "fade", "t", "0.01", "-0", "0.03", "norm", "-1"])
+        run(["sox", "-D"] + parts + [joined, "fade", "t", "0.01", "-0", "0.03"])
+        x = read_wav(joined)[0]
+        level = os.path.join(tmp, "level.wav")
         os.makedirs(os.path.dirname(dest), exist_ok=True)
-        run(["lame", "--silent", "-m", "m", "-b", "48", "--resample", "22.05", joined, dest])
+        # The encoder's low-pass takes some of the loudness (most in the
+        # fricatives): the clip is encoded again with the gain put right.
+        target = TARGET_LUFS
+        for _ in range(3):
+            write_wav(level, normalise(x, RATE, target), RATE)
+            run(["lame", "--silent", "-m", "m", "-b", "48", "--resample", "22.05", level, dest])
+            off = TARGET_LUFS - loudness(decode(dest), RATE)
+            if abs(off) < ENCODED_LU:
+                return
+            target += off
+        raise VoiceError("%.2f LU off the loudness target after encoding" % -off)
 
 
 def sha1(ch):
     return hashlib.sha1(ch.encode("utf-8")).hexdigest()
 
 
+def measure(paths):
+    for path in paths:
+        x = decode(path)
+        vot = voice_onset(x, RATE)
+        print("%s: %.2f LUFS, peak %.1f dBFS, %.2f s, voice onset %s" % (
+            path, loudness(x, RATE), 20 * math.log10(np.max(np.abs(x))), len(x) / RATE,
+            "none" if vot is None else "%.0f ms" % (vot * 1000)))
+        print("  pitch (s:Hz):", " ".join("%.2f:%d" % p for p in pitch_track(x, RATE)))
+
+
 def main():
+    if sys.argv[1:2] == ["--measure"]:
+        measure(sys.argv[2:])
+        return
     jobs = []
     for cp, name in CONSONANTS:
         jobs.append((name, os.path.join(OUT, "consonants", "%d.mp3" % cp)))
@@ -265,11 +567,16 @@ def main():
     for ch, name in MARKS.items():
         jobs.append((name, os.path.join(OUT, "letters", sha1(ch) + ".mp3")))
     only = sys.argv[1:]
+    made = 0
     for name, dest in jobs:
         if only and not any(o in dest for o in only):
             continue
-        make_clip(name, dest)
-    print("wrote %d clips under %s" % (len(jobs), OUT))
+        try:
+            make_clip(name, dest)
+        except VoiceError as e:
+            sys.exit("make_voices: %s: %s (\"%s\")" % (os.path.relpath(dest, ROOT), e, name))
+        made += 1
+    print("wrote %d clips under %s" % (made, OUT))
 
 
 if __name__ == "__main__":

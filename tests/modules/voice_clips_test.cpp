@@ -1,0 +1,111 @@
+// The shipped voice clips, decoded as the app's mixer decodes them (SDL2_mixer
+// opened through engine::audio on SDL's dummy driver, set by CTest): every clip
+// at one loudness, and the aspirated letters with their breath before the vowel.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "tests/support/harness.h"
+#include "tests/support/speech_measure.h"
+
+namespace fs = std::filesystem;
+using testing_support::Pcm;
+
+namespace {
+
+const fs::path kVoices = fs::path(APP_ASSETS_DIR) / "modules" / "voices";
+constexpr double kTargetLufs = -16.0;  // the one loudness of all speech (tools/make_voices.py)
+
+// Opens the mixer as the app does, for as long as the fixture lives.
+class VoiceClips : public ::testing::Test {
+ protected:
+  testing_support::Harness harness;
+  engine::audio::Audio audio{harness.rt()};
+
+  Pcm decode(const fs::path& file) {
+    auto pcm = testing_support::decodeAsMixed(file);
+    EXPECT_TRUE(pcm.has_value()) << file;
+    return pcm.value_or(Pcm{{}, 44100});
+  }
+  Pcm consonant(int codePoint) { return decode(kVoices / "consonants" / (std::to_string(codePoint) + ".mp3")); }
+};
+
+Pcm sine(double amplitude, double seconds, int rate) {
+  Pcm p{{}, rate};
+  for (int i = 0; i < static_cast<int>(seconds * rate); ++i)
+    p.samples.push_back(amplitude * std::sin(2 * std::numbers::pi * 1000 * i / rate));
+  return p;
+}
+
+Pcm then(Pcm a, const Pcm& b) {
+  a.samples.insert(a.samples.end(), b.samples.begin(), b.samples.end());
+  return a;
+}
+
+// The correlation of the first `seconds` of two clips (1 for the same sound at
+// any gain).
+double onsetCorrelation(const Pcm& a, const Pcm& b, double seconds) {
+  const auto n = std::min({a.samples.size(), b.samples.size(), static_cast<std::size_t>(seconds * a.rate)});
+  double ab = 0, aa = 0, bb = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    ab += a.samples[i] * b.samples[i];
+    aa += a.samples[i] * a.samples[i];
+    bb += b.samples[i] * b.samples[i];
+  }
+  return ab / std::sqrt(aa * bb + 1e-20);
+}
+
+}  // namespace
+
+TEST(LoudnessMeter, ReadsAToneAtItsLevelWhateverTheRateAndSkipsWhatTheGatesDrop) {
+  // A 1 kHz tone at -20 dBFS peak is -23.0 LUFS in one channel.
+  for (int rate : {48000, 44100, 22050}) {
+    const Pcm tone = sine(0.1, 3, rate);
+    EXPECT_NEAR(testing_support::integratedLoudness(tone), -23.0, 0.05) << rate;
+    // silence after it falls below the absolute gate (ungated: -26 LUFS)
+    EXPECT_NEAR(testing_support::integratedLoudness(then(tone, sine(0, 3, rate))), -23.0, 0.3) << rate;
+    // a part 20 dB quieter falls below the relative gate (ungated: -26 LUFS)
+    EXPECT_NEAR(testing_support::integratedLoudness(then(tone, sine(0.01, 3, rate))), -23.0, 0.3) << rate;
+    // a clip shorter than one block is measured as one block
+    EXPECT_NEAR(testing_support::integratedLoudness(sine(0.1, 0.2, rate)), -23.0, 0.05) << rate;
+  }
+  EXPECT_EQ(testing_support::integratedLoudness(sine(0, 1, 44100)), -INFINITY);
+}
+
+TEST_F(VoiceClips, EveryClipIsAtTheSpeechLoudness) {
+  ASSERT_EQ(audio.sim(), nullptr) << "SDL2_mixer did not open: " << audio.backend().name();
+  std::vector<fs::path> clips;
+  for (const auto& e : fs::recursive_directory_iterator(kVoices))
+    if (e.path().extension() == ".mp3") clips.push_back(e.path());
+  std::sort(clips.begin(), clips.end());
+  ASSERT_FALSE(clips.empty());
+  for (const auto& clip : clips) {
+    const Pcm pcm = decode(clip);
+    EXPECT_NEAR(testing_support::integratedLoudness(pcm), kTargetLufs, 1.5) << fs::relative(clip, kVoices);
+  }
+}
+
+TEST_F(VoiceClips, AspiratedLettersBreatheBeforeTheVowelAndUnaspiratedOnesDoNot) {
+  ASSERT_EQ(audio.sim(), nullptr) << "SDL2_mixer did not open: " << audio.backend().name();
+  struct Pair {
+    int plain, aspirated;  // code points: ก/ข, ต/ถ, ป/ผ, จ/ช, จ/ฉ, จ/ฌ
+  };
+  for (const Pair& p : {Pair{0x0E01, 0x0E02}, Pair{0x0E15, 0x0E16}, Pair{0x0E1B, 0x0E1C}, Pair{0x0E08, 0x0E0A},
+                        Pair{0x0E08, 0x0E09}, Pair{0x0E08, 0x0E0C}}) {
+    const Pcm plain = consonant(p.plain), aspirated = consonant(p.aspirated);
+    const auto vPlain = testing_support::voiceOnsetTime(plain), vAspirated = testing_support::voiceOnsetTime(aspirated);
+    ASSERT_TRUE(vPlain && vAspirated) << std::hex << p.plain << "/" << p.aspirated;
+    // the breath noise puts the vowel's voicing clearly later
+    EXPECT_GT(*vAspirated - *vPlain, 0.025)
+        << std::hex << p.plain << " " << *vPlain << " s, " << p.aspirated << " " << *vAspirated << " s";
+    // and the letters' sounds are not one sound at two gains
+    EXPECT_LT(onsetCorrelation(plain, aspirated, 0.45), 0.9) << std::hex << p.plain << "/" << p.aspirated;
+  }
+}
