@@ -146,18 +146,37 @@ def paint_fit(c, src, x, y, w, h, margin=0.06):
 # Composed consonant pictures, drawn in a 512 x 512 box.
 
 def draw_bottle(c):
-    rrect(c, 222, 40, 68, 40, 10); fill(c, "8d6e63")            # cork
-    rrect(c, 226, 70, 60, 110, 14); fill(c, "81c784")           # neck
-    c.move_to(226, 160); c.curve_to(226, 210, 150, 220, 150, 290)
-    c.line_to(150, 440); c.curve_to(150, 470, 170, 480, 200, 480)
-    c.line_to(312, 480); c.curve_to(342, 480, 362, 470, 362, 440)
-    c.line_to(362, 290); c.curve_to(362, 220, 286, 210, 286, 160)
-    c.close_path(); fill(c, "81c784")
-    c.move_to(300, 250); c.curve_to(340, 270, 345, 300, 345, 330)
-    c.line_to(345, 440); c.curve_to(345, 460, 330, 466, 312, 466)
-    c.line_to(290, 466); c.line_to(290, 250); c.close_path(); fill(c, "66bb6a")
-    rrect(c, 175, 320, 162, 90, 16); fill(c, "fff8e1")          # label
-    rrect(c, 180, 250, 26, 150, 13); fill(c, "ffffff", 0.55)    # shine
+    # a plastic water bottle: a ridged blue screw cap, clear plastic, water
+    # up to the shoulder and a blue label with a drop
+    rrect(c, 216, 20, 80, 60, 14); fill(c, "1e88e5")              # cap
+    rrect(c, 262, 20, 34, 60, 14); fill(c, "1565c0")
+    c.set_line_width(6); c.set_source_rgba(*hexrgb("1565c0"))
+    for x in (232, 246):
+        c.move_to(x, 34); c.line_to(x, 66)
+    c.stroke()
+    rrect(c, 222, 76, 68, 18, 8); fill(c, "64b5f6")               # collar
+    c.move_to(228, 90); c.curve_to(228, 140, 172, 150, 172, 206)  # the bottle
+    c.line_to(172, 450); c.curve_to(172, 478, 188, 490, 214, 490)
+    c.line_to(298, 490); c.curve_to(324, 490, 340, 478, 340, 450)
+    c.line_to(340, 206); c.curve_to(340, 150, 284, 140, 284, 90)
+    c.close_path(); fill(c, "b3e5fc")
+    c.move_to(284, 90); c.curve_to(284, 140, 340, 150, 340, 206)  # its shadow side
+    c.line_to(300, 206); c.curve_to(300, 160, 270, 140, 270, 90)
+    c.close_path(); fill(c, "81d4fa")
+    c.move_to(172, 200); c.line_to(340, 200); c.line_to(340, 450)  # the water
+    c.curve_to(340, 478, 324, 490, 298, 490); c.line_to(214, 490)
+    c.curve_to(188, 490, 172, 478, 172, 450); c.close_path(); fill(c, "4fc3f7")
+    c.move_to(292, 200); c.line_to(340, 200); c.line_to(340, 450)
+    c.curve_to(340, 478, 324, 490, 298, 490); c.line_to(292, 490)
+    c.close_path(); fill(c, "29b6f6")
+    for y in (222, 432):                                           # ridges
+        rrect(c, 166, y, 180, 14, 7); fill(c, "81d4fa")
+    rrect(c, 172, 270, 168, 130, 6); fill(c, "1976d2")             # label
+    rrect(c, 292, 270, 48, 130, 6); fill(c, "1565c0")
+    c.move_to(256, 292); c.curve_to(280, 324, 288, 338, 288, 350)  # a drop on it
+    c.curve_to(288, 368, 274, 380, 256, 380); c.curve_to(238, 380, 224, 368, 224, 350)
+    c.curve_to(224, 338, 232, 324, 256, 292); c.close_path(); fill(c, "ffffff")
+    rrect(c, 188, 190, 20, 272, 10); fill(c, "ffffff", 0.6)        # shine
 
 
 def draw_cymbals(c):
@@ -237,6 +256,127 @@ def face(c, cx, cy, r, skin="ffcc80"):
     c.set_source_rgba(*hexrgb("8d5b3a")); c.stroke()
     ellipse(c, cx - r * 0.58, cy + r * 0.25, r * 0.14, r * 0.09); fill(c, "ff8a80", 0.6)
     ellipse(c, cx + r * 0.58, cy + r * 0.25, r * 0.14, r * 0.09); fill(c, "ff8a80", 0.6)
+
+
+def limb(c, x0, y0, x1, y1, width, colour):
+    """A straight arm or leg: a thick line with round ends."""
+    c.set_line_width(width)
+    c.move_to(x0, y0); c.line_to(x1, y1)
+    c.set_source_rgba(*hexrgb(colour)); c.stroke()
+
+
+def two_tone(c, path, colour, shade, split):
+    """Fills the shape path() draws, and its part right of x = split in the shade."""
+    path(); fill(c, colour)
+    c.save(); path(); c.clip()
+    c.rectangle(split, 0, 1024, 1024); fill(c, shade)
+    c.restore()
+
+
+def draw_person(c):
+    # a grown-up standing: a small head on a tall body, long legs, shirt and
+    # trousers
+    limb(c, 232, 330, 228, 462, 44, "37474f")                   # legs
+    limb(c, 280, 330, 284, 462, 44, "263238")
+    ellipse(c, 220, 478, 34, 16); fill(c, "4e342e")              # shoes
+    ellipse(c, 292, 478, 34, 16); fill(c, "3e2723")
+    two_tone(c, lambda: rrect(c, 204, 280, 104, 70, 16), "37474f", "263238", 256)   # hips
+    limb(c, 194, 172, 176, 310, 32, "1e88e5")                   # arms
+    limb(c, 318, 172, 336, 310, 32, "1565c0")
+    ellipse(c, 175, 328, 16, 19); fill(c, "ffcc80")              # hands
+    ellipse(c, 337, 328, 16, 19); fill(c, "f5b971")
+    two_tone(c, lambda: rrect(c, 188, 150, 136, 160, 30), "1e88e5", "1565c0", 270)  # shirt
+    rrect(c, 200, 292, 112, 14, 7); fill(c, "5d4037")            # belt
+    poly(c, [(236, 152), (256, 186), (276, 152)]); fill(c, "ffcc80")
+    poly(c, [(222, 150), (256, 176), (240, 196)]); fill(c, "bbdefb")   # collar
+    poly(c, [(290, 150), (256, 176), (272, 196)]); fill(c, "90caf9")
+    rrect(c, 244, 120, 24, 34, 10); fill(c, "f5b971")             # neck
+    ellipse(c, 256, 82, 46, 50); fill(c, "ffcc80")               # head
+    ellipse(c, 210, 86, 8, 12); fill(c, "f5b971")
+    ellipse(c, 302, 86, 8, 12); fill(c, "f5b971")
+    c.move_to(210, 82); c.curve_to(200, 30, 236, 22, 262, 24)     # short hair, parted
+    c.curve_to(298, 26, 312, 52, 302, 82); c.curve_to(298, 62, 290, 52, 280, 48)
+    c.curve_to(250, 58, 226, 58, 216, 60); c.curve_to(212, 66, 211, 74, 210, 82)
+    c.close_path(); fill(c, "3e2723")
+    ellipse(c, 240, 86, 4.5, 6); fill(c, "4e342e")               # eyes, smile
+    ellipse(c, 272, 86, 4.5, 6); fill(c, "4e342e")
+    c.set_line_width(4); c.arc(256, 98, 12, 0.2 * math.pi, 0.8 * math.pi)
+    c.set_source_rgba(*hexrgb("8d5b3a")); c.stroke()
+
+
+def draw_child(c):
+    # a small child: a big round head on a short body, short legs, a T-shirt
+    # and shorts, one hand waving
+    limb(c, 226, 410, 224, 462, 40, "ffcc80")                   # legs
+    limb(c, 286, 410, 288, 462, 40, "f5b971")
+    ellipse(c, 218, 474, 32, 16); fill(c, "e53935")              # shoes
+    ellipse(c, 294, 474, 32, 16); fill(c, "c62828")
+    two_tone(c, lambda: rrect(c, 190, 370, 132, 62, 16), "1e88e5", "1565c0", 256)   # shorts
+    limb(c, 196, 312, 140, 250, 30, "fdd835")                   # arms: one waving
+    limb(c, 316, 312, 350, 380, 30, "f9c02d")
+    ellipse(c, 132, 236, 20, 20); fill(c, "ffcc80")
+    ellipse(c, 354, 392, 18, 18); fill(c, "f5b971")
+    two_tone(c, lambda: rrect(c, 186, 288, 140, 104, 34), "fdd835", "f9c02d", 272)  # T-shirt
+    ellipse(c, 256, 178, 108, 104); fill(c, "ffcc80")            # head
+    ellipse(c, 150, 190, 16, 22); fill(c, "f5b971")
+    ellipse(c, 362, 190, 16, 22); fill(c, "f5b971")
+    c.move_to(150, 184); c.curve_to(136, 80, 200, 66, 256, 66)    # a bowl cut with a fringe
+    c.curve_to(312, 66, 376, 80, 362, 184); c.curve_to(352, 150, 342, 136, 334, 130)
+    c.curve_to(300, 140, 212, 140, 178, 130); c.curve_to(170, 136, 160, 150, 150, 184)
+    c.close_path(); fill(c, "3e2723")
+    face(c, 256, 200, 90)
+
+
+def draw_elder(c):
+    # an old man leaning on a walking stick: white hair round a bald crown,
+    # white moustache and glasses, a stooped back
+    c.set_line_width(42); c.set_source_rgba(*hexrgb("8d6e63"))  # legs, knees a little bent
+    c.move_to(226, 330); c.line_to(214, 398); c.line_to(222, 458); c.stroke()
+    c.set_source_rgba(*hexrgb("6d4c41"))
+    c.move_to(280, 330); c.line_to(290, 398); c.line_to(286, 458); c.stroke()
+    ellipse(c, 212, 474, 34, 16); fill(c, "455a64")
+    ellipse(c, 294, 474, 34, 16); fill(c, "37474f")
+    rrect(c, 372, 150, 18, 330, 9); fill(c, "8d6e63")            # the stick
+    rrect(c, 382, 160, 8, 312, 4); fill(c, "6d4c41")
+    c.set_line_width(18); c.set_source_rgba(*hexrgb("8d6e63"))
+    c.arc(352, 158, 29, math.pi, 2 * math.pi); c.stroke()
+    c.save(); c.translate(256, 330); c.rotate(0.16)                # the stooped body
+    limb(c, -58, -140, -74, -10, 32, "4db6ac")                  # arm hanging
+    ellipse(c, -76, 8, 16, 18); fill(c, "ffcc80")
+    c.move_to(-64, 20); c.line_to(-64, -120)
+    c.curve_to(-64, -170, -30, -186, 4, -186)
+    c.curve_to(44, -186, 70, -166, 70, -120); c.line_to(64, 20)
+    c.close_path(); fill(c, "4db6ac")
+    c.move_to(14, -186); c.curve_to(44, -186, 70, -166, 70, -120); c.line_to(64, 20)
+    c.line_to(14, 20); c.close_path(); fill(c, "26a69a")
+    for y in (-120, -80, -40):
+        ellipse(c, 6, y, 5, 5); fill(c, "efebe9")                 # buttons
+    c.restore()
+    limb(c, 328, 190, 366, 168, 30, "26a69a")                   # arm on the stick
+    ellipse(c, 372, 164, 20, 18); fill(c, "f5b971")
+    rrect(c, 254, 126, 28, 40, 10); fill(c, "f5b971")              # neck
+    hx, hy = 276, 100
+    ellipse(c, hx, hy, 50, 52); fill(c, "ffcc80")                # head
+    ellipse(c, hx - 50, hy + 6, 9, 13); fill(c, "f5b971")
+    ellipse(c, hx + 50, hy + 6, 9, 13); fill(c, "f5b971")
+    c.move_to(hx - 52, hy + 4); c.curve_to(hx - 60, hy - 30, hx - 44, hy - 40, hx - 30, hy - 38)   # hair
+    c.curve_to(hx - 36, hy - 20, hx - 40, hy - 8, hx - 44, hy + 6); c.close_path(); fill(c, "eeeeee")
+    c.move_to(hx + 52, hy + 4); c.curve_to(hx + 60, hy - 30, hx + 44, hy - 40, hx + 30, hy - 38)
+    c.curve_to(hx + 36, hy - 20, hx + 40, hy - 8, hx + 44, hy + 6); c.close_path(); fill(c, "e0e0e0")
+    c.set_line_width(3); c.set_source_rgba(*hexrgb("e0a060"))   # wrinkles
+    for dy in (-30, -21):
+        c.move_to(hx - 18, hy + dy); c.curve_to(hx - 6, hy + dy - 4, hx + 6, hy + dy - 4, hx + 18, hy + dy)
+    c.stroke()
+    c.set_line_width(4); c.set_source_rgba(*hexrgb("5d4037"))   # glasses
+    c.arc(hx - 17, hy + 2, 12, 0, 2 * math.pi); c.stroke()
+    c.arc(hx + 17, hy + 2, 12, 0, 2 * math.pi); c.stroke()
+    c.move_to(hx - 5, hy + 2); c.line_to(hx + 5, hy + 2); c.stroke()
+    ellipse(c, hx - 17, hy + 2, 4, 5); fill(c, "4e342e")
+    ellipse(c, hx + 17, hy + 2, 4, 5); fill(c, "4e342e")
+    c.move_to(hx - 24, hy + 28); c.curve_to(hx - 14, hy + 16, hx + 14, hy + 16, hx + 24, hy + 28)   # moustache
+    c.curve_to(hx + 10, hy + 24, hx - 10, hy + 24, hx - 24, hy + 28); c.close_path(); fill(c, "eeeeee")
+    c.set_line_width(4); c.arc(hx, hy + 30, 9, 0.25 * math.pi, 0.75 * math.pi)
+    c.set_source_rgba(*hexrgb("8d5b3a")); c.stroke()
 
 
 def draw_novice(c):
@@ -424,6 +564,7 @@ COMPOSED = {
     "sack": draw_sack, "lid": draw_lid, "tray": draw_tray, "junk": draw_junk,
     "pavilion": draw_pavilion, "chest": draw_chest, "basin": draw_basin,
     "leaf": draw_leaf, "hermit": draw_hermit,
+    "person": draw_person, "child": draw_child, "elder": draw_elder,
 }
 
 # Key word pictures: an emoji where the font has the thing, else a composed
@@ -431,14 +572,14 @@ COMPOSED = {
 KEY_PICTURES = [
     (3585, "chicken", "\U0001F414"), (3586, "egg", "\U0001F95A"),
     (3587, "bottle", "bottle"), (3588, "buffalo", "\U0001F403"),
-    (3589, "person", "\U0001F9D1"), (3590, "bell", "\U0001F514"),
+    (3589, "person", "person"), (3590, "bell", "\U0001F514"),
     (3591, "snake", "\U0001F40D"), (3592, "plate", "\U0001F37D\uFE0F"),
     (3593, "cymbals", "cymbals"), (3594, "elephant", "\U0001F418"),
     (3595, "chain", "\u26D3\uFE0F"), (3596, "tree", "\U0001F333"),
     (3597, "woman", "\U0001F469"), (3598, "headdress", "headdress"),
     (3599, "goad", "goad"), (3600, "pedestal", "pedestal"),
-    (3601, "Montho", "\U0001F478"), (3602, "elder", "\U0001F474"),
-    (3603, "novice", "novice"), (3604, "child", "\U0001F9D2"),
+    (3601, "Montho", "\U0001F478"), (3602, "elder", "elder"),
+    (3603, "novice", "novice"), (3604, "child", "child"),
     (3605, "turtle", "\U0001F422"), (3606, "sack", "sack"),
     (3607, "soldier", "\U0001F482"), (3608, "flag", "\U0001F1F9\U0001F1ED"),
     (3609, "mouse", "\U0001F401"), (3610, "leaf", "leaf"),
