@@ -820,6 +820,10 @@ LARGE_PARTS = {
     3: [3595, 3597, 3598, 3602, 3614, 3615, 3616, 3618, 3629],
 }
 
+# Drawings that fill only this share of the picture's height: the child
+# stands a head shorter than the grown-up would.
+SHARE_OF_HEIGHT = {"child": 0.8}
+
 _emoji_cache = {}
 
 
@@ -835,7 +839,9 @@ def key_picture(cp, size):
             _emoji_cache[what] = crop(big)
         else:
             _emoji_cache[what] = emoji_surface(what)
-    paint_fit(c, _emoji_cache[what], 0, 0, size, size, margin=0.04)
+    # a smaller thing stands on the same ground line as the others, lower
+    h = size * SHARE_OF_HEIGHT.get(what, 1.0)
+    paint_fit(c, _emoji_cache[what], 0, (size - h) * 0.96, size, h, margin=0.04)
     return s
 
 
