@@ -146,18 +146,37 @@ def paint_fit(c, src, x, y, w, h, margin=0.06):
 # Composed consonant pictures, drawn in a 512 x 512 box.
 
 def draw_bottle(c):
-    rrect(c, 222, 40, 68, 40, 10); fill(c, "8d6e63")            # cork
-    rrect(c, 226, 70, 60, 110, 14); fill(c, "81c784")           # neck
-    c.move_to(226, 160); c.curve_to(226, 210, 150, 220, 150, 290)
-    c.line_to(150, 440); c.curve_to(150, 470, 170, 480, 200, 480)
-    c.line_to(312, 480); c.curve_to(342, 480, 362, 470, 362, 440)
-    c.line_to(362, 290); c.curve_to(362, 220, 286, 210, 286, 160)
-    c.close_path(); fill(c, "81c784")
-    c.move_to(300, 250); c.curve_to(340, 270, 345, 300, 345, 330)
-    c.line_to(345, 440); c.curve_to(345, 460, 330, 466, 312, 466)
-    c.line_to(290, 466); c.line_to(290, 250); c.close_path(); fill(c, "66bb6a")
-    rrect(c, 175, 320, 162, 90, 16); fill(c, "fff8e1")          # label
-    rrect(c, 180, 250, 26, 150, 13); fill(c, "ffffff", 0.55)    # shine
+    # a plastic water bottle: a ridged blue screw cap, clear plastic, water
+    # up to the shoulder and a blue label with a drop
+    rrect(c, 216, 20, 80, 60, 14); fill(c, "1e88e5")              # cap
+    rrect(c, 262, 20, 34, 60, 14); fill(c, "1565c0")
+    c.set_line_width(6); c.set_source_rgba(*hexrgb("1565c0"))
+    for x in (232, 246):
+        c.move_to(x, 34); c.line_to(x, 66)
+    c.stroke()
+    rrect(c, 222, 76, 68, 18, 8); fill(c, "64b5f6")               # collar
+    c.move_to(228, 90); c.curve_to(228, 140, 172, 150, 172, 206)  # the bottle
+    c.line_to(172, 450); c.curve_to(172, 478, 188, 490, 214, 490)
+    c.line_to(298, 490); c.curve_to(324, 490, 340, 478, 340, 450)
+    c.line_to(340, 206); c.curve_to(340, 150, 284, 140, 284, 90)
+    c.close_path(); fill(c, "b3e5fc")
+    c.move_to(284, 90); c.curve_to(284, 140, 340, 150, 340, 206)  # its shadow side
+    c.line_to(300, 206); c.curve_to(300, 160, 270, 140, 270, 90)
+    c.close_path(); fill(c, "81d4fa")
+    c.move_to(172, 200); c.line_to(340, 200); c.line_to(340, 450)  # the water
+    c.curve_to(340, 478, 324, 490, 298, 490); c.line_to(214, 490)
+    c.curve_to(188, 490, 172, 478, 172, 450); c.close_path(); fill(c, "4fc3f7")
+    c.move_to(292, 200); c.line_to(340, 200); c.line_to(340, 450)
+    c.curve_to(340, 478, 324, 490, 298, 490); c.line_to(292, 490)
+    c.close_path(); fill(c, "29b6f6")
+    for y in (222, 432):                                           # ridges
+        rrect(c, 166, y, 180, 14, 7); fill(c, "81d4fa")
+    rrect(c, 172, 270, 168, 130, 6); fill(c, "1976d2")             # label
+    rrect(c, 292, 270, 48, 130, 6); fill(c, "1565c0")
+    c.move_to(256, 292); c.curve_to(280, 324, 288, 338, 288, 350)  # a drop on it
+    c.curve_to(288, 368, 274, 380, 256, 380); c.curve_to(238, 380, 224, 368, 224, 350)
+    c.curve_to(224, 338, 232, 324, 256, 292); c.close_path(); fill(c, "ffffff")
+    rrect(c, 188, 190, 20, 272, 10); fill(c, "ffffff", 0.6)        # shine
 
 
 def draw_cymbals(c):
@@ -177,21 +196,60 @@ def draw_cymbals(c):
 
 
 def draw_headdress(c):
-    # a tall tiered Thai crown (chada)
-    ellipse(c, 256, 450, 150, 34); fill(c, "c8902e")
-    rrect(c, 120, 360, 272, 90, 30); fill(c, "f0b73c")
-    for i, (w, y) in enumerate(((220, 300), (180, 245), (140, 195), (104, 150), (70, 110))):
-        c.move_to(256 - w / 2, y + 60); c.line_to(256 - w / 2 + 14, y)
-        c.line_to(256 + w / 2 - 14, y); c.line_to(256 + w / 2, y + 60); c.close_path()
-        fill(c, "f0b73c" if i % 2 == 0 else "ffca28")
-        rrect(c, 256 - w / 2 - 4, y + 50, w + 8, 14, 7); fill(c, "c8902e")
-    poly(c, [(232, 115), (256, 20), (280, 115)]); fill(c, "ffca28")
-    ellipse(c, 256, 22, 10, 10); fill(c, "e53935")
-    for x in (170, 256, 342):
-        ellipse(c, x, 405, 20, 20); fill(c, "e53935")
-    for x in (213, 299):
-        ellipse(c, x, 405, 14, 14); fill(c, "43a047")
-    rrect(c, 150, 370, 16, 60, 8); fill(c, "ffffff", 0.4)
+    # a Thai dancer wearing a chada: the tall golden crown with its tiered
+    # spire, the pointed band over the brow and the ear ornaments that sweep
+    # up beside the head
+    c.move_to(90, 512); c.curve_to(90, 440, 150, 410, 256, 410)      # shoulders, costume
+    c.curve_to(362, 410, 422, 440, 422, 512); c.close_path(); fill(c, "c62828")
+    c.move_to(300, 412); c.curve_to(380, 420, 422, 450, 422, 512); c.line_to(330, 512)
+    c.close_path(); fill(c, "b71c1c")
+    rrect(c, 232, 380, 48, 44, 14); fill(c, "f5b971")               # neck
+    c.move_to(150, 432); c.curve_to(190, 470, 322, 470, 362, 432)    # the golden collar
+    c.line_to(350, 420); c.curve_to(310, 446, 202, 446, 162, 420); c.close_path(); fill(c, "f0b73c")
+    for k in range(7):
+        x = 178 + k * 26
+        y = 448 + 10 * math.sin(math.pi * k / 6)
+        poly(c, [(x - 10, y - 4), (x + 10, y - 4), (x, y + 18)]); fill(c, "f0b73c")
+    ellipse(c, 256, 462, 10, 10); fill(c, "43a047")
+    ellipse(c, 256, 300, 84, 78); fill(c, "3e2723")                 # hair, face
+    ellipse(c, 256, 318, 78, 88); fill(c, "ffcc80")
+    c.set_line_width(5); c.set_source_rgba(*hexrgb("4e342e"))        # eyes, brows
+    for x in (226, 286):
+        ellipse(c, x, 322, 7, 10); fill(c, "4e342e")
+        c.move_to(x - 18, 300); c.curve_to(x - 8, 292, x + 8, 292, x + 18, 298); c.stroke()
+    ellipse(c, 206, 346, 13, 8); fill(c, "ff8a80", 0.6)
+    ellipse(c, 306, 346, 13, 8); fill(c, "ff8a80", 0.6)
+    c.move_to(240, 362); c.curve_to(248, 374, 264, 374, 272, 362)
+    c.curve_to(264, 366, 248, 366, 240, 362); c.close_path(); fill(c, "e53935")
+    c.set_line_width(10); c.set_source_rgba(*hexrgb("e53935")); c.stroke()
+    for d in (-1, 1):                                                 # the ear ornaments
+        x = 256 + d * 70
+        c.move_to(x, 340); c.curve_to(x + d * 30, 330, x + d * 44, 290, x + d * 50, 224)
+        c.curve_to(x + d * 30, 244, x + d * 8, 262, x - d * 2, 286); c.close_path()
+        fill(c, "f0b73c" if d < 0 else "d99a25")
+        ellipse(c, x + d * 16, 300, 8, 8); fill(c, "e53935")
+    # the crown: the cap over the head, the tiers, the spire
+    c.move_to(176, 262); c.curve_to(176, 200, 210, 176, 256, 176)
+    c.curve_to(302, 176, 336, 200, 336, 262); c.close_path(); fill(c, "f0b73c")
+    c.move_to(280, 178); c.curve_to(314, 186, 336, 210, 336, 262); c.line_to(290, 262)
+    c.close_path(); fill(c, "d99a25")
+    c.move_to(172, 250); c.line_to(340, 250); c.line_to(340, 272)     # the band over the brow
+    c.curve_to(300, 270, 276, 276, 256, 296); c.curve_to(236, 276, 212, 270, 172, 272)
+    c.close_path(); fill(c, "ffca28")
+    for x in (198, 314):
+        ellipse(c, x, 261, 8, 7); fill(c, "43a047")
+    ellipse(c, 256, 268, 11, 11); fill(c, "e53935")
+    for i, (half, y) in enumerate(((62, 170), (52, 144), (43, 120), (35, 98), (28, 78), (22, 60))):
+        rrect(c, 256 - half, y - 6, 2 * half, 26, 10); fill(c, "f0b73c" if i % 2 == 0 else "ffca28")
+        c.save(); rrect(c, 256 - half, y - 6, 2 * half, 26, 10); c.clip()
+        c.rectangle(256 + half * 0.35, 0, 200, 512); fill(c, "d99a25"); c.restore()
+    c.move_to(240, 58); c.curve_to(244, 30, 252, 10, 262, 2)          # the spire's tip
+    c.curve_to(264, 24, 270, 40, 272, 58); c.close_path(); fill(c, "ffca28")
+    c.move_to(256, 58); c.curve_to(258, 30, 260, 16, 262, 2)
+    c.curve_to(264, 24, 270, 40, 272, 58); c.close_path(); fill(c, "f0b73c")
+    for y in (124, 166):
+        ellipse(c, 256, y + 7, 7, 6); fill(c, "e53935")
+    rrect(c, 200, 190, 14, 50, 7); fill(c, "ffffff", 0.4)
 
 
 def draw_goad(c):
@@ -210,24 +268,6 @@ def draw_goad(c):
     c.restore()
 
 
-def draw_pedestal(c):
-    # a stone pedestal: a plinth, a moulded shaft and a top slab
-    ellipse(c, 256, 476, 190, 18); fill(c, "000000", 0.08)
-    rrect(c, 86, 410, 340, 64, 10); fill(c, "bcaaa4")
-    rrect(c, 300, 410, 126, 64, 10); fill(c, "a1887f")
-    rrect(c, 116, 380, 280, 40, 10); fill(c, "d7ccc8")
-    rrect(c, 300, 380, 96, 40, 10); fill(c, "bcaaa4")
-    rrect(c, 166, 180, 180, 210, 8); fill(c, "d7ccc8")
-    rrect(c, 286, 180, 60, 210, 8); fill(c, "bcaaa4")
-    for x in (196, 232, 268):
-        rrect(c, x, 196, 12, 176, 6); fill(c, "bcaaa4")
-    rrect(c, 116, 150, 280, 40, 10); fill(c, "d7ccc8")
-    rrect(c, 300, 150, 96, 40, 10); fill(c, "bcaaa4")
-    rrect(c, 86, 110, 340, 50, 10); fill(c, "bcaaa4")
-    rrect(c, 300, 110, 126, 50, 10); fill(c, "a1887f")
-    rrect(c, 100, 118, 160, 10, 5); fill(c, "ffffff", 0.4)
-
-
 def face(c, cx, cy, r, skin="ffcc80"):
     ellipse(c, cx, cy, r, r); fill(c, skin)
     ellipse(c, cx - r * 0.35, cy - r * 0.05, r * 0.09, r * 0.12); fill(c, "4e342e")
@@ -237,6 +277,306 @@ def face(c, cx, cy, r, skin="ffcc80"):
     c.set_source_rgba(*hexrgb("8d5b3a")); c.stroke()
     ellipse(c, cx - r * 0.58, cy + r * 0.25, r * 0.14, r * 0.09); fill(c, "ff8a80", 0.6)
     ellipse(c, cx + r * 0.58, cy + r * 0.25, r * 0.14, r * 0.09); fill(c, "ff8a80", 0.6)
+
+
+def limb(c, x0, y0, x1, y1, width, colour):
+    """A straight arm or leg: a thick line with round ends."""
+    c.set_line_width(width)
+    c.move_to(x0, y0); c.line_to(x1, y1)
+    c.set_source_rgba(*hexrgb(colour)); c.stroke()
+
+
+def two_tone(c, path, colour, shade, split):
+    """Fills the shape path() draws, and its part right of x = split in the shade."""
+    path(); fill(c, colour)
+    c.save(); path(); c.clip()
+    c.rectangle(split, 0, 1024, 1024); fill(c, shade)
+    c.restore()
+
+
+def lotus_row(c, y_base, y_tip, half_base, half_tip, n):
+    """A band of lotus petals, their bases on y_base and tips towards y_tip:
+    a darker back row between the petals of the front row."""
+    poly(c, [(256 - half_base, y_base), (256 + half_base, y_base),
+             (256 + half_tip, y_tip), (256 - half_tip, y_tip)]); fill(c, "c8902e")
+    for row, front, shift in ((0, "e0a530", 0.5), (1, "ffca28", 0.0)):
+        for k in range(n + row - 1 if row == 0 else n):
+            t0, t1 = (k + shift) / n, (k + shift + 1) / n
+            xs = []
+            for t in (t0, t1):
+                xb = 256 - half_base + 2 * half_base * t
+                xt = 256 - half_tip + 2 * half_tip * t
+                xs.append((xb, xt))
+            (b0, e0), (b1, e1) = xs
+            mid = (e0 + e1) / 2
+            ym = (y_base + y_tip) / 2
+            c.move_to(b0, y_base)
+            c.curve_to(b0, ym, mid - (e1 - e0) * 0.25, y_tip, mid, y_tip)
+            c.curve_to(mid + (e1 - e0) * 0.25, y_tip, b1, ym, b1, y_base); c.close_path()
+            fill(c, front if row == 0 or mid < 256 + half_tip * 0.5 else "f0b73c")
+
+
+def draw_pedestal(c):
+    # a Thai lotus pedestal: stepped slabs, a row of lotus petals turned down,
+    # a narrow red waist set with jewels, a row turned up, a top slab, and a
+    # little vase of lotus buds standing on it
+    ellipse(c, 256, 484, 210, 12); fill(c, "000000", 0.08)
+
+    def slab(y, h, half):
+        two_tone(c, lambda: rrect(c, 256 - half, y, 2 * half, h, 8), "f0b73c", "d99a25", 256 + half * 0.5)
+    slab(450, 32, 200)                                             # the foot
+    slab(424, 30, 176)
+    lotus_row(c, 364, 426, 116, 160, 7)                            # petals turned down
+    two_tone(c, lambda: rrect(c, 164, 306, 184, 62, 6), "c62828", "b71c1c", 304)   # the waist
+    for x in (196, 232, 268, 304):
+        poly(c, [(x + 6, 322), (x + 18, 337), (x + 6, 352), (x - 6, 337)]); fill(c, "ffca28")
+    lotus_row(c, 308, 246, 116, 160, 7)                            # petals turned up
+    slab(218, 32, 178)                                             # the top slab
+    rrect(c, 96, 226, 100, 8, 4); fill(c, "ffffff", 0.5)
+    # the vase on the top
+    c.set_line_width(9); c.set_source_rgba(*hexrgb("7cb342"))
+    for x0, x1, y1 in ((248, 220, 96), (256, 256, 80), (264, 292, 96)):
+        c.move_to(x0, 160); c.curve_to(x0, 130, x1, 120, x1, y1); c.stroke()
+    for x, y in ((220, 96), (256, 80), (292, 96)):
+        c.move_to(x, y - 40); c.curve_to(x + 22, y - 16, x + 22, y + 8, x, y + 12)
+        c.curve_to(x - 22, y + 8, x - 22, y - 16, x, y - 40); c.close_path(); fill(c, "f48fb1")
+        c.move_to(x, y - 40); c.curve_to(x + 22, y - 16, x + 22, y + 8, x, y + 12)
+        c.close_path(); fill(c, "ec407a")
+    c.move_to(234, 150); c.curve_to(206, 170, 210, 214, 226, 218)
+    c.line_to(286, 218); c.curve_to(302, 214, 306, 170, 278, 150); c.close_path(); fill(c, "1e88e5")
+    c.move_to(264, 150); c.curve_to(292, 170, 290, 214, 278, 218); c.line_to(286, 218)
+    c.curve_to(302, 214, 306, 170, 278, 150); c.close_path(); fill(c, "1565c0")
+    rrect(c, 228, 142, 56, 14, 7); fill(c, "1565c0")
+
+
+def draw_person(c):
+    # a grown-up standing: a small head on a tall body, long legs, shirt and
+    # trousers
+    limb(c, 232, 330, 228, 462, 44, "37474f")                   # legs
+    limb(c, 280, 330, 284, 462, 44, "263238")
+    ellipse(c, 220, 478, 34, 16); fill(c, "4e342e")              # shoes
+    ellipse(c, 292, 478, 34, 16); fill(c, "3e2723")
+    two_tone(c, lambda: rrect(c, 204, 280, 104, 70, 16), "37474f", "263238", 256)   # hips
+    limb(c, 194, 172, 176, 310, 32, "1e88e5")                   # arms
+    limb(c, 318, 172, 336, 310, 32, "1565c0")
+    ellipse(c, 175, 328, 16, 19); fill(c, "ffcc80")              # hands
+    ellipse(c, 337, 328, 16, 19); fill(c, "f5b971")
+    two_tone(c, lambda: rrect(c, 188, 150, 136, 160, 30), "1e88e5", "1565c0", 270)  # shirt
+    rrect(c, 200, 292, 112, 14, 7); fill(c, "5d4037")            # belt
+    poly(c, [(236, 152), (256, 186), (276, 152)]); fill(c, "ffcc80")
+    poly(c, [(222, 150), (256, 176), (240, 196)]); fill(c, "bbdefb")   # collar
+    poly(c, [(290, 150), (256, 176), (272, 196)]); fill(c, "90caf9")
+    rrect(c, 244, 120, 24, 34, 10); fill(c, "f5b971")             # neck
+    ellipse(c, 256, 82, 46, 50); fill(c, "ffcc80")               # head
+    ellipse(c, 210, 86, 8, 12); fill(c, "f5b971")
+    ellipse(c, 302, 86, 8, 12); fill(c, "f5b971")
+    c.move_to(210, 82); c.curve_to(200, 30, 236, 22, 262, 24)     # short hair, parted
+    c.curve_to(298, 26, 312, 52, 302, 82); c.curve_to(298, 62, 290, 52, 280, 48)
+    c.curve_to(250, 58, 226, 58, 216, 60); c.curve_to(212, 66, 211, 74, 210, 82)
+    c.close_path(); fill(c, "3e2723")
+    ellipse(c, 240, 86, 4.5, 6); fill(c, "4e342e")               # eyes, smile
+    ellipse(c, 272, 86, 4.5, 6); fill(c, "4e342e")
+    c.set_line_width(4); c.arc(256, 98, 12, 0.2 * math.pi, 0.8 * math.pi)
+    c.set_source_rgba(*hexrgb("8d5b3a")); c.stroke()
+
+
+def draw_child(c):
+    # a small child: a big round head on a short body, short legs, a T-shirt
+    # and shorts, one hand waving
+    limb(c, 226, 410, 224, 462, 40, "ffcc80")                   # legs
+    limb(c, 286, 410, 288, 462, 40, "f5b971")
+    ellipse(c, 218, 474, 32, 16); fill(c, "e53935")              # shoes
+    ellipse(c, 294, 474, 32, 16); fill(c, "c62828")
+    two_tone(c, lambda: rrect(c, 190, 370, 132, 62, 16), "1e88e5", "1565c0", 256)   # shorts
+    limb(c, 196, 312, 140, 250, 30, "fdd835")                   # arms: one waving
+    limb(c, 316, 312, 350, 380, 30, "f9c02d")
+    ellipse(c, 132, 236, 20, 20); fill(c, "ffcc80")
+    ellipse(c, 354, 392, 18, 18); fill(c, "f5b971")
+    two_tone(c, lambda: rrect(c, 186, 288, 140, 104, 34), "fdd835", "f9c02d", 272)  # T-shirt
+    ellipse(c, 256, 178, 108, 104); fill(c, "ffcc80")            # head
+    ellipse(c, 150, 190, 16, 22); fill(c, "f5b971")
+    ellipse(c, 362, 190, 16, 22); fill(c, "f5b971")
+    c.move_to(150, 184); c.curve_to(136, 80, 200, 66, 256, 66)    # a bowl cut with a fringe
+    c.curve_to(312, 66, 376, 80, 362, 184); c.curve_to(352, 150, 342, 136, 334, 130)
+    c.curve_to(300, 140, 212, 140, 178, 130); c.curve_to(170, 136, 160, 150, 150, 184)
+    c.close_path(); fill(c, "3e2723")
+    face(c, 256, 200, 90)
+
+
+def draw_elder(c):
+    # an old man leaning on a walking stick: white hair round a bald crown,
+    # white moustache and glasses, a stooped back
+    c.set_line_width(42); c.set_source_rgba(*hexrgb("8d6e63"))  # legs, knees a little bent
+    c.move_to(226, 330); c.line_to(214, 398); c.line_to(222, 458); c.stroke()
+    c.set_source_rgba(*hexrgb("6d4c41"))
+    c.move_to(280, 330); c.line_to(290, 398); c.line_to(286, 458); c.stroke()
+    ellipse(c, 212, 474, 34, 16); fill(c, "455a64")
+    ellipse(c, 294, 474, 34, 16); fill(c, "37474f")
+    rrect(c, 372, 150, 18, 330, 9); fill(c, "8d6e63")            # the stick
+    rrect(c, 382, 160, 8, 312, 4); fill(c, "6d4c41")
+    c.set_line_width(18); c.set_source_rgba(*hexrgb("8d6e63"))
+    c.arc(352, 158, 29, math.pi, 2 * math.pi); c.stroke()
+    c.save(); c.translate(256, 330); c.rotate(0.16)                # the stooped body
+    limb(c, -58, -140, -74, -10, 32, "4db6ac")                  # arm hanging
+    ellipse(c, -76, 8, 16, 18); fill(c, "ffcc80")
+    c.move_to(-64, 20); c.line_to(-64, -120)
+    c.curve_to(-64, -170, -30, -186, 4, -186)
+    c.curve_to(44, -186, 70, -166, 70, -120); c.line_to(64, 20)
+    c.close_path(); fill(c, "4db6ac")
+    c.move_to(14, -186); c.curve_to(44, -186, 70, -166, 70, -120); c.line_to(64, 20)
+    c.line_to(14, 20); c.close_path(); fill(c, "26a69a")
+    for y in (-120, -80, -40):
+        ellipse(c, 6, y, 5, 5); fill(c, "efebe9")                 # buttons
+    c.restore()
+    limb(c, 328, 190, 366, 168, 30, "26a69a")                   # arm on the stick
+    ellipse(c, 372, 164, 20, 18); fill(c, "f5b971")
+    rrect(c, 254, 126, 28, 40, 10); fill(c, "f5b971")              # neck
+    hx, hy = 276, 100
+    ellipse(c, hx, hy, 50, 52); fill(c, "ffcc80")                # head
+    ellipse(c, hx - 50, hy + 6, 9, 13); fill(c, "f5b971")
+    ellipse(c, hx + 50, hy + 6, 9, 13); fill(c, "f5b971")
+    c.move_to(hx - 52, hy + 4); c.curve_to(hx - 60, hy - 30, hx - 44, hy - 40, hx - 30, hy - 38)   # hair
+    c.curve_to(hx - 36, hy - 20, hx - 40, hy - 8, hx - 44, hy + 6); c.close_path(); fill(c, "eeeeee")
+    c.move_to(hx + 52, hy + 4); c.curve_to(hx + 60, hy - 30, hx + 44, hy - 40, hx + 30, hy - 38)
+    c.curve_to(hx + 36, hy - 20, hx + 40, hy - 8, hx + 44, hy + 6); c.close_path(); fill(c, "e0e0e0")
+    c.set_line_width(3); c.set_source_rgba(*hexrgb("e0a060"))   # wrinkles
+    for dy in (-30, -21):
+        c.move_to(hx - 18, hy + dy); c.curve_to(hx - 6, hy + dy - 4, hx + 6, hy + dy - 4, hx + 18, hy + dy)
+    c.stroke()
+    c.set_line_width(4); c.set_source_rgba(*hexrgb("5d4037"))   # glasses
+    c.arc(hx - 17, hy + 2, 12, 0, 2 * math.pi); c.stroke()
+    c.arc(hx + 17, hy + 2, 12, 0, 2 * math.pi); c.stroke()
+    c.move_to(hx - 5, hy + 2); c.line_to(hx + 5, hy + 2); c.stroke()
+    ellipse(c, hx - 17, hy + 2, 4, 5); fill(c, "4e342e")
+    ellipse(c, hx + 17, hy + 2, 4, 5); fill(c, "4e342e")
+    c.move_to(hx - 24, hy + 28); c.curve_to(hx - 14, hy + 16, hx + 14, hy + 16, hx + 24, hy + 28)   # moustache
+    c.curve_to(hx + 10, hy + 24, hx - 10, hy + 24, hx - 24, hy + 28); c.close_path(); fill(c, "eeeeee")
+    c.set_line_width(4); c.arc(hx, hy + 30, 9, 0.25 * math.pi, 0.75 * math.pi)
+    c.set_source_rgba(*hexrgb("8d5b3a")); c.stroke()
+
+
+def draw_soldier(c):
+    # a Thai soldier saluting: an olive-green helmet and uniform, the Thai
+    # flag on the sleeve
+    c.move_to(76, 512); c.curve_to(76, 380, 150, 330, 256, 330)      # body
+    c.curve_to(362, 330, 436, 380, 436, 512); c.close_path(); fill(c, "5d7a3a")
+    c.move_to(300, 332); c.curve_to(380, 340, 436, 390, 436, 512); c.line_to(330, 512)
+    c.close_path(); fill(c, "4a6230")
+    rrect(c, 370, 390, 48, 30, 4); fill(c, "a51931")                 # the flag on the sleeve
+    rrect(c, 370, 396, 48, 18, 0); fill(c, "f4f5f8")
+    rrect(c, 370, 401, 48, 8, 0); fill(c, "2d2a4a")
+    poly(c, [(210, 330), (256, 392), (302, 330)]); fill(c, "4a6230")  # collar and neck
+    rrect(c, 226, 290, 60, 60, 18); fill(c, "f5b971")
+    poly(c, [(226, 336), (256, 376), (286, 336), (256, 350)]); fill(c, "f5b971")
+    for y in (420, 470):
+        ellipse(c, 256, y, 7, 7); fill(c, "3e5228")                  # buttons
+    rrect(c, 290, 420, 70, 52, 8); fill(c, "4a6230")                 # pocket
+    rrect(c, 150, 420, 70, 52, 8); fill(c, "4f6a31")
+    ellipse(c, 256, 226, 84, 92); fill(c, "ffcc80")                  # head
+    ellipse(c, 172, 236, 14, 20); fill(c, "f5b971")
+    ellipse(c, 340, 236, 14, 20); fill(c, "f5b971")
+    for x in (226, 286):
+        ellipse(c, x, 236, 8, 11); fill(c, "4e342e")
+    c.set_line_width(6); c.set_source_rgba(*hexrgb("4e342e"))
+    for x in (226, 286):
+        c.move_to(x - 18, 212); c.line_to(x + 18, 210); c.stroke()
+    c.set_line_width(6); c.arc(256, 262, 22, 0.25 * math.pi, 0.75 * math.pi)
+    c.set_source_rgba(*hexrgb("8d5b3a")); c.stroke()
+    c.set_line_width(8); c.set_source_rgba(*hexrgb("3e5228"))      # the chin strap
+    c.move_to(176, 200); c.curve_to(190, 290, 220, 310, 256, 312)
+    c.curve_to(292, 310, 322, 290, 336, 200); c.stroke()
+    c.move_to(160, 196); c.curve_to(156, 100, 200, 66, 256, 66)       # helmet
+    c.curve_to(312, 66, 356, 100, 352, 196); c.close_path(); fill(c, "5d7a3a")
+    c.move_to(290, 70); c.curve_to(330, 84, 356, 120, 352, 196); c.line_to(300, 196)
+    c.close_path(); fill(c, "4a6230")
+    rrect(c, 144, 180, 224, 26, 13); fill(c, "4a6230")
+    rrect(c, 190, 96, 20, 50, 10); fill(c, "ffffff", 0.25)
+    # the saluting arm: upper arm out, forearm up, the hand at the brim
+    c.set_line_width(50); c.set_source_rgba(*hexrgb("5d7a3a"))
+    c.move_to(150, 370); c.line_to(88, 300); c.line_to(150, 206); c.stroke()
+    c.move_to(150, 206); c.line_to(196, 178); c.line_to(228, 170)
+    c.line_to(222, 194); c.line_to(178, 210); c.close_path(); fill(c, "ffcc80")
+    c.set_line_width(28); c.set_source_rgba(*hexrgb("ffcc80"))
+    c.move_to(156, 206); c.line_to(212, 180); c.stroke()
+
+
+def crown_tiers(c, x, tiers, tip_y, shade_at=0.35):
+    """A golden tiered crown spire: rounded rings (half width, top y) one
+    above the other, and a pointed tip from the last ring up to tip_y."""
+    for i, (half, y) in enumerate(tiers):
+        rrect(c, x - half, y, 2 * half, 26, 10); fill(c, "f0b73c" if i % 2 == 0 else "ffca28")
+        c.save(); rrect(c, x - half, y, 2 * half, 26, 10); c.clip()
+        c.rectangle(x + half * shade_at, 0, 200, 512); fill(c, "d99a25"); c.restore()
+    half, y = tiers[-1]
+    c.move_to(x - half * 0.7, y + 2); c.curve_to(x - half * 0.5, y - 30, x - 4, tip_y + 30, x + 6, tip_y)
+    c.curve_to(x + 8, tip_y + 30, x + half * 0.6, y - 20, x + half * 0.7, y + 2); c.close_path()
+    fill(c, "ffca28")
+    c.move_to(x, y + 2); c.curve_to(x + 2, tip_y + 40, x + 4, tip_y + 20, x + 6, tip_y)
+    c.curve_to(x + 8, tip_y + 30, x + half * 0.6, y - 20, x + half * 0.7, y + 2); c.close_path()
+    fill(c, "f0b73c")
+
+
+def draw_giant(c):
+    # a Thai temple giant (yak): a green face with round glaring eyes, curled
+    # brows and two white tusks rising from the corners of the mouth, a tall
+    # golden crown, golden ear flares and a golden collar
+    c.move_to(70, 512); c.curve_to(70, 456, 150, 432, 256, 432)      # shoulders
+    c.curve_to(362, 432, 442, 456, 442, 512); c.close_path(); fill(c, "c62828")
+    c.move_to(300, 434); c.curve_to(390, 440, 442, 466, 442, 512); c.line_to(330, 512)
+    c.close_path(); fill(c, "b71c1c")
+    c.move_to(140, 462); c.curve_to(186, 504, 326, 504, 372, 462)    # the golden collar
+    c.line_to(358, 446); c.curve_to(316, 476, 196, 476, 154, 446); c.close_path(); fill(c, "f0b73c")
+    for k in range(9):
+        x = 158 + k * 24.5
+        y = 480 + 10 * math.sin(math.pi * k / 8)
+        poly(c, [(x - 10, y - 4), (x + 10, y - 4), (x, y + 18)]); fill(c, "f0b73c")
+    for d in (-1, 1):                                                 # the ear flares
+        x = 256 + d * 106
+        c.move_to(x, 370); c.curve_to(x + d * 36, 350, x + d * 54, 300, x + d * 60, 220)
+        c.curve_to(x + d * 32, 246, x + d * 8, 270, x - d * 6, 300); c.close_path()
+        fill(c, "f0b73c" if d < 0 else "d99a25")
+        ellipse(c, x + d * 16, 328, 10, 10); fill(c, "e53935")
+
+    def face_path():
+        c.move_to(148, 236); c.curve_to(138, 370, 180, 452, 256, 454)
+        c.curve_to(332, 452, 374, 370, 364, 236); c.close_path()
+    two_tone(c, face_path, "43a047", "388e3c", 320)                   # the face
+    c.set_line_width(14); c.set_source_rgba(*hexrgb("1b5e20"))      # curled brows, frowning
+    for d in (-1, 1):
+        c.move_to(256 - d * 12, 290); c.curve_to(256 + d * 30, 262, 256 + d * 70, 256, 256 + d * 92, 268)
+        c.curve_to(256 + d * 106, 276, 256 + d * 100, 294, 256 + d * 86, 288)
+        c.stroke()
+    for x in (208, 304):                                              # glaring eyes
+        ellipse(c, x, 312, 34, 29); fill(c, "e53935")
+        ellipse(c, x, 312, 27, 23); fill(c, "ffffff")
+        ellipse(c, x, 314, 12, 12); fill(c, "212121")
+    ellipse(c, 256, 352, 30, 22); fill(c, "2e7d32")                   # a broad nose
+    ellipse(c, 256, 344, 16, 14); fill(c, "388e3c")
+    c.move_to(176, 380); c.curve_to(212, 396, 300, 396, 336, 380)     # the wide mouth
+    c.curve_to(330, 420, 290, 430, 256, 430); c.curve_to(222, 430, 182, 420, 176, 380)
+    c.close_path(); fill(c, "b71c1c")
+    c.move_to(186, 384); c.curve_to(218, 398, 294, 398, 326, 384)     # teeth
+    c.line_to(322, 400); c.curve_to(290, 410, 222, 410, 190, 400); c.close_path(); fill(c, "ffffff")
+    for d in (-1, 1):                                                 # the tusks, rising from the corners
+        x = 256 + d * 58
+        c.move_to(x - d * 10, 414); c.curve_to(x - d * 6, 386, x + d * 4, 364, x + d * 18, 340)
+        c.curve_to(x + d * 22, 366, x + d * 20, 394, x + d * 12, 418); c.close_path()
+        fill(c, "ffffff" if d < 0 else "eeeeee")
+    # the crown: a band over the brow, the cap and the tiered spire
+    c.move_to(160, 236); c.curve_to(160, 160, 200, 140, 256, 140)
+    c.curve_to(312, 140, 352, 160, 352, 236); c.close_path(); fill(c, "f0b73c")
+    c.move_to(284, 142); c.curve_to(326, 150, 352, 180, 352, 236); c.line_to(296, 236)
+    c.close_path(); fill(c, "d99a25")
+    c.move_to(146, 214); c.line_to(366, 214); c.line_to(366, 240)
+    c.curve_to(320, 238, 286, 240, 256, 262); c.curve_to(226, 240, 192, 238, 146, 240)
+    c.close_path(); fill(c, "ffca28")
+    for x in (186, 326):
+        ellipse(c, x, 227, 9, 8); fill(c, "43a047")
+    ellipse(c, 256, 234, 13, 13); fill(c, "e53935")
+    crown_tiers(c, 256, ((72, 124), (60, 100), (50, 78), (40, 58), (32, 40)), 0)
+    for y in (90, 134):
+        ellipse(c, 256, y + 7, 8, 7); fill(c, "e53935")
+    rrect(c, 186, 158, 16, 50, 8); fill(c, "ffffff", 0.4)
 
 
 def draw_novice(c):
@@ -272,16 +612,31 @@ def draw_sack(c):
 
 
 def draw_lid(c):
-    # a pot lid: a shallow dome with a knob
-    ellipse(c, 256, 400, 210, 40); fill(c, "000000", 0.08)
-    c.move_to(56, 370); c.curve_to(70, 200, 442, 200, 456, 370); c.close_path(); fill(c, "90a4ae")
-    c.move_to(300, 240); c.curve_to(400, 260, 450, 310, 456, 370)
-    c.line_to(330, 370); c.close_path(); fill(c, "78909c")
-    rrect(c, 40, 356, 432, 34, 17); fill(c, "607d8b")
-    rrect(c, 206, 180, 100, 44, 22); fill(c, "455a64")
-    rrect(c, 236, 212, 40, 30, 8); fill(c, "455a64")
-    c.move_to(120, 330); c.curve_to(140, 280, 190, 250, 240, 242)
-    c.set_line_width(16); c.set_source_rgba(*hexrgb("ffffff", 0.5)); c.stroke()
+    # a pot lid, big and lifted off the pot below it: seen a little from
+    # above, a rim, a low dome and a knob in the middle
+    ellipse(c, 256, 482, 160, 14); fill(c, "000000", 0.08)
+    for x in (106, 406):                                           # the pot's handles
+        rrect(c, x - 22, 384, 44, 18, 9); fill(c, "455a64")
+    c.move_to(110, 370); c.line_to(110, 448); c.curve_to(110, 474, 134, 484, 164, 484)
+    c.line_to(348, 484); c.curve_to(378, 484, 402, 474, 402, 448); c.line_to(402, 370)
+    c.close_path(); fill(c, "c62828")
+    c.move_to(334, 370); c.line_to(402, 370); c.line_to(402, 448)
+    c.curve_to(402, 474, 378, 484, 348, 484); c.line_to(334, 484); c.close_path(); fill(c, "b71c1c")
+    ellipse(c, 256, 370, 148, 26); fill(c, "e53935")                # its rim and inside
+    ellipse(c, 256, 372, 130, 18); fill(c, "5d1010")
+    c.save(); c.translate(256, 196); c.rotate(-0.16)               # the lid
+    ellipse(c, 0, 26, 212, 90); fill(c, "b71c1c")                  # the rim's edge
+    ellipse(c, 0, 12, 212, 90); fill(c, "e53935")                  # the rim
+    ellipse(c, 0, 8, 184, 76); fill(c, "c62828")                   # the dome's side
+    ellipse(c, 0, -12, 170, 70); fill(c, "ef5350")                 # the dome's top
+    c.save(); ellipse(c, 0, -12, 170, 70); c.clip()
+    ellipse(c, 70, 20, 170, 70); fill(c, "e53935")
+    c.restore()
+    ellipse(c, -76, -38, 56, 14); fill(c, "ffffff", 0.45)
+    ellipse(c, 0, -14, 46, 19); fill(c, "263238")                  # knob
+    rrect(c, -46, -52, 92, 38, 19); fill(c, "37474f")
+    ellipse(c, 0, -52, 46, 19); fill(c, "546e7a")
+    c.restore()
 
 
 def draw_tray(c):
@@ -424,28 +779,33 @@ COMPOSED = {
     "sack": draw_sack, "lid": draw_lid, "tray": draw_tray, "junk": draw_junk,
     "pavilion": draw_pavilion, "chest": draw_chest, "basin": draw_basin,
     "leaf": draw_leaf, "hermit": draw_hermit,
+    "person": draw_person, "child": draw_child, "elder": draw_elder,
+    "soldier": draw_soldier, "giant": draw_giant,
 }
 
-# Key word pictures: an emoji where the font has the thing, else a composed
-# drawing (name of a function above).
+# Key word pictures: an emoji where the font has the thing as the word means
+# it, else a composed drawing (name of a function above). The people are all
+# drawn, so that the grown-up, the child and the old man differ in build (the
+# font's person and child are the same face) and the soldier and the giant are
+# Thai ones.
 KEY_PICTURES = [
     (3585, "chicken", "\U0001F414"), (3586, "egg", "\U0001F95A"),
     (3587, "bottle", "bottle"), (3588, "buffalo", "\U0001F403"),
-    (3589, "person", "\U0001F9D1"), (3590, "bell", "\U0001F514"),
+    (3589, "person", "person"), (3590, "bell", "\U0001F514"),
     (3591, "snake", "\U0001F40D"), (3592, "plate", "\U0001F37D\uFE0F"),
     (3593, "cymbals", "cymbals"), (3594, "elephant", "\U0001F418"),
     (3595, "chain", "\u26D3\uFE0F"), (3596, "tree", "\U0001F333"),
     (3597, "woman", "\U0001F469"), (3598, "headdress", "headdress"),
     (3599, "goad", "goad"), (3600, "pedestal", "pedestal"),
-    (3601, "Montho", "\U0001F478"), (3602, "elder", "\U0001F474"),
-    (3603, "novice", "novice"), (3604, "child", "\U0001F9D2"),
+    (3601, "Montho", "\U0001F478"), (3602, "elder", "elder"),
+    (3603, "novice", "novice"), (3604, "child", "child"),
     (3605, "turtle", "\U0001F422"), (3606, "sack", "sack"),
-    (3607, "soldier", "\U0001F482"), (3608, "flag", "\U0001F1F9\U0001F1ED"),
+    (3607, "soldier", "soldier"), (3608, "flag", "\U0001F1F9\U0001F1ED"),
     (3609, "mouse", "\U0001F401"), (3610, "leaf", "leaf"),
     (3611, "fish", "\U0001F41F"), (3612, "bee", "\U0001F41D"),
     (3613, "lid", "lid"), (3614, "tray", "tray"),
     (3615, "teeth", "\U0001F9B7"), (3616, "junk boat", "junk"),
-    (3617, "horse", "\U0001F40E"), (3618, "giant", "\U0001F479"),
+    (3617, "horse", "\U0001F40E"), (3618, "giant", "giant"),
     (3619, "boat", "\U0001F6F6"), (3621, "monkey", "\U0001F412"),
     (3623, "ring", "\U0001F48D"), (3624, "pavilion", "pavilion"),
     (3625, "hermit", "hermit"), (3626, "tiger", "\U0001F405"),
@@ -459,6 +819,10 @@ LARGE_PARTS = {
     2: [3591, 3592, 3593, 3594, 3599, 3601, 3606, 3607, 3608, 3610, 3611, 3612, 3613, 3621, 3623, 3626, 3627, 3630],
     3: [3595, 3597, 3598, 3602, 3614, 3615, 3616, 3618, 3629],
 }
+
+# Drawings that fill only this share of the picture's height: the child
+# stands a head shorter than the grown-up would.
+SHARE_OF_HEIGHT = {"child": 0.8}
 
 _emoji_cache = {}
 
@@ -475,7 +839,9 @@ def key_picture(cp, size):
             _emoji_cache[what] = crop(big)
         else:
             _emoji_cache[what] = emoji_surface(what)
-    paint_fit(c, _emoji_cache[what], 0, 0, size, size, margin=0.04)
+    # a smaller thing stands on the same ground line as the others, lower
+    h = size * SHARE_OF_HEIGHT.get(what, 1.0)
+    paint_fit(c, _emoji_cache[what], 0, (size - h) * 0.96, size, h, margin=0.04)
     return s
 
 
