@@ -344,6 +344,8 @@ void Line::paintSegment(std::size_t i) const {
   }
   dirty_.add(ox, oy);
   dirty_.add(ox + w, oy + h);
+  inked_.add(box.x0, box.y0);
+  inked_.add(box.x1, box.y1);
 }
 
 bool Line::cover(int x0, int y0, int x1, int y1) const {
@@ -387,6 +389,7 @@ void Line::rasterize(double s) const {
   raster_.ox = px_ / s;
   raster_.oy = py_ / s;
   rasterPts_ = pts_.size();
+  inked_ = {};
   if (!raster_.surface) return;
   for (std::size_t i = 1; i < pts_.size(); ++i) paintSegment(i);
   dirty_ = {};
@@ -435,8 +438,15 @@ void Line::draw(Canvas& canvas, const Matrix& world, double alpha) const {
     rasterize(s);
   else if (rasterPts_ < pts_.size())
     extendRaster(canvas);
-  if (!raster_.surface) return;
-  canvas.drawRaster(raster_, world, {color_.r, color_.g, color_.b, color_.a * alpha});
+  if (!raster_.surface || inked_.empty) return;
+  Texture* tex = canvas.rasterTexture(raster_);
+  if (!tex) return;
+  // Only the part the segments reach: a grown picture's spare room is not blended.
+  const double sc = raster_.scale;
+  SDL_Rect src{static_cast<int>(inked_.xMin) - px_, static_cast<int>(inked_.yMin) - py_,
+               static_cast<int>(inked_.width()), static_cast<int>(inked_.height())};
+  Bounds q{inked_.xMin / sc, inked_.yMin / sc, inked_.xMax / sc, inked_.yMax / sc, false};
+  canvas.drawTexture(*tex, &src, q, world, {color_.r, color_.g, color_.b, color_.a * alpha});
 }
 
 // ---------------------------------------------------------------- factories

@@ -172,6 +172,7 @@ class Line : public DisplayObject {
   // The picture's top-left pixel: pixel (i, j) covers local ((px_ + i) / s, (py_ + j) / s).
   mutable int px_ = 0, py_ = 0;
   mutable Bounds dirty_;              // pixels changed since the texture was made
+  mutable Bounds inked_;              // pixels the segments reach (the picture has room to spare)
   mutable int rasterCount_ = 0;
 };
 
