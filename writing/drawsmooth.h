@@ -121,8 +121,9 @@ void resetReplay();
 // final size and place (replay().animateGroup), and drawing is clear.
 void animateDrawing(const AnimateOptions& o);
 // Finishes the replay at once: cancels the start and step timers, draws what
-// is left, then (unless silent, and unless it came already) onComplete,
-// then makes the drawing opaque and clears drawing.
+// is left, makes the drawing opaque and clears drawing, then (unless silent,
+// and unless it came already) calls onComplete, which may start the next
+// replay: the drawing just finished stays shown.
 void skipAnimateDrawing(bool silent = false);
 // The last drawing again from its first point, in the same place and size.
 void reanimate();

@@ -115,6 +115,14 @@ StrokePainter painterFor(std::shared_ptr<engine::Group> g, double lineWidth, con
 
 void scheduleStep();
 
+// Calls a callback of the replay with its progress. The callback is copied
+// first: it may start another replay, which replaces the options it lives in.
+void report(const std::function<void(const DrawingProgress&)>& fn) {
+  Replay& R = replay();
+  auto call = fn;
+  SafeExecute(call, DrawingProgress{R.totalPoints, R.drawIndex});
+}
+
 // One step of the timed replay: a point, a move to the next stroke, or the end.
 void step(std::uint64_t generation) {
   Replay& R = replay();
@@ -127,7 +135,7 @@ void step(std::uint64_t generation) {
       ++R.drawIndex;
       // Set before the callback, which may stop, skip, restart or replace the replay.
       scheduleStep();
-      SafeExecute(R.options.onDrawing, DrawingProgress{R.totalPoints, R.drawIndex});
+      report(R.options.onDrawing);
       return;
     }
     if (R.pIndex + 1 < R.linePoints.size()) {
@@ -139,7 +147,7 @@ void step(std::uint64_t generation) {
   }
   R.drawing = false;
   R.completed = true;
-  SafeExecute(R.options.onComplete, DrawingProgress{R.totalPoints, R.drawIndex});
+  report(R.options.onComplete);
 }
 
 void scheduleStep() {
@@ -259,13 +267,14 @@ void skipAnimateDrawing(bool silent) {
     }
     if (R.pIndex + 1 >= R.linePoints.size()) break;
   }
+  // Shown before the callback: a replay the callback starts (the next letter
+  // of a word) is its own, and this drawing must not stay transparent.
+  lg->setAlpha(1);
+  R.drawing = false;
   if (!silent && !R.completed) {
     R.completed = true;
-    SafeExecute(R.options.onComplete, DrawingProgress{R.totalPoints, R.drawIndex});
+    report(R.options.onComplete);
   }
-  // After the callback: a replay it started is the one made opaque.
-  if (auto now = replay().lineGroup()) now->setAlpha(1);
-  replay().drawing = false;
 }
 
 void stopAnimateDrawing() { cancelTimer(replay().drawTimer); }

@@ -365,3 +365,43 @@ TEST(Replay, GoldenPictureOfAReplayedLetterHalfwayAndDone) {
   sw->render(f.h.stage());
   EXPECT_TRUE(writing_golden::matches(sw->surface(), "replay-ko-kai.png"));
 }
+
+TEST(Replay, ReplaysChainedFromTheirCompletionsAsTheWordRendererDoes) {
+  TracingFixture f;
+  // Three cells, each its own canvas; the next starts from the completion
+  // of the one before, timed, or (skipping) at once inside the skip.
+  for (bool skipping : {false, true}) {
+    std::vector<std::shared_ptr<engine::Group>> cells;
+    for (int i = 0; i < 3; ++i) {
+      cells.push_back(engine::Group::make());
+      f.canvas->insert(cells.back());
+    }
+    std::vector<int> done;
+    std::function<void(int)> start = [&](int i) {
+      AnimateOptions o;
+      o.linePoints = twoStrokes();
+      o.canvas = cells[static_cast<std::size_t>(i)];
+      o.keepPrevious = true;
+      o.onComplete = [&, i](const DrawingProgress& p) {
+        done.push_back(i);
+        EXPECT_EQ(p.totalPoints, 5);
+        if (i + 1 < 3) start(i + 1);
+      };
+      drawsmooth::animateDrawing(o);
+      if (skipping && i > 0) drawsmooth::skipAnimateDrawing();
+    };
+    start(0);
+    if (skipping) drawsmooth::skipAnimateDrawing();
+    f.h.advance(1000);
+    EXPECT_EQ(done, (std::vector<int>{0, 1, 2})) << skipping;
+    for (auto& c : cells) {
+      auto g = drawsmooth::getCanvasAnimateGroup(*c);
+      ASSERT_NE(g, nullptr);
+      auto lines = g->find<engine::Group>("lineGroup");
+      ASSERT_NE(lines, nullptr);
+      EXPECT_EQ(lines->numChildren(), 5u) << "every cell drawn whole";
+      EXPECT_DOUBLE_EQ(lines->alpha(), 1);
+    }
+    EXPECT_FALSE(replay().drawing);
+  }
+}
