@@ -143,6 +143,10 @@ std::shared_ptr<Pen> newPen(const PenOptions& o) {
     pen->microSensor = make(MICROS_SENSOR_RADIUS, "micro-sensor");
     if (!world) pen->dbg("sensors without a physics world");
   }
+  // The pen belongs to its canvas: it keeps weak hold of its groups and world.
+  pen->opts_.parent.reset();
+  pen->opts_.canvas.reset();
+  pen->opts_.world.reset();
   if (o.autoFocus) pen->startFocus();
   return pen;
 }

@@ -191,6 +191,7 @@ void animateDrawing(const AnimateOptions& o) {
   R.linePoints = drawingOf(o);
   R.options.pencils.clear();
   R.options.linePoints.clear();
+  R.options.canvas.reset();  // the canvas owns the replay, not the other way round
   R.totalPoints = 0;
   for (auto& s : R.linePoints) R.totalPoints += static_cast<int>(s.size());
 
