@@ -115,8 +115,11 @@ TEST_F(CardsTest, TouchBeganReachesOnTouch) {
   c->setPosition(384, 512);
   int touched = 0;
   c->onTouch = [&](engine::TouchEvent&) { ++touched; };
-  h.touchBegan(384, 512);
-  h.touchEnded(384, 512);
+  // On the first letter (the cells' cards are transparent and take no touches).
+  auto g = c->word->blocks.front()->text->contentBounds();
+  const double x = (g.xMin + g.xMax) / 2, y = (g.yMin + g.yMax) / 2;
+  h.touchBegan(x, y);
+  h.touchEnded(x, y);
   EXPECT_EQ(touched, 1);
 }
 
