@@ -75,8 +75,10 @@ struct Board {
 
   explicit Board(Mode m) : mode(m) {
     rt = std::make_unique<Runtime>(RuntimeOptions{.contentWidth = 768, .contentHeight = 1024, .virtualClock = true});
-    if (mode == Screen) rt->setRenderer(std::make_unique<SoftwareRenderer>(*rt));
-    else ink = std::make_unique<SoftwareRenderer>(512, 512);
+    if (mode == Screen)
+      rt->setRenderer(std::make_unique<SoftwareRenderer>(*rt));
+    else
+      ink = std::make_unique<SoftwareRenderer>(512, 512);
     rt->stage().setBackground(0.2, 0.5, 0.3);
     letter = Group::make();
     auto backdrop = newRect(*letter, 0, 0, 512, 512);
@@ -86,8 +88,8 @@ struct Board {
     letter->setPosition(128, 256);
     canvas = Group::make();
     letter->insert(canvas);
-    pen = drawsmooth::newPen({.x = path[0].x, .y = path[0].y, .parent = letter, .canvas = canvas,
-                              .lineColor = "2f6fb3"});
+    pen =
+        drawsmooth::newPen({.x = path[0].x, .y = path[0].y, .parent = letter, .canvas = canvas, .lineColor = "2f6fb3"});
     canvas->insert(pen);
     pen->enable();
     touch(TouchPhase::Began, 0);
@@ -141,8 +143,8 @@ void BM_LineWholeRaster(benchmark::State& state) {
 // ก as stroke text, smoothed as a pen smooths its path.
 Drawing letter() {
   Drawing d;
-  for (auto& s : GetLinePointsFromString(
-           "40,220;40,160;40,102;28,90;33,75;50,60;74,38;110,28;148,42;166,78;168,140;168,220|"))
+  for (auto& s :
+       GetLinePointsFromString("40,220;40,160;40,102;28,90;33,75;50,60;74,38;110,28;148,42;166,78;168,140;168,220|"))
     d.push_back(drawsmooth::thinPoints(curve::catmullRom(s, 10), 4.5));
   return d;
 }
@@ -193,9 +195,24 @@ void BM_ReplayPrepare(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LiveInkPerPoint)->Arg(2)->Arg(kPoints - kWindow)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_InkCompositedPerPoint)->Arg(2)->Arg(kPoints - kWindow)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BoardFramePerPoint)->Arg(2)->Arg(kPoints - kWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveInkPerPoint)
+    ->Arg(2)
+    ->Arg(kPoints - kWindow)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InkCompositedPerPoint)
+    ->Arg(2)
+    ->Arg(kPoints - kWindow)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardFramePerPoint)
+    ->Arg(2)
+    ->Arg(kPoints - kWindow)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LineWholeRaster)->Arg(kPoints)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplayFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplayPrepare)->Unit(benchmark::kMicrosecond);

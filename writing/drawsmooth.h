@@ -45,7 +45,7 @@
 
 namespace drawsmooth {
 
-inline constexpr double START_DELAY = 33;  // ms from animateDrawing to the start of the stepping
+inline constexpr double START_DELAY = 33;        // ms from animateDrawing to the start of the stepping
 inline constexpr int REPLAY_JOINT_SPACING = 10;  // points between joint tests of a replay
 inline constexpr const char* ANIMATE_GROUP_NAME = "animateGroup";
 
@@ -97,7 +97,7 @@ struct Replay {
   int totalPoints = 0;
   std::weak_ptr<engine::Group> canvas;
   std::weak_ptr<engine::Group> animateGroup;
-  StrokePainter painter;  // its group is the line group
+  StrokePainter painter;                    // its group is the line group
   std::size_t pIndex = 0, appendIndex = 0;  // stroke and point (0-based) the next step draws
   int drawIndex = 0;
   AnimateOptions options;

@@ -36,8 +36,8 @@ using TouchPointPtr = std::shared_ptr<TouchPoint>;
 
 // Sent to a tracked group through its own event dispatch.
 struct MultitouchEvent : engine::Event {
-  std::string phase;                  // "began", "moved" or "ended"
-  std::vector<TouchPointPtr> list;    // the group's points now
+  std::string phase;                // "began", "moved" or "ended"
+  std::vector<TouchPointPtr> list;  // the group's points now
   MultitouchEvent() : engine::Event("multitouch") {}
 };
 

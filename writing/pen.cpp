@@ -11,6 +11,7 @@
 #include "modules/safe.h"
 #include "modules/sprite_helper.h"
 #include "writing/curve.h"
+#include "writing/tween.h"
 
 namespace drawsmooth {
 
@@ -329,9 +330,7 @@ void Pen::erase() {
   lastDrawIndex = 0;
 }
 
-Stroke Pen::getAnimatePoints() const {
-  return thinPoints(curve::catmullRom(points, SMOOTH_STEPS), strokeSize / 2);
-}
+Stroke Pen::getAnimatePoints() const { return thinPoints(curve::catmullRom(points, SMOOTH_STEPS), strokeSize / 2); }
 
 void Pen::smoothen() {
   Stroke smooth = getAnimatePoints();
@@ -356,12 +355,9 @@ void Pen::show(bool animated, bool focusAfter, std::function<void()> onComplete,
     setXScale(0.1), setYScale(0.1);
     setAlpha(0);
     setVisible(true);
-    showTransition = kit().to(shared_from_this(), engine::TweenParams{}
-                                                      .alpha(1)
-                                                      .xScale(PEN_SCALE)
-                                                      .yScale(PEN_SCALE)
-                                                      .withTime(300)
-                                                      .then(done));
+    showTransition =
+        kit().to(shared_from_this(),
+                 engine::TweenParams{}.alpha(1).xScale(PEN_SCALE).yScale(PEN_SCALE).withTime(300).then(done));
     return;
   }
   if (!noFx) showFocusFx(0, 300, 1.5);
@@ -373,8 +369,7 @@ void Pen::show(bool animated, bool focusAfter, std::function<void()> onComplete,
 
 void Pen::hide() {
   cancel();
-  hideTransition =
-      kit().to(shared_from_this(), engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).withTime(300));
+  hideTransition = kit().to(shared_from_this(), engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).withTime(300));
 }
 
 void Pen::cancelAllTransitions() {
@@ -400,8 +395,8 @@ void Pen::showFocusFx(double delay, double time, double scale) {
   focusFx->setXScale(1), focusFx->setYScale(1);
   focusFx->setVisible(true);
   focusFx->setAlpha(0.5);
-  fxTransition = kit().to(
-      focusFx, engine::TweenParams{}.xScale(scale).yScale(scale).alpha(0).withDelay(delay).withTime(time));
+  fxTransition =
+      kit().to(focusFx, engine::TweenParams{}.xScale(scale).yScale(scale).alpha(0).withDelay(delay).withTime(time));
 }
 
 void Pen::startFocusing() {
@@ -460,28 +455,15 @@ void Pen::cancelTransition() {
   circleFocusTransition = {};
 }
 
-namespace {
-engine::TweenParams tween(double delay, double time, double alpha, double xScale, double yScale,
-                          std::function<void()> onComplete) {
-  return engine::TweenParams{}
-      .alpha(alpha)
-      .xScale(xScale)
-      .yScale(yScale)
-      .withDelay(delay)
-      .withTime(time)
-      .then(std::move(onComplete));
-}
-}  // namespace
-
 void Pen::transitionTo(double delay, double time, double a, double sx, double sy, std::function<void()> onComplete) {
   cancelTransition();
-  transition = plain().to(shared_from_this(), tween(delay, time, a, sx, sy, std::move(onComplete)));
+  transition = plain().to(shared_from_this(), writing::alphaScaleTween(delay, time, a, sx, sy, std::move(onComplete)));
 }
 
-void Pen::transitionFrom(double delay, double time, double a, double sx, double sy,
-                         std::function<void()> onComplete) {
+void Pen::transitionFrom(double delay, double time, double a, double sx, double sy, std::function<void()> onComplete) {
   cancelTransition();
-  transition = plain().from(shared_from_this(), tween(delay, time, a, sx, sy, std::move(onComplete)));
+  transition =
+      plain().from(shared_from_this(), writing::alphaScaleTween(delay, time, a, sx, sy, std::move(onComplete)));
 }
 
 void Pen::startFocus() {

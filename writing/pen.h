@@ -68,7 +68,7 @@ Stroke thinPoints(const Stroke& points, double minDistance);
 // --- the pen -----------------------------------------------------------------
 
 inline constexpr const char* PEN_IMAGE = "images/pencil-120x60@2x.png";  // 360 x 180, two frames
-inline constexpr double PEN_SCALE = 0.4;  // a pen of 72 x 72
+inline constexpr double PEN_SCALE = 0.4;                                 // a pen of 72 x 72
 inline constexpr int SMOOTH_STEPS = 10;
 inline constexpr double JOINT_MIN_GAP = 20;  // live joints stand at least this far apart
 
@@ -87,10 +87,10 @@ class PenSensor : public engine::Circle {
 
 struct PenOptions {
   std::string id = "pen";
-  std::optional<double> x{}, y{};          // start; default the centre of the content area
-  std::shared_ptr<engine::Group> parent{}; // coordinates, sensors, ring; default the stage
-  std::shared_ptr<engine::Group> canvas{}; // receives the line layer; default parent
-  double strokeSize = 9;                   // half the line width
+  std::optional<double> x{}, y{};           // start; default the centre of the content area
+  std::shared_ptr<engine::Group> parent{};  // coordinates, sensors, ring; default the stage
+  std::shared_ptr<engine::Group> canvas{};  // receives the line layer; default parent
+  double strokeSize = 9;                    // half the line width
   std::string lineColor = "ffffff";
   bool sensor = false;
   bool alwaysEarse = false;  // erase the previous path at each new touch
@@ -138,11 +138,11 @@ class Pen : public engine::Group {
   double oldScaleX = PEN_SCALE, oldScaleY = PEN_SCALE;
   ParentInfo info;
   std::vector<std::shared_ptr<engine::Circle>> circles;  // head and joints of the drawn path
-  std::optional<double> lastDist;  // kept for the tracing rules; cancel clears it
-  std::shared_ptr<spriteHelper::HelperSprite> picture;  // null when the pencil picture is missing
+  std::optional<double> lastDist;                        // kept for the tracing rules; cancel clears it
+  std::shared_ptr<spriteHelper::HelperSprite> picture;   // null when the pencil picture is missing
 
   engine::Handle fxTransition, fcTransition, showTransition, hideTransition;  // kit
-  engine::Handle transition, circleFocusTransition;  // the older set (and the elastic pop)
+  engine::Handle transition, circleFocusTransition;                           // the older set (and the elastic pop)
 
   void enable();
   void disable();

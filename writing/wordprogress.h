@@ -39,9 +39,9 @@ class WordProgress : public engine::Group {
   int wordLength = 0;     // code points
   int completeIndex = 0;  // characters written
   std::shared_ptr<engine::DisplayObject> background;
-  std::shared_ptr<ThaiText> bgText;      // the whole word, faded
-  std::shared_ptr<ThaiText> doneText;    // the written part, over it
-  engine::Handle timer;                  // the blink, once animate has run
+  std::shared_ptr<ThaiText> bgText;    // the whole word, faded
+  std::shared_ptr<ThaiText> doneText;  // the written part, over it
+  engine::Handle timer;                // the blink, once animate has run
 
   // Shows the first n characters as written (n < 0: completeIndex).
   void rerender(int n = -1);

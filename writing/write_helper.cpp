@@ -8,6 +8,7 @@
 #include "modules/numbers.h"
 #include "modules/safe.h"
 #include "modules/sprite_helper.h"
+#include "writing/tween.h"
 
 namespace write_helper {
 
@@ -91,8 +92,8 @@ void CheckPoint::explode(double time) {
   reset();
   setAlpha(1);
   setVisible(true);
-  transition = engine::rt().kit().to(shared_from_this(),
-                                     engine::TweenParams{}.alpha(0).xScale(0.2).yScale(0.2).withTime(time));
+  transition =
+      engine::rt().kit().to(shared_from_this(), engine::TweenParams{}.alpha(0).xScale(0.2).yScale(0.2).withTime(time));
 }
 
 void CheckPoint::cancelTransition() {
@@ -104,29 +105,17 @@ void CheckPoint::cancelTransition() {
   cancel(numberTransition);
 }
 
-namespace {
-engine::TweenParams tween(double delay, double time, double alpha, double xScale, double yScale,
-                          std::function<void()> onComplete) {
-  return engine::TweenParams{}
-      .alpha(alpha)
-      .xScale(xScale)
-      .yScale(yScale)
-      .withDelay(delay)
-      .withTime(time)
-      .then(std::move(onComplete));
-}
-}  // namespace
-
 void CheckPoint::transitionTo(double delay, double time, double a, double sx, double sy,
                               std::function<void()> onComplete) {
   cancelTransition();
-  transition = plain().to(shared_from_this(), tween(delay, time, a, sx, sy, std::move(onComplete)));
+  transition = plain().to(shared_from_this(), writing::alphaScaleTween(delay, time, a, sx, sy, std::move(onComplete)));
 }
 
 void CheckPoint::transitionFrom(double delay, double time, double a, double sx, double sy,
                                 std::function<void()> onComplete) {
   cancelTransition();
-  transition = plain().from(shared_from_this(), tween(delay, time, a, sx, sy, std::move(onComplete)));
+  transition =
+      plain().from(shared_from_this(), writing::alphaScaleTween(delay, time, a, sx, sy, std::move(onComplete)));
 }
 
 void CheckPoint::cancelFocus() {
@@ -175,21 +164,23 @@ void CheckPoint::pulse() {
   cancelFocus();
   ripple(100, {});
   auto me = self();
-  focusTransition = plain().to(
-      shared_from_this(), engine::TweenParams{}.xScale(PULSE_SCALE).yScale(PULSE_SCALE).withDelay(100).withTime(400).then([me] {
-        auto m = me.lock();
-        if (!m) return;
-        m->focusTransition = plain().to(m, engine::TweenParams{}.xScale(1).yScale(1).withDelay(100).withTime(400).then([me] {
-          if (auto n = me.lock(); n && n->focusing) n->pulse();
-        }));
-      }));
+  focusTransition =
+      plain().to(shared_from_this(),
+                 engine::TweenParams{}.xScale(PULSE_SCALE).yScale(PULSE_SCALE).withDelay(100).withTime(400).then([me] {
+                   auto m = me.lock();
+                   if (!m) return;
+                   m->focusTransition =
+                       plain().to(m, engine::TweenParams{}.xScale(1).yScale(1).withDelay(100).withTime(400).then([me] {
+                         if (auto n = me.lock(); n && n->focusing) n->pulse();
+                       }));
+                 }));
 }
 
 void CheckPoint::stopFocusing() {
   focusing = false;
   cancel(focusTransition);
-  focusTransition =
-      plain().to(shared_from_this(), engine::TweenParams{}.xScale(1).yScale(1).rotation(0).withDelay(100).withTime(400));
+  focusTransition = plain().to(shared_from_this(),
+                               engine::TweenParams{}.xScale(1).yScale(1).rotation(0).withDelay(100).withTime(400));
 }
 
 void CheckPoint::removeSelf() {

@@ -15,8 +15,22 @@
 #include <string>
 
 #include "engine/backend/canvas.h"
+#include "engine/backend/software_renderer.h"
+#include "tests/support/harness.h"
 
 namespace writing_golden {
+
+// Harness options for a w x h content area drawn by the software renderer,
+// which sw is set to.
+inline testing_support::HarnessOptions pixels(int w, int h, engine::SoftwareRenderer*& sw) {
+  testing_support::HarnessOptions o;
+  o.width = w;
+  o.height = h;
+  auto r = std::make_unique<engine::SoftwareRenderer>(w, h);
+  sw = r.get();
+  o.renderer = std::move(r);
+  return o;
+}
 
 inline std::string path(const std::string& name) { return std::string(TESTS_DIR) + "/writing/golden/" + name; }
 
@@ -35,8 +49,8 @@ inline ::testing::AssertionResult matches(SDL_Surface* actual, const std::string
   }
   if (want->w != actual->w || want->h != actual->h) {
     engine::saveSurface(actual, out);
-    return ::testing::AssertionFailure() << "size " << actual->w << "x" << actual->h << ", golden " << want->w
-                                         << "x" << want->h << "; actual written to " << out;
+    return ::testing::AssertionFailure() << "size " << actual->w << "x" << actual->h << ", golden " << want->w << "x"
+                                         << want->h << "; actual written to " << out;
   }
   long diff = 0;
   for (int y = 0; y < actual->h; ++y)

@@ -30,7 +30,8 @@ struct Pinch {
     letter = engine::newRect(h.stage(), 384, 400, 400, 400);  // 184..584 x 200..600
     mtouch::setZoomObject(letter);
     mtouch::setOnZoomIn([this](const mtouch::Report& r) { calls.push_back("in " + std::to_string(int(r.distance))); });
-    mtouch::setOnZoomOut([this](const mtouch::Report& r) { calls.push_back("out " + std::to_string(int(r.distance))); });
+    mtouch::setOnZoomOut(
+        [this](const mtouch::Report& r) { calls.push_back("out " + std::to_string(int(r.distance))); });
   }
   ~Pinch() { mtouch::unload(); }
   void down(int id, double x, double y) { h.touchBegan(x, y, id); }
@@ -89,7 +90,7 @@ TEST(Mtouch, AMoveFromOutsideComparesWithoutMovingAStoredTouch) {
   p.down(1, 300, 400);
   p.down(2, 400, 400);
   p.move(2, 400, 400);
-  p.down(7, 50, 50);   // outside the zoom object: not in the set
+  p.down(7, 50, 50);    // outside the zoom object: not in the set
   p.move(7, 250, 300);  // over it now: compared, nothing stored moves
   EXPECT_EQ(mtouch::getNrTouches(), 2);
   EXPECT_EQ(p.calls.back(), "in 100");

@@ -15,6 +15,7 @@
 #include "engine/display/sprite.h"
 #include "foundation/constants.h"
 #include "modules/sprite_helper.h"
+#include "tests/writing/golden.h"
 #include "tests/writing/tracing_fixture.h"
 #include "writing/curve.h"
 
@@ -71,8 +72,7 @@ TEST(Pen, DragIsRecordedRoundedUpWithAMinimumStepAndCallsBackInOrder) {
   EXPECT_EQ(pen->points.back().x, 90);
   EXPECT_FALSE(pen->isFocus);
   EXPECT_EQ(frameOf(*pen), 1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"press", "on", "drag", "drag", "drag", "drag", "drag", "off",
-                                             "release"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"press", "on", "drag", "drag", "drag", "drag", "drag", "off", "release"}));
 }
 
 TEST(Pen, ATapRecordsOnePointAndDrawsNothingUntilTheThirdPoint) {
@@ -98,12 +98,7 @@ TEST(Pen, ATapRecordsOnePointAndDrawsNothingUntilTheThirdPoint) {
 
 TEST(Pen, LiveLineIsOnePolylineExtendedInPlaceWithJointsAtSharpTurnsAndATail) {
   engine::SoftwareRenderer* sw = nullptr;
-  testing_support::HarnessOptions ho;
-  ho.width = 600, ho.height = 600;
-  auto r = std::make_unique<engine::SoftwareRenderer>(600, 600);
-  sw = r.get();
-  ho.renderer = std::move(r);
-  TracingFixture f(1, std::move(ho));
+  TracingFixture f(1, writing_golden::pixels(600, 600, sw));
   auto pen = f.pen(60, 100, {.strokeSize = 9, .lineColor = "ff8800"});
   f.press(60, 100);
   // Right along y 100, a sharp turn down at x 160 with a little overshoot
@@ -184,8 +179,8 @@ TEST(Pen, ThinningKeepsPointsHalfAStrokeApartAndAddsTheSecondToLast) {
     Stroke in;
     Stroke out;
   } cases[] = {
-      {{{0, 0}, {3, 0}}, {{0, 0}}},                                // two points too close: the first alone
-      {{{0, 0}, {5, 0}}, {{0, 0}, {5, 0}}},                        // the last is kept by distance
+      {{{0, 0}, {3, 0}}, {{0, 0}}},                                  // two points too close: the first alone
+      {{{0, 0}, {5, 0}}, {{0, 0}, {5, 0}}},                          // the last is kept by distance
       {{{0, 0}, {1, 0}, {2, 0}, {6, 0}, {7, 0}}, {{0, 0}, {6, 0}}},  // last kept is the second-to-last
       {{{0, 0}, {5, 0}, {6, 0}, {7, 0}}, {{0, 0}, {5, 0}, {6, 0}}},  // (6,0) added, (7,0) never
       {{}, {}},
@@ -201,8 +196,8 @@ TEST(Pen, HeadingsAndSharpTurns) {
   struct H {
     Point b;
     double deg;
-  } headings[] = {{{0, -10}, 0},   {{10, -10}, 45},   {{10, 0}, 90},  {{10, 10}, 135},
-                  {{0, 10}, -180}, {{-10, 10}, -135}, {{-10, 0}, -90}, {{-10, -10}, -45}, {{0, 0}, 0}};
+  } headings[] = {{{0, -10}, 0},     {{10, -10}, 45}, {{10, 0}, 90},     {{10, 10}, 135}, {{0, 10}, -180},
+                  {{-10, 10}, -135}, {{-10, 0}, -90}, {{-10, -10}, -45}, {{0, 0}, 0}};
   for (auto& c : headings) EXPECT_DOUBLE_EQ(drawsmooth::segmentHeading({0, 0}, c.b), c.deg) << c.b.x << "," << c.b.y;
   struct T {
     double h, prev;

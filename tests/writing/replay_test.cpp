@@ -3,8 +3,6 @@
 // that comes once), replacing and keeping replays, the fit, and the hook the
 // Thai word renderer calls; a golden picture of a replayed letter.
 
-#include "writing/drawsmooth.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +12,7 @@
 #include "tests/writing/golden.h"
 #include "tests/writing/tracing_fixture.h"
 #include "writing/curve.h"
+#include "writing/drawsmooth.h"
 
 using drawsmooth::AnimateOptions;
 using drawsmooth::replay;
@@ -41,6 +40,14 @@ struct Recorder {
     o.onDrawing = [this](const DrawingProgress& p) { drawn.push_back(p); };
     o.onComplete = [this](const DrawingProgress& p) { ++completed, last = p; };
   }
+  // A replay of d in canvas whose callbacks this records.
+  AnimateOptions on(Drawing d, std::shared_ptr<engine::Group> canvas) {
+    AnimateOptions o;
+    o.linePoints = std::move(d);
+    o.canvas = std::move(canvas);
+    wire(o);
+    return o;
+  }
 };
 
 std::size_t shapes(const std::shared_ptr<engine::Group>& g) { return g ? g->numChildren() : 0; }
@@ -50,10 +57,7 @@ std::size_t shapes(const std::shared_ptr<engine::Group>& g) { return g ? g->numC
 TEST(Replay, StartsAfter33MsDrawsAPointAFrameAndReachesExactlyOne) {
   TracingFixture f;
   Recorder r;
-  AnimateOptions o;
-  o.linePoints = twoStrokes();
-  o.canvas = f.canvas;
-  r.wire(o);
+  AnimateOptions o = r.on(twoStrokes(), f.canvas);
   drawsmooth::animateDrawing(o);
   // Prepared: the complete drawing is there, transparent, and drawing is clear.
   auto group = replay().animateGroup.lock();
@@ -91,10 +95,7 @@ TEST(Replay, StartsAfter33MsDrawsAPointAFrameAndReachesExactlyOne) {
 TEST(Replay, SkipFinishesAtOnceAndTheCompletionComesOnce) {
   TracingFixture f;
   Recorder r;
-  AnimateOptions o;
-  o.linePoints = koKai();
-  o.canvas = f.canvas;
-  r.wire(o);
+  AnimateOptions o = r.on(koKai(), f.canvas);
   drawsmooth::animateDrawing(o);
   f.h.advance(200);
   ASSERT_TRUE(replay().drawing);
@@ -127,10 +128,7 @@ TEST(Replay, SkipFinishesAtOnceAndTheCompletionComesOnce) {
 TEST(Replay, SilentSkipRightAwayIsAStaticPictureWithoutCompletion) {
   TracingFixture f;
   Recorder r;
-  AnimateOptions o;
-  o.linePoints = twoStrokes();
-  o.canvas = f.canvas;
-  r.wire(o);
+  AnimateOptions o = r.on(twoStrokes(), f.canvas);
   drawsmooth::animateDrawing(o);
   drawsmooth::skipAnimateDrawing(true);
   EXPECT_DOUBLE_EQ(replay().lineGroup()->alpha(), 1);
@@ -145,10 +143,7 @@ TEST(Replay, SilentSkipRightAwayIsAStaticPictureWithoutCompletion) {
 TEST(Replay, ANewReplayReplacesTheOldOneUnlessItKeepsIt) {
   TracingFixture f;
   Recorder first, second;
-  AnimateOptions a;
-  a.linePoints = koKai();
-  a.canvas = f.canvas;
-  first.wire(a);
+  AnimateOptions a = first.on(koKai(), f.canvas);
   drawsmooth::animateDrawing(a);
   f.h.advance(150);
   auto firstGroup = replay().animateGroup.lock();
@@ -210,10 +205,7 @@ TEST(Replay, ACallersPensAndListsAreNeverEmptiedByTheNextReplay) {
 TEST(Replay, StopCleanAndEmptyDrawings) {
   TracingFixture f;
   Recorder r;
-  AnimateOptions o;
-  o.linePoints = koKai();
-  o.canvas = f.canvas;
-  r.wire(o);
+  AnimateOptions o = r.on(koKai(), f.canvas);
   drawsmooth::animateDrawing(o);
   f.h.advance(100);
   drawsmooth::stopAnimateDrawing();
@@ -249,7 +241,7 @@ TEST(Replay, StopCleanAndEmptyDrawings) {
 
 TEST(Replay, FitsToAHeightWithinAScaleOrTakesAFixedScale) {
   TracingFixture f;
-  Drawing tall{{{0, 0}, {0, 400}}};  // 418 high with its thickness
+  Drawing tall{{{0, 0}, {0, 400}}};      // 418 high with its thickness
   Drawing shortOne{{{0, 0}, {0, 100}}};  // 118 high
   struct Case {
     Drawing d;
@@ -334,11 +326,8 @@ TEST(Replay, TheInstalledHookReplaysOnThisEngine) {
 }
 
 TEST(Replay, GoldenPictureOfAReplayedLetterHalfwayAndDone) {
-  testing_support::HarnessOptions ho;
-  ho.width = 240, ho.height = 280;
-  auto r = std::make_unique<engine::SoftwareRenderer>(240, 280);
-  auto* sw = r.get();
-  ho.renderer = std::move(r);
+  engine::SoftwareRenderer* sw = nullptr;
+  auto ho = writing_golden::pixels(240, 280, sw);
   TracingFixture f(1, std::move(ho));
   f.h.stage().setBackground(0.97, 0.95, 0.88);
   f.letter->removeSelf();

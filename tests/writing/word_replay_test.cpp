@@ -19,7 +19,6 @@
 #include "writing/drawsmooth.h"
 
 using testing_support::Harness;
-using testing_support::HarnessOptions;
 
 namespace {
 
@@ -80,25 +79,17 @@ std::string strokeTextFor(const thairender::Block& b) {
 }
 
 struct WordOnBoard {
+  engine::SoftwareRenderer* sw = nullptr;  // set by the harness's making
   Harness h;
-  engine::SoftwareRenderer* sw = nullptr;
   std::shared_ptr<thairender::Word> word;
   std::vector<int> finished;
   int completed = 0;
   double lastProgress = 0;
 
-  static HarnessOptions tablet() {
-    HarnessOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.renderer = std::make_unique<engine::SoftwareRenderer>(kWidth, kHeight);
-    return o;
-  }
-  explicit WordOnBoard(const std::string& text) : h(tablet()) {
+  explicit WordOnBoard(const std::string& text) : h(writing_golden::pixels(kWidth, kHeight, sw)) {
     ResetGlobal();
     drawsmooth::resetReplay();
     drawsmooth::InstallReplayHook();
-    sw = static_cast<engine::SoftwareRenderer*>(h.rt().renderer());
     h.stage().setBackground(0.16, 0.33, 0.27);  // the writing board
     word = thairender::newWord(text);
     std::vector<std::string> lines;

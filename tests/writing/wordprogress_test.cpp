@@ -111,11 +111,8 @@ TEST(WordProgress, BurstShowsAtOnceCountsLaterAndThenBlinksTheNext) {
 }
 
 TEST(WordProgress, GoldenPictureOfAWordHalfWritten) {
-  testing_support::HarnessOptions ho;
-  ho.width = 520, ho.height = 180;
-  auto r = std::make_unique<engine::SoftwareRenderer>(520, 180);
-  auto* sw = r.get();
-  ho.renderer = std::move(r);
+  engine::SoftwareRenderer* sw = nullptr;
+  auto ho = writing_golden::pixels(520, 180, sw);
   Harness h(std::move(ho));
   h.stage().setBackground(0.35, 0.62, 0.45);
   auto w = wordprogress::New({.text = "ผู้ใหญ่", .x = 260, .y = 90});

@@ -161,8 +161,8 @@ TEST(CheckPoint, ResetIsTheRollbackAndCancelsEverythingRunning) {
 TEST(CheckPoint, LetterNavigationIsARingOverTheLetterList) {
   struct Case {
     int code, next, previous;
-  } cases[] = {{3620, 3585, 3634}, {3585, 3586, 3620}, {3630, 3636, 3629}, {3659, 3635, 3658},
-               {3636, 3637, 3630}, {3622, 3585, 3620}};  // 3622 is not in the list
+  } cases[] = {{3620, 3585, 3634}, {3585, 3586, 3620}, {3630, 3636, 3629},
+               {3659, 3635, 3658}, {3636, 3637, 3630}, {3622, 3585, 3620}};  // 3622 is not in the list
   for (auto& c : cases) {
     EXPECT_EQ(write_helper::GetNextLetterId(c.code), c.next) << c.code;
     EXPECT_EQ(write_helper::GetPreviousLetterId(c.code), c.previous) << c.code;
@@ -175,11 +175,8 @@ TEST(CheckPoint, LetterNavigationIsARingOverTheLetterList) {
 }
 
 TEST(CheckPoint, GoldenRowOfMarkers) {
-  testing_support::HarnessOptions ho;
-  ho.width = 260, ho.height = 60;
-  auto r = std::make_unique<engine::SoftwareRenderer>(260, 60);
-  auto* sw = r.get();
-  ho.renderer = std::move(r);
+  engine::SoftwareRenderer* sw = nullptr;
+  auto ho = writing_golden::pixels(260, 60, sw);
   Harness h(std::move(ho));
   h.stage().setBackground(0.25, 0.28, 0.33);
   for (int i = 1; i <= 10; ++i) {
