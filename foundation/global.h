@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/display/geometry.h"
 #include "foundation/records.h"
 
 namespace engine {
@@ -200,9 +201,7 @@ struct SubscribeRequest {
 // renderer asks for it. The drawing engine installs the real replay
 // (Global().animateDrawing); unset, nothing is drawn and onComplete comes on
 // a later frame, so a caller that waits for it goes on.
-struct DrawingPoint {
-  double x = 0, y = 0;
-};
+using DrawingPoint = engine::Point;  // x, y
 struct DrawingProgress {
   int totalPoints = 0;
   int drawIndex = 0;

@@ -309,7 +309,18 @@ void DisplayObject::collectHits(double px, double py, double parentAlpha, std::v
 
 // ---------------------------------------------------------------- Group
 
-Group::Group() = default;
+namespace {
+std::function<void(Group&)>& groupCreatedListener() {
+  static std::function<void(Group&)> fn;
+  return fn;
+}
+}  // namespace
+
+void setGroupCreatedListener(std::function<void(Group&)> fn) { groupCreatedListener() = std::move(fn); }
+
+Group::Group() {
+  if (auto& fn = groupCreatedListener()) fn(*this);
+}
 Group::~Group() {
   for (auto& c : children_) c->parent_ = nullptr;
 }

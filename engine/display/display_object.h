@@ -245,6 +245,11 @@ class Group : public DisplayObject {
   mutable Bounds boundsCache_;
 };
 
+// The display-creation hook: one program-wide listener told of every group
+// made from now on, from inside the group's constructor (only its Group part
+// exists then; shared_from_this is not yet available). Null removes it.
+void setGroupCreatedListener(std::function<void(Group&)> fn);
+
 // The one top-level group. Its reference point for rotation is the centre of
 // the content area.
 class Stage : public Group {

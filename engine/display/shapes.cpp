@@ -4,7 +4,9 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/runtime.h"
 
@@ -242,16 +244,34 @@ void Circle::tracePath(cairo_t* cr, double w, double h) const {
 
 // ---------------------------------------------------------------- Line
 
+namespace {
+// The pixels of the lattice (pixel i covers [i / s, (i + 1) / s)) that a
+// round-capped segment from a to b, hw either side, can touch.
+struct PixelBox {
+  int x0, y0, x1, y1;  // [x0, x1) x [y0, y1)
+};
+PixelBox segmentPixels(const Point& a, const Point& b, double hw, double s) {
+  return {static_cast<int>(std::floor((std::min(a.x, b.x) - hw) * s)) - 1,
+          static_cast<int>(std::floor((std::min(a.y, b.y) - hw) * s)) - 1,
+          static_cast<int>(std::ceil((std::max(a.x, b.x) + hw) * s)) + 1,
+          static_cast<int>(std::ceil((std::max(a.y, b.y) + hw) * s)) + 1};
+}
+}  // namespace
+
 Line::Line(double x1, double y1, double x2, double y2) : origin_{x1, y1} {
   x_ = x1;
   y_ = y1;
   pts_.push_back({0, 0});
   pts_.push_back({x2 - x1, y2 - y1});
+  box_.add(0, 0);
+  box_.add(x2 - x1, y2 - y1);
 }
 
 void Line::append(double x, double y) {
-  pts_.push_back({x - origin_.x, y - origin_.y});
-  raster_.valid = false;
+  Point p{x - origin_.x, y - origin_.y};
+  pts_.push_back(p);
+  box_.add(p.x, p.y);
+  // The picture keeps what it holds; draw() adds the new segment.
   invalidateBounds();
 }
 
@@ -270,8 +290,7 @@ void Line::setStrokeWidth(double w) {
 }
 
 Bounds Line::localBounds() const {
-  Bounds b;
-  for (auto& p : pts_) b.add(p.x, p.y);
+  Bounds b = box_;
   double h = width_ / 2;
   b.xMin -= h, b.yMin -= h, b.xMax += h, b.yMax += h;
   return b;
@@ -290,39 +309,144 @@ bool Line::setProperty(const std::string& k, double v) {
   return DisplayObject::setProperty(k, v);
 }
 
+void Line::paintSegment(std::size_t i) const {
+  const double s = raster_.scale;
+  const Point a = pts_[i - 1], b = pts_[i];
+  const PixelBox box = segmentPixels(a, b, width_ / 2, s);
+  const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+  // The segment's coverage on an 8-bit picture of its own pixels.
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+  static thread_local std::vector<unsigned char> buf;
+  buf.assign(static_cast<std::size_t>(stride) * h, 0);
+  cairo_surface_t* cs = cairo_image_surface_create_for_data(buf.data(), CAIRO_FORMAT_A8, w, h, stride);
+  cairo_t* cr = cairo_create(cs);
+  cairo_translate(cr, -box.x0, -box.y0);
+  cairo_scale(cr, s, s);
+  cairo_set_line_width(cr, width_);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, a.x, a.y);
+  cairo_line_to(cr, b.x, b.y);  // a segment of length 0 is a round dot
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(cs);
+  cairo_surface_destroy(cs);
+  // The line's coverage is the greatest of its segments': overlapping
+  // segments add nothing, so no order of drawing shows.
+  SDL_Surface* d = raster_.surface.get();
+  const int ox = box.x0 - px_, oy = box.y0 - py_;
+  for (int r = 0; r < h; ++r) {
+    const unsigned char* src = buf.data() + static_cast<std::size_t>(r) * stride;
+    auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(d->pixels) + (oy + r) * d->pitch) + ox;
+    for (int c = 0; c < w; ++c) {
+      const std::uint32_t cov = src[c];
+      if (cov > (dst[c] >> 24)) dst[c] = (cov << 24) | 0xFFFFFFu;
+    }
+  }
+  dirty_.add(ox, oy);
+  dirty_.add(ox + w, oy + h);
+  inked_.add(box.x0, box.y0);
+  inked_.add(box.x1, box.y1);
+}
+
+bool Line::cover(int x0, int y0, int x1, int y1) const {
+  SDL_Surface* old = raster_.surface.get();
+  const int ow = old->w, oh = old->h;
+  if (x0 >= px_ && y0 >= py_ && x1 <= px_ + ow && y1 <= py_ + oh) return true;
+  // Grow with room to spare on the sides that are short, so that a line
+  // drawn on grows its picture now and then, not at every point.
+  const int mx = std::max(32, ow / 2), my = std::max(32, oh / 2);
+  const int nx0 = x0 < px_ ? x0 - mx : px_, ny0 = y0 < py_ ? y0 - my : py_;
+  const int nx1 = x1 > px_ + ow ? x1 + mx : px_ + ow, ny1 = y1 > py_ + oh ? y1 + my : py_ + oh;
+  if (nx1 - nx0 > kMaxRaster || ny1 - ny0 > kMaxRaster) return false;
+  SurfacePtr grown = makeSurface(nx1 - nx0, ny1 - ny0);
+  if (!grown) return false;
+  const int dx = px_ - nx0, dy = py_ - ny0;
+  for (int r = 0; r < oh; ++r)
+    std::memcpy(static_cast<std::uint8_t*>(grown->pixels) + (dy + r) * grown->pitch + dx * 4,
+                static_cast<const std::uint8_t*>(old->pixels) + r * old->pitch, static_cast<std::size_t>(ow) * 4);
+  raster_.surface = std::move(grown);
+  raster_.texture.reset();  // made again from the grown picture
+  px_ = nx0, py_ = ny0;
+  raster_.ox = px_ / raster_.scale;
+  raster_.oy = py_ / raster_.scale;
+  dirty_ = {};
+  return true;
+}
+
 void Line::rasterize(double s) const {
+  wantScale_ = s;
   Bounds b = localBounds();
   double ext = std::max(b.width(), b.height());
   if (ext * s > kMaxRaster) s = kMaxRaster / ext;
-  double pad = 1;
-  int pw = static_cast<int>(std::ceil(b.width() * s + 2 * pad));
-  int ph = static_cast<int>(std::ceil(b.height() * s + 2 * pad));
-  raster_.surface = paintWithCairo(pw, ph, [&](cairo_t* cr) {
-    cairo_translate(cr, pad, pad);
-    cairo_scale(cr, s, s);
-    cairo_translate(cr, -b.xMin, -b.yMin);
-    cairo_set_line_width(cr, width_);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_source_rgba(cr, 1, 1, 1, 1);
-    cairo_move_to(cr, pts_[0].x, pts_[0].y);
-    for (std::size_t i = 1; i < pts_.size(); ++i) cairo_line_to(cr, pts_[i].x, pts_[i].y);
-    cairo_stroke(cr);
-  });
   raster_.scale = s;
-  raster_.ox = b.xMin - pad / s;
-  raster_.oy = b.yMin - pad / s;
+  // The union of the segments' pixels: the box of the points, widened.
+  const PixelBox box = segmentPixels({box_.xMin, box_.yMin}, {box_.xMax, box_.yMax}, width_ / 2, s);
+  raster_.surface = makeSurface(box.x1 - box.x0, box.y1 - box.y0);
   raster_.texture.reset();
   raster_.valid = true;
   ++rasterCount_;
+  px_ = box.x0, py_ = box.y0;
+  raster_.ox = px_ / s;
+  raster_.oy = py_ / s;
+  rasterPts_ = pts_.size();
+  inked_ = {};
+  if (!raster_.surface) return;
+  for (std::size_t i = 1; i < pts_.size(); ++i) paintSegment(i);
+  dirty_ = {};
+}
+
+void Line::extendRaster(Canvas& canvas) const {
+  const double s = raster_.scale;
+  for (std::size_t i = std::max<std::size_t>(rasterPts_, 1); i < pts_.size(); ++i) {
+    const PixelBox box = segmentPixels(pts_[i - 1], pts_[i], width_ / 2, s);
+    if (!cover(box.x0, box.y0, box.x1, box.y1)) {
+      rasterize(wantScale_);  // too large to grow: the whole line, at a capped scale
+      return;
+    }
+    paintSegment(i);
+  }
+  rasterPts_ = pts_.size();
+  // The texture takes the changed pixels only.
+  std::shared_ptr<Texture>& tex = raster_.texture;
+  if (tex && !dirty_.empty) {
+    Uint32 format = 0;
+    if (!tex->belongsTo(canvas.gpu().get()) || SDL_QueryTexture(tex->sdl(), &format, nullptr, nullptr, nullptr) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888) {
+      tex.reset();
+    } else {
+      SDL_Surface* sf = raster_.surface.get();
+      int x0 = std::max(0, static_cast<int>(dirty_.xMin)), y0 = std::max(0, static_cast<int>(dirty_.yMin));
+      int x1 = std::min(sf->w, static_cast<int>(dirty_.xMax)), y1 = std::min(sf->h, static_cast<int>(dirty_.yMax));
+      SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+      if (r.w > 0 && r.h > 0 &&
+          SDL_UpdateTexture(tex->sdl(), &r, static_cast<std::uint8_t*>(sf->pixels) + y0 * sf->pitch + x0 * 4,
+                            sf->pitch) != 0)
+        tex.reset();
+      if (tex) {
+        tex->stretched.clear();  // stretched copies of the old pixels
+        tex->stretchedPixels = 0;
+      }
+    }
+  }
+  dirty_ = {};
 }
 
 void Line::draw(Canvas& canvas, const Matrix& world, double alpha) const {
   if (width_ <= 0) return;
   double s = rasterScale(world);
-  if (!raster_.valid || raster_.scale != s) rasterize(s);
-  if (!raster_.surface) return;
-  canvas.drawRaster(raster_, world, {color_.r, color_.g, color_.b, color_.a * alpha});
+  if (!raster_.valid || wantScale_ != s || !raster_.surface)
+    rasterize(s);
+  else if (rasterPts_ < pts_.size())
+    extendRaster(canvas);
+  if (!raster_.surface || inked_.empty) return;
+  Texture* tex = canvas.rasterTexture(raster_);
+  if (!tex) return;
+  // Only the part the segments reach: a grown picture's spare room is not blended.
+  const double sc = raster_.scale;
+  SDL_Rect src{static_cast<int>(inked_.xMin) - px_, static_cast<int>(inked_.yMin) - py_,
+               static_cast<int>(inked_.width()), static_cast<int>(inked_.height())};
+  Bounds q{inked_.xMin / sc, inked_.yMin / sc, inked_.xMax / sc, inked_.yMax / sc, false};
+  canvas.drawTexture(*tex, &src, q, world, {color_.r, color_.g, color_.b, color_.a * alpha});
 }
 
 // ---------------------------------------------------------------- factories

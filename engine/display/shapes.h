@@ -120,6 +120,13 @@ class Circle : public Shape {
 // A polyline with round caps and joins. Made from two points; the object's
 // position is the first point, and points (also appended ones) are given in
 // the coordinates the first two were given in.
+//
+// The picture is the union of the round-capped segments. An appended point
+// adds its one segment to the picture already made (growing it when the
+// segment runs past its edge) instead of rasterising the whole line again,
+// so a line drawn point by point costs the same for every point however
+// long it grows. The picture is the same, pixel for pixel, as the one the
+// whole line gives at once.
 class Line : public DisplayObject {
  public:
   Line(double x1, double y1, double x2, double y2);
@@ -143,15 +150,29 @@ class Line : public DisplayObject {
   std::optional<double> getProperty(const std::string& key) const override;
   bool setProperty(const std::string& key, double v) override;
   void draw(Canvas& canvas, const Matrix& world, double alpha) const override;
+  // Whole rasterisations (appended segments drawn into the picture do not count).
   int rasterCount() const { return rasterCount_; }
 
  private:
   void rasterize(double scale) const;
+  // Draws the segments appended since the picture was made into it.
+  void extendRaster(Canvas& canvas) const;
+  // Adds the segment from point i - 1 to point i to the picture.
+  void paintSegment(std::size_t i) const;
+  // Makes the picture cover pixels [x0, x1) x [y0, y1) of the lattice.
+  bool cover(int x0, int y0, int x1, int y1) const;
   Point origin_;  // first point in the caller's coordinates
   std::vector<Point> pts_;
+  Bounds box_;    // of the points
   Color color_{1, 1, 1, 1};
   double width_ = 1;
   mutable Raster raster_;
+  mutable double wantScale_ = 0;      // the scale asked for (the picture's may be capped)
+  mutable std::size_t rasterPts_ = 0; // points whose segments the picture holds
+  // The picture's top-left pixel: pixel (i, j) covers local ((px_ + i) / s, (py_ + j) / s).
+  mutable int px_ = 0, py_ = 0;
+  mutable Bounds dirty_;              // pixels changed since the texture was made
+  mutable Bounds inked_;              // pixels the segments reach (the picture has room to spare)
   mutable int rasterCount_ = 0;
 };
 

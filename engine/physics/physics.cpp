@@ -18,24 +18,28 @@ constexpr double kPi = 3.14159265358979323846;
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 PairKey keyOf(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
 
-// Centre of obj's box and its rotation, in content coordinates.
+// Centre of obj's box and its rotation, in content coordinates, or in the
+// coordinates of space when there is one.
 struct Pose {
   double x, y, deg, sx, sy;
 };
-Pose poseOf(const DisplayObject& obj) {
+Pose poseOf(const DisplayObject& obj, const DisplayObject* space) {
   Bounds b = obj.localBounds();
   double cx = b.empty ? 0 : (b.xMin + b.xMax) / 2, cy = b.empty ? 0 : (b.yMin + b.yMax) / 2;
-  Point c = obj.localToContent(cx, cy);
   Matrix m = obj.contentMatrix();
+  if (space) m = space->contentMatrix().inverse() * m;
+  Point c = m.apply(cx, cy);
   return {c.x, c.y, std::atan2(m.b, m.a) * 180 / kPi, std::hypot(m.a, m.b), std::hypot(m.c, m.d)};
 }
 }  // namespace
 
-struct World::Impl : b2ContactListener {
+struct World::Impl : b2ContactListener, b2ContactFilter {
   struct Rec {
     std::uint64_t id = 0;
     std::weak_ptr<DisplayObject> obj;
     const DisplayObject* key = nullptr;
+    std::weak_ptr<DisplayObject> space;
+    const DisplayObject* spaceKey = nullptr;  // null: content coordinates
     b2Body* body = nullptr;
     BodyOptions opts;
     bool follows = false;  // the body follows its display object
@@ -63,7 +67,19 @@ struct World::Impl : b2ContactListener {
   std::uint64_t nextId = 1;
   ListenerId nextListener = 1;
 
-  Impl() { world.SetContactListener(this); }
+  Impl() {
+    world.SetContactListener(this);
+    world.SetContactFilter(this);
+  }
+
+  // The space a body lives in: null for content coordinates, and also when
+  // its space has gone (such a body is removed at the next step).
+  static const DisplayObject* spaceOf(const Rec& r) {
+    if (!r.spaceKey) return nullptr;
+    auto s = r.space.lock();
+    return s && !s->isRemoved() ? s.get() : nullptr;
+  }
+  static bool spaceGone(const Rec& r) { return r.spaceKey && !spaceOf(r); }
 
   Rec* rec(std::uint64_t id) {
     auto it = recs.find(id);
@@ -74,6 +90,13 @@ struct World::Impl : b2ContactListener {
     return it == byObj.end() ? nullptr : rec(it->second);
   }
   static std::uint64_t idOf(b2Fixture* f) { return static_cast<std::uint64_t>(f->GetBody()->GetUserData().pointer); }
+
+  // Bodies of different spaces never meet.
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+    Rec *ra = rec(idOf(a)), *rb = rec(idOf(b));
+    if (ra && rb && ra->spaceKey != rb->spaceKey) return false;
+    return b2ContactFilter::ShouldCollide(a, b);
+  }
 
   void BeginContact(b2Contact* c) override {
     std::uint64_t a = idOf(c->GetFixtureA()), b = idOf(c->GetFixtureB());
@@ -103,7 +126,7 @@ struct World::Impl : b2ContactListener {
   }
 
   void follow(Rec& r, DisplayObject& o) {
-    Pose p = poseOf(o);
+    Pose p = poseOf(o, spaceOf(r));
     r.body->SetTransform(b2Vec2(static_cast<float>(p.x / kPixelsPerMetre), static_cast<float>(p.y / kPixelsPerMetre)),
                          static_cast<float>(p.deg * kPi / 180));
     if (r.body->GetType() == b2_dynamicBody) {
@@ -116,8 +139,9 @@ struct World::Impl : b2ContactListener {
   void drive(Rec& r, DisplayObject& o) {
     b2Vec2 pos = r.body->GetPosition();
     double tx = pos.x * kPixelsPerMetre, ty = pos.y * kPixelsPerMetre;
-    Pose cur = poseOf(o);
+    Pose cur = poseOf(o, nullptr);
     Point want{tx, ty}, have{cur.x, cur.y};
+    if (const DisplayObject* space = spaceOf(r)) want = space->localToContent(tx, ty);
     if (Group* parent = o.parent()) {
       want = parent->contentToLocal(tx, ty);
       have = parent->contentToLocal(cur.x, cur.y);
@@ -130,7 +154,7 @@ struct World::Impl : b2ContactListener {
   void suppressPresentOverlaps(Rec& fresh) {
     for (b2Fixture* fa = fresh.body->GetFixtureList(); fa; fa = fa->GetNext()) {
       for (auto& [id, other] : recs) {
-        if (id == fresh.id) continue;
+        if (id == fresh.id || other->spaceKey != fresh.spaceKey) continue;
         if (fresh.body->GetType() != b2_dynamicBody && other->body->GetType() != b2_dynamicBody) continue;
         for (b2Fixture* fb = other->body->GetFixtureList(); fb; fb = fb->GetNext()) {
           if (b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, fresh.body->GetTransform(),
@@ -177,7 +201,9 @@ std::pair<double, double> World::gravity() const {
 
 bool World::addBody(const std::shared_ptr<DisplayObject>& obj, const BodyOptions& opts) {
   if (!obj || obj->isRemoved() || impl_->recOf(obj.get())) return false;
-  Pose p = poseOf(*obj);
+  auto space = opts.space.lock();
+  if (space && space->isRemoved()) return false;
+  Pose p = poseOf(*obj, space.get());
   double w = opts.width > 0 ? opts.width : obj->width() * p.sx;
   double h = opts.height > 0 ? opts.height : obj->height() * p.sy;
   double r = opts.radius > 0 ? opts.radius : std::max(w, h) / 2;
@@ -188,6 +214,8 @@ bool World::addBody(const std::shared_ptr<DisplayObject>& obj, const BodyOptions
   rec->obj = obj;
   rec->key = obj.get();
   rec->opts = opts;
+  rec->space = space;
+  rec->spaceKey = space.get();
 
   b2BodyDef bd;
   // Sensors are dynamic and never sleep, so that they pair with every other body.
@@ -280,7 +308,7 @@ void World::step(double) {
   std::vector<std::uint64_t> gone;
   for (auto& [id, r] : I.recs) {
     auto o = r->obj.lock();
-    if (!o || o->isRemoved()) gone.push_back(id);
+    if (!o || o->isRemoved() || Impl::spaceGone(*r)) gone.push_back(id);
   }
   for (auto id : gone) {
     const DisplayObject* key = I.rec(id)->key;

@@ -15,6 +15,11 @@
 //
 // Pairs already overlapping when a body is added report nothing until they
 // part and meet again.
+//
+// A body may live in the coordinates of a display object of its own (its
+// `space`, e.g. the letter group of a tracing screen): its place and size
+// are then measured in that object's units, so a zoom or turn of the space
+// changes none of its overlaps, and it meets only bodies of the same space.
 
 #include <cstdint>
 #include <functional>
@@ -50,6 +55,9 @@ struct BodyOptions {
   double friction = 0.3;
   double bounce = 0;        // restitution
   bool isFixedRotation = false;
+  // The object whose coordinates the body lives in; none: content coordinates.
+  // A body whose space has gone is removed.
+  std::weak_ptr<DisplayObject> space{};
 };
 
 struct CollisionEvent : Event {

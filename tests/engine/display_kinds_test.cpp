@@ -204,3 +204,18 @@ TEST(Mask, MaskPositionIsAnimatableByName) {
   EXPECT_DOUBLE_EQ(img->maskX(), 40);
   EXPECT_DOUBLE_EQ(img->maskY(), -20);
 }
+
+TEST(Group, CreationHookHearsOfEveryGroupMadeWhileSet) {
+  Harness h;
+  std::vector<Group*> made;
+  auto before = Group::make();
+  setGroupCreatedListener([&](Group& g) { made.push_back(&g); });
+  auto a = Group::make();
+  auto c = newContainer(10, 10, 5, 5);  // a group kind too
+  newRect(10, 10, 5, 5);                // not a group
+  setGroupCreatedListener(nullptr);
+  auto after = Group::make();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0], a.get());
+  EXPECT_EQ(made[1], static_cast<Group*>(c.get()));
+}

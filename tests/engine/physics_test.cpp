@@ -162,3 +162,48 @@ TEST(Physics, ADynamicBodyFallsOntoAStaticFloorAndRests) {
   world.stop();
   EXPECT_EQ(world.bodyCount(), 0u);
 }
+
+TEST(Physics, BodiesInAGroupsSpaceMeetByItsUnitsWhateverItsZoomAndTurn) {
+  Fixture f;
+  auto letter = Group::make();
+  letter->name = "letter";
+  f.h.stage().insert(letter);
+  letter->setPosition(200, 200);
+  letter->setRotation(90);
+  letter->setXScale(0.5), letter->setYScale(0.5);
+  auto circle = [&](const std::string& n, double x) {
+    auto c = testing_support::box(*letter, n, x, 0, 24, 24);
+    BodyOptions o = sensor();
+    o.radius = 12;  // letter units
+    o.space = letter;
+    EXPECT_TRUE(f.world.addBody(c, o));
+    return c;
+  };
+  auto pen = circle("pen", 0);
+  auto cp = circle("cp", 30);  // 15 px apart on screen, 30 units in the letter: radii 12 + 12 do not meet
+  f.listen(pen.get());
+  f.h.frame();
+  f.h.frame();
+  EXPECT_TRUE(f.log.empty());
+  pen->setX(8);  // 22 units apart
+  f.h.frame();
+  EXPECT_EQ(f.count("pen began cp"), 1u);
+  letter->setXScale(3), letter->setYScale(3);  // a zoom changes no overlap
+  f.h.frame();
+  EXPECT_EQ(f.count("pen ended cp"), 0u);
+
+  // A body of content space at the same place on screen never meets them.
+  Point at = letter->localToContent(30, 0);
+  auto outside = testing_support::box(f.h.stage(), "outside", at.x, at.y, 24, 24);
+  ASSERT_TRUE(f.world.addBody(outside, sensor()));
+  f.listen(outside.get());
+  f.h.frame();
+  f.h.frame();
+  EXPECT_EQ(f.count("outside began cp"), 0u);
+
+  // The space going takes its bodies with it.
+  letter->removeSelf();
+  letter.reset();
+  f.h.frame();
+  EXPECT_EQ(f.world.bodyCount(), 1u);
+}

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -313,4 +314,55 @@ TEST(Render, AnchoredGroupDrawsWhereItsHitsAre) {
   EXPECT_EQ(R(s.px(65, 65)), 0);
   Bounds b = r->contentBounds();
   EXPECT_NEAR(b.xMin, 40, 1e-9);
+}
+
+TEST(Render, LineDrawnPointByPointEqualsTheWholeLineAndNeverRasterisesAgain) {
+  // A spiral out from the middle: every side of the picture has to grow.
+  std::vector<Point> pts;
+  for (int i = 0; i < 120; ++i) {
+    double a = i * 0.21, r = 4 + i * 0.7;
+    pts.push_back({80 + r * std::cos(a), 80 + r * std::sin(a)});
+  }
+  auto build = [&](Stage& st, std::size_t n) {
+    auto l = newLine(st, pts[0].x, pts[0].y, pts[1].x, pts[1].y);
+    l->setStrokeWidth(9);
+    l->setStrokeColor(0.1, 0.3, 0.8);
+    for (std::size_t i = 2; i < n; ++i) l->append(pts[i].x, pts[i].y);
+    return l;
+  };
+  for (bool direct : {true, false}) {  // the canvas's own blending, and SDL's through the texture
+    Scene grown(160, 160), whole(160, 160);
+    if (!direct) grown.sw->canvas().setDirectTarget(nullptr), whole.sw->canvas().setDirectTarget(nullptr);
+    auto l = build(grown.stage(), 2);
+    grown.frame();
+    for (std::size_t i = 2; i < pts.size(); ++i) {
+      l->append(pts[i].x, pts[i].y);
+      grown.frame();
+    }
+    EXPECT_EQ(l->rasterCount(), 1) << "each point adds its segment to the picture";
+    build(whole.stage(), pts.size());
+    whole.frame();
+    SDL_Surface *a = grown.sw->surface(), *b = whole.sw->surface();
+    int diff = 0;
+    for (int y = 0; y < a->h; ++y)
+      for (int x = 0; x < a->w; ++x) diff += surfacePixel(a, x, y) != surfacePixel(b, x, y);
+    EXPECT_EQ(diff, 0) << (direct ? "direct" : "through SDL");
+    EXPECT_GT(B(grown.px(80, 80)), 150);  // the ink is there
+  }
+}
+
+TEST(Render, LineUnderANewZoomIsRasterisedAgain) {
+  Scene s(100, 100);
+  auto g = Group::make();
+  s.stage().insert(g);
+  auto l = newLine(*g, 10, 10, 40, 40);
+  l->setStrokeWidth(6);
+  s.frame();
+  l->append(60, 20);
+  s.frame();
+  EXPECT_EQ(l->rasterCount(), 1);
+  g->setXScale(1.5), g->setYScale(1.5);
+  s.frame();
+  EXPECT_EQ(l->rasterCount(), 2);
+  EXPECT_GT(R(s.px(90, 30)), 200);  // (60, 20) at 1.5
 }
