@@ -203,6 +203,7 @@ def place_all(L):
     untrigger(L)
     repair(L)
     scores_of(L)
+    must_stray(L)
 
 
 def passes_over(pts, marks, near=3.0):
@@ -312,6 +313,20 @@ def repair(L, rounds=40):
         prev[2] = "combo"
         untrigger(L)
     L.notes.append("repair gave up")
+
+
+def must_stray(L, off=46.0):
+    """A pen 46 px off the centreline must err in every stroke."""
+    for k in range(len(L.strokes)):
+        for o in (off, -off):
+            paths = paths_for(L, 0.0, "ridge")
+            paths[k] = paths_for(L, o, "ridge")[k]
+            try:
+                sim.run(sim_strokes(L), paths)
+            except sim.Failure as f:
+                if f.stroke == k:
+                    continue
+            L.notes.append("stroke %d: a pen %+.0f px off its centreline does not err" % (k + 1, o))
 
 
 def scores_of(L):
