@@ -9,8 +9,8 @@ OFFSETS = (0.0, 10.0, -10.0)     # px either side of the centreline that must pa
 class Stroke:
     def __init__(self, pts, steps):
         self.pts = pts            # path, pts[0] is the pencil
-        self.steps = steps        # route steps (None for hand-drawn strokes)
-        self.cps = []             # [(x, y, kind, path index)]; kind None, "combo" or "lift"
+        self.steps = steps        # route steps
+        self.cps = []             # [x, y, kind, path index, own place]; kind None, "combo" or "lift"
 
     @property
     def pencil(self):
@@ -23,10 +23,6 @@ class Letter:
         self.strokes = []
         self.scores = []
         self.notes = []
-
-    @property
-    def size(self):
-        return self.cov.shape[1], self.cov.shape[0]
 
 
 def picture(cp, spec):
@@ -76,35 +72,19 @@ def part_order(g, comps, spec):
     comps = [c for c in comps if any(g.nodes[n].edges for n in c)]
     if spec.get("parts") == "top-down":
         return sorted(comps, key=lambda c: (box(c)[1], box(c)[0]))
-    if spec.get("parts") == "left-right":
-        return sorted(comps, key=lambda c: (box(c)[0], box(c)[1]))
     main = max(comps, key=length)
     rest = sorted((c for c in comps if c is not main), key=lambda c: (box(c)[1], box(c)[0]))
     return [main] + rest
 
 
-def nearest_node(g, comp, p):
-    return min(comp, key=lambda n: (g.nodes[n].x - p[0]) ** 2 + (g.nodes[n].y - p[1]) ** 2)
-
-
-def route_part(g, comp, spec, w, h, pi):
-    hints = spec.get("part_hints", {}).get(pi, spec if pi == 0 else {})
+def route_part(g, comp, spec):
+    """The generator's own route of a part: from its leftmost head (the
+    ring drawn first), else from an end point."""
     hs = route.heads(g, comp, route.HEAD_MAX * spec.get("scale", 1.0))
     start = head = None
-    want = hints.get("start")
-    if want is not None:
-        p = (want[0] * w, want[1] * h)
-        start = nearest_node(g, comp, p)
-        for nid, loop in hs:
-            if nid == start and hints.get("head", True):
-                head = loop
-    elif hs and hints.get("head", True):
-        nid, loop = min(hs, key=lambda t: (g.nodes[t[0]].x + 0.5 * g.nodes[t[0]].y))
-        start, head = nid, loop
-    strokes = route.plan(g, comp, start=start, head=head, allow_lift=hints.get("lift", True),
-                         curl_bonus=hints.get("curl_bonus", route.CURL_BONUS),
-                         retrace_f=hints.get("retrace", route.RETRACE_F))
-    return strokes
+    if hs:
+        start, head = min(hs, key=lambda t: (g.nodes[t[0]].x + 0.5 * g.nodes[t[0]].y))
+    return route.plan(g, comp, start=start, head=head)
 
 
 def split(g, p):
@@ -119,8 +99,7 @@ def split(g, p):
     g.add_edge(e.a, n.id, e.pts[:i + 1])
     g.add_edge(n.id, e.b, e.pts[i:])
     if e.a == e.b and g.degree(e.a) == 2:
-        old = e.a
-        g.dissolve(old)
+        g.dissolve(e.a)
     return n.id
 
 
@@ -141,7 +120,6 @@ def make(cp, spec):
     L = Letter(cp, cov)
     alpha = output.picture_alpha(cov)
     L.depth = skeleton.distance(2 * alpha.astype(int) >= int(alpha.max()))
-    w, h = L.size
     g = graph_of(cov, spec.get("spur", 1.25))
     for p in spec.get("split", ()):
         split(g, p)
@@ -157,19 +135,13 @@ def make(cp, spec):
             if eid not in drawn and e.length > 30:
                 L.notes.append("skeleton not drawn near %.0f,%.0f" % e.pts[len(e.pts) // 2])
     else:
-        routed = [steps for pi, comp in enumerate(comps) for steps in route_part(g, comp, spec, w, h, pi)]
+        routed = [steps for comp in comps for steps in route_part(g, comp, spec)]
     for steps in routed:
         pts, marks = route.stroke_points(steps)
         st = Stroke(pts, steps)
         st.reversals = reversals_of(steps, marks)
         st.closure = marks[1] if steps[0].edge.a == steps[0].edge.b and len(steps) > 1 else None
         L.strokes.append(st)
-    for k in spec.get("reverse", ()):
-        s = L.strokes[k]
-        L.strokes[k] = Stroke(s.pts[::-1], None)
-        L.strokes[k].reversals, L.strokes[k].closure = [len(s.pts) - 1 - r for r in s.reversals], None
-    if "order" in spec:
-        L.strokes = [L.strokes[k] for k in spec["order"]]
     place_all(L)
     return L
 
@@ -225,6 +197,14 @@ def passes_over(pts, marks, near=3.0):
     return sorted(set(out))
 
 
+def move_back(st, c, px=8.0):
+    """Checkpoint c of stroke st moved back px along the stroke's path."""
+    s = checkpoints.arc(st.pts)
+    i = checkpoints.index_at(s, s[c[3]] - px)
+    c[0], c[1], c[3] = int(round(st.pts[i][0])), int(round(st.pts[i][1])), i
+    c[4] = (c[0], c[1])
+
+
 def untrigger(L):
     """No trigger by accident: a combo point's next checkpoint that stands
     exactly where an earlier one (other than the combo's predecessor) stands
@@ -244,10 +224,7 @@ def untrigger(L):
             if (n[4][0], n[4][1]) != (e[0], e[1]):
                 n[0], n[1] = n[4]
                 continue
-            s = checkpoints.arc(st.pts)
-            i = checkpoints.index_at(s, s[e[3]] - 8.0)
-            e[0], e[1], e[3] = int(round(st.pts[i][0])), int(round(st.pts[i][1])), i
-            e[4] = (e[0], e[1])
+            move_back(st, e)
 
 
 def apart(L):
@@ -256,12 +233,9 @@ def apart(L):
     path."""
     seen = set()
     for st in L.strokes:
-        s = checkpoints.arc(st.pts)
         for c in st.cps:
             if (c[0], c[1]) in seen:
-                i = checkpoints.index_at(s, s[c[3]] - 8.0)
-                c[0], c[1], c[3] = int(round(st.pts[i][0])), int(round(st.pts[i][1])), i
-                c[4] = (c[0], c[1])
+                move_back(st, c)
         seen |= {(c[0], c[1]) for c in st.cps}
 
 

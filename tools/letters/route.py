@@ -11,7 +11,7 @@ at their head: a small ring whose node has exactly one other edge.
 import heapq
 import math
 
-from .skeleton import polyline_length
+from .skeleton import direction
 
 TURN = 60.0          # cost of a full reversal at a node (grows with the square of the angle)
 RETRACE_F = 1.6      # cost factor of drawing an edge again
@@ -29,12 +29,7 @@ def unit(dx, dy):
 
 def tangent(pts, reach=18.0):
     """Direction leaving pts[0] along the polyline, from the point reach px along."""
-    acc = 0.0
-    for i in range(1, len(pts)):
-        acc += math.hypot(pts[i][0] - pts[i - 1][0], pts[i][1] - pts[i - 1][1])
-        if acc >= reach:
-            return unit(pts[i][0] - pts[0][0], pts[i][1] - pts[0][1])
-    return unit(pts[-1][0] - pts[0][0], pts[-1][1] - pts[0][1])
+    return direction(pts, reach)
 
 
 def angle(u, v):
@@ -76,12 +71,10 @@ def heads(g, comp, most=HEAD_MAX):
     return out
 
 
-def plan(g, comp, start=None, head=None, first=None, allow_lift=True, curl_bonus=CURL_BONUS,
-         forbid_first=(), retrace_f=RETRACE_F):
+def plan(g, comp, start=None, head=None, curl_bonus=CURL_BONUS, retrace_f=RETRACE_F):
     """The cheapest route over the part's edges. start: node id to start at
-    (else the head or an end point); head: the head's loop edge, drawn first;
-    first: a Step that must be drawn first. Returns a list of strokes, each a
-    list of Steps."""
+    (else an end point); head: the head's loop edge, drawn first. Returns a
+    list of strokes, each a list of Steps."""
     edges = sorted({eid for nid in comp for eid in g.nodes[nid].edges})
     index = {eid: i for i, eid in enumerate(edges)}
     full = (1 << len(edges)) - 1
@@ -133,16 +126,10 @@ def plan(g, comp, start=None, head=None, first=None, allow_lift=True, curl_bonus
             else:
                 yield eid, e.a == node
 
-    firsts = []
-    if head is not None:
-        firsts = [Step(head, True), Step(head, False)]
-    elif first is not None:
-        firsts = [first]
+    firsts = [Step(head, True), Step(head, False)] if head is not None else []
     for s in starts:
         if firsts:
             for st in firsts:
-                if (st.edge.id, st.forward) in forbid_first:
-                    continue
                 m = 1 << index[st.edge.id]
                 push(lengths[st.edge.id] + start_cost(s), st.end, (st.edge.id, st.forward), m,
                      ((("s", s), (st.edge.id, st.forward)),))
@@ -170,7 +157,7 @@ def plan(g, comp, start=None, head=None, first=None, allow_lift=True, curl_bonus
             e = g.edges[eid]
             nxt = e.b if fwd else e.a
             push(cost + c, nxt, (eid, fwd), mask | 1 << index[eid], path[:-1] + (path[-1] + ((eid, fwd),),))
-        if allow_lift and last is not None and mask != full:
+        if last is not None and mask != full:
             for s in sorted(comp):
                 if len(g.nodes[s].edges) == 1 or s == node:
                     push(cost + LIFT + start_cost(s), s, None, mask, path + ((("s", s),),))

@@ -249,9 +249,9 @@ def sharpen(g, reach=3.2, acute=math.radians(110)):
             for oid in others:
                 o = g.edges[oid]
                 pts = o.pts if o.a == jun else o.pts[::-1]
-                dirs.append(_direction(pts, 36.0))
+                dirs.append(direction(pts, 36.0))
             between = math.acos(max(-1.0, min(1.0, dirs[0][0] * dirs[1][0] + dirs[0][1] * dirs[1][1])))
-            spur = _direction(e.pts if e.a == jun else e.pts[::-1])
+            spur = direction(e.pts if e.a == jun else e.pts[::-1])
             bis = (-(dirs[0][0] + dirs[1][0]), -(dirs[0][1] + dirs[1][1]))
             nb = math.hypot(*bis)
             if between > acute or nb < 1e-9 or (spur[0] * bis[0] + spur[1] * bis[1]) / nb < 0.7:
@@ -277,7 +277,9 @@ def sharpen(g, reach=3.2, acute=math.radians(110)):
             break
 
 
-def _direction(pts, reach=18.0):
+def direction(pts, reach=18.0):
+    """Unit direction leaving pts[0] along the polyline, towards the first
+    point at least reach px along it (or the last point)."""
     acc = 0.0
     for i in range(1, len(pts)):
         acc += math.hypot(pts[i][0] - pts[i - 1][0], pts[i][1] - pts[i - 1][1])

@@ -1,6 +1,5 @@
 """Every letter a child can trace, with how its picture is made and the
 hints that correct the generator where its writing order is wrong."""
-from . import render
 
 CONSONANTS = [c for c in range(0x0E01, 0x0E2F) if c not in (0x0E24, 0x0E26)]
 RUE_LUE = [0x0E24, 0x0E26]

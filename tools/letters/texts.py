@@ -7,6 +7,8 @@ below."""
 import os
 import xml.etree.ElementTree as ET
 
+from . import render
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 GLYPHWOOD = os.path.join(ROOT, "assets", "data", "glyphwood")
 
@@ -71,7 +73,7 @@ def letter_texts(cp):
         r = NUMERALS[cp - 0x30]
         return ch, r["written"], r["rtgs"], r["writtenEn"]
     th, rtgs, gloss = SIGNS[cp]
-    combining = cp == 0x0E31 or 0x0E34 <= cp <= 0x0E3A or 0x0E47 <= cp <= 0x0E4E
+    combining = render.is_combining(cp)
     spacing_after = cp in (0x0E30, 0x0E32, 0x0E33)
     label = ("-" + ch) if (combining or spacing_after) else (ch + "-" if 0x0E40 <= cp <= 0x0E44 else ch)
     return label, th, rtgs, gloss
