@@ -10,8 +10,11 @@
 #include <set>
 
 #include "foundation/constants.h"
+#include "foundation/global.h"
+#include "modules/sprite_helper.h"
 #include "modules/utf8.h"
 #include "tests/modules/letter_pack.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -164,6 +167,31 @@ TEST(LetterLists, AnimationsMatchTheirFrameTablesAndTiming) {
     EXPECT_EQ(d.stopFrame, std::to_string(frames.size())) << cp;
     EXPECT_EQ(d.startFrame, "1") << cp;
   }
+}
+
+// The sprite factory makes the animation of a shipped letter from its
+// strip and its data's timing: one run from the first frame, stopping on the
+// last when the letter data's time has passed.
+TEST(LetterLists, ALetterAnimationRunsOnceThroughTheSpriteFactory) {
+  testing_support::Harness h;
+  ResetGlobal();
+  spriteHelper::registry().clear();
+  AssetsDir dir;  // also the engine's resource directory
+  auto s = spriteHelper::newSpriteFromLetter(3585, false);
+  ASSERT_FALSE(s->isText);
+  h.stage().insert(s);
+  EXPECT_EQ(s->sprite->numFrames(), 12);
+  EXPECT_EQ(s->sprite->currentFrame(), 1);
+  int done = 0;
+  s->playSprite({.onComplete = [&] { ++done; }});
+  h.advance(1250);
+  EXPECT_TRUE(s->animating);
+  EXPECT_LT(s->sprite->currentFrame(), 12);
+  h.advance(300);
+  EXPECT_FALSE(s->animating);
+  EXPECT_EQ(s->sprite->currentFrame(), 12);
+  EXPECT_EQ(done, 1);
+  spriteHelper::registry().clear();
 }
 
 }  // namespace
