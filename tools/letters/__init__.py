@@ -1,0 +1,1 @@
+"""Letter data for tracing: pictures, skeletons, writing routes, checkpoints."""

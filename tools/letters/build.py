@@ -1,0 +1,315 @@
+"""One letter from picture to strokes and checkpoints."""
+import math
+
+from . import checkpoints, output, render, route, sim, skeleton
+
+OFFSETS = (0.0, 10.0, -10.0)     # px either side of the centreline that must pass
+
+
+class Stroke:
+    def __init__(self, pts, steps):
+        self.pts = pts            # path, pts[0] is the pencil
+        self.steps = steps        # route steps
+        self.cps = []             # [x, y, kind, path index, own place]; kind None, "combo" or "lift"
+
+    @property
+    def pencil(self):
+        return (int(round(self.pts[0][0])), int(round(self.pts[0][1])))
+
+
+class Letter:
+    def __init__(self, cp, cov):
+        self.cp, self.cov = cp, cov
+        self.strokes = []
+        self.scores = []
+        self.notes = []
+
+
+def picture(cp, spec):
+    """Coverage of the letter picture (rows top down)."""
+    text = render.letter_text(cp)
+    if spec.get("restroke"):
+        big = render.crop(render.glyph_coverage(text, int(render.EM * spec["scale"])), render.MARGIN)
+        polys = spec.get("polylines") or polylines_of(big, spec.get("restroke_spur", 0.8))
+        polys = [[(x, y) for x, y in p] for p in polys]
+        xs = [x for p in polys for x, _ in p]
+        ys = [y for p in polys for _, y in p]
+        pad = render.MARGIN + render.STEM / 2
+        x0, y0 = min(xs) - pad, min(ys) - pad
+        w = int(math.ceil(max(xs) - x0 + pad)) + 1
+        h = int(math.ceil(max(ys) - y0 + pad)) + 1
+        polys = [[(x - x0, y - y0) for x, y in p] for p in polys]
+        cov = render.stroke_polylines(polys, render.STEM, (h, w))
+        return render.crop(cov, render.MARGIN)
+    return render.crop(render.glyph_coverage(text, int(render.EM * spec.get("scale", 1.0))), render.MARGIN)
+
+
+def polylines_of(cov, spur=0.8):
+    ink = skeleton.ink_mask(cov)
+    g = skeleton.simplify(skeleton.build_graph(skeleton.zhang_suen(ink), skeleton.distance(ink)),
+                          spur_factor=spur)
+    return [skeleton.smooth(e.pts, 15) for e in g.edges.values()]
+
+
+def graph_of(cov, spur_factor):
+    ink = skeleton.ink_mask(cov)
+    dist = skeleton.distance(ink)
+    g = skeleton.simplify(skeleton.build_graph(skeleton.zhang_suen(ink), dist), spur_factor=spur_factor)
+    for e in list(g.edges.values()):
+        e.pts = skeleton.smooth(e.pts, 7)
+    return g
+
+
+def part_order(g, comps, spec):
+    def length(comp):
+        return sum(g.edges[eid].length for eid in {e for n in comp for e in g.nodes[n].edges})
+
+    def box(comp):
+        xs = [g.nodes[n].x for n in comp] + [p[0] for n in comp for e in g.nodes[n].edges for p in g.edges[e].pts]
+        ys = [g.nodes[n].y for n in comp] + [p[1] for n in comp for e in g.nodes[n].edges for p in g.edges[e].pts]
+        return min(xs), min(ys), max(xs), max(ys)
+
+    comps = [c for c in comps if any(g.nodes[n].edges for n in c)]
+    if spec.get("parts") == "top-down":
+        return sorted(comps, key=lambda c: (box(c)[1], box(c)[0]))
+    main = max(comps, key=length)
+    rest = sorted((c for c in comps if c is not main), key=lambda c: (box(c)[1], box(c)[0]))
+    return [main] + rest
+
+
+def route_part(g, comp, spec):
+    """The generator's own route of a part: from its leftmost head (the
+    ring drawn first), else from an end point."""
+    hs = route.heads(g, comp, route.HEAD_MAX * spec.get("scale", 1.0))
+    start = head = None
+    if hs:
+        start, head = min(hs, key=lambda t: (g.nodes[t[0]].x + 0.5 * g.nodes[t[0]].y))
+    return route.plan(g, comp, start=start, head=head)
+
+
+def split(g, p):
+    """A node on the skeleton at the point nearest to p (a start that is no end
+    point); the node that a lone ring had before is dissolved."""
+    eid = min(g.edges, key=lambda k: (route._nearest_on_edge(g.edges[k], p)[0], k))
+    e = g.edges[eid]
+    i = route._nearest_on_edge(e, p)[1]
+    i = max(1, min(len(e.pts) - 2, i))
+    n = g.add_node(e.pts[i][0], e.pts[i][1], 0.0)
+    g.remove_edge(eid)
+    g.add_edge(e.a, n.id, e.pts[:i + 1])
+    g.add_edge(n.id, e.b, e.pts[i:])
+    if e.a == e.b and g.degree(e.a) == 2:
+        g.dissolve(e.a)
+    return n.id
+
+
+def reversals_of(steps, marks):
+    out = []
+    for k in range(1, len(steps)):
+        a, b = steps[k - 1], steps[k]
+        arrive = route.tangent(a.pts[::-1])
+        arrive = (-arrive[0], -arrive[1])
+        leave = route.tangent(b.pts)
+        if route.angle(arrive, leave) > math.radians(150) or (a.edge is b.edge and a.forward != b.forward):
+            out.append(marks[k])
+    return out
+
+
+def make(cp, spec):
+    cov = picture(cp, spec)
+    L = Letter(cp, cov)
+    alpha = output.picture_alpha(cov)
+    L.depth = skeleton.distance(2 * alpha.astype(int) >= int(alpha.max()))
+    g = graph_of(cov, spec.get("spur", 1.25))
+    for p in spec.get("split", ()):
+        split(g, p)
+    comps = part_order(g, g.components(), spec)
+    if "strokes" in spec:
+        routed = []
+        for wps in spec["strokes"]:
+            comp = min(comps, key=lambda c: min((g.nodes[n].x - wps[0][0]) ** 2 + (g.nodes[n].y - wps[0][1]) ** 2
+                                                for n in c))
+            routed.append(route.follow(g, comp, wps))
+        drawn = {st.edge.id for steps in routed for st in steps}
+        for eid, e in g.edges.items():
+            if eid not in drawn and e.length > 30:
+                L.notes.append("skeleton not drawn near %.0f,%.0f" % e.pts[len(e.pts) // 2])
+    else:
+        routed = [steps for comp in comps for steps in route_part(g, comp, spec)]
+    for steps in routed:
+        pts, marks = route.stroke_points(steps)
+        st = Stroke(pts, steps)
+        st.reversals = reversals_of(steps, marks)
+        st.closure = marks[1] if steps[0].edge.a == steps[0].edge.b and len(steps) > 1 else None
+        L.strokes.append(st)
+    place_all(L)
+    return L
+
+
+def place_all(L):
+    earlier = []
+    for st in L.strokes:
+        mine = []
+        placed = checkpoints.place(st.pts, st.reversals, st.closure)
+        # where the stroke comes back over its own checkpoints (after a turn),
+        # the checkpoints of the way back go on the same places
+        s = checkpoints.arc(st.pts)
+        again = sorted({i for j, _ in placed for i in passes_over(st.pts, [st.pts[j]]) if s[i] - s[j] > 30})
+        if again:
+            placed = checkpoints.place(st.pts, st.reversals, st.closure, prefer=again)
+        st.cps = []
+        for i, role in placed:
+            x, y = int(round(st.pts[i][0])), int(round(st.pts[i][1]))
+            if role == "closure":
+                x, y = st.pencil
+            own = (x, y)
+            for ex in mine:
+                if (ex[0] - x) ** 2 + (ex[1] - y) ** 2 <= 36:
+                    x, y = ex
+                    break
+            kind = {"combo": "combo", "lift": "lift"}.get(role)
+            st.cps.append([x, y, kind, i, own])
+            earlier.append((x, y))
+            mine.append((x, y))
+    apart(L)
+    untrigger(L)
+    repair(L)
+    scores_of(L)
+    must_stray(L)
+
+
+def passes_over(pts, marks, near=3.0):
+    """Path indices where the path passes over one of the given points (the
+    closest index of each pass within near px)."""
+    out = []
+    for m in marks:
+        best = None
+        for i, p in enumerate(pts):
+            d = (p[0] - m[0]) ** 2 + (p[1] - m[1]) ** 2
+            if d <= near * near:
+                if best is None or d < best[0]:
+                    best = (d, i)
+            elif best is not None:
+                out.append(best[1])
+                best = None
+        if best is not None:
+            out.append(best[1])
+    return sorted(set(out))
+
+
+def move_back(st, c, px=8.0):
+    """Checkpoint c of stroke st moved back px along the stroke's path."""
+    s = checkpoints.arc(st.pts)
+    i = checkpoints.index_at(s, s[c[3]] - px)
+    c[0], c[1], c[3] = int(round(st.pts[i][0])), int(round(st.pts[i][1])), i
+    c[4] = (c[0], c[1])
+
+
+def untrigger(L):
+    """No trigger by accident: a combo point's next checkpoint that stands
+    exactly where an earlier one (other than the combo's predecessor) stands
+    would make the checkpoint after that earlier one a trigger, which opens
+    the run past the combo point before the pen gets there. The next
+    checkpoint keeps its own position when snapping put it there; else the
+    earlier one moves back a little along its path."""
+    cps = [(st, c) for st in L.strokes for c in st.cps]
+    for k in range(1, len(cps) - 1):
+        if cps[k][1][2] != "combo":
+            continue
+        n = cps[k + 1][1]
+        for p in range(k - 1):
+            st, e = cps[p]
+            if (e[0], e[1]) != (n[0], n[1]):
+                continue
+            if (n[4][0], n[4][1]) != (e[0], e[1]):
+                n[0], n[1] = n[4]
+                continue
+            move_back(st, e)
+
+
+def apart(L):
+    """Checkpoints of different strokes never share a place: a later one
+    that lands exactly on an earlier stroke's moves back a little along its
+    path."""
+    seen = set()
+    for st in L.strokes:
+        for c in st.cps:
+            if (c[0], c[1]) in seen:
+                move_back(st, c)
+        seen |= {(c[0], c[1]) for c in st.cps}
+
+
+def sim_strokes(L):
+    return [{"cps": [(c[0], c[1], c[2]) for c in st.cps]} for st in L.strokes]
+
+
+def paths_for(L, off, kind):
+    """The pen's paths: along the skeleton ("skeleton"), along straight lines
+    over the checkpoints ("chord"), or those lines moved onto the deepest
+    ink ("ridge"), off px to the side."""
+    out = []
+    for st in L.strokes:
+        if kind == "skeleton":
+            out.append(sim.densify(sim.offset(st.pts, off) if off else st.pts))
+            continue
+        chord = sim.densify([st.pencil] + [(c[0], c[1]) for c in st.cps])
+        path = chord if kind == "chord" else sim.ridge(chord, L.depth)
+        out.append(sim.offset(path, off, window=4, along=chord) if off else path)
+    return out
+
+
+PATHS = [(off, kind) for kind in ("skeleton", "chord", "ridge") for off in OFFSETS]
+
+
+def repair(L, rounds=40):
+    """Adds combo points until a pen on the centreline and 10 px either side
+    passes without touching an open checkpoint out of order."""
+    for _ in range(rounds):
+        failure = None
+        for off, kind in PATHS:
+            try:
+                sim.run(sim_strokes(L), paths_for(L, off, kind))
+            except sim.Failure as f:
+                failure = ("%s %+.0f" % (kind, off), f)
+                break
+        if failure is None:
+            return
+        off, f = failure
+        if "out of order" not in f.reason:
+            L.notes.append("%s: %s" % (off, f))
+            return
+        touched = int(f.reason.split()[2])     # 1-based over the letter
+        flat = [c for st in L.strokes for c in st.cps]
+        prev = flat[touched - 2] if touched >= 2 else None
+        if prev is None or prev[2] is not None:
+            L.notes.append("%s: %s (no combo can help)" % (off, f))
+            return
+        prev[2] = "combo"
+        untrigger(L)
+    L.notes.append("repair gave up")
+
+
+def must_stray(L, off=46.0):
+    """A pen 46 px off the centreline must err in every stroke."""
+    for k in range(len(L.strokes)):
+        for o in (off, -off):
+            paths = paths_for(L, 0.0, "ridge")
+            paths[k] = paths_for(L, o, "ridge")[k]
+            try:
+                sim.run(sim_strokes(L), paths)
+            except sim.Failure as f:
+                if f.stroke == k:
+                    continue
+            L.notes.append("stroke %d: a pen %+.0f px off its centreline does not err" % (k + 1, o))
+
+
+def scores_of(L):
+    L.scores = []
+    for st in L.strokes:
+        s = checkpoints.arc(st.pts)
+        prev = 0
+        for c in st.cps:
+            i = c[3]
+            mid = checkpoints.index_at(s, (s[prev] + s[i]) / 2, prev)
+            L.scores.append((int(round(st.pts[mid][0])), int(round(st.pts[mid][1]))))
+            prev = i
