@@ -60,14 +60,22 @@ def consonant_rows():
     return rows
 
 
+def speech_names():
+    """The Thai subtitle line of each entry of the vowel speech list, by position from 1."""
+    import xml.etree.ElementTree as ET
+    path = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "data", "vowels.xml")
+    return {i: v.get("th") for i, v in enumerate(ET.parse(path).getroot().iter("vowel"), 1)}
+
+
 def vowel_rows():
     rows = []
+    said = speech_names()
     for i, r in enumerate(texts.VOWEL_FORMS, 1):
         text = r["symbol"]
         sound = r["nameRtgs"].split(" ")[-1]
         gloss = "%s %s" % (texts.VOWEL_GLOSS[r["class"]], sound)
         xs, ys = ink_shift(text.replace("-", "", 0), scale=0.6 if len(text) < 4 else 0.5)
-        rows.append([("id", i), ("text", text), ("th", r["nameTh"]), ("pronoun", r["nameTh"]),
+        rows.append([("id", i), ("text", text), ("th", said.get(i, r["nameTh"])), ("pronoun", r["nameTh"]),
                      ("translation", gloss), ("type", shape_type(text)), ("xShift", xs), ("yShift", ys)])
     for k, r in enumerate(texts.TONES):
         text = r["symbol"]
