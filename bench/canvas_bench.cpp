@@ -1,7 +1,7 @@
 // The software canvas's own drawing of pictures, against SDL's: a screen of
 // tinted texts (mostly transparent pictures) and of faded pictures drawn
 // scaled, at 768x1024, with the canvas writing the frame's pixels itself
-// (direct) and with every copy going through SDL (sdl).
+// (direct) and with every copy going through SDL (through_sdl).
 //
 //   cmake --build build-rel --target canvas_bench && build-rel/bench/canvas_bench
 
@@ -49,18 +49,19 @@ struct Screen {
   }
 };
 
-void run(benchmark::State& state, bool pictures) {
+void run(benchmark::State& state, bool pictures, bool direct) {
   Screen s(pictures);
-  if (state.range(0) == 0) s.sw->canvas().setDirectTarget(nullptr);
+  if (!direct) s.sw->canvas().setDirectTarget(nullptr);
   for (auto _ : state) s.sw->render(s.rt->stage());
 }
 
-void BM_TintedTexts(benchmark::State& state) { run(state, false); }
-void BM_FadedScaledPictures(benchmark::State& state) { run(state, true); }
+void BM_TintedTexts(benchmark::State& state, bool direct) { run(state, false, direct); }
+void BM_FadedScaledPictures(benchmark::State& state, bool direct) { run(state, true, direct); }
 
 }  // namespace
 
-// Argument 1: direct, 0: through SDL.
-BENCHMARK(BM_TintedTexts)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FadedScaledPictures)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TintedTexts, direct, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TintedTexts, through_sdl, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FadedScaledPictures, direct, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FadedScaledPictures, through_sdl, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -34,15 +34,15 @@ class Profiler {
   void increaseStars(double amount);  // stars and earned stars, each capped at MAX_STARS
   void decreaseStars(double amount);  // not below 0; earned stars unchanged
 
-  double getWriteAccuracy(long code) { return getNumber("s" + std::to_string(code), 0); }
-  void setWriteAccuracy(double accuracy, long code) { set("s" + std::to_string(code), accuracy); }
+  double getWriteAccuracy(long code) { return getNumber(numberedKey("s", code), 0); }
+  void setWriteAccuracy(double accuracy, long code) { set(numberedKey("s", code), accuracy); }
   void setWriteAccuracyIfGreaterThan(double accuracy, long code);
-  std::optional<std::string> getWriteData(long code) { return getText("p" + std::to_string(code)); }
-  void setWriteData(const std::string& strokeText, long code) { set("p" + std::to_string(code), strokeText); }
-  engine::prefs::Value getLetterShared(long code) { return get("f" + std::to_string(code)); }
-  void setLetterShared(long code, double value) { set("f" + std::to_string(code), value); }
-  double getWriteTime(long code) { return getNumber("t" + std::to_string(code), 0); }
-  void setWriteTime(double ms, long code) { set("t" + std::to_string(code), ms); }
+  std::optional<std::string> getWriteData(long code) { return getText(numberedKey("p", code)); }
+  void setWriteData(const std::string& strokeText, long code) { set(numberedKey("p", code), strokeText); }
+  engine::prefs::Value getLetterShared(long code) { return get(numberedKey("f", code)); }
+  void setLetterShared(long code, double value) { set(numberedKey("f", code), value); }
+  double getWriteTime(long code) { return getNumber(numberedKey("t", code), 0); }
+  void setWriteTime(double ms, long code) { set(numberedKey("t", code), ms); }
 
   double getMapIndex() { return getNumber("mapIndex", 1); }
   void setMapIndex(double v) { set("mapIndex", v); }
@@ -82,8 +82,8 @@ class Profiler {
   void setPreviousWriteId(double code) { set("lastWriteId", code); }
   bool isStartupRewardShowUp() { return truthy("isStartupRewardShowUp"); }
   void setStartupRewardShowUpFlag(bool v) { set("isStartupRewardShowUp", v); }
-  bool isInstructionShowUp(int gameId) { return truthy("isInstructionShowUp" + std::to_string(gameId)); }
-  void setInstructionShowUp(int gameId) { set("isInstructionShowUp" + std::to_string(gameId), 1.0); }
+  bool isInstructionShowUp(int gameId) { return truthy(numberedKey("isInstructionShowUp", gameId)); }
+  void setInstructionShowUp(int gameId) { set(numberedKey("isInstructionShowUp", gameId), 1.0); }
   double getPlayerLevel() { return getNumber("playerLevel", 1); }
   void setPlayerLevel(double v) { set("playerLevel", v); }
   double getPlayerExp() { return getNumber("playerExp", 0); }
@@ -98,6 +98,11 @@ class Profiler {
   bool isFacebookRegistered();
 
  private:
+  // The key of one letter or game: the prefix, then the number ("s3585").
+  static std::string numberedKey(std::string prefix, long n) {
+    prefix += std::to_string(n);  // appended: GCC 12 at -O3 misreports "s" + std::to_string(n) (-Wrestrict)
+    return prefix;
+  }
   bool truthy(const std::string& key);
   std::shared_ptr<engine::prefs::Store> store_;
 };

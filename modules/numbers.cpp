@@ -24,12 +24,13 @@ std::string Commas(const std::string& text) {
   while (digitsEnd < text.size() && std::isdigit(static_cast<unsigned char>(text[digitsEnd]))) ++digitsEnd;
   std::string digits = text.substr(i, digitsEnd - i);
   std::string rest = text.substr(digitsEnd);
-  std::string grouped;
-  while (digits.size() > 3) {
-    grouped = "," + digits.substr(digits.size() - 3) + grouped;
-    digits.erase(digits.size() - 3);
+  // A comma before every group of three digits from the right.
+  std::string out = sign;
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    if (k > 0 && (digits.size() - k) % 3 == 0) out += ',';
+    out += digits[k];
   }
-  return sign + digits + grouped + rest;
+  return out + rest;
 }
 
 std::string Commas(double number) { return Commas(NumberText(number)); }

@@ -10,7 +10,7 @@ namespace {
 std::unordered_map<std::string, int> buildChars() {
   std::unordered_map<std::string, int> m;
   auto add = [&m](long from, long to, int type) {
-    for (long c = from; c <= to; ++c) m["x" + HexStringFromUTF8(CodeToUTF8(c))] = type;
+    for (long c = from; c <= to; ++c) m[GetCharId(CodeToUTF8(c))] = type;
   };
   add(0x20, 0x20, KTypeNon);
   add(0x2D, 0x2D, KTypeCons);
@@ -84,7 +84,11 @@ long positioned(long mark, long offset) {
 
 }  // namespace
 
-std::string GetCharId(std::string_view ch) { return "x" + HexStringFromUTF8(ch); }
+std::string GetCharId(std::string_view ch) {
+  std::string id = "x";
+  id += HexStringFromUTF8(ch);
+  return id;
+}
 
 const std::unordered_map<std::string, int>& KThaiChars() {
   static const auto chars = buildChars();

@@ -73,7 +73,10 @@ inline bool isImagePath(std::nullptr_t) { return false; }
 template <class T>
 std::string getElementListAsString(const std::vector<T>& records, const std::function<std::string(const T&)>& field) {
   std::string out;
-  for (std::size_t i = 0; i < records.size(); ++i) out += (i ? "," : "") + field(records[i]);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i) out += ',';
+    out += field(records[i]);
+  }
   return out;
 }
 

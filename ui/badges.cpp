@@ -13,7 +13,12 @@
 namespace ui {
 
 namespace {
-std::string bonusText(double b) { return "+" + NumberText(b) + "%"; }
+std::string bonusText(double b) {
+  std::string t = "+";
+  t += NumberText(b);
+  t += '%';
+  return t;
+}
 }  // namespace
 
 // --- coin-bonus pill ----------------------------------------------------------------

@@ -81,18 +81,23 @@ std::string Stopwatch::toRemainingString() const {
 
 namespace stopwatch {
 
+namespace {
+// n in at least two digits: 7 is "07", 125 stays "125".
+std::string twoDigits(long n) {
+  std::string s = n < 10 ? "0" : "";
+  s += std::to_string(n);
+  return s;
+}
+}  // namespace
+
 StopwatchPtr New(std::optional<double> seconds) { return std::make_shared<Stopwatch>(seconds); }
 
 std::string format(long n) {
   if (n < 1) return "00:00";
-  std::string minutes = "00";
-  if (n > 59) {
-    long m = n / 60;
-    minutes = (m < 10 ? "0" : "") + std::to_string(m);
-    n %= 60;
-  }
-  std::string secs = (n < 10 ? "0" : "") + std::to_string(n);
-  return minutes + ":" + secs;
+  std::string out = twoDigits(n / 60);
+  out += ':';
+  out += twoDigits(n % 60);
+  return out;
 }
 
 }  // namespace stopwatch

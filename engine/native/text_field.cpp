@@ -33,7 +33,7 @@ int utf8Length(const std::string& s) {
 // The keyboard focus of one runtime, and the routing of text and keys to it.
 class KeyboardFocus {
  public:
-  explicit KeyboardFocus(Runtime& rt) : rt_(rt) {
+  explicit KeyboardFocus(Runtime& rt) {
     rt.addEventListener("text", [this](Event& e) {
       auto* t = dynamic_cast<TextInputEvent*>(&e);
       auto f = field();
@@ -77,7 +77,6 @@ class KeyboardFocus {
   }
 
  private:
-  Runtime& rt_;
   std::weak_ptr<DisplayObject> focus_;
 };
 

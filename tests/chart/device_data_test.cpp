@@ -128,10 +128,8 @@ TEST(ChartRecords, ARecordLackingAnElementItsChartReadsFailsTheChart) {
 TEST(ChartRecords, ConsonantBottomRightTextFollowsTheLanguage) {
   ChartRecord r;
   r.symbol = "ก";
-  r.initialRtgs = "k";
-  r.finalRtgs = "k";
-  r.initialRtgsTh = "ก";
-  r.finalRtgsTh = "ก";
+  r.initialRtgs = r.finalRtgs = std::string("k");  // a moved text: GCC 12 at -O3 misreports these two as = "k" (-Wrestrict)
+  r.initialRtgsTh = r.finalRtgsTh = r.symbol;
   r.cls = "mid";
   EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, Language::English).sound, "k/k");
   EXPECT_EQ(cardTextsFor(r, ChartKind::Consonants, Language::Thai).sound, "ก/ก");
