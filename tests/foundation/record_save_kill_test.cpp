@@ -30,14 +30,14 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A letter record with a drawing of about 150 KB.
+// A letter record with a drawing of about 64 KB.
 LetterRecord bigRecord(int version) {
   LetterRecord r;
   r.id = 3585;
   r.name = "ก";
   r.accurate = version;
   std::string points;
-  for (int i = 0; points.size() < 150000; ++i) points += std::to_string(i * version) + "," + std::to_string(i) + ";";
+  for (int i = 0; points.size() < 64000; ++i) points += std::to_string(i * version) + "," + std::to_string(i) + ";";
   r.drawPoints = points;
   return r;
 }
@@ -61,12 +61,24 @@ int rounds() {
   return n && std::atoi(n) > 0 ? std::atoi(n) : 300;
 }
 
+bool isTemporary(const fs::path& p) { return p.filename().string().rfind("3585.json.tmp-", 0) == 0; }
+
 // Temporary files of interrupted saves: removed, and counted.
 int removeLeftovers(const fs::path& dir) {
   int n = 0;
   for (auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().rfind("3585.json.tmp-", 0) == 0) n += fs::remove(e.path()) ? 1 : 0;
+    if (isTemporary(e.path())) n += fs::remove(e.path()) ? 1 : 0;
   return n;
+}
+
+// Waits (2 s at most) until a save has its temporary file open.
+void waitForATemporaryFile(const fs::path& dir) {
+  const auto until = Clock::now() + std::chrono::seconds(2);
+  while (Clock::now() < until) {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+      if (isTemporary(it->path())) return;
+  }
 }
 
 }  // namespace
@@ -106,7 +118,10 @@ TEST(RecordSaveUnderKill, TheFileIsAlwaysTheOldOrTheNewRecordWhole) {
     char c;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    // Every other kill comes while a temporary file is being written (the
+    // window is short where the flushes cost nothing); the others anywhere.
+    if (round % 2) waitForATemporaryFile(dir);
+    else std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
