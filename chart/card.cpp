@@ -84,6 +84,7 @@ void ChartCard::unloadImage() {
 }
 
 void ChartCard::reset() {
+  playing = false;
   unfocus(false);
   if (photo) setMode(savedMode ? savedMode() : 3);
   if (kind == ChartKind::Numbers) {

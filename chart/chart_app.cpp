@@ -1,6 +1,9 @@
 #include "chart/chart_app.h"
 
+#include <algorithm>
 #include <chrono>
+
+#include "foundation/checked_number.h"
 
 namespace chart {
 
@@ -60,15 +63,15 @@ void ChartApp::startUp(std::shared_ptr<AdsBackend> ads, std::function<double()> 
   o.initialDelay = 1;
   adsHelper = std::make_unique<AdManager>(std::move(ads), std::move(engineNowMs), isSimulator);
   adsHelper->start(o);
-  if (settings.adTimer && wallSeconds() - *settings.adTimer >= config.GUARD_SEC) settings.adTimer.reset();
+  if (settings.adTimer && saturatingSub(wallSeconds(), *settings.adTimer) >= config.GUARD_SEC) settings.adTimer.reset();
   if (!settings.displayMode) settings.displayMode = config.DEFAULT_DISPLAY_MODE;
-  settings.opened = settings.opened.value_or(0) + 1;
+  settings.opened = std::min(saturatingAdd(settings.opened.value_or(0), 1), kMaxLaunches);
   SaveSettings();
 }
 
 std::int64_t ChartApp::GetAdGuardRemainSec() const {
   if (!settings.adTimer) return 0;
-  std::int64_t left = config.GUARD_SEC - (wallSeconds() - *settings.adTimer);
+  std::int64_t left = saturatingSub(config.GUARD_SEC, saturatingSub(wallSeconds(), *settings.adTimer));
   return left > 0 ? left : 0;
 }
 

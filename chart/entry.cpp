@@ -82,7 +82,10 @@ ChartEntry::~ChartEntry() {
   // The app-wide state outlives the entry: it must not call into it.
   App().analytics = nullptr;
   App().wallSeconds = [] { return CurrentUnixSeconds(); };
-  // The scenes go before the audio and the ads they use.
+  // The scenes go before the audio and the ads they use, each through its
+  // destroy, which takes away what it put beside its view (the side menu,
+  // the banner poll).
+  for (const char* name : {"portraitscene", "splashscene"}) scenes_->removeScene(name);
   scenes_.reset();
   if (App().adsHelper) App().adsHelper.reset();
   if (g_current == this) g_current = nullptr;

@@ -1,10 +1,13 @@
 #include "chart/rating_prompt.h"
 
+#include <algorithm>
+
 #include "chart/chart_app.h"
 #include "engine/core/runtime.h"
 #include "engine/native/alert.h"
 #include "engine/native/device.h"
 #include "engine/native/native.h"
+#include "foundation/checked_number.h"
 #include "ui/vparentgate.h"
 
 namespace chart {
@@ -60,9 +63,10 @@ void AskRate() {
   ChartApp& app = App();
   const int opened = app.settings.opened.value_or(0);
   const int nextAsk = app.settings.nextAsk.value_or(2);
-  if (opened == 1) return;
+  // Launch 1 never asks, nor a launch count that has stopped at its top.
+  if (opened == 1 || opened >= kMaxLaunches) return;
   if (opened != nextAsk || app.settings.isRated.value_or(false)) return;
-  app.settings.nextAsk = nextAsk + opened;
+  app.settings.nextAsk = std::min(saturatingAdd(nextAsk, opened), kMaxLaunches);
   app.SaveSettings();
   auto& alerts = engine::Alerts::of(engine::rt());
   if (app.Alert) alerts.cancel(app.Alert);

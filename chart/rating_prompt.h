@@ -4,7 +4,8 @@
 //
 // The schedule moves on (nextAsk = nextAsk + opened, saved) as soon as the
 // prompt shows, before any answer: a prompt cancelled by another alert
-// counts as shown. Any RateMe marks the app rated for good.
+// counts as shown. Any RateMe marks the app rated for good. Both counts stop
+// at kMaxLaunches (chart/settings.h), where the prompt is never due.
 
 #include <functional>
 #include <string>

@@ -1,8 +1,5 @@
 #include "chart/settings.h"
 
-#include <system_error>
-
-#include "engine/io/files.h"
 #include "foundation/record_table.h"
 
 // The chart's record, described once: reading, writing and the kept keys
@@ -17,10 +14,10 @@ const records::Table<chart::ChartSettings>& records::RecordFile<chart::ChartSett
       {
           field("language", &S::language, kLanguageNumbers),
           field("version", &S::version),
-          field("opened", &S::opened),
-          field("nextAsk", &S::nextAsk),
+          field("opened", &S::opened, between(0, chart::kMaxLaunches)),
+          field("nextAsk", &S::nextAsk, between(1, chart::kMaxLaunches)),
           field("isRated", &S::isRated),
-          field("adTimer", &S::adTimer),
+          field("adTimer", &S::adTimer, between(0, chart::kLastAdTimer)),
           // Older builds stored the view mode as a text ("2").
           field("displayMode", &S::displayMode, between(1, 3).alsoAsText()),
       }};
@@ -34,18 +31,14 @@ std::optional<ChartSettings> parseSettings(std::string_view text) { return recor
 
 std::string settingsToJson(const ChartSettings& s) { return records::toJsonText(s); }
 
-// The record goes through the engine's file helpers: whole-file read, and
-// an atomic save (temporary file, flushed, renamed over the record).
-std::optional<ChartSettings> SettingsFile::read() const {
-  auto text = engine::io::readFile(path_);
-  if (!text) return std::nullopt;
-  return parseSettings(*text);
+// The record follows the records' rules: an undecodable file is moved
+// aside, one that cannot be read is left alone and not written over.
+std::optional<ChartSettings> SettingsFile::read(records::LoadStatus* status) const {
+  return records::RecordFile<ChartSettings>::loadFrom(path_, status);
 }
 
 bool SettingsFile::write(const ChartSettings& s) const {
-  std::error_code ec;
-  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-  return engine::io::writeFileAtomic(path_, settingsToJson(s));
+  return records::RecordFile<ChartSettings>::saveTo(s, path_);
 }
 
 }  // namespace chart

@@ -43,6 +43,13 @@ struct Range {
 };
 constexpr Range between(double min, double max) { return {min, max}; }
 
+// Whole numbers up to here are held exactly by a double, and by an int64.
+inline constexpr double kMaxExact = 0x1p53;
+// A count of things (coins, points, milliseconds): never negative.
+constexpr Range count() { return between(0, kMaxExact); }
+// A Unicode code point (a letter's id).
+constexpr Range codePoint() { return between(0, 0x10FFFF); }
+
 // One row of a table.
 template <class R>
 struct Field {
@@ -184,6 +191,15 @@ Field<R> custom(std::string key, std::function<void(R&, const Json*)> read,
 namespace detail {
 Json objectOf(const OtherKeys& keys);
 OtherKeys otherKeysOf(Json object);
+// Arrays and objects nested deeper than this make a text no record: the
+// JSON library copies, writes and compares values recursively, so a deep
+// one (a kept unknown key) would overflow the stack.
+inline constexpr int kMaxDepth = 64;
+// Whether the text nests arrays and objects deeper than limit (strings and
+// their escapes skipped); a scan of the bytes, before any parsing.
+bool nestsDeeperThan(std::string_view text, int limit);
+// The JSON object of a text; nothing for any other JSON, broken text, or
+// nesting deeper than kMaxDepth.
 std::optional<Json> parseObject(std::string_view text);
 std::string textOf(const Json& j);
 }  // namespace detail
@@ -230,12 +246,19 @@ class Table {
 // --- the file functions of records.h, for any record with a table ---------
 
 namespace detail {
-// The text of a record file; nothing when it is missing (logged). A file
-// that cannot be read gives "" (which then does not decode).
-std::optional<std::string> readRecordText(const std::string& fileName);
-// Moves an undecodable record file aside (logged).
-void setAside(const std::string& fileName);
-bool writeRecordText(const std::string& fileName, const std::string& text);
+// The documents path of a record file; nothing for an unsafe name.
+std::optional<std::filesystem::path> documentsPath(const std::string& fileName);
+// The text of a record file; nothing when it is missing (logged, status
+// Missing) or cannot be read (said on stderr, status Unreadable, and the
+// file is kept from being written over).
+std::optional<std::string> readRecordText(const std::filesystem::path& path, LoadStatus& status);
+// Moves an undecodable record file aside (said on stderr); one that cannot
+// be moved is kept from being written over.
+void setAside(const std::filesystem::path& path);
+// The file was read whole: saves may write over it again.
+void readWhole(const std::filesystem::path& path);
+// Atomic save; false when it failed or the file is kept as it was found.
+bool writeRecordText(const std::filesystem::path& path, const std::string& text);
 }  // namespace detail
 
 template <class R>
@@ -249,28 +272,46 @@ std::optional<R> RecordFile<R>::fromJsonText(std::string_view text) {
 }
 
 template <class R>
-std::optional<R> RecordFile<R>::load(const std::string& fileName, LoadStatus* status) {
-  auto set = [&](LoadStatus s) {
-    if (status) *status = s;
-  };
-  auto text = detail::readRecordText(fileName);
-  if (!text) {
-    set(LoadStatus::Missing);
-    return std::nullopt;
+R RecordFile<R>::withinRanges(const R& record) {
+  return table().read(table().write(record));
+}
+
+template <class R>
+std::optional<R> RecordFile<R>::loadFrom(const std::filesystem::path& path, LoadStatus* status) {
+  LoadStatus s = LoadStatus::Loaded;
+  std::optional<R> rec;
+  if (auto text = detail::readRecordText(path, s)) {
+    rec = fromJsonText(*text);
+    if (rec) {
+      detail::readWhole(path);
+    } else {
+      detail::setAside(path);
+      s = LoadStatus::Corrupt;
+    }
   }
-  auto rec = fromJsonText(*text);
-  if (!rec) {
-    detail::setAside(fileName);
-    set(LoadStatus::Corrupt);
-    return std::nullopt;
-  }
-  set(LoadStatus::Loaded);
+  if (status) *status = s;
   return rec;
 }
 
 template <class R>
+std::optional<R> RecordFile<R>::load(const std::string& fileName, LoadStatus* status) {
+  auto path = detail::documentsPath(fileName);
+  if (!path) {
+    if (status) *status = LoadStatus::Missing;
+    return std::nullopt;
+  }
+  return loadFrom(*path, status);
+}
+
+template <class R>
+bool RecordFile<R>::saveTo(const R& record, const std::filesystem::path& path) {
+  return detail::writeRecordText(path, toJsonText(record));
+}
+
+template <class R>
 bool RecordFile<R>::save(const R& record, const std::string& fileName) {
-  return detail::writeRecordText(fileName, toJsonText(record));
+  auto path = detail::documentsPath(fileName);
+  return path && saveTo(record, *path);
 }
 
 }  // namespace records

@@ -1,10 +1,15 @@
 #include "foundation/records.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <set>
 
 #include "engine/io/data.h"
 #include "engine/io/files.h"
+#include "foundation/checked_number.h"
 #include "foundation/global.h"
 #include "foundation/record_table.h"
 
@@ -43,9 +48,7 @@ std::optional<std::int64_t> wholeNumber(const Json& v, const Range& range) {
   } else if (v.is_number_integer()) {
     i = v.get<std::int64_t>();
   } else if (auto d = numberOf(v, range)) {
-    // Only a whole number that an int64 holds (-2^63 <= d < 2^63); NaN fails both.
-    if (*d >= -0x1p63 && *d < 0x1p63 && *d == static_cast<double>(static_cast<std::int64_t>(*d)))
-      i = static_cast<std::int64_t>(*d);
+    i = wholeNumberOf<std::int64_t>(*d);
   }
   if (!i || !inRange(static_cast<double>(*i), range)) return std::nullopt;
   return i;
@@ -89,6 +92,19 @@ Json Plain<SocialId>::to(const SocialId& id) const {
 
 namespace {
 std::string g_lastCorrupt;
+// Record files this run found but could not read (or could not move aside):
+// no save writes over them until one is read whole again.
+std::set<std::string>& keptFiles() {
+  static std::set<std::string> kept;
+  return kept;
+}
+std::string keyOf(const std::filesystem::path& path) { return path.lexically_normal().string(); }
+
+// Keeps a file from being written over, saying why once per file and run.
+void keepAsFound(const std::filesystem::path& path, const std::string& why) {
+  if (!keptFiles().insert(keyOf(path)).second) return;
+  std::cerr << path.string() << ": " << why << "; going on with the defaults, and it is not written over\n";
+}
 }  // namespace
 
 namespace detail {
@@ -108,7 +124,27 @@ std::string moveAside(const std::filesystem::path& file) {
   }
   return {};
 }
+
 }  // namespace
+
+bool nestsDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;  // the escaped character cannot end the string
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
 
 Json objectOf(const OtherKeys& keys) {
   if (keys.json.empty()) return Json::object();
@@ -119,6 +155,7 @@ Json objectOf(const OtherKeys& keys) {
 OtherKeys otherKeysOf(Json object) { return OtherKeys{object.empty() ? std::string() : textOf(object)}; }
 
 std::optional<Json> parseObject(std::string_view text) {
+  if (nestsDeeperThan(text, kMaxDepth)) return std::nullopt;
   auto j = engine::io::parseJson(text);
   if (!j || !j->is_object()) return std::nullopt;
   return j;
@@ -126,25 +163,54 @@ std::optional<Json> parseObject(std::string_view text) {
 
 std::string textOf(const Json& j) { return engine::io::toJsonText(j); }
 
-std::optional<std::string> readRecordText(const std::string& fileName) {
+std::optional<std::filesystem::path> documentsPath(const std::string& fileName) {
   auto path = engine::io::namedPath(fileName, engine::io::Dir::Documents);
-  if (!path || !engine::io::fileExists(*path)) {
-    dbg(fileName + " file not found");
+  if (!path) dbg(fileName + " is no record file name");
+  return path;
+}
+
+std::optional<std::string> readRecordText(const std::filesystem::path& path, LoadStatus& status) {
+  std::error_code ec;
+  const auto type = std::filesystem::status(path, ec).type();
+  if (type == std::filesystem::file_type::not_found) {
+    dbg(path.filename().string() + " file not found");
+    status = LoadStatus::Missing;
     return std::nullopt;
   }
-  return engine::io::readFile(*path).value_or("");
+  std::optional<std::string> text;
+  std::string why = "is not a plain file";
+  if (type == std::filesystem::file_type::regular) {
+    errno = 0;
+    text = engine::io::readFile(path);
+    why = std::string("cannot be read (") + (errno ? std::strerror(errno) : "read error") + ")";
+  } else if (ec) {
+    why = "cannot be reached (" + ec.message() + ")";
+  }
+  if (!text) {
+    keepAsFound(path, why);
+    status = LoadStatus::Unreadable;
+    return std::nullopt;
+  }
+  status = LoadStatus::Loaded;
+  return text;
 }
 
-void setAside(const std::string& fileName) {
-  auto path = engine::io::namedPath(fileName, engine::io::Dir::Documents);
-  g_lastCorrupt = path ? moveAside(*path) : std::string();
-  dbg(fileName + " cannot be read; kept aside as " + (g_lastCorrupt.empty() ? "(not moved)" : g_lastCorrupt));
+void setAside(const std::filesystem::path& path) {
+  g_lastCorrupt = moveAside(path);
+  const std::string name = path.filename().string();
+  if (g_lastCorrupt.empty()) {
+    keepAsFound(path, "holds no record and cannot be moved aside");
+    return;
+  }
+  dbg(name + " cannot be read; kept aside as " + g_lastCorrupt);
+  std::cerr << path.string() << ": holds no record; kept aside as " << g_lastCorrupt << "\n";
 }
 
-bool writeRecordText(const std::string& fileName, const std::string& text) {
-  auto path = engine::io::namedPath(fileName, engine::io::Dir::Documents);
-  if (!path) return false;
-  return engine::io::writeFileAtomic(*path, text);
+void readWhole(const std::filesystem::path& path) { keptFiles().erase(keyOf(path)); }
+
+bool writeRecordText(const std::filesystem::path& path, const std::string& text) {
+  if (keptFiles().count(keyOf(path))) return false;
+  return engine::io::writeFileAtomic(path, text);
 }
 
 }  // namespace detail
@@ -178,16 +244,16 @@ const Table<PlayerRecord>& RecordFile<PlayerRecord>::table() {
                               field("id", &P::id),
                               field("facebookId", &P::facebookId),
                               field("name", &P::name),
-                              field("coins", &P::coins),
-                              field("stars", &P::stars),
-                              field("ranks", &P::ranks),
-                              field("level", &P::level),
-                              field("exp", &P::exp),
-                              field("score", &P::score),
-                              field("writingId", &P::writingId),
-                              field("mapIndex", &P::mapIndex),
+                              field("coins", &P::coins, count()),
+                              field("stars", &P::stars, count()),
+                              field("ranks", &P::ranks, count()),
+                              field("level", &P::level, between(1, kMaxExact)),
+                              field("exp", &P::exp, count()),
+                              field("score", &P::score, count()),
+                              field("writingId", &P::writingId, codePoint()),
+                              field("mapIndex", &P::mapIndex, between(1, kMaxExact)),
                               field("friends", &P::friends),
-                              field("avatarIndex", &P::avatarIndex),
+                              field("avatarIndex", &P::avatarIndex, count()),
                               field("isLoggedIn", &P::isLoggedIn),
                               field("isRateAsked", &P::isRateAsked),
                               field("isRated", &P::isRated),
@@ -204,29 +270,24 @@ const Table<PlayerRecord>& RecordFile<PlayerRecord>::table() {
 
 namespace {
 
-// The letter's id is a number, or the decimal text of one in records moved
-// from the preference store; it is written back in the form it was read.
+// The letter's id is its code point: a number, or the decimal text of one
+// in records moved from the preference store; it is written back in the
+// form it was read. Anything else ("nan", "1e300", 3585.5) is no id.
 void readLetterId(LetterRecord& r, const Json* v) {
   if (!v) return;
-  if (v->is_number()) {
-    r.id = v->get<double>();
-  } else if (v->is_string()) {
-    try {
-      r.id = std::stod(v->get<std::string>());
-      r.idIsText = true;
-    } catch (...) {
-    }
+  if (auto id = kinds::wholeNumber(*v, codePoint().alsoAsText())) {
+    r.id = static_cast<double>(*id);
+    r.idIsText = v->is_string();
   }
 }
 
+// An id that is no code point is left out: it reads back as the default.
 void writeLetterId(const LetterRecord& r, Json& j) {
-  if (!r.idIsText) {
-    j["id"] = r.id;
-    return;
-  }
-  Json n = r.id;
-  if (r.id == static_cast<double>(static_cast<long long>(r.id))) n = static_cast<long long>(r.id);
-  j["id"] = n.dump();
+  const Range range = codePoint();
+  auto id = wholeNumberOf<std::int64_t>(r.id);
+  if (!id || *id < range.min || *id > range.max) return;
+  if (r.idIsText) j["id"] = std::to_string(*id);
+  else j["id"] = *id;
 }
 
 }  // namespace
@@ -238,9 +299,9 @@ const Table<LetterRecord>& RecordFile<LetterRecord>::table() {
                           {
                               custom<L>("id", readLetterId, writeLetterId),
                               field("name", &L::name),
-                              field("score", &L::score),
+                              field("score", &L::score, count()),
                               field("accurate", &L::accurate, between(0, 100)),
-                              field("speed", &L::speed),
+                              field("speed", &L::speed, count()),
                               field("drawPoints", &L::drawPoints),
                               field("isShared", &L::isShared),
                           }};
@@ -252,11 +313,11 @@ const Table<MinigameRecord>& RecordFile<MinigameRecord>::table() {
   using M = MinigameRecord;
   static const Table<M> t{&M::otherKeys,
                           {
-                              field("id", &M::id),
+                              field("id", &M::id, between(1, kMaxExact)),
                               field("title", &M::title),
                               field("instruction", &M::instruction),
                               field("accurate", &M::accurate, between(0, 100)),
-                              field("speed", &M::speed),
+                              field("speed", &M::speed, count()),
                               field("isInstructionShowed", &M::isInstructionShowed),
                           }};
   return t;

@@ -17,11 +17,16 @@
 //    version) are kept in `otherKeys` and written back unchanged.
 // Saving writes the whole record atomically (temporary file, flush, rename).
 //
-// A record file that exists but cannot be read as a JSON object is moved
-// aside as its name plus ".corrupt" (".corrupt2", ... when that is taken)
-// before anything is written over it, so a child's progress is never
-// silently lost; the load then reports Corrupt and the caller goes on with a
-// default record.
+// A record file that exists but cannot be read as a JSON object (junk, a
+// truncated or empty file, invalid UTF-8, a top-level array, or nesting
+// deeper than 64 levels) is moved aside as its name plus ".corrupt"
+// (".corrupt2", ... when that is taken) before anything is written over it,
+// so a child's progress is never silently lost; the load then reports
+// Corrupt and the caller goes on with a default record. A file that is
+// there but cannot be read at all (no permission, not a plain file) is left
+// as it is: the load reports Unreadable, the caller goes on with a default
+// record, and no save of this run writes over that file (nor over a corrupt
+// one that could not be moved aside). Either case is said once on stderr.
 //
 // A new record is a struct in its header and one table in its .cpp:
 //
@@ -46,6 +51,7 @@
 // after which records::loadTable<BadgeRecord>("badge.json") and the other
 // functions below work for it.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -131,7 +137,12 @@ struct MinigameRecord {
 
 namespace records {
 
-enum class LoadStatus { Loaded, Missing, Corrupt };
+enum class LoadStatus {
+  Loaded,
+  Missing,     // no such file
+  Corrupt,     // there, but no record: moved aside
+  Unreadable,  // there, but could not be read: left as it is, and not written over
+};
 
 template <class R>
 class Table;
@@ -144,18 +155,28 @@ struct RecordFile {
   static const Table<R>& table();
   static std::string toJsonText(const R& record);
   static std::optional<R> fromJsonText(std::string_view text);
+  // A file in the documents directory, by name.
   static std::optional<R> load(const std::string& fileName, LoadStatus* status);
   static bool save(const R& record, const std::string& fileName);
+  // A file anywhere (the chart keeps its record under a directory of its own).
+  static std::optional<R> loadFrom(const std::filesystem::path& path, LoadStatus* status);
+  static bool saveTo(const R& record, const std::filesystem::path& path);
+  // The record as its table reads it: every number out of its field's range
+  // back at its default (a record built from another source, such as the
+  // older preference store, passes the same checks as a file).
+  static R withinRanges(const R& record);
 };
 
 // Reads fileName from the documents directory. Missing: nothing (the log
 // gets the name and "file not found"). Corrupt: moved aside, nothing.
+// Unreadable: left as it is, nothing.
 template <class R>
 std::optional<R> loadTable(const std::string& fileName, LoadStatus* status = nullptr) {
   return RecordFile<R>::load(fileName, status);
 }
 // Writes the record whole and atomically; false when it could not be written
-// (the file is then untouched). An unsafe file name is refused.
+// (the file is then untouched). An unsafe file name is refused, and so is a
+// file this run found but could not read.
 template <class R>
 bool saveTable(const R& record, const std::string& fileName) {
   return RecordFile<R>::save(record, fileName);
@@ -169,6 +190,11 @@ std::string toJsonText(const R& record) {
 template <class R>
 std::optional<R> fromJsonText(std::string_view text) {
   return RecordFile<R>::fromJsonText(text);
+}
+
+template <class R>
+R withinRanges(const R& record) {
+  return RecordFile<R>::withinRanges(record);
 }
 
 // The name a corrupt file was last moved to (tests, support).

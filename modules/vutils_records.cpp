@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "engine/prefs/prefs.h"
+#include "foundation/checked_number.h"
 #include "foundation/config.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
@@ -60,10 +62,11 @@ SettingsRecord loadDefaultSettings() {
   s.version = StoredText(pref("version")).value_or(Config().GAME_VERSION);
   if (auto v = StoredNumber(pref("bgmVolume"))) s.bgmVolume = *v / 100;
   if (auto v = StoredNumber(pref("fxVolume"))) s.sfxVolume = *v / 100;
-  s.displayMode = static_cast<int>(numberOr("displayMode", DISPLAY_MIX));
-  s.subtitleMode = static_cast<int>(numberOr("subtitleMode", 1));
+  s.displayMode = wholeNumberOf<int>(numberOr("displayMode", DISPLAY_MIX)).value_or(DISPLAY_MIX);
+  s.subtitleMode = wholeNumberOf<int>(numberOr("subtitleMode", 1)).value_or(1);
   s.rankMode = StoredText(pref("rankMode")).value_or("global");
-  return s;
+  // The store's numbers pass the ranges of the record file.
+  return records::withinRanges(s);
 }
 
 PlayerRecord loadDefaultPlayerData() {
@@ -90,7 +93,7 @@ PlayerRecord loadDefaultPlayerData() {
   p.isRewarded = flagKey("isStartupRewardShowUp");
   p.isJoinAsked = flagKey("isJoinAsked");
   p.isMinigameInstructionShowed = false;
-  return p;
+  return records::withinRanges(p);
 }
 
 LetterRecord createDefaultLetterData(long code) {
@@ -103,7 +106,7 @@ LetterRecord createDefaultLetterData(long code) {
   r.speed = numberOr("t" + c, WRITE_TIME_DEFAULT);
   r.drawPoints = StoredText(pref("p" + c));
   if (Value f = pref("f" + c); has(f)) r.isShared = asFlag(f);
-  return r;
+  return records::withinRanges(r);
 }
 
 MinigameRecord loadDefaultMinigameData(const data::MinigameEntry& e) {
@@ -132,11 +135,10 @@ void transferLetterData() {
     const std::string id = letter->textOr("id", "");
     if (id.empty() || !has(pref("s" + id))) continue;
     LetterRecord r;
-    try {
-      r.id = std::stod(id);
-    } catch (...) {
-      continue;
-    }
+    long code = 0;
+    auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), code);
+    if (ec != std::errc() || end != id.data() + id.size() || code < 0 || code > 0x10FFFF) continue;
+    r.id = static_cast<double>(code);
     r.idIsText = true;
     r.name = letter->textOr("key", "");
     r.score = 0;
@@ -144,7 +146,7 @@ void transferLetterData() {
     r.speed = numberOr("t" + id, WRITE_TIME_DEFAULT);
     r.drawPoints = StoredText(pref("p" + id));
     if (Value f = pref("f" + id); has(f)) r.isShared = asFlag(f);
-    saveTable(r, id + ".json");
+    saveTable(records::withinRanges(r), id + ".json");
     dbg(id + ".json created.");
   }
 }

@@ -153,6 +153,7 @@ TEST_F(CardFixture, CancelAllMidwayThenResetRestoresTheRestingLook) {
   h.advance(3000);
   EXPECT_TRUE(card->playing);  // the after step was stopped: the chart resets it
   card->reset();
+  EXPECT_FALSE(card->playing);
   EXPECT_DOUBLE_EQ(card->photo->alpha(), 0.125);
   EXPECT_DOUBLE_EQ(card->symbolTxt->alpha(), 1);
 }

@@ -432,3 +432,30 @@ TEST_F(ChartFlow, TheWallFadesAwayEvenWhenATabTapCancelsTheKit) {
   h.advance(600);
   EXPECT_EQ(h.find("chart.wall"), nullptr);
 }
+
+TEST_F(ChartFlow, ARelaunchInOneProcessLeavesNothingOfTheLastRunBehind) {
+  // Every display object on the stage, and every running timer and transition.
+  std::function<std::size_t(const engine::DisplayObject&)> objects = [&](const engine::DisplayObject& o) {
+    std::size_t n = 1;
+    if (auto* g = dynamic_cast<const engine::Group*>(&o))
+      for (std::size_t i = 0; i < g->numChildren(); ++i) n += objects(*g->child(i));
+    return n;
+  };
+  auto left = [&] {
+    return std::tuple{objects(h.stage()), h.rt().timers().count(), h.rt().transitions().count()};
+  };
+  std::optional<decltype(left())> afterFirst;
+  for (int run = 0; run < 3; ++run) {
+    ResetApp();
+    launchToChart();
+    ASSERT_NE(h.find("sideMenu"), nullptr);
+    entry.reset();
+    h.frame();
+    EXPECT_EQ(h.find("sideMenu"), nullptr) << run;
+    EXPECT_EQ(std::get<1>(left()), 0u) << run;
+    EXPECT_EQ(std::get<2>(left()), 0u) << run;
+    // The stage's standing layers stay from the first run on; nothing else.
+    if (!afterFirst) afterFirst = left();
+    EXPECT_EQ(left(), *afterFirst) << run;
+  }
+}

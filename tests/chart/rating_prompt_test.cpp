@@ -162,3 +162,20 @@ TEST_F(RatingPrompt, OnADesktopTheStoresWebPagesAreOpenedAndRecorded) {
   EXPECT_EQ(moreAppsURL().rfind("https://", 0), 0u);
   EXPECT_TRUE(saved()->isRated.value_or(false));
 }
+
+TEST_F(RatingPrompt, LaunchCountsNearTheTopNeitherWrapNorAskOnEveryLaunch) {
+  // Launch 2000000000 is due: the next ask would lie past any launch count.
+  launch(R"({"language":1,"version":"1.3.5","opened":1999999999,"nextAsk":2000000000})");
+  EXPECT_TRUE(App().Alert);
+  EXPECT_EQ(saved()->opened, 2000000000);
+  EXPECT_EQ(saved()->nextAsk, kMaxLaunches);
+  // The count stops at its top, where nothing is due any more.
+  launch(R"({"language":1,"version":"1.3.5","opened":2147483646,"nextAsk":2147483647})");
+  EXPECT_FALSE(App().Alert);
+  for (int run = 0; run < 2; ++run) {
+    launch("");  // the saved file as it is
+    EXPECT_FALSE(App().Alert);
+    EXPECT_EQ(saved()->opened, kMaxLaunches);
+    EXPECT_EQ(saved()->nextAsk, kMaxLaunches);
+  }
+}

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <limits>
 
 #include "chart/chart_app.h"
 #include "chart/settings.h"
 #include "engine/io/files.h"
+#include "tests/support/child_process.h"
 #include "tests/support/harness.h"
 
 using namespace chart;
@@ -45,10 +49,33 @@ TEST(ChartSettingsRead, TheChartNumbersItsLanguagesTheOtherWayFromTheGame) {
   const char* file = R"({"language":2,"version":"1.3.5"})";
   EXPECT_EQ(parseSettings(file)->language, THAI);
   EXPECT_EQ(records::fromJsonText<SettingsRecord>(file)->language, Language::English);
-  // Epoch seconds keep every digit; a time no integer holds is no time.
-  EXPECT_EQ(parseSettings(R"({"adTimer":9007199254740993})")->adTimer, 9007199254740993);
-  EXPECT_FALSE(parseSettings(R"({"adTimer":1e300})")->adTimer);
-  EXPECT_FALSE(parseSettings(R"({"adTimer":18446744073709551615})")->adTimer);
+}
+
+TEST(ChartSettingsRead, EachNumberLiesWithinWhatItsFieldMeans) {
+  // A launch count is never negative and fits an int; a time lies between
+  // 1970 and 3000, read as an integer to the second.
+  struct Case {
+    const char* json;
+    std::optional<int> opened, nextAsk;
+    std::optional<std::int64_t> adTimer;
+  } cases[] = {
+      {R"({"opened":0,"nextAsk":1,"adTimer":0})", 0, 1, 0},
+      {R"({"opened":2147483647,"nextAsk":2147483647,"adTimer":32503680000})", 2147483647, 2147483647, 32503680000},
+      {R"({"opened":-1,"nextAsk":0,"adTimer":-1})", {}, {}, {}},
+      {R"({"opened":2147483648,"nextAsk":-2147483648,"adTimer":32503680001})", {}, {}, {}},
+      {R"({"adTimer":-9223372036854775808})", {}, {}, {}},
+      {R"({"adTimer":9223372036854775807})", {}, {}, {}},
+      {R"({"adTimer":18446744073709551615})", {}, {}, {}},
+      {R"({"opened":1e300,"nextAsk":-1e300,"adTimer":1e300})", {}, {}, {}},
+      {R"({"opened":3.0,"nextAsk":4.5,"adTimer":1767225600.0})", 3, {}, 1767225600},
+  };
+  for (const Case& c : cases) {
+    auto s = parseSettings(c.json);
+    ASSERT_TRUE(s) << c.json;
+    EXPECT_EQ(s->opened, c.opened) << c.json;
+    EXPECT_EQ(s->nextAsk, c.nextAsk) << c.json;
+    EXPECT_EQ(s->adTimer, c.adTimer) << c.json;
+  }
 }
 
 TEST(ChartSettingsRead, NonObjectsAndBrokenTextDoNotDecode) {
@@ -171,6 +198,105 @@ TEST_F(AppFixture, AdGuardExpiresAtExactlyFourHours) {
     EXPECT_EQ(onDisk()->adTimer.has_value(), c.kept) << c.ago;
     EXPECT_EQ(app().GetAdGuardRemainSec(), c.remain) << c.ago;
   }
+}
+
+TEST_F(AppFixture, NumbersAtTheEdgesNeitherWrapNorStopTheLaunch) {
+  constexpr std::int64_t kLow = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kHigh = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    std::string fields;
+    std::int64_t wallClock;
+    int opened;  // after the launch, in memory and on disk
+    std::optional<std::int64_t> adTimer;
+    std::int64_t remain;
+  } cases[] = {
+      {R"("opened":2147483647)", 1767225600, kMaxLaunches, {}, 0},  // stays at the top
+      {R"("opened":2147483646)", 1767225600, kMaxLaunches, {}, 0},
+      {R"("opened":-7)", 1767225600, 1, {}, 0},  // no count: the first launch
+      {R"("opened":4,"adTimer":-9223372036854775808)", 1767225600, 5, {}, 0},
+      {R"("opened":4,"adTimer":32503680000)", 1767225600, 5, 32503680000, 32503680000 - 1767225600 + 14400},
+      // A wall clock at the ends of its range: the guard's sums stop there.
+      {R"("opened":4,"adTimer":0)", kLow, 5, 0, kHigh},
+      {R"("opened":4,"adTimer":32503680000)", kHigh, 5, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    wall = c.wallClock;
+    writeFile(R"({"language":1,"version":"1.3.5",)" + c.fields + "}");
+    startUp();
+    EXPECT_EQ(app().settings.opened, c.opened) << c.fields;
+    EXPECT_EQ(app().settings.adTimer, c.adTimer) << c.fields;
+    EXPECT_EQ(app().GetAdGuardRemainSec(), c.remain) << c.fields;
+    auto s = onDisk();
+    ASSERT_TRUE(s) << c.fields;
+    EXPECT_EQ(s->opened, c.opened) << c.fields;
+    EXPECT_EQ(s->adTimer, c.adTimer) << c.fields;
+  }
+}
+
+TEST_F(AppFixture, AFileThatHoldsNoRecordIsKeptAsideOnceAndTheDefaultsWritten) {
+  const std::string tooDeep = R"({"later":)" + std::string(10000, '[') + std::string(10000, ']') + "}";
+  const std::string cases[] = {
+      "",
+      "junk",
+      std::string("{\"language\":1,\0\"version\":\"1.3.5\"}", 33),  // a NUL byte
+      R"({"language":2,"version":"1.3.5","opened":4)",                 // cut short
+      R"([{"language":2,"version":"1.3.5"}])",                         // an array, not an object
+      "{\"language\":2,\"version\":\"1.3\xff\xfe\"}",                    // invalid UTF-8
+      tooDeep,
+      std::string(50 << 20, '#'),  // 50 MB of junk
+  };
+  for (const std::string& bytes : cases) {
+    const std::string label = bytes.substr(0, 40);
+    SetUp();
+    std::filesystem::remove(dir / "settings.json.corrupt");
+    writeFile(bytes);
+    testing::internal::CaptureStderr();
+    startUp();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(engine::io::readFile(dir / "settings.json.corrupt") == bytes) << label;
+    EXPECT_EQ(testing_support::linesWith(err, "settings.json"), 1) << label << err;
+    auto s = onDisk();
+    ASSERT_TRUE(s) << label;
+    EXPECT_EQ(s->language, ENGLISH) << label;
+    EXPECT_EQ(s->opened, 1) << label;
+    EXPECT_EQ(s->version, "1.3.5") << label;
+    EXPECT_TRUE(app().languageChoiceForced()) << label;
+  }
+}
+
+TEST_F(AppFixture, AFileThatCannotBeReadIsLeftAsItIsAndNeverWrittenOver) {
+  const std::string kept = R"({"language":2,"version":"1.0","opened":40})";
+  writeFile(kept);
+  // The child may write into the directory but not read the record.
+  std::filesystem::permissions(dir, std::filesystem::perms::all);
+  ::chmod((dir / "settings.json").c_str(), 0);
+  auto child = testing_support::runUnprivileged([this] {
+    SetUp();
+    startUp();
+    app().SaveSettings();  // a language choice would save again
+    // The run goes on with the defaults.
+    return app().settings.opened == 1 && app().language() == ENGLISH && app().languageChoiceForced() ? 0 : 1;
+  });
+  EXPECT_EQ(child.exitCode, 0) << child.err;
+  EXPECT_EQ(testing_support::linesWith(child.err, "settings.json"), 1) << child.err;
+  EXPECT_EQ(engine::io::readFile(dir / "settings.json"), kept);
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"settings.json"});  // nothing aside, no temporary file
+
+  // A directory where the record should be: not a file, left as it is.
+  std::filesystem::remove(dir / "settings.json");
+  std::filesystem::create_directory(dir / "settings.json");
+  SetUp();
+  testing::internal::CaptureStderr();
+  startUp();
+  app().SaveSettings();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(testing_support::linesWith(err, "settings.json"), 1) << err;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "settings.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "settings.json.corrupt"));
+  EXPECT_EQ(app().settings.opened, 1);
 }
 
 TEST_F(AppFixture, BackKeyNeedsADownFirstAndARemovedOwnersHandlerNeverRuns) {

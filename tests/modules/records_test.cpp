@@ -2,6 +2,9 @@
 // rules, caps, tolerant reading and a corrupt file kept aside.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cmath>
 #include <fstream>
 
 #include "engine/io/files.h"
@@ -12,6 +15,7 @@
 #include "foundation/profiler.h"
 #include "foundation/xml_loader.h"
 #include "modules/vutils.h"
+#include "tests/support/child_process.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -389,6 +393,137 @@ TEST_F(RecordsTest, ACorruptFileIsKeptAsideBeforeTheDefaultIsWritten) {
   EXPECT_EQ(st, records::LoadStatus::Corrupt);
   EXPECT_FALSE(vutils::loadTable<LetterRecord>("3585.json", &st));
   EXPECT_EQ(st, records::LoadStatus::Missing);
+}
+
+// Arrays and objects nested deeper than 64 make no record: the JSON library
+// copies and writes kept keys recursively, and 10,000 levels overflowed the
+// stack. Brackets inside texts are no nesting.
+TEST_F(RecordsTest, ADocumentNestedTooDeepIsNoRecordAndIsKeptAside) {
+  auto under = [](const std::string& key, int depth) {
+    return "{\"" + key + "\":" + std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']') + "}";
+  };
+  for (int depth : {10000, 20000, 64}) {
+    EXPECT_FALSE(records::fromJsonText<SettingsRecord>(under("later", depth))) << depth;
+    EXPECT_FALSE(records::fromJsonText<PlayerRecord>(under("later", depth))) << depth;
+    EXPECT_FALSE(records::fromJsonText<LetterRecord>(under("id", depth))) << depth;
+    EXPECT_FALSE(records::fromJsonText<MinigameRecord>(under("title", depth))) << depth;
+  }
+  // 63 levels under the record's own object: 64 in all, kept and written back.
+  auto r = records::fromJsonText<PlayerRecord>(under("later", 63));
+  ASSERT_TRUE(r);
+  const std::string kept = under("later", 63);
+  EXPECT_NE(records::toJsonText(*r).find(kept.substr(1, kept.size() - 2)), std::string::npos);
+  const std::string inText = R"({"name":")" + std::string(10000, '[') + R"(\"{{"})";
+  EXPECT_EQ(records::fromJsonText<PlayerRecord>(inText)->name, std::string(10000, '[') + "\"{{");
+
+  write(docs / "player.json", under("later", 10000));
+  records::LoadStatus st;
+  EXPECT_FALSE(vutils::loadTable<PlayerRecord>("player.json", &st));
+  EXPECT_EQ(st, records::LoadStatus::Corrupt);
+  EXPECT_EQ(read(docs / "player.json.corrupt"), under("later", 10000));
+}
+
+// Numbers out of what their field means take the field's default, so no
+// conversion to an integer later on (a file name, an index) meets 1e300.
+TEST(RecordTables, NumbersOutOfTheirFieldsMeaningTakeTheDefault) {
+  struct LetterCase {
+    const char* id;
+    double read;
+    bool asText;
+  } letters[] = {
+      {R"("3585")", 3585, true}, {"3585", 3585, false}, {"3585.0", 3585, false}, {R"("nan")", 0, false},
+      {R"("NaN")", 0, false},    {R"("inf")", 0, false}, {R"("1e300")", 0, false}, {"1e300", 0, false},
+      {"-1e300", 0, false},      {R"("3585abc")", 0, false}, {R"(" 3585")", 0, false}, {"3585.5", 0, false},
+      {"-1", 0, false},          {"1114112", 0, false},  {R"("")", 0, false},      {"null", 0, false},
+  };
+  for (const LetterCase& c : letters) {
+    const std::string json = std::string(R"({"id":)") + c.id + "}";
+    auto r = records::fromJsonText<LetterRecord>(json);
+    ASSERT_TRUE(r) << json;
+    EXPECT_EQ(r->id, c.read) << json;
+    EXPECT_EQ(r->idIsText, c.asText) << json;
+    const std::string out = records::toJsonText(*r);
+    EXPECT_EQ(out.find("null"), std::string::npos) << json << " -> " << out;
+    EXPECT_EQ(records::fromJsonText<LetterRecord>(out)->id, c.read) << out;
+  }
+  // An id that is no code point, set in memory, is left out on writing.
+  LetterRecord nan;
+  nan.id = std::nan("");
+  nan.idIsText = true;
+  EXPECT_EQ(records::toJsonText(nan).find("\"id\""), std::string::npos);
+
+  auto p = records::fromJsonText<PlayerRecord>(
+      R"({"coins":1e300,"stars":-1,"ranks":1e16,"level":0,"exp":-0.5,"score":1e300,)"
+      R"("writingId":1e300,"mapIndex":-3,"avatarIndex":-1e300})");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->coins, 0);
+  EXPECT_EQ(p->stars, 0);
+  EXPECT_EQ(p->ranks, 0);
+  EXPECT_EQ(p->level, 1);
+  EXPECT_EQ(p->exp, 0);
+  EXPECT_FALSE(p->score);  // to be recomputed
+  EXPECT_EQ(p->writingId, 3585);
+  EXPECT_EQ(p->mapIndex, 1);
+  EXPECT_EQ(p->avatarIndex, 0);
+  auto m = records::fromJsonText<MinigameRecord>(R"({"id":1e300,"speed":-1,"accurate":1e300})");
+  EXPECT_EQ(m->id, 0);
+  EXPECT_EQ(m->speed, 999999);
+  auto l = records::fromJsonText<LetterRecord>(R"({"score":-5,"speed":1e300})");
+  EXPECT_EQ(l->score, 0);
+  EXPECT_EQ(l->speed, 999999);
+}
+
+TEST_F(RecordsTest, NumbersMovedFromTheStorePassTheSameRanges) {
+  auto store = openStore();
+  store->setMany({{"displayMode", 1e300}, {"subtitleMode", -1e300}, {"bgmVolume", 1e300}, {"coins", -5.0},
+                  {"stars", 1e300}, {"playerLevel", 0.0}, {"s3585", 1e300}, {"t3585", -1.0}});
+  auto s = vutils::loadDefaultSettings();
+  EXPECT_EQ(s.displayMode, 3);
+  EXPECT_EQ(s.subtitleMode, 1);
+  EXPECT_EQ(s.bgmVolume, 0.8);
+  auto p = vutils::loadDefaultPlayerData();
+  EXPECT_EQ(p.coins, 0);
+  EXPECT_EQ(p.stars, 0);
+  EXPECT_EQ(p.level, 1);
+  auto l = vutils::createDefaultLetterData(3585);
+  EXPECT_EQ(l.accurate, 0);
+  EXPECT_EQ(l.speed, 999999);
+}
+
+// A record file that is there but cannot be read is left where it is and
+// no save of the run writes over it; it is said once on stderr.
+TEST_F(RecordsTest, AFileThatCannotBeReadIsLeftAsItIsAndNeverWrittenOver) {
+  fs::create_directory(docs / "player.json");  // not a plain file
+  testing::internal::CaptureStderr();
+  records::LoadStatus st;
+  EXPECT_FALSE(vutils::loadTable<PlayerRecord>("player.json", &st));
+  EXPECT_EQ(st, records::LoadStatus::Unreadable);
+  EXPECT_FALSE(vutils::saveTable(PlayerRecord{}, "player.json"));
+  EXPECT_FALSE(vutils::loadTable<PlayerRecord>("player.json", &st));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(testing_support::linesWith(err, "player.json"), 1) << err;
+  EXPECT_TRUE(fs::is_directory(docs / "player.json"));
+  EXPECT_FALSE(fs::exists(docs / "player.json.corrupt"));
+}
+
+TEST_F(RecordsTest, AStartWithARecordItMayNotReadRunsOnDefaultsAndLeavesTheFile) {
+  writeLetterResources();
+  const std::string kept = R"({"coins":120,"stars":7})";
+  write(docs / "settings.json", R"({"language":1,"version":"0.0.1"})");
+  write(docs / "player.json", kept);
+  fs::permissions(docs, fs::perms::all);
+  ::chmod((docs / "player.json").c_str(), 0);
+  auto child = testing_support::runUnprivileged([] {
+    vutils::LoadOrMigrateRecords();
+    vutils::addCoins(5);
+    return Global().player && Global().player->coins == 5 ? 0 : 1;
+  });
+  EXPECT_EQ(child.exitCode, 0) << child.err;
+  EXPECT_EQ(testing_support::linesWith(child.err, "player.json"), 1) << child.err;
+  ::chmod((docs / "player.json").c_str(), 0644);
+  EXPECT_EQ(read(docs / "player.json"), kept);
+  EXPECT_FALSE(fs::exists(docs / "player.json.corrupt"));
 }
 
 TEST_F(RecordsTest, ProfileStoreGettersSettersAndCaps) {
