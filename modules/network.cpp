@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/numeric.h"
 #include "engine/core/runtime.h"
 #include "engine/io/codec.h"
 #include "engine/io/files.h"
@@ -139,7 +140,9 @@ void SetNameLookup(NameLookup lookup) { nameLookup() = std::move(lookup); }
 bool TestTcpConnection(const std::string& host, int port, double timeoutMs) {
   // One deadline for the whole probe: the lookup and every address tried.
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::microseconds(static_cast<long long>(std::max(0.0, timeoutMs) * 1000));
+  // At most a day: a NaN or an infinity gives no time at all.
+  const double ms = std::clamp(timeoutMs, 0.0, 86400000.0);
+  const auto deadline = Clock::now() + std::chrono::microseconds(engine::checkedCast(ms * 1000, 0LL));
   addrinfo* res = lookUp(host, port, deadline);
   if (!res) return false;
   bool ok = false;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/numeric.h"
 #include "engine/prefs/prefs.h"
 #include "foundation/config.h"
 #include "foundation/constants.h"
@@ -55,12 +56,12 @@ PlayerRecord* currentPlayer() {
 
 SettingsRecord loadDefaultSettings() {
   SettingsRecord s;
-  if (auto l = StoredNumber(pref("language"))) s.language = static_cast<int>(*l);
+  if (auto l = StoredNumber(pref("language"))) s.language = engine::checkedCast(*l, s.language);
   s.version = StoredText(pref("version")).value_or(Config().GAME_VERSION);
   if (auto v = StoredNumber(pref("bgmVolume"))) s.bgmVolume = *v / 100;
   if (auto v = StoredNumber(pref("fxVolume"))) s.sfxVolume = *v / 100;
-  s.displayMode = static_cast<int>(numberOr("displayMode", DISPLAY_MIX));
-  s.subtitleMode = static_cast<int>(numberOr("subtitleMode", 1));
+  s.displayMode = engine::checkedCast(numberOr("displayMode", DISPLAY_MIX), int{DISPLAY_MIX});
+  s.subtitleMode = engine::checkedCast(numberOr("subtitleMode", 1), 1);
   s.rankMode = StoredText(pref("rankMode")).value_or("global");
   return s;
 }
@@ -114,7 +115,7 @@ MinigameRecord loadDefaultMinigameData(const data::MinigameEntry& e) {
   return r;
 }
 
-static std::string numberName(double id) { return std::to_string(static_cast<long long>(id)); }
+static std::string numberName(double id) { return std::to_string(engine::checkedCast(id, 0LL)); }
 
 void saveLetter(const LetterRecord& r) { saveTable(r, numberName(r.id) + ".json"); }
 std::optional<LetterRecord> loadLetter(long code) { return loadTable<LetterRecord>(std::to_string(code) + ".json"); }
@@ -172,10 +173,10 @@ double caculateTotalWriteScore() {
     const int checkpoints = static_cast<int>(LoadLetterData(code).sensors.size());
     r->score = WriteScore(r->accurate, r->speed, checkpoints);
     saveLetter(*r);
-    dbg(id + " " + std::to_string(static_cast<long long>(r->score)));
+    dbg(id + " " + std::to_string(engine::checkedCast(r->score, 0LL)));
     total += r->score;
   }
-  dbg("Total score " + std::to_string(static_cast<long long>(total)));
+  dbg("Total score " + std::to_string(engine::checkedCast(total, 0LL)));
   return total;
 }
 
