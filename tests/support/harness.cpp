@@ -1,5 +1,8 @@
 #include "tests/support/harness.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <random>
 
@@ -13,6 +16,14 @@ std::filesystem::path makeTempDir(const std::string& prefix) {
     if (std::filesystem::create_directory(p, ec)) return p;
   }
   throw std::runtime_error("cannot make a temporary directory");
+}
+
+long endedProcessId() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  if (child < 0) throw std::runtime_error("cannot start a process");
+  ::waitpid(child, nullptr, 0);
+  return child;
 }
 
 Harness::Harness(HarnessOptions opts) {

@@ -60,4 +60,7 @@ class Harness {
 // A fresh, empty directory under the system's temporary directory.
 std::filesystem::path makeTempDir(const std::string& prefix);
 
+// The id of a process that has just ended (a child that exited and was reaped).
+long endedProcessId();
+
 }  // namespace testing_support
