@@ -9,6 +9,8 @@
 #include <sstream>
 #include <variant>
 
+#include "engine/net/http.h"
+
 namespace {
 
 using Field = std::variant<std::string AppConfig::*, bool AppConfig::*, int AppConfig::*, Secret AppConfig::*>;
@@ -139,17 +141,7 @@ std::unique_ptr<AppConfig>& running() {
 
 std::ostream& operator<<(std::ostream& os, const Secret& s) { return os << (s.empty() ? "(unset)" : "(hidden)"); }
 
-bool IsAllowedServiceAddress(const std::string& url) {
-  if (url.rfind("https://", 0) == 0) return url.size() > 8;
-  if (url.rfind("http://", 0) != 0) return false;
-  std::string rest = url.substr(7);
-  for (const char* host : {"127.0.0.1", "localhost", "[::1]"}) {
-    std::string h = host;
-    if (rest.rfind(h, 0) == 0 && (rest.size() == h.size() || rest[h.size()] == ':' || rest[h.size()] == '/'))
-      return true;
-  }
-  return false;
-}
+bool IsAllowedServiceAddress(const std::string& url) { return engine::net::isAllowedAddress(url); }
 
 AppConfig ParseConfig(const std::string& jsonText, const EnvReader& env, ConfigReport* report) {
   AppConfig c;

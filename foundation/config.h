@@ -101,5 +101,6 @@ void LoadConfig(const std::string& resourceDir);
 // Replaces the running configuration (tests).
 void SetConfig(AppConfig c);
 
-// True for an address the app may call: https://, or http:// on a loopback host.
+// True for an address the app may call: https://, or http:// on a loopback
+// host, judged on the host libcurl would really use (engine::net::isAllowedAddress).
 bool IsAllowedServiceAddress(const std::string& url);

@@ -26,6 +26,8 @@ std::string jsonText(const nlohmann::json& j, const char* key) {
 HttpSocial::HttpSocial(Runtime& rt, net::Http& http, std::optional<std::string> endpoint)
     : rt_(rt), http_(http), endpoint_(endpoint ? *endpoint : net::host("social").value_or("")) {
   while (!endpoint_.empty() && endpoint_.back() == '/') endpoint_.pop_back();
+  // The access token goes there: only to an allowed address.
+  if (!endpoint_.empty() && !net::isAllowedAddress(endpoint_)) endpoint_.clear();
 }
 
 bool HttpSocial::unavailable(const std::string& type, const SocialListener& fn, const std::string& why) {

@@ -2,8 +2,9 @@
 // The social network: login with permissions, requests ("me" gives the id
 // and name), photo posts, app-request dialogs and logout. Every result comes
 // as an event on the event thread, later. The HTTP client speaks to the
-// endpoint given by the setting "social" (net::host); without one, every call
-// fails quietly with an error event and the app goes on.
+// endpoint given by the setting "social" (net::host); without one (or with an
+// address that is not allowed, see net::isAllowedAddress), every call fails
+// quietly with an error event and the app goes on.
 //
 // Wire form (our own endpoint):
 //   POST {endpoint}/login         form "permissions=a,b"  -> {"token": "..."}

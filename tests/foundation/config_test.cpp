@@ -122,8 +122,20 @@ TEST(Config, AllowedAddresses) {
     bool ok;
   } cases[] = {{"https://x.example", true},     {"http://x.example", false},   {"http://localhost:80/a", true},
                {"http://127.0.0.1", true},      {"http://127.0.0.1.evil", false}, {"http://localhost.evil", false},
-               {"file:///etc/passwd", false},   {"https://", false},           {"http://[::1]:9/", true}};
+               {"file:///etc/passwd", false},   {"https://", false},           {"http://[::1]:9/", true},
+               {"http://127.0.0.1:80@example.com/", false}, {"http://localhost:x@example.com/", false},
+               {"http://[::1]:@example.com/", false},      {"https:///", false}};
   for (const auto& c : cases) EXPECT_EQ(IsAllowedServiceAddress(c.url), c.ok) << c.url;
+}
+
+TEST(Config, AnAddressGoingElsewhereThanItsTextSaysKeepsTheDefault) {
+  ConfigReport report;
+  AppConfig c = ParseConfig(R"({"SERVER_URL": "http://127.0.0.1:80@example.com/"})",
+                            envOf({{"APP_TTS_URL", "http://localhost:x@example.com/"}}), &report);
+  AppConfig def;
+  EXPECT_EQ(c.SERVER_URL, def.SERVER_URL);
+  EXPECT_EQ(c.TTS_URL, def.TTS_URL);
+  EXPECT_EQ(report.warnings.size(), 2u);
 }
 
 TEST(Config, MalformedFileGivesDefaults) {
