@@ -1,5 +1,6 @@
 #include "ui/event_scoreboard.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
@@ -29,25 +30,27 @@ std::shared_ptr<engine::Text> field(engine::Group& g, double rightX) {
 
 engine::net::Http* httpOf(const ScoreboardOptions& o) { return o.http ? o.http : Global().http; }
 
-// The seconds of a time-left reply: a JSON object whose "seconds" is a
-// number (or a text holding only a number).
-std::optional<double> secondsOf(const std::string& body) {
+}  // namespace
+
+std::optional<double> TimeLeftSeconds(const std::string& body) {
   auto j = nlohmann::json::parse(body, nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("seconds")) return std::nullopt;
   const auto& s = j["seconds"];
-  if (s.is_number()) return s.get<double>();
+  std::optional<double> v;
+  if (s.is_number()) v = s.get<double>();
   if (s.is_string()) {
     const std::string& t = s.get_ref<const std::string&>();
     std::size_t used = 0;
     try {
-      double v = std::stod(t, &used);
-      if (used == t.size()) return v;
+      double d = std::stod(t, &used);
+      if (used == t.size()) v = d;
     } catch (...) {
     }
   }
-  return std::nullopt;
+  // "nan", "inf" and 1e999 are no time: the countdown would never end.
+  if (v && !std::isfinite(*v)) return std::nullopt;
+  return v;
 }
-}  // namespace
 
 std::shared_ptr<TogglableScoreboard> GameUi::createTogglableScoreboard(const ScoreboardOptions& o) {
   auto b = std::make_shared<TogglableScoreboard>(o);
@@ -176,7 +179,7 @@ void TogglableScoreboard::onTimeLeft(bool networkError, int status, const std::s
     SafeExecute(opts_.onServerError);
     return;
   }
-  std::optional<double> secs = status >= 200 && status < 300 ? secondsOf(body) : std::nullopt;
+  std::optional<double> secs = status >= 200 && status < 300 ? TimeLeftSeconds(body) : std::nullopt;
   if (!secs) {
     setTime(error);
     return;

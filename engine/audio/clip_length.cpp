@@ -127,10 +127,14 @@ std::optional<double> oggLength(const std::string& d) {
 
 std::optional<double> clipLengthMs(const std::filesystem::path& file) {
   auto d = io::readFile(file);
-  if (!d || d->size() < 12) return std::nullopt;
-  if (d->compare(0, 4, "RIFF") == 0 && d->compare(8, 4, "WAVE") == 0) return wavLength(*d);
-  if (d->compare(0, 4, "OggS") == 0) return oggLength(*d);
-  return mp3Length(*d);
+  return d ? clipLengthOfBytes(*d) : std::nullopt;
+}
+
+std::optional<double> clipLengthOfBytes(const std::string& d) {
+  if (d.size() < 12) return std::nullopt;
+  if (d.compare(0, 4, "RIFF") == 0 && d.compare(8, 4, "WAVE") == 0) return wavLength(d);
+  if (d.compare(0, 4, "OggS") == 0) return oggLength(d);
+  return mp3Length(d);
 }
 
 }  // namespace engine::audio

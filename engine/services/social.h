@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -37,6 +38,14 @@ struct SocialEvent {
   std::string id, name;   // "me" requests
 };
 using SocialListener = std::function<void(const SocialEvent&)>;
+
+// What the replies of our endpoint say (any bytes: a reply is outside input).
+// A field is a text or a whole number; "" when missing or of another kind.
+std::string loginToken(std::string_view body);  // the login's "token"
+struct SocialUser {
+  std::string id, name;
+};
+SocialUser socialUser(std::string_view body);   // a "me" reply's "id" and "name"
 
 class SocialClient {
  public:
