@@ -32,7 +32,7 @@ std::optional<double> wavLength(const std::string& d) {
       std::uint64_t bytes = size < avail ? size : avail;  // a truncated file plays what it holds
       return static_cast<double>(bytes) * 1000.0 / byteRate;
     }
-    pos += 8 + size + (size & 1);
+    pos += 8 + std::size_t{size} + (size & 1);  // in size_t: a chunk size near 4 GiB must not wrap to 0
   }
   return std::nullopt;
 }
