@@ -11,11 +11,14 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <ctime>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/numeric.h"
 #include "engine/core/runtime.h"
@@ -76,6 +79,26 @@ std::optional<std::string> URLEncode(const std::optional<std::string>& text) {
 }
 
 std::string URLDecode(const std::string& text) { return engine::io::formUnescape(text); }
+
+std::optional<double> TimeLeftSeconds(const std::string& body) {
+  auto j = nlohmann::json::parse(body, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("seconds")) return std::nullopt;
+  const auto& s = j["seconds"];
+  std::optional<double> v;
+  if (s.is_number()) v = s.get<double>();
+  if (s.is_string()) {
+    const std::string& t = s.get_ref<const std::string&>();
+    std::size_t used = 0;
+    try {
+      double d = std::stod(t, &used);
+      if (used == t.size()) v = d;
+    } catch (...) {
+    }
+  }
+  // "nan", "inf" and 1e999 are no time: the countdown would never end.
+  if (v && !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
 
 // --- digests, online tests and downloads ---------------------------------------
 

@@ -1,8 +1,5 @@
 #include "ui/event_scoreboard.h"
 
-#include <cmath>
-#include <nlohmann/json.hpp>
-
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/mask.h"
@@ -10,6 +7,7 @@
 #include "foundation/config.h"
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
+#include "modules/network.h"
 #include "foundation/global.h"
 #include "modules/numbers.h"
 #include "modules/safe.h"
@@ -32,25 +30,6 @@ engine::net::Http* httpOf(const ScoreboardOptions& o) { return o.http ? o.http :
 
 }  // namespace
 
-std::optional<double> TimeLeftSeconds(const std::string& body) {
-  auto j = nlohmann::json::parse(body, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("seconds")) return std::nullopt;
-  const auto& s = j["seconds"];
-  std::optional<double> v;
-  if (s.is_number()) v = s.get<double>();
-  if (s.is_string()) {
-    const std::string& t = s.get_ref<const std::string&>();
-    std::size_t used = 0;
-    try {
-      double d = std::stod(t, &used);
-      if (used == t.size()) v = d;
-    } catch (...) {
-    }
-  }
-  // "nan", "inf" and 1e999 are no time: the countdown would never end.
-  if (v && !std::isfinite(*v)) return std::nullopt;
-  return v;
-}
 
 std::shared_ptr<TogglableScoreboard> GameUi::createTogglableScoreboard(const ScoreboardOptions& o) {
   auto b = std::make_shared<TogglableScoreboard>(o);

@@ -33,10 +33,6 @@ class Http;
 
 namespace ui {
 
-// The seconds of a time-left reply: a JSON object whose "seconds" is a number
-// (or a text holding only a number), finite; nothing for anything else.
-std::optional<double> TimeLeftSeconds(const std::string& body);
-
 struct ScoreboardOptions {
   bool fullMode = false;  // the time left, its countdown and the rank refresh
   std::function<void()> onRelease{};      // the left part released
