@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "engine/core/numeric.h"
 #include "engine/core/runtime.h"
