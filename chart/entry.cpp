@@ -125,6 +125,7 @@ void ChartEntry::start() {
   app.isiPhoneX = flags.isiPhoneX;
   if (app.documentsDir.empty())
     app.documentsDir = opts_.documentsDir.empty() ? engine::io::documentsDir() : opts_.documentsDir;
+  engine::io::removeStaleTempFiles(app.documentsDir);  // what interrupted saves left
   app.wallSeconds = [this] { return rt_.wallSeconds(); };
   // Analytics: event names only, into the local log; initialised on the first event.
   analytics_ = std::make_unique<engine::services::Analytics>(app.documentsDir / "analytics.log");

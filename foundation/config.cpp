@@ -1,5 +1,6 @@
 #include "foundation/config.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -7,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <variant>
+
+#include "engine/net/http.h"
 
 namespace {
 
@@ -16,18 +19,25 @@ struct Entry {
   const char* key;
   Field field;
   bool address = false;  // an outside address: https only
+  long long lo = 0, hi = 0;  // the range of a number
 };
 
 #define APP_S(k) Entry{#k, &AppConfig::k}
 #define APP_A(k) Entry{#k, &AppConfig::k, true}
+#define APP_N(k, lo, hi) Entry{#k, &AppConfig::k, false, lo, hi}
+// The ranges: a day is the most any wait may be; the guard without ads at
+// most a year; ports are TCP ports.
+constexpr long long kDay = 86400, kYear = 365 * kDay;
 const std::vector<Entry>& entries() {
   static const std::vector<Entry> e = {
       APP_S(GAME_VERSION),     APP_S(DEBUG),           APP_S(NO_PARENT_GATE),       APP_S(SCORE_BOARD_ENABLE),
-      APP_S(RPG_ENABLED),      APP_S(REPORT_ERROR),    APP_S(MINIGAME_TIMEOUT),     APP_S(ASK_RATE_SEC),
-      APP_S(AD_COOLDOWN_SEC),  APP_S(GUARD_SEC),       APP_S(DEFAULT_DISPLAY_MODE), APP_S(TIMEOUT_MSEC),
+      APP_S(RPG_ENABLED),      APP_S(REPORT_ERROR),    APP_N(MINIGAME_TIMEOUT, 1, 3600),
+      APP_N(ASK_RATE_SEC, 0, kYear),                  APP_N(AD_COOLDOWN_SEC, 0, kDay),
+      APP_N(GUARD_SEC, 0, kYear),                     APP_N(DEFAULT_DISPLAY_MODE, 1, 3),
+      APP_N(TIMEOUT_MSEC, 0, 600000),
       APP_S(START_UP_ADS),     APP_A(SERVER_URL),      APP_A(FANPAGE_URL),          APP_A(FANPAGE_URL_SHORT),
       APP_A(APP_STORE_URL),    APP_A(GOOGLE_PLAY_URL), APP_A(ONLINE_TEST_URL),      APP_S(ONLINE_TEST_HOST),
-      APP_S(ONLINE_TEST_PORT), APP_A(TTS_URL),         APP_S(ANDROID_ID),           APP_S(APPLE_ID),
+      APP_N(ONLINE_TEST_PORT, 1, 65535), APP_A(TTS_URL), APP_S(ANDROID_ID),         APP_S(APPLE_ID),
       APP_S(APP_SECRET),       APP_S(FB_ACCESS_TOKEN), APP_S(KEY_HASH),             APP_S(ANALYTICS_KEY_ANDROID),
       APP_S(ANALYTICS_KEY_APPLE), APP_S(AD_UNIT_BANNER), APP_S(AD_UNIT_INTERSTITIAL), APP_S(AD_UNIT_VIDEO),
       APP_S(SHOW_BACK_BUTTON), APP_A(STORE_HOST_ANDROID), APP_A(STORE_HOST_APPLE), APP_S(SIMULATOR_TEST_EMAIL),
@@ -36,39 +46,50 @@ const std::vector<Entry>& entries() {
 }
 #undef APP_S
 #undef APP_A
+#undef APP_N
 
 void warn(ConfigReport* r, const std::string& s) {
   if (r) r->warnings.push_back(s);
 }
 
-// Sets one field from JSON; false when the type does not fit.
-bool setFromJson(AppConfig& c, const Entry& e, const nlohmann::json& v) {
+enum class Set { Done, WrongType, OutOfRange };
+
+// Sets a number when it lies in the entry's range.
+Set setNumber(AppConfig& c, const Entry& e, long long v) {
+  if (v < e.lo || v > e.hi) return Set::OutOfRange;
+  c.*std::get<int AppConfig::*>(e.field) = static_cast<int>(v);
+  return Set::Done;
+}
+
+// Sets one field from JSON.
+Set setFromJson(AppConfig& c, const Entry& e, const nlohmann::json& v) {
   return std::visit(
-      [&](auto member) -> bool {
+      [&](auto member) -> Set {
         using T = std::remove_reference_t<decltype(c.*member)>;
         if constexpr (std::is_same_v<T, std::string>) {
-          if (!v.is_string()) return false;
+          if (!v.is_string()) return Set::WrongType;
           c.*member = v.get<std::string>();
         } else if constexpr (std::is_same_v<T, Secret>) {
-          if (!v.is_string()) return false;
+          if (!v.is_string()) return Set::WrongType;
           c.*member = Secret(v.get<std::string>());
         } else if constexpr (std::is_same_v<T, bool>) {
           // Switches are written 0/1 or true/false.
           if (v.is_boolean()) c.*member = v.get<bool>();
           else if (v.is_number_integer()) c.*member = v.get<long long>() != 0;
-          else return false;
+          else return Set::WrongType;
         } else {
-          if (!v.is_number_integer()) return false;
-          c.*member = static_cast<int>(v.get<long long>());
+          if (v.is_number_unsigned() && v.get<unsigned long long>() > 0x7fffffffffffffffULL) return Set::OutOfRange;
+          if (!v.is_number_integer()) return Set::WrongType;
+          return setNumber(c, e, v.get<long long>());
         }
-        return true;
+        return Set::Done;
       },
       e.field);
 }
 
-bool setFromText(AppConfig& c, const Entry& e, const std::string& s) {
+Set setFromText(AppConfig& c, const Entry& e, const std::string& s) {
   return std::visit(
-      [&](auto member) -> bool {
+      [&](auto member) -> Set {
         using T = std::remove_reference_t<decltype(c.*member)>;
         if constexpr (std::is_same_v<T, std::string>) {
           c.*member = s;
@@ -77,16 +98,28 @@ bool setFromText(AppConfig& c, const Entry& e, const std::string& s) {
         } else if constexpr (std::is_same_v<T, bool>) {
           if (s == "1" || s == "true" || s == "on") c.*member = true;
           else if (s == "0" || s == "false" || s == "off" || s.empty()) c.*member = false;
-          else return false;
+          else return Set::WrongType;
         } else {
           char* end = nullptr;
-          long v = std::strtol(s.c_str(), &end, 10);
-          if (s.empty() || *end != '\0') return false;
-          c.*member = static_cast<int>(v);
+          errno = 0;
+          long long v = std::strtoll(s.c_str(), &end, 10);
+          if (s.empty() || *end != '\0') return Set::WrongType;
+          if (errno == ERANGE) return Set::OutOfRange;
+          return setNumber(c, e, v);
         }
-        return true;
+        return Set::Done;
       },
       e.field);
+}
+
+// The warning for a value that was not taken, naming the key only: a file's
+// value leaves the default, a variable's the value before it.
+void refused(ConfigReport* r, const std::string& key, const Entry& e, Set s, bool fromFile) {
+  const std::string kept = fromFile ? "default kept" : "kept";
+  if (s == Set::OutOfRange)
+    warn(r, key + ": out of range " + std::to_string(e.lo) + ".." + std::to_string(e.hi) + "; " + kept);
+  else if (s == Set::WrongType)
+    warn(r, key + (fromFile ? ": wrong type; " : ": not understood; ") + kept);
 }
 
 // Undoes a refused address: the default stays.
@@ -108,17 +141,7 @@ std::unique_ptr<AppConfig>& running() {
 
 std::ostream& operator<<(std::ostream& os, const Secret& s) { return os << (s.empty() ? "(unset)" : "(hidden)"); }
 
-bool IsAllowedServiceAddress(const std::string& url) {
-  if (url.rfind("https://", 0) == 0) return url.size() > 8;
-  if (url.rfind("http://", 0) != 0) return false;
-  std::string rest = url.substr(7);
-  for (const char* host : {"127.0.0.1", "localhost", "[::1]"}) {
-    std::string h = host;
-    if (rest.rfind(h, 0) == 0 && (rest.size() == h.size() || rest[h.size()] == ':' || rest[h.size()] == '/'))
-      return true;
-  }
-  return false;
-}
+bool IsAllowedServiceAddress(const std::string& url) { return engine::net::isAllowedAddress(url); }
 
 AppConfig ParseConfig(const std::string& jsonText, const EnvReader& env, ConfigReport* report) {
   AppConfig c;
@@ -136,7 +159,7 @@ AppConfig ParseConfig(const std::string& jsonText, const EnvReader& env, ConfigR
           continue;
         }
         AppConfig before = c;
-        if (!setFromJson(c, *found, it.value())) warn(report, it.key() + ": wrong type; default kept");
+        refused(report, it.key(), *found, setFromJson(c, *found, it.value()), true);
         checkAddress(c, before, *found, report);
       }
     }
@@ -146,7 +169,7 @@ AppConfig ParseConfig(const std::string& jsonText, const EnvReader& env, ConfigR
       auto v = env(std::string("APP_") + e.key);
       if (!v) continue;
       AppConfig before = c;
-      if (!setFromText(c, e, *v)) warn(report, std::string("APP_") + e.key + ": not understood; kept");
+      refused(report, std::string("APP_") + e.key, e, setFromText(c, e, *v), false);
       checkAddress(c, before, e, report);
     }
   }

@@ -9,6 +9,10 @@
 // analytics keys) are Secret values: they print as "(hidden)" and are never
 // logged; use reveal() where the value is sent.
 //
+// Numbers have a range each (a display mode 1..3, a port 1..65535, a wait of
+// at most a day, ...): a value outside it, or one too large for a number at
+// all, is reported by its key and the value before it kept.
+//
 // Every outside address must be https://. A plain http:// address is taken
 // only for a loopback host (127.0.0.1, localhost, [::1]), which is what the
 // tests' peers are; any other is refused and the default kept.
@@ -97,5 +101,6 @@ void LoadConfig(const std::string& resourceDir);
 // Replaces the running configuration (tests).
 void SetConfig(AppConfig c);
 
-// True for an address the app may call: https://, or http:// on a loopback host.
+// True for an address the app may call: https://, or http:// on a loopback
+// host, judged on the host libcurl would really use (engine::net::isAllowedAddress).
 bool IsAllowedServiceAddress(const std::string& url);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/numeric.h"
 #include "foundation/constants.h"
 
 using engine::prefs::Absent;
@@ -33,8 +34,8 @@ std::optional<double> StoredNumber(const Value& v) {
 std::optional<std::string> StoredText(const Value& v) {
   if (const std::string* s = std::get_if<std::string>(&v)) return *s;
   if (const double* d = std::get_if<double>(&v)) {
-    long long i = static_cast<long long>(*d);
-    return static_cast<double>(i) == *d ? std::to_string(i) : std::to_string(*d);
+    auto i = engine::checkedCast<long long>(*d);
+    return i && static_cast<double>(*i) == *d ? std::to_string(*i) : std::to_string(*d);
   }
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "modules/film.h"
 
+#include "engine/core/numeric.h"
 #include "engine/core/runtime.h"
 #include "engine/display/text.h"
 #include "engine/display/fonts.h"
@@ -106,7 +107,7 @@ std::shared_ptr<PhotoLetterPopup> ShowPhotoLetter(const LetterData& letter, Phot
     popup->nameText = label(letter.pronoun.value_or(labelStr), lay->font1, lay->nameSize, "131313", t + fh - 100);
     popup->spellingText = label(letter.spelling.value_or(""), lay->font2, lay->spellingSize, "212121", t + fh - 62);
   }
-  const long spriteCode = static_cast<long>(letter.spriteId.value_or(letter.id.value_or(0)));
+  const long spriteCode = engine::checkedCast(letter.spriteId.value_or(letter.id.value_or(0)), 0L);
   try {
     popup->photoSprite = spriteHelper::newSpriteFromLetter(spriteCode, true);
   } catch (const std::exception& e) {

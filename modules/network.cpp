@@ -11,12 +11,16 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <ctime>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/numeric.h"
 #include "engine/core/runtime.h"
 #include "engine/io/codec.h"
 #include "engine/io/files.h"
@@ -75,6 +79,26 @@ std::optional<std::string> URLEncode(const std::optional<std::string>& text) {
 }
 
 std::string URLDecode(const std::string& text) { return engine::io::formUnescape(text); }
+
+std::optional<double> TimeLeftSeconds(const std::string& body) {
+  auto j = nlohmann::json::parse(body, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("seconds")) return std::nullopt;
+  const auto& s = j["seconds"];
+  std::optional<double> v;
+  if (s.is_number()) v = s.get<double>();
+  if (s.is_string()) {
+    const std::string& t = s.get_ref<const std::string&>();
+    std::size_t used = 0;
+    try {
+      double d = std::stod(t, &used);
+      if (used == t.size()) v = d;
+    } catch (...) {
+    }
+  }
+  // "nan", "inf" and 1e999 are no time: the countdown would never end.
+  if (v && !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
 
 // --- digests, online tests and downloads ---------------------------------------
 
@@ -139,7 +163,9 @@ void SetNameLookup(NameLookup lookup) { nameLookup() = std::move(lookup); }
 bool TestTcpConnection(const std::string& host, int port, double timeoutMs) {
   // One deadline for the whole probe: the lookup and every address tried.
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::microseconds(static_cast<long long>(std::max(0.0, timeoutMs) * 1000));
+  // At most a day: a NaN or an infinity gives no time at all.
+  const double ms = std::clamp(timeoutMs, 0.0, 86400000.0);
+  const auto deadline = Clock::now() + std::chrono::microseconds(engine::checkedCast(ms * 1000, 0LL));
   addrinfo* res = lookUp(host, port, deadline);
   if (!res) return false;
   bool ok = false;

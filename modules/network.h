@@ -33,6 +33,11 @@ std::optional<std::string> URLEncode(const std::optional<std::string>& text);
 // Undoes URLEncode: "+" -> blank, "%XX" -> that byte, CR LF -> line break.
 std::string URLDecode(const std::string& text);
 
+// The seconds of the app server's time-left reply: a JSON object whose
+// "seconds" is a number (or a text holding only a number), finite; nothing
+// for anything else.
+std::optional<double> TimeLeftSeconds(const std::string& body);
+
 // The Unix time in whole seconds on the runtime's clock (the system's when
 // no runtime runs).
 long long CurrentUnixSeconds();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/numeric.h"
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "foundation/constants.h"
@@ -41,7 +42,7 @@ std::shared_ptr<T> wrap(std::shared_ptr<T> h, std::shared_ptr<engine::ImageSheet
 int toInt(const std::optional<std::string>& s, int def) {
   if (!s) return def;
   try {
-    return static_cast<int>(std::stod(*s));
+    return engine::checkedCast(std::stod(*s), def);
   } catch (...) {
     return def;
   }

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/numeric.h"
 #include "engine/prefs/prefs.h"
 #include "foundation/checked_number.h"
 #include "foundation/config.h"
@@ -118,7 +119,7 @@ MinigameRecord loadDefaultMinigameData(const data::MinigameEntry& e) {
   return r;
 }
 
-static std::string numberName(double id) { return std::to_string(static_cast<long long>(id)); }
+static std::string numberName(double id) { return std::to_string(engine::checkedCast(id, 0LL)); }
 
 void saveLetter(const LetterRecord& r) { saveTable(r, numberName(r.id) + ".json"); }
 std::optional<LetterRecord> loadLetter(long code) { return loadTable<LetterRecord>(std::to_string(code) + ".json"); }
@@ -175,10 +176,10 @@ double caculateTotalWriteScore() {
     const int checkpoints = static_cast<int>(LoadLetterData(code).sensors.size());
     r->score = WriteScore(r->accurate, r->speed, checkpoints);
     saveLetter(*r);
-    dbg(id + " " + std::to_string(static_cast<long long>(r->score)));
+    dbg(id + " " + std::to_string(engine::checkedCast(r->score, 0LL)));
     total += r->score;
   }
-  dbg("Total score " + std::to_string(static_cast<long long>(total)));
+  dbg("Total score " + std::to_string(engine::checkedCast(total, 0LL)));
   return total;
 }
 

@@ -1,7 +1,5 @@
 #include "ui/event_scoreboard.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/mask.h"
@@ -9,6 +7,7 @@
 #include "foundation/config.h"
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
+#include "modules/network.h"
 #include "foundation/global.h"
 #include "modules/numbers.h"
 #include "modules/safe.h"
@@ -29,25 +28,8 @@ std::shared_ptr<engine::Text> field(engine::Group& g, double rightX) {
 
 engine::net::Http* httpOf(const ScoreboardOptions& o) { return o.http ? o.http : Global().http; }
 
-// The seconds of a time-left reply: a JSON object whose "seconds" is a
-// number (or a text holding only a number).
-std::optional<double> secondsOf(const std::string& body) {
-  auto j = nlohmann::json::parse(body, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("seconds")) return std::nullopt;
-  const auto& s = j["seconds"];
-  if (s.is_number()) return s.get<double>();
-  if (s.is_string()) {
-    const std::string& t = s.get_ref<const std::string&>();
-    std::size_t used = 0;
-    try {
-      double v = std::stod(t, &used);
-      if (used == t.size()) return v;
-    } catch (...) {
-    }
-  }
-  return std::nullopt;
-}
 }  // namespace
+
 
 std::shared_ptr<TogglableScoreboard> GameUi::createTogglableScoreboard(const ScoreboardOptions& o) {
   auto b = std::make_shared<TogglableScoreboard>(o);
@@ -176,7 +158,7 @@ void TogglableScoreboard::onTimeLeft(bool networkError, int status, const std::s
     SafeExecute(opts_.onServerError);
     return;
   }
-  std::optional<double> secs = status >= 200 && status < 300 ? secondsOf(body) : std::nullopt;
+  std::optional<double> secs = status >= 200 && status < 300 ? TimeLeftSeconds(body) : std::nullopt;
   if (!secs) {
     setTime(error);
     return;

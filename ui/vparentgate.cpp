@@ -1,6 +1,8 @@
 #include "ui/vparentgate.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
@@ -23,12 +25,19 @@ std::string line2(Language lang) {
   return lang == Language::Thai ? "ค้างไว้ " + s + " วินาที" : "for " + s + " seconds";
 }
 const std::array<std::array<const char*, 2>, 4> kShapes = {{
-    {"หกเหลี่ยม", "hexacon"},
+    {"หกเหลี่ยม", "hexagon"},
     {"วงกลม", "oval"},
     {"สี่เหลี่ยม", "square"},
     {"สามเหลี่ยม", "triangle"},
 }};
 constexpr double kShapeSize = 100;  // px, one frame of the shape sheet
+
+// Failed gates in a row, and when the next gate's shapes take a press (ms).
+struct Failures {
+  int inARow = 0;
+  double until = 0;
+};
+Failures g_failures;
 
 // Frame n of the shape sheet (hexagon, oval, square, triangle).
 std::shared_ptr<engine::DisplayObject> shapePicture(int frame) {
@@ -49,6 +58,10 @@ std::shared_ptr<engine::DisplayObject> shapePicture(int frame) {
 }
 }  // namespace
 
+double ParentGate::waitLeft() { return std::max(0.0, g_failures.until - engine::rt().getTimer()); }
+
+void ParentGate::resetFailures() { g_failures = {}; }
+
 std::string ParentGate::shapeName(int frame, Language language) {
   return Tx(kShapes.at(static_cast<std::size_t>(frame - 1)), language);
 }
@@ -59,6 +72,7 @@ ParentGate::~ParentGate() {
   if (!engine::Runtime::hasCurrent()) return;
   RestoreBackDeviceHandler(backKey_);
   for (auto& h : anims_) CancelKit(h);
+  engine::rt().timers().cancel(waitTimer_);
 }
 
 std::shared_ptr<ParentGate> NewParentGate(const ParentGateOptions& o) {
@@ -146,6 +160,22 @@ void ParentGate::build() {
     shapes.push_back(b);
   }
   target = RandomInt(1, 3);
+  if (const double wait = waitLeft(); wait > 0) {
+    // Dimmed and deaf; a touch on one is still no touch on the film beneath.
+    std::vector<engine::ListenerId> swallow;
+    for (auto& s : shapes) {
+      s->disable();
+      swallow.push_back(s->onTouch([](engine::TouchEvent&) { return true; }));
+    }
+    waitTimer_ = rt.timers().performWithDelay(wait, [self, swallow] {
+      auto g = self.lock();
+      if (!g || g->closing_) return;
+      for (std::size_t i = 0; i < g->shapes.size(); ++i) {
+        g->shapes[i]->removeEventListener(swallow[i]);
+        g->shapes[i]->enable();
+      }
+    });
+  }
 
   instruction = engine::Group::make();
   instruction->setPosition(150, 175);
@@ -165,6 +195,7 @@ void ParentGate::build() {
   instruction->insert(second);
   insert(instruction);
 
+  this->name = "parentGate";
   setAnchorChildren(true);
   setPosition(rt.contentWidth() / 2.0, rt.contentHeight() / 2.0);
   setVisible(false);
@@ -197,6 +228,13 @@ void ParentGate::judge() {
   closeBtn->disable(true);
   for (auto& s : shapes) s->disable(true);
   verdict = true;
+  if (pressed == target) {
+    g_failures = {};
+  } else {
+    ++g_failures.inARow;
+    const double wait = std::min(kFailWaitMaxMs, kFailWaitMs * std::pow(2.0, g_failures.inARow - 1));
+    g_failures.until = engine::rt().getTimer() + wait;
+  }
   std::weak_ptr<ParentGate> self = std::static_pointer_cast<ParentGate>(shared_from_this());
   showSign([self] {
     auto g = self.lock();

@@ -7,6 +7,11 @@
 // at random passes rarely: a tap is no hold, and only one shape in three
 // is right.
 //
+// A failed gate makes the next gate wait before its shapes take a press (they
+// show dimmed until then): kFailWaitMs after one failure, twice as long after
+// each further failure in a row, at most kFailWaitMaxMs; a pass starts over.
+// So guessing one shape after another soon gets slow.
+//
 // Each outcome callback runs with no argument after the gate has closed.
 // The gate takes the back key while it shows (SetBackDeviceHandler) and gives it
 // back when it starts closing.
@@ -36,6 +41,12 @@ class ParentGate : public engine::Group {
 
   // Seconds the named shape must be held.
   static constexpr int kHoldSeconds = 2;
+  // The wait (ms, on the runtime's clock) after a failure, and its cap.
+  static constexpr double kFailWaitMs = 2000, kFailWaitMaxMs = 30000;
+  // ms left before this gate's shapes take a press; 0 when they do.
+  static double waitLeft();
+  // Forgets the failures in a row (tests, a new runtime).
+  static void resetFailures();
 
   std::function<void()> onSuccess, onFail, onCancel;
   std::shared_ptr<FilmRect> filmRect;
@@ -69,6 +80,7 @@ class ParentGate : public engine::Group {
   bool closing_ = false;
   BackHandlerToken backKey_ = 0;
   std::vector<engine::Handle> anims_;
+  engine::Handle waitTimer_;  // a plain timer: a kit cancel-all must not leave the shapes off
 };
 
 using ParentGatePtr = std::shared_ptr<ParentGate>;

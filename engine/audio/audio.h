@@ -255,5 +255,7 @@ class SimBackend : public Backend {
 
 // Length of a WAV, MP3 or OGG file from its headers and frames, or nothing.
 std::optional<double> clipLengthMs(const std::filesystem::path& file);
+// The same for a file's bytes (any bytes: a clip may come from outside).
+std::optional<double> clipLengthOfBytes(const std::string& bytes);
 
 }  // namespace engine::audio

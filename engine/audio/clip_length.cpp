@@ -32,7 +32,7 @@ std::optional<double> wavLength(const std::string& d) {
       std::uint64_t bytes = size < avail ? size : avail;  // a truncated file plays what it holds
       return static_cast<double>(bytes) * 1000.0 / byteRate;
     }
-    pos += 8 + size + (size & 1);
+    pos += 8 + std::size_t{size} + (size & 1);  // in size_t: a chunk size near 4 GiB must not wrap to 0
   }
   return std::nullopt;
 }
@@ -127,10 +127,14 @@ std::optional<double> oggLength(const std::string& d) {
 
 std::optional<double> clipLengthMs(const std::filesystem::path& file) {
   auto d = io::readFile(file);
-  if (!d || d->size() < 12) return std::nullopt;
-  if (d->compare(0, 4, "RIFF") == 0 && d->compare(8, 4, "WAVE") == 0) return wavLength(*d);
-  if (d->compare(0, 4, "OggS") == 0) return oggLength(*d);
-  return mp3Length(*d);
+  return d ? clipLengthOfBytes(*d) : std::nullopt;
+}
+
+std::optional<double> clipLengthOfBytes(const std::string& d) {
+  if (d.size() < 12) return std::nullopt;
+  if (d.compare(0, 4, "RIFF") == 0 && d.compare(8, 4, "WAVE") == 0) return wavLength(d);
+  if (d.compare(0, 4, "OggS") == 0) return oggLength(d);
+  return mp3Length(d);
 }
 
 }  // namespace engine::audio

@@ -76,7 +76,18 @@ bool SdlEventPump::handle(const SDL_Event& e) {
     case SDL_TEXTEDITING:
       in.text(e.edit.text, true);
       return true;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      // The system reports no more of the running touches.
+      mouseDown_ = false;
+      in.cancelTouches();
+      return true;
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+          e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        mouseDown_ = false;
+        in.cancelTouches();
+      }
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) setWindowSize(e.window.data1, e.window.data2);
       // A resized or uncovered window needs the picture again.
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED)

@@ -2,6 +2,8 @@
 // Turns SDL events into the runtime's input: the mouse is touch id 0, SDL
 // fingers keep their ids, Escape and AC_Back are the "back" key, text input
 // and IME composition become "text" events, and closing the window quits.
+// Losing the window's focus, hiding or minimising it, and the app going to
+// the background cancel every running touch.
 
 #include <functional>
 

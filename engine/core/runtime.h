@@ -144,6 +144,7 @@ class Runtime {
   void run();
   void quit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
+  void clearQuit() { quit_ = false; }  // forgets a request not yet acted on
   void setEventPump(std::function<void()> pump) { pump_ = std::move(pump); }
 
  private:

@@ -41,6 +41,12 @@ void Input::orientation(const std::string& type) {
   queue_.push_back(q);
 }
 
+void Input::cancelTouches() {
+  Queued q;
+  q.kind = Queued::CancelTouches;
+  queue_.push_back(q);
+}
+
 namespace {
 double orientationAngle(const std::string& o) {
   if (o == "landscapeRight") return 90;
@@ -57,6 +63,9 @@ void Input::dispatchQueued() {
   for (auto& q : now) {
     switch (q.kind) {
       case Queued::Touch: deliverTouch(q); break;
+      case Queued::CancelTouches:
+        while (!active_.empty()) cancel(active_.begin());
+        break;
       case Queued::Key: {
         KeyEvent e;
         e.keyName = q.s;
@@ -104,35 +113,53 @@ bool Input::deliverToHits(Event& e, double x, double y) {
 
 void Input::deliverTouch(const Queued& q) {
   auto it = std::find_if(active_.begin(), active_.end(), [&](const Active& a) { return a.id == q.id; });
+  const double now = rt_.getTimer();
   if (q.phase == TouchPhase::Began) {
-    if (it != active_.end()) active_.erase(it);  // a lost "ended": start over
-    if (!multitouch_ && !active_.empty()) return;
-    active_.push_back({q.id, q.x, q.y, rt_.getTimer()});
+    if (it != active_.end()) cancel(it);  // its "ended" was lost: that touch is over
+    if (!multitouch_ && !active_.empty()) {
+      if (now - active_.front().lastTime < kStaleTouchMs) return;
+      cancel(active_.begin());  // silent too long: the system no longer reports it
+    }
+    active_.push_back({q.id, q.x, q.y, now, q.x, q.y, now});
     it = active_.end() - 1;
   } else if (it == active_.end()) {
     return;  // not a touch we follow (ignored second finger, or never began)
   }
+  it->x = q.x;
+  it->y = q.y;
+  it->lastTime = now;
   Active a = *it;
   if (q.phase == TouchPhase::Ended || q.phase == TouchPhase::Cancelled) active_.erase(it);
+  send(a, q.phase, q.x, q.y);
+  if (q.phase == TouchPhase::Ended) maybeTap(q.x, q.y, a);
+}
 
+void Input::send(const Active& a, TouchPhase phase, double x, double y) {
   TouchEvent e;
-  e.phase = q.phase;
-  e.x = q.x;
-  e.y = q.y;
+  e.phase = phase;
+  e.x = x;
+  e.y = y;
   e.xStart = a.xStart;
   e.yStart = a.yStart;
-  e.id = q.id;
+  e.id = a.id;
   e.time = rt_.getTimer();
 
-  if (DisplayObject* f = rt_.stage().focus(q.id)) {
+  if (DisplayObject* f = rt_.stage().focus(a.id)) {
     auto keep = f->shared_from_this();
     if (!f->dispatchEvent(e)) {
       // A focused object still owns the touch; nobody else gets it.
     }
   } else {
-    deliverToHits(e, q.x, q.y);
+    deliverToHits(e, x, y);
   }
-  if (q.phase == TouchPhase::Ended) maybeTap(q.x, q.y, a);
+}
+
+void Input::cancel(std::vector<Active>::iterator it) {
+  Active a = *it;
+  active_.erase(it);
+  send(a, TouchPhase::Cancelled, a.x, a.y);
+  // Nobody releases the focus of a touch that will never end.
+  rt_.stage().setFocus(nullptr, a.id);
 }
 
 void Input::maybeTap(double x, double y, const Active& a) {

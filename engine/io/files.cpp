@@ -1,9 +1,12 @@
 #include "engine/io/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -163,7 +166,7 @@ bool writeFileAtomic(const fs::path& p, std::string_view data) {
   static std::mt19937_64 rng{std::random_device{}()};
   fs::path temp = p;
   temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000007ULL);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   const char* buf = data.data();
   std::size_t left = data.size();
@@ -193,6 +196,45 @@ bool writeFileAtomic(const fs::path& p, std::string_view data) {
     ::close(dfd);
   }
   return true;
+}
+
+namespace {
+// The pid of a name "<anything>.tmp-<pid>-<n>", or nothing.
+std::optional<long> tempFilePid(const std::string& name) {
+  const std::size_t at = name.rfind(".tmp-");
+  if (at == std::string::npos || at == 0) return std::nullopt;
+  const char* p = name.data() + at + 5;
+  const char* end = name.data() + name.size();
+  long pid = 0;
+  auto r = std::from_chars(p, end, pid);
+  if (r.ec != std::errc() || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+  if (r.ptr == end || *r.ptr != '-') return std::nullopt;
+  const char* n = r.ptr + 1;
+  if (n == end) return std::nullopt;
+  for (const char* c = n; c != end; ++c)
+    if (*c < '0' || *c > '9') return std::nullopt;
+  return pid;
+}
+
+bool processRuns(long pid) {
+  if (pid == ::getpid()) return true;
+  // EPERM: it runs, under another user.
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+}  // namespace
+
+int removeStaleTempFiles(const fs::path& dir) {
+  int removed = 0;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code sec;
+    if (!it->is_regular_file(sec) || it->is_symlink(sec)) continue;
+    auto pid = tempFilePid(it->path().filename().string());
+    if (!pid || processRuns(*pid)) continue;
+    if (fs::remove(it->path(), sec)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace engine::io

@@ -14,6 +14,10 @@
 // Saving is atomic: the bytes go to a temporary file beside the target, are
 // flushed to the disk, and the temporary file is renamed over the target, so a
 // crash or power loss mid-save leaves either the old record or the new one.
+// The temporary file is named "<target>.tmp-<pid>-<n>"; one that a crash left
+// behind is a whole copy of a record, so each entry calls
+// removeStaleTempFiles on the documents directory at start-up. Saved files
+// are readable by their owner only (0600): records hold an e-mail address.
 
 #include <filesystem>
 #include <functional>
@@ -62,6 +66,12 @@ bool removeFile(const fs::path& p);
 
 // Atomic save (see above). False when any step failed; the old file is then untouched.
 bool writeFileAtomic(const fs::path& p, std::string_view data);
+
+// Removes, in dir and below it, the temporary files of interrupted atomic
+// saves ("<name>.tmp-<pid>-<n>") whose process is no longer running; those of
+// a live process (this one included) may be a save under way and stay.
+// Returns how many were removed.
+int removeStaleTempFiles(const fs::path& dir);
 
 // Test seam: called after the temporary file is written and flushed, before
 // the rename. Returning false stops the save there, as a crash would.

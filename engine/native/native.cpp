@@ -38,6 +38,11 @@ void Native::requestExit() {
   rt_.quit();
 }
 
+void Native::clearExitRequest() {
+  exit_ = false;
+  rt_.clearQuit();
+}
+
 ListenerId Native::pushBackHandler(BackHandler fn, bool modal) {
   ListenerId id = nextId_++;
   back_.push_back({id, std::move(fn), modal});

@@ -47,6 +47,8 @@ class Native {
   // end of this frame and the program's main returns. Tests read the flag.
   void requestExit();
   bool exitRequested() const { return exit_; }
+  // Forgets the request, and the runtime's quit with it (tests that go on).
+  void clearExitRequest();
 
   // --- back key ------------------------------------------------------------
   using BackHandler = std::function<bool(KeyEvent&)>;

@@ -6,9 +6,14 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <set>
+#include <utility>
 
+#include "engine/core/numeric.h"
 #include "engine/core/runtime.h"
 #include "engine/io/codec.h"
 #include "engine/io/files.h"
@@ -26,12 +31,77 @@ void globalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::size_t writeToString(char* p, std::size_t size, std::size_t n, void* ud) {
-  static_cast<std::string*>(ud)->append(p, size * n);
-  return size * n;
+// An address as libcurl reads it: its scheme and host (lower case), or
+// nothing when libcurl would not take it.
+struct Parsed {
+  CURLU* handle = nullptr;  // owned
+  std::string scheme, host;
+  Parsed() = default;
+  Parsed(const Parsed&) = delete;
+  Parsed& operator=(const Parsed&) = delete;
+  ~Parsed() { curl_url_cleanup(handle); }
+  CURLU* release() { return std::exchange(handle, nullptr); }
+};
+
+std::string part(CURLU* h, CURLUPart what) {
+  char* s = nullptr;
+  if (curl_url_get(h, what, &s, 0) != CURLUE_OK || !s) return {};
+  std::string out(s);
+  curl_free(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
 }
-std::size_t writeToFile(char* p, std::size_t size, std::size_t n, void* ud) {
-  return std::fwrite(p, size, n, static_cast<std::FILE*>(ud)) * size;
+
+bool parse(const std::string& url, Parsed& out) {
+  out.handle = curl_url();
+  if (!out.handle || curl_url_set(out.handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    return false;
+  out.scheme = part(out.handle, CURLUPART_SCHEME);
+  out.host = part(out.handle, CURLUPART_HOST);
+  return !out.host.empty();
+}
+
+bool isLoopbackHost(const std::string& host) { return host == "127.0.0.1" || host == "localhost" || host == "[::1]"; }
+
+bool allowed(const Parsed& p) { return p.scheme == "https" || (p.scheme == "http" && isLoopbackHost(p.host)); }
+
+// A transfer's state the write callbacks and the redirect check read.
+struct Transfer {
+  std::string* received = nullptr;  // a body
+  std::FILE* out = nullptr;         // or a file
+  std::size_t bytes = 0, maxBytes = 0;
+  bool tooLarge = false;
+  bool startedHttps = false;
+  bool refusedHop = false;  // a redirect went to an address not allowed
+  CURL* easy = nullptr;
+};
+
+std::size_t writeReply(char* p, std::size_t size, std::size_t n, void* ud) {
+  auto* t = static_cast<Transfer*>(ud);
+  const std::size_t len = size * n;
+  if (len > t->maxBytes - t->bytes) {
+    t->tooLarge = true;
+    return 0;  // stops the transfer
+  }
+  t->bytes += len;
+  if (t->out) return std::fwrite(p, 1, len, t->out);
+  t->received->append(p, len);
+  return len;
+}
+
+// Runs before each request of a transfer, the first and every redirect's:
+// the address it is going to must still be allowed, and an https transfer
+// stays https.
+int checkHop(void* ud, char*, char*, int, int) {
+  auto* t = static_cast<Transfer*>(ud);
+  char* url = nullptr;
+  curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &url);
+  Parsed p;
+  if (!url || !parse(url, p) || !allowed(p) || (t->startedHttps && p.scheme != "https")) {
+    t->refusedHop = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
+  return CURL_PREREQFUNC_OK;
 }
 
 bool hasScheme(const std::string& url, std::initializer_list<const char*> schemes) {
@@ -43,15 +113,31 @@ bool hasScheme(const std::string& url, std::initializer_list<const char*> scheme
 }
 }  // namespace
 
+bool isAllowedAddress(const std::string& url) {
+  Parsed p;
+  return parse(url, p) && allowed(p);
+}
+
 void setHost(const std::string& name, const std::string& value) { hosts()[name] = value; }
 
 std::optional<std::string> host(const std::string& name) {
-  auto it = hosts().find(name);
-  if (it != hosts().end()) return it->second;
-  std::string var = "APP_HOST_";
-  for (unsigned char c : name) var += static_cast<char>(std::isalnum(c) ? std::toupper(c) : '_');
-  if (const char* v = std::getenv(var.c_str()); v && *v) return std::string(v);
-  return std::nullopt;
+  std::string value, source = name;
+  if (auto it = hosts().find(name); it != hosts().end()) {
+    value = it->second;
+  } else {
+    source = "APP_HOST_";
+    for (unsigned char c : name) source += static_cast<char>(std::isalnum(c) ? std::toupper(c) : '_');
+    if (const char* v = std::getenv(source.c_str())) value = v;
+  }
+  if (value.empty()) return std::nullopt;
+  if (!isAllowedAddress(value)) {
+    // Once per setting and value: the name only, never the value.
+    static std::set<std::string> warned;
+    if (warned.insert(source + "\n" + value).second)
+      std::cerr << "net: " << source << ": not an https address; ignored\n";
+    return std::nullopt;
+  }
+  return value;
 }
 
 std::string buildQuery(const std::vector<std::pair<std::string, std::string>>& pairs) {
@@ -72,8 +158,10 @@ struct Http::Impl {
     std::string body;       // request body (kept alive for libcurl)
     std::string received;   // response body
     curl_slist* headers = nullptr;
+    CURLU* address = nullptr;  // the parsed address the transfer uses
     std::FILE* out = nullptr;  // download target (temporary file)
     std::FILE* in = nullptr;   // upload source
+    Transfer transfer;
     std::filesystem::path dest, temp;
     double deadline = 0;
     bool failedAtStart = false;
@@ -83,6 +171,7 @@ struct Http::Impl {
       if (out) std::fclose(out);
       if (in) std::fclose(in);
       if (!temp.empty()) io::removeFile(temp);
+      curl_url_cleanup(address);  // after the easy handle that used it is gone
     }
   };
 
@@ -125,17 +214,42 @@ struct Http::Impl {
     CURL* e = r->easy;
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1.0, timeoutMs)));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS,
+                     checkedCast(std::max(1.0, timeoutMs), std::numeric_limits<long>::max()));
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost");
+    curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(r->id)));
+    r->transfer.received = &r->received;
+    r->transfer.easy = e;
+    r->transfer.maxBytes = kMaxReplyBytes;
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeReply);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &r->transfer);
+    return r;
+  }
+
+  // An http or https request: the address must be allowed; the transfer uses
+  // the very address judged, follows redirects only as allowed, and stops at
+  // maxBytes of reply.
+  void web(std::unique_ptr<Req>& r, std::size_t maxBytes) {
+    Parsed p;
+    if (!parse(r->url, p) || !allowed(p)) return fail(r, "unsupported address: " + r->url);
+    if (r->failedAtStart) return;
+    CURL* e = r->easy;
+    r->address = p.release();
+    curl_easy_setopt(e, CURLOPT_URL, nullptr);
+    curl_easy_setopt(e, CURLOPT_CURLU, r->address);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    r->transfer.startedHttps = p.scheme == "https";
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(r->id)));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeToString);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &r->received);
-    return r;
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r->transfer.startedHttps ? "https" : "http,https");
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, checkHop);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, &r->transfer);
+    r->transfer.maxBytes = maxBytes;
+    // A stated length beyond the limit is refused before any byte comes.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<std::size_t>(
+                                                        maxBytes, std::numeric_limits<curl_off_t>::max())));
   }
 
   RequestId launch(std::unique_ptr<Req> r) {
@@ -166,6 +280,17 @@ struct Http::Impl {
     if (r.failedAtStart) {
       res.isError = true;
       res.errorMessage = r.startError;
+      return res;
+    }
+    if (r.transfer.refusedHop) {
+      res.isError = true;
+      res.errorMessage = "redirected to a refused address";
+      return res;
+    }
+    if (r.transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      res.isError = true;
+      res.tooLarge = true;
+      res.errorMessage = "reply too large (more than " + std::to_string(r.transfer.maxBytes) + " bytes)";
       return res;
     }
     if (timedOut || code == CURLE_OPERATION_TIMEDOUT) {
@@ -253,10 +378,9 @@ void Http::step(double nowMs) { impl_->step(nowMs); }
 
 RequestId Http::request(const std::string& method, const std::string& url, RequestOptions opts, ResponseFn fn) {
   auto r = impl_->make(url, std::move(fn), opts.timeoutMs);
-  if (!hasScheme(url, {"http", "https"})) impl_->fail(r, "unsupported address: " + url);
+  impl_->web(r, opts.maxBytes);
   if (!r->failedAtStart) {
     CURL* e = r->easy;
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     for (const auto& [k, v] : opts.headers) r->headers = curl_slist_append(r->headers, (k + ": " + v).c_str());
     if (r->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
     r->body = std::move(opts.body);
@@ -296,9 +420,10 @@ RequestId Http::post(const std::string& url, std::string body, ResponseFn fn, co
   return request("POST", url, std::move(o), std::move(fn));
 }
 
-RequestId Http::download(const std::string& url, const std::filesystem::path& dest, ResponseFn fn, double timeoutMs) {
+RequestId Http::download(const std::string& url, const std::filesystem::path& dest, ResponseFn fn, double timeoutMs,
+                         std::size_t maxBytes) {
   auto r = impl_->make(url, std::move(fn), timeoutMs);
-  if (!hasScheme(url, {"http", "https"})) impl_->fail(r, "unsupported address: " + url);
+  impl_->web(r, maxBytes);
   if (!r->failedAtStart) {
     std::error_code ec;
     if (dest.has_parent_path()) std::filesystem::create_directories(dest.parent_path(), ec);
@@ -310,9 +435,7 @@ RequestId Http::download(const std::string& url, const std::filesystem::path& de
       r->temp.clear();
       impl_->fail(r, "could not write " + dest.string());
     } else {
-      curl_easy_setopt(r->easy, CURLOPT_PROTOCOLS_STR, "http,https");
-      curl_easy_setopt(r->easy, CURLOPT_WRITEFUNCTION, writeToFile);
-      curl_easy_setopt(r->easy, CURLOPT_WRITEDATA, r->out);
+      r->transfer.out = r->out;
     }
   }
   return impl_->launch(std::move(r));

@@ -10,8 +10,16 @@
 // A cancelled request never calls its completion, even when its reply is
 // already on the way. HTTPS verifies certificates and host names.
 //
+// Requests go to https addresses only, and to plain http on a loopback host
+// (the tests' peers); see isAllowedAddress. Redirects are followed (five at
+// most) only to https: an https request never goes on over plain http, and
+// only a loopback peer may redirect to http, on loopback. A reply has a size
+// limit (kMaxReplyBytes for a body, kMaxDownloadBytes for a file, or the
+// caller's): a longer one is an error with tooLarge set and no body.
+//
 // Hosts and base addresses are settings (setHost / $APP_HOST_<NAME>), so tests
-// point them at loopback peers.
+// point them at loopback peers. A setting that is not an allowed address is
+// ignored (with a warning naming it).
 
 #include <cstdint>
 #include <filesystem>
@@ -31,10 +39,21 @@ namespace engine::net {
 
 using RequestId = std::uint64_t;
 
+// Reply size limits in bytes.
+inline constexpr std::size_t kMaxReplyBytes = std::size_t{8} << 20;      // a body held in memory
+inline constexpr std::size_t kMaxDownloadBytes = std::size_t{64} << 20;  // a file
+
+// True for an address a request may go to: https with a host, or http on a
+// loopback host (127.0.0.1, localhost, [::1]). The address is read with
+// libcurl's own parser, so the host judged is the one the transfer would use:
+// "http://127.0.0.1:80@example.com/" goes to example.com and is refused.
+bool isAllowedAddress(const std::string& url);
+
 struct Response {
   RequestId id = 0;
   bool isError = false;
   bool timedOut = false;
+  bool tooLarge = false;     // the reply passed its size limit (isError too)
   int status = 0;            // HTTP status; 0 when none arrived
   std::string response;      // the body (for a download: the file's path)
   std::string errorMessage;  // when isError
@@ -46,6 +65,7 @@ struct RequestOptions {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   double timeoutMs = 30000;
+  std::size_t maxBytes = kMaxReplyBytes;  // the longest body taken
 };
 
 class Http {
@@ -55,14 +75,14 @@ class Http {
   Http(const Http&) = delete;
   Http& operator=(const Http&) = delete;
 
-  // method: "GET", "POST", "PUT", "DELETE", "HEAD". Only http and https URLs.
+  // method: "GET", "POST", "PUT", "DELETE", "HEAD"; url: see isAllowedAddress.
   RequestId request(const std::string& method, const std::string& url, RequestOptions opts, ResponseFn fn);
   RequestId get(const std::string& url, ResponseFn fn, double timeoutMs = 30000);
   RequestId post(const std::string& url, std::string body, ResponseFn fn,
                  const std::string& contentType = "application/x-www-form-urlencoded", double timeoutMs = 30000);
   // Saves the body to dest (atomically, and only for a 2xx status); response holds dest's path.
   RequestId download(const std::string& url, const std::filesystem::path& dest, ResponseFn fn,
-                     double timeoutMs = 30000);
+                     double timeoutMs = 30000, std::size_t maxBytes = kMaxDownloadBytes);
   // Downloads, then makes a display object of the file with make; fn gets null on any failure.
   RequestId remoteImage(const std::string& url, const std::filesystem::path& dest,
                         std::function<std::shared_ptr<DisplayObject>(const std::filesystem::path&)> make,
@@ -88,6 +108,7 @@ class Http {
 
 // Named base addresses ("appServer", "onlineTest", "social", ...). A name
 // set here wins over the environment variable APP_HOST_<NAME in upper case>.
+// Nothing when unset, empty, or not an allowed address (isAllowedAddress).
 void setHost(const std::string& name, const std::string& value);
 std::optional<std::string> host(const std::string& name);
 

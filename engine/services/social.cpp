@@ -23,9 +23,25 @@ std::string jsonText(const nlohmann::json& j, const char* key) {
 }
 }  // namespace
 
+std::string loginToken(std::string_view body) {
+  auto j = io::parseJson(body);
+  return j ? jsonText(*j, "token") : "";
+}
+
+SocialUser socialUser(std::string_view body) {
+  SocialUser u;
+  if (auto j = io::parseJson(body)) {
+    u.id = jsonText(*j, "id");
+    u.name = jsonText(*j, "name");
+  }
+  return u;
+}
+
 HttpSocial::HttpSocial(Runtime& rt, net::Http& http, std::optional<std::string> endpoint)
     : rt_(rt), http_(http), endpoint_(endpoint ? *endpoint : net::host("social").value_or("")) {
   while (!endpoint_.empty() && endpoint_.back() == '/') endpoint_.pop_back();
+  // The access token goes there: only to an allowed address.
+  if (!endpoint_.empty() && !net::isAllowedAddress(endpoint_)) endpoint_.clear();
 }
 
 bool HttpSocial::unavailable(const std::string& type, const SocialListener& fn, const std::string& why) {
@@ -65,8 +81,7 @@ void HttpSocial::login(const std::vector<std::string>& permissions, SocialListen
       [this, fn](const net::Response& r) {
         SocialEvent ev;
         ev.type = "login";
-        auto j = io::parseJson(r.response);
-        std::string tok = j ? jsonText(*j, "token") : "";
+        std::string tok = loginToken(r.response);
         if (r.isError || r.status != 200 || tok.empty()) {
           ev.isError = true;
           ev.response = r.isError ? r.errorMessage : "login refused";
@@ -91,10 +106,9 @@ void HttpSocial::request(const std::string& path, SocialListener fn) {
     ev.isError = r.isError || r.status != 200;
     ev.response = r.isError ? r.errorMessage : r.response;
     if (!ev.isError) {
-      if (auto j = io::parseJson(r.response)) {
-        ev.id = jsonText(*j, "id");
-        ev.name = jsonText(*j, "name");
-      }
+      SocialUser u = socialUser(r.response);
+      ev.id = std::move(u.id);
+      ev.name = std::move(u.name);
     }
     call(rt_, fn, ev);
   });

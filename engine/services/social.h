@@ -2,8 +2,9 @@
 // The social network: login with permissions, requests ("me" gives the id
 // and name), photo posts, app-request dialogs and logout. Every result comes
 // as an event on the event thread, later. The HTTP client speaks to the
-// endpoint given by the setting "social" (net::host); without one, every call
-// fails quietly with an error event and the app goes on.
+// endpoint given by the setting "social" (net::host); without one (or with an
+// address that is not allowed, see net::isAllowedAddress), every call fails
+// quietly with an error event and the app goes on.
 //
 // Wire form (our own endpoint):
 //   POST {endpoint}/login         form "permissions=a,b"  -> {"token": "..."}
@@ -17,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -36,6 +38,14 @@ struct SocialEvent {
   std::string id, name;   // "me" requests
 };
 using SocialListener = std::function<void(const SocialEvent&)>;
+
+// What the replies of our endpoint say (any bytes: a reply is outside input).
+// A field is a text or a whole number; "" when missing or of another kind.
+std::string loginToken(std::string_view body);  // the login's "token"
+struct SocialUser {
+  std::string id, name;
+};
+SocialUser socialUser(std::string_view body);   // a "me" reply's "id" and "name"
 
 class SocialClient {
  public:

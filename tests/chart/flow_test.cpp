@@ -392,6 +392,13 @@ TEST_F(ChartFlow, TheNotchedTallPhoneGetsABandAndEverythingSits95pxLower) {
   EXPECT_NEAR(screen()->grid.currentChart->top, 0.125 * 1024 + 95, 1e-9);
 }
 
+TEST_F(ChartFlow, StartUpRemovesWhatInterruptedSavesLeft) {
+  const auto stale = h.documentsDir() / ("settings.json.tmp-" + std::to_string(testing_support::endedProcessId()) + "-42");
+  std::ofstream(stale) << R"({"language":1})";
+  launch();
+  EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
 TEST_F(ChartFlow, AQuickButtonLightsUpWhilePressed) {
   launchToChart();
   auto* b = h.find("chart.quick.1");

@@ -65,6 +65,15 @@ TEST(AudioSim, ClipLengthComesFromTheFile) {
   EXPECT_EQ(audio.loadSound("../a.wav", io::Dir::Documents), nullptr);
 }
 
+// Found by the clip-length fuzz target: a chunk size of 2^32 - 8 wrapped the
+// step to the next chunk to 0, and the reader never returned.
+TEST(AudioSim, AHugeWavChunkSizeEndsTheWalk) {
+  std::string wav("RIFF\x24\0\0\0WAVE", 12);
+  wav += std::string("LIST\xF8\xFF\xFF\xFF", 8);  // a chunk claiming 4294967288 bytes
+  wav += std::string(32, '\0');
+  EXPECT_FALSE(clipLengthOfBytes(wav));
+}
+
 TEST(AudioSim, CompletionAtTheEndRunsOnceOnALaterFrame) {
   Fixture f;
   auto s = f.clip("c.wav", 300);

@@ -179,6 +179,50 @@ TEST(Touch, MultitouchOffIgnoresASecondFinger) {
   EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 1, 2}));
 }
 
+// Found by a hostile tester: with multitouch off, one lost finger-up made the
+// app ignore every later touch.
+TEST(Touch, ATouchTheSystemStopsReportingIsCancelledSoNewTouchesCount) {
+  Harness h;
+  auto a = box(h.stage(), "a", 100, 100, 100, 100);
+  auto b = box(h.stage(), "b", 400, 400, 100, 100);
+  std::vector<std::string> seen;
+  for (auto* o : {a.get(), b.get()}) {
+    o->onTouch([&seen, &h, o](TouchEvent& e) {
+      seen.push_back(o->name + std::to_string(e.id) + ":" + touchPhaseName(e.phase));
+      if (e.phase == TouchPhase::Began) h.stage().setFocus(o, e.id);  // released only on "ended"
+      if (e.phase == TouchPhase::Ended) h.stage().setFocus(nullptr, e.id);
+      return true;
+    });
+  }
+  // Focus lost (or the app sent to the background) in the middle of a touch.
+  h.touchBegan(100, 100, 1);
+  h.rt().input().cancelTouches();
+  h.frame();
+  EXPECT_EQ(h.stage().focus(1), nullptr);
+  h.touchBegan(400, 400, 2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"a1:began", "a1:cancelled", "b2:began"}));
+
+  // A new touch-down with the id of a running touch: the old one is over.
+  seen.clear();
+  h.touchBegan(100, 100, 2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"b2:cancelled", "a2:began"}));
+
+  // A second finger waits while the first is fresh; after kStaleTouchMs of silence it takes over.
+  seen.clear();
+  h.advance(Input::kStaleTouchMs - 1000);
+  h.touchMoved(110, 110, 2);  // an event keeps the touch fresh
+  h.advance(Input::kStaleTouchMs - 1000);
+  h.touchBegan(400, 400, 3);
+  EXPECT_EQ(seen, (std::vector<std::string>{"a2:moved"}));
+  h.touchEnded(400, 400, 3);
+  h.advance(1000);
+  h.touchBegan(400, 400, 3);
+  EXPECT_EQ(seen, (std::vector<std::string>{"a2:moved", "a2:cancelled", "b3:began"}));
+  h.touchEnded(400, 400, 3);
+  h.touchMoved(100, 100, 2);  // the cancelled touch is not followed any more
+  EXPECT_EQ(seen.back(), "b3:ended");
+}
+
 TEST(Touch, ListenerMayRemoveItsObjectAndStartFieldsAreKept) {
   Harness h;
   auto a = box(h.stage(), "a", 100, 100, 100, 100);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 
 #include "engine/io/codec.h"
 #include "engine/io/data.h"
@@ -50,6 +54,43 @@ TEST(IoFiles, AtomicWriteSurvivesACrashBetweenWriteAndRename) {
   ASSERT_TRUE(writeJsonFile(rec, nlohmann::json{{"score", 3}}));
   EXPECT_EQ((*readJsonFile(rec))["score"], 3);
   EXPECT_EQ(filesIn(t.p), 2u);  // the record and the crashed save's leftover
+}
+
+TEST(IoFiles, SavedFilesAreTheOwnersOnly) {
+  TempDir t;
+  auto rec = t.p / "settings.json";
+  std::ofstream(rec) << "{}";
+  std::filesystem::permissions(rec, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                        std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  ASSERT_TRUE(writeFileAtomic(rec, R"({"email":"parent@example.com"})"));  // over an older, readable file
+  ASSERT_TRUE(writeFileAtomic(t.p / "new.json", "{}"));
+  for (const char* name : {"settings.json", "new.json"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat((t.p / name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+  }
+}
+
+TEST(IoFiles, StaleTemporaryFilesOfEndedProcessesGoAtStartUp) {
+  TempDir t;
+  const std::string d = std::to_string(testing_support::endedProcessId()), self = std::to_string(::getpid());
+  std::filesystem::create_directories(t.p / "cache");
+  const std::pair<std::string, bool> files[] = {
+      {"player.json.tmp-" + d + "-123456", true},   // an interrupted save of an ended process
+      {"cache/3585.json.tmp-" + d + "-7", true},     // below the directory too
+      {"player.json.tmp-" + self + "-99", false},    // this process: a save may be under way
+      {"player.json.tmp-1-5", false},                 // pid 1 runs
+      {"player.json", false},
+      {"notes.tmp-" + d, false},                      // not our naming
+      {"notes.tmp-" + d + "-x", false},
+      {"notes.tmp-0-1", false},
+      {"notes.tmp-99999999999999999999-1", false},
+      {".tmp-" + d + "-1", false},
+  };
+  for (const auto& [name, gone] : files) std::ofstream(t.p / name) << "{}";
+  EXPECT_EQ(removeStaleTempFiles(t.p), 2);
+  for (const auto& [name, gone] : files) EXPECT_EQ(std::filesystem::exists(t.p / name), !gone) << name;
+  EXPECT_EQ(removeStaleTempFiles(t.p / "missing"), 0);
 }
 
 TEST(IoFiles, UnreadableJsonIsNothing) {

@@ -208,4 +208,98 @@ TEST(Net, HostsAreSettings) {
   EXPECT_EQ(host("social-net"), "http://127.0.0.1:8");
   ::unsetenv("APP_HOST_SOCIAL_NET");
   EXPECT_FALSE(host("social-net"));
+  // Every host is judged as an address: one that is not allowed is no host.
+  setHost("appServer", "http://127.0.0.1:80@example.com/");
+  EXPECT_FALSE(host("appServer"));
+  ::setenv("APP_HOST_SOCIAL_NET", "http://evil.example", 1);
+  EXPECT_FALSE(host("social-net"));
+  ::unsetenv("APP_HOST_SOCIAL_NET");
+  setHost("appServer", "");
+  EXPECT_FALSE(host("appServer"));
+}
+
+// Found by a hostile tester: the https rule was judged on the text, while
+// libcurl went to the host after the "@".
+TEST(Net, AddressesAreJudgedByTheHostLibcurlUses) {
+  struct Case {
+    const char* url;
+    bool ok;
+  } cases[] = {
+      {"https://x.example/a?b=1", true},     {"HTTPS://X.EXAMPLE", true},
+      {"http://127.0.0.1:8123/p", true},     {"http://localhost", true},
+      {"http://LOCALHOST:9/", true},          {"http://[::1]:9/", true},
+      {"http://127.0.0.1:80@example.com/", false}, {"http://localhost:x@example.com/", false},
+      {"http://[::1]:@example.com/", false},  {"http://127.0.0.1\\@example.com/", false},
+      {"https:///", false},                   {"https://", false},
+      {"http://x.example", false},            {"http://127.0.0.1.evil", false},
+      {"http://localhost.evil/", false},      {"ftp://127.0.0.1/", false},
+      {"file:///etc/passwd", false},          {"https:x.example", false},
+      {"x.example", false},                   {"", false},
+      {"https://a b/", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isAllowedAddress(c.url), c.ok) << c.url;
+  // The client refuses them before any connection.
+  Fixture f;
+  f.http.get("http://127.0.0.1:" + std::to_string(f.peer.port()) + "@example.com/", f.record());
+  ASSERT_TRUE(f.waitResponses(1));
+  EXPECT_TRUE(f.got[0].isError);
+  EXPECT_EQ(f.got[0].status, 0);
+}
+
+TEST(Net, RedirectsAreFollowedOnlyToAllowedAddresses) {
+  Fixture f;
+  LoopbackHttp other("127.0.0.2");  // another host as far as the address rule goes
+  other.on("GET", "/secret", Reply{200, "should not be reached"});
+  const std::string port = std::to_string(f.peer.port());
+  auto redirect = [](std::string to) { return Reply{302, "", "text/plain", 0, false, false, {{"Location", to}}}; };
+  f.peer.on("GET", "/to-localhost", redirect("http://localhost:" + port + "/here"));
+  f.peer.on("GET", "/here", Reply{200, "arrived"});
+  f.peer.on("GET", "/to-other", redirect(other.url("/secret")));
+  f.peer.on("GET", "/to-file", redirect("file:///etc/passwd"));
+  f.peer.on("GET", "/to-ftp", redirect("ftp://127.0.0.1:" + port + "/x"));
+  f.peer.on("GET", "/to-userinfo", redirect("http://127.0.0.1:" + port + "@127.0.0.2:" + std::to_string(other.port()) +
+                                            "/secret"));
+  f.http.get(f.peer.url("/to-localhost"), f.record());
+  ASSERT_TRUE(f.waitResponses(1));
+  EXPECT_FALSE(f.got[0].isError) << f.got[0].errorMessage;
+  EXPECT_EQ(f.got[0].response, "arrived");
+  for (const char* path : {"/to-other", "/to-file", "/to-ftp", "/to-userinfo"}) {
+    f.got.clear();
+    f.http.get(f.peer.url(path), f.record());
+    ASSERT_TRUE(f.waitResponses(1)) << path;
+    EXPECT_TRUE(f.got[0].isError) << path;
+    EXPECT_NE(f.got[0].response, "should not be reached");
+  }
+  EXPECT_EQ(other.requestCount(), 0u);
+}
+
+TEST(Net, RepliesBeyondTheirSizeLimitAreErrors) {
+  Fixture f;
+  const std::string body(3000, 'x');
+  f.peer.on("GET", "/stated", Reply{200, body});
+  Reply chunked{200, body};
+  chunked.chunked = true;
+  f.peer.on("GET", "/chunked", chunked);
+  struct Case {
+    const char* path;
+    std::size_t limit;
+    bool tooLarge;
+  } cases[] = {{"/stated", 2999, true}, {"/chunked", 2999, true}, {"/stated", 3000, false}, {"/chunked", 3000, false}};
+  for (const auto& c : cases) {
+    f.got.clear();
+    RequestOptions o;
+    o.maxBytes = c.limit;
+    f.http.request("GET", f.peer.url(c.path), o, f.record());
+    ASSERT_TRUE(f.waitResponses(1));
+    EXPECT_EQ(f.got[0].isError, c.tooLarge) << c.path << " " << c.limit;
+    EXPECT_EQ(f.got[0].tooLarge, c.tooLarge) << c.path << " " << c.limit;
+    EXPECT_EQ(f.got[0].response, c.tooLarge ? "" : body);
+  }
+  // A download beyond its limit leaves no file, whole or partial.
+  f.got.clear();
+  auto dest = f.h.documentsDir() / "clip.mp3";
+  f.http.download(f.peer.url("/chunked"), dest, f.record(), 30000, 1000);
+  ASSERT_TRUE(f.waitResponses(1));
+  EXPECT_TRUE(f.got[0].tooLarge);
+  EXPECT_TRUE(std::filesystem::is_empty(f.h.documentsDir()));
 }

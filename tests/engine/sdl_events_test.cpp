@@ -67,3 +67,36 @@ TEST(SdlEventPump, MouseIsTouchZeroFingersKeepIdsEscapeIsBack) {
   EXPECT_EQ(seen, (std::vector<std::string>{"0 began 100,50", "0 moved 110,50", "0 ended 110,50", "5 began 384,256"}));
   EXPECT_EQ(keys, (std::vector<std::string>{"back+", "back-", "back+", "back-"}));
 }
+
+TEST(SdlEventPump, LosingFocusOrGoingToTheBackgroundCancelsRunningTouches) {
+  testing_support::Harness h;
+  SdlEventPump pump(h.rt(), [](double x, double y) { return Point{x, y}; });
+  std::vector<std::string> seen;
+  h.rt().addEventListener("touch", [&](Event& e) {
+    auto& t = static_cast<TouchEvent&>(e);
+    seen.push_back(std::to_string(t.id) + " " + touchPhaseName(t.phase));
+    return true;
+  });
+  auto mouseDown = [&] {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    pump.handle(e);
+  };
+  for (std::uint32_t type : {std::uint32_t{SDL_WINDOWEVENT}, std::uint32_t{SDL_APP_WILLENTERBACKGROUND}}) {
+    seen.clear();
+    mouseDown();
+    SDL_Event e{};
+    e.type = type;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    pump.handle(e);
+    e = {};
+    e.type = SDL_MOUSEMOTION;  // the button's release was never seen: no press any more
+    pump.handle(e);
+    mouseDown();
+    h.frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 began", "0 cancelled", "0 began"})) << type;
+    h.rt().input().cancelTouches();
+    h.frame();
+  }
+}

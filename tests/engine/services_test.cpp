@@ -158,6 +158,27 @@ TEST(Social, WithoutAnEndpointEveryCallFailsQuietlyLater) {
   EXPECT_FALSE(social.isLoggedIn());
 }
 
+// Found by a hostile tester: the social host was not checked, and the bearer
+// token would have gone to the host after the "@".
+TEST(Social, AnEndpointThatIsNotAnAllowedAddressIsNone) {
+  Harness h;
+  LoopbackHttp peer("127.0.0.2");  // where the address really goes
+  net::Http http(h.rt());
+  const std::string sneaky = "http://localhost:x@127.0.0.2:" + std::to_string(peer.port()) + "/";
+  net::setHost("social", sneaky);
+  for (auto endpoint : {std::optional<std::string>(), std::optional<std::string>(sneaky)}) {
+    HttpSocial social(h.rt(), http, endpoint);
+    std::vector<SocialEvent> evs;
+    social.login({"publish_actions"}, [&](const SocialEvent& e) { evs.push_back(e); });
+    h.frame();
+    ASSERT_EQ(evs.size(), 1u);
+    EXPECT_TRUE(evs[0].isError);
+    EXPECT_EQ(evs[0].response, "no social network configured");
+  }
+  net::setHost("social", "");
+  EXPECT_EQ(peer.requestCount(), 0u);
+}
+
 TEST(Social, SpeaksHttpToItsEndpoint) {
   Harness h;
   LoopbackHttp peer;

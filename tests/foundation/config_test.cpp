@@ -71,6 +71,45 @@ TEST(Config, RefusedValuesKeepTheDefaultAndReportNamesOnly) {
   }
 }
 
+TEST(Config, NumbersOutsideTheirRangeKeepThePreviousValueAndNameTheKey) {
+  struct Row {
+    const char* var;
+    const char* value;
+  } rows[] = {{"APP_GUARD_SEC", "-1"},           {"APP_GUARD_SEC", "99999999999"},
+              {"APP_GUARD_SEC", "99999999999999999999999"}, {"APP_DEFAULT_DISPLAY_MODE", "99"},
+              {"APP_DEFAULT_DISPLAY_MODE", "0"}, {"APP_AD_COOLDOWN_SEC", "-100"},
+              {"APP_ONLINE_TEST_PORT", "70000"}, {"APP_ONLINE_TEST_PORT", "0"},
+              {"APP_MINIGAME_TIMEOUT", "0"},     {"APP_TIMEOUT_MSEC", "-5"}};
+  const AppConfig def;
+  for (const auto& r : rows) {
+    ConfigReport report;
+    AppConfig c = ParseConfig("", envOf({{r.var, r.value}}), &report);
+    EXPECT_EQ(c.GUARD_SEC, def.GUARD_SEC) << r.var << "=" << r.value;
+    EXPECT_EQ(c.DEFAULT_DISPLAY_MODE, def.DEFAULT_DISPLAY_MODE);
+    EXPECT_EQ(c.AD_COOLDOWN_SEC, def.AD_COOLDOWN_SEC);
+    EXPECT_EQ(c.ONLINE_TEST_PORT, def.ONLINE_TEST_PORT);
+    EXPECT_EQ(c.MINIGAME_TIMEOUT, def.MINIGAME_TIMEOUT);
+    EXPECT_EQ(c.TIMEOUT_MSEC, def.TIMEOUT_MSEC);
+    ASSERT_EQ(report.warnings.size(), 1u) << r.var << "=" << r.value;
+    EXPECT_EQ(report.warnings[0].rfind(std::string(r.var) + ": out of range", 0), 0u) << report.warnings[0];
+  }
+  // The file's values are judged the same way; a variable out of range keeps the file's value.
+  ConfigReport report;
+  AppConfig c = ParseConfig(R"({"GUARD_SEC": 60, "DEFAULT_DISPLAY_MODE": 99,
+                                "ONLINE_TEST_PORT": 18446744073709551615})",
+                            envOf({{"APP_GUARD_SEC", "-1"}, {"APP_DEFAULT_DISPLAY_MODE", "1"}}), &report);
+  EXPECT_EQ(c.GUARD_SEC, 60);
+  EXPECT_EQ(c.DEFAULT_DISPLAY_MODE, 1);
+  EXPECT_EQ(c.ONLINE_TEST_PORT, def.ONLINE_TEST_PORT);
+  EXPECT_EQ(report.warnings.size(), 3u);
+  // The edges of a range are taken.
+  c = ParseConfig("", envOf({{"APP_DEFAULT_DISPLAY_MODE", "3"}, {"APP_ONLINE_TEST_PORT", "65535"},
+                             {"APP_GUARD_SEC", "0"}}));
+  EXPECT_EQ(c.DEFAULT_DISPLAY_MODE, 3);
+  EXPECT_EQ(c.ONLINE_TEST_PORT, 65535);
+  EXPECT_EQ(c.GUARD_SEC, 0);
+}
+
 TEST(Config, SecretNeverPrints) {
   std::ostringstream os;
   os << Secret("abc123") << " " << Secret();
@@ -83,8 +122,20 @@ TEST(Config, AllowedAddresses) {
     bool ok;
   } cases[] = {{"https://x.example", true},     {"http://x.example", false},   {"http://localhost:80/a", true},
                {"http://127.0.0.1", true},      {"http://127.0.0.1.evil", false}, {"http://localhost.evil", false},
-               {"file:///etc/passwd", false},   {"https://", false},           {"http://[::1]:9/", true}};
+               {"file:///etc/passwd", false},   {"https://", false},           {"http://[::1]:9/", true},
+               {"http://127.0.0.1:80@example.com/", false}, {"http://localhost:x@example.com/", false},
+               {"http://[::1]:@example.com/", false},      {"https:///", false}};
   for (const auto& c : cases) EXPECT_EQ(IsAllowedServiceAddress(c.url), c.ok) << c.url;
+}
+
+TEST(Config, AnAddressGoingElsewhereThanItsTextSaysKeepsTheDefault) {
+  ConfigReport report;
+  AppConfig c = ParseConfig(R"({"SERVER_URL": "http://127.0.0.1:80@example.com/"})",
+                            envOf({{"APP_TTS_URL", "http://localhost:x@example.com/"}}), &report);
+  AppConfig def;
+  EXPECT_EQ(c.SERVER_URL, def.SERVER_URL);
+  EXPECT_EQ(c.TTS_URL, def.TTS_URL);
+  EXPECT_EQ(report.warnings.size(), 2u);
 }
 
 TEST(Config, MalformedFileGivesDefaults) {

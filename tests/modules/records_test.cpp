@@ -135,6 +135,21 @@ TEST_F(RecordsTest, FirstStartMovesAFilledStoreIntoTheRecords) {
   EXPECT_EQ(Global().player->coins, 120);
 }
 
+TEST_F(RecordsTest, StoredNumbersBeyondAnIntKeepTheDefaults) {
+  // Found by a hostile tester: a plain cast of these is undefined behaviour.
+  auto store = openStore();
+  writeLetterResources();
+  store->setMany({{"language", 1e300}, {"displayMode", 1e300}, {"subtitleMode", -1e300}, {"version", 1e300},
+                  {"s3585", 1e300}, {"t3585", 1e300}});
+  vutils::LoadOrMigrateRecords();
+  const auto& s = Global().settings;
+  EXPECT_FALSE(s.language);  // no choice: the language screen opens
+  EXPECT_EQ(s.displayMode, 3);
+  EXPECT_EQ(s.subtitleMode, 1);
+  EXPECT_EQ(s.version, std::to_string(1e300));  // not a whole number an integer holds: written as a double
+  ASSERT_TRUE(vutils::loadLetter(3585));
+}
+
 TEST_F(RecordsTest, AnUpdateRefreshesMinigameTitlesAndAMissingScoreIsRecomputed) {
   writeLetterResources();
   SettingsRecord s;

@@ -115,6 +115,17 @@ TEST_F(SpriteHelperTest, SkipStopsAtTheLastLetterFrameAndPlayingAgainWorks) {
   EXPECT_TRUE(s->sprite->isPlaying());
 }
 
+TEST_F(SpriteHelperTest, NumbersBeyondAnIntInTheLetterDataTakeTheDefaults) {
+  // Found by a hostile tester: a plain cast of these is undefined behaviour.
+  test_png::write(res / "sprites/3587.png", 40, 10);
+  writeData(3587, "time='1e300' loopCount='nan' startFrame='-1e300' stopFrame='inf' loop='99999999999'");
+  auto s = newSpriteFromLetter(3587, false);
+  ASSERT_TRUE(s && s->sprite);
+  EXPECT_EQ(s->dataLoopCount, 0);
+  EXPECT_EQ(s->startFrame, 1);
+  EXPECT_EQ(s->stopFrame, 1);
+}
+
 TEST_F(SpriteHelperTest, PauseAndResumeTouchOnlyRunningSprites) {
   auto running = newSpriteFromLetter(3585, false);
   auto idle = newSpriteFromLetter(3585, false);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend/renderer.h"
 #include "engine/core/runtime.h"
@@ -18,6 +19,12 @@
 struct SDL_Surface;
 
 namespace testing_support {
+
+// An object that takes touches now and the content point where a touch reaches it.
+struct TouchTarget {
+  engine::DisplayObject* object = nullptr;
+  double x = 0, y = 0;
+};
 
 struct HarnessOptions {
   int width = 768;   // content size
@@ -63,8 +70,22 @@ class Harness {
     return dynamic_cast<T*>(find(name));
   }
 
-  // Renders the present frame and writes it through the renderer (the
-  // window renderer's own capture); false without a pixel renderer.
+  // --- for drivers of random events --------------------------------------
+  // The objects that take touches now: each visible object with a "touch" or
+  // "tap" listener that a touch somewhere on its part inside the content area
+  // (its middle, else a point of a grid over it) reaches before any other
+  // object with a listener, with that point. Front to back.
+  std::vector<TouchTarget> touchTargets();
+  // The modal showing now: the frontmost object with a listener that covers
+  // the whole content area with something behind it (a dialog's film), given
+  // as what the film belongs to (its group, or the object drawn just in front
+  // of it on the same parent); null when none.
+  engine::DisplayObject* modal();
+  // Forgets a quit or exit request (the runtime's and the native exit flag),
+  // so a driver can go on after pressing a way out.
+  void clearQuitRequest();
+
+  // Renders the present frame and writes it; false without a pixel renderer.
   bool screenshot(const std::string& path);
   // Draws the present frame with the software renderer and gives a copy of
   // it; null when the renderer is not a software one (or none is set).
@@ -77,5 +98,8 @@ class Harness {
 
 // A fresh, empty directory under the system's temporary directory.
 std::filesystem::path makeTempDir(const std::string& prefix);
+
+// The id of a process that has just ended (a child that exited and was reaped).
+long endedProcessId();
 
 }  // namespace testing_support

@@ -54,6 +54,19 @@ struct LoopbackHttp::Impl {
       cv.wait(lock, [&] { return stopping || allReleased || released.count(rec.path) > 0; });
     }
     res.status = r.status;
+    for (const auto& [k, v] : r.headers) res.set_header(k, v);
+    if (r.chunked) {
+      auto body = std::make_shared<std::string>(r.body);
+      res.set_chunked_content_provider(r.contentType, [body](size_t offset, httplib::DataSink& sink) {
+        if (offset >= body->size()) {
+          sink.done();
+          return true;
+        }
+        const size_t n = std::min<size_t>(512, body->size() - offset);
+        return sink.write(body->data() + offset, n);
+      });
+      return;
+    }
     if (r.drop) {
       // Promise a body and then give up: the client sees a broken transfer.
       res.set_content_provider(
@@ -64,7 +77,7 @@ struct LoopbackHttp::Impl {
   }
 };
 
-LoopbackHttp::LoopbackHttp() : impl_(std::make_unique<Impl>()) {
+LoopbackHttp::LoopbackHttp(const std::string& address) : impl_(std::make_unique<Impl>()), address_(address) {
   auto h = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
   impl_->svr.Get(".*", h);
   impl_->svr.Post(".*", h);
@@ -83,7 +96,7 @@ LoopbackHttp::LoopbackHttp() : impl_(std::make_unique<Impl>()) {
     impl_->cv.notify_all();
   });
   // HEAD is answered from the GET handler by httplib.
-  port_ = impl_->svr.bind_to_any_port("127.0.0.1");
+  port_ = impl_->svr.bind_to_any_port(address_);
   impl_->thread = std::thread([this] { impl_->svr.listen_after_bind(); });
   for (int i = 0; i < 2000 && !impl_->svr.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -99,7 +112,7 @@ LoopbackHttp::~LoopbackHttp() {
 }
 
 std::string LoopbackHttp::url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
+  return "http://" + address_ + ":" + std::to_string(port_) + path;
 }
 
 void LoopbackHttp::on(const std::string& method, const std::string& path, Reply reply) {

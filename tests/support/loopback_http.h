@@ -1,13 +1,16 @@
 #pragma once
-// A loopback HTTP peer for tests: cpp-httplib on 127.0.0.1 at an ephemeral
-// port, serving scripted replies (body, status, a reply held until the test
-// lets it go, a dropped connection) and recording every request it receives.
+// A loopback HTTP peer for tests: cpp-httplib on 127.0.0.1 (or another
+// loopback address) at an ephemeral port, serving scripted replies (body,
+// status, headers, a reply held until the test lets it go, a dropped
+// connection, a body without a stated length) and recording every request
+// it receives.
 
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -26,11 +29,14 @@ struct Reply {
   std::string contentType = "text/plain";
   bool held = false;  // the peer holds the reply until release() lets it go
   bool drop = false;  // close the connection without a complete reply
+  bool chunked = false;  // the body in chunks, its length never stated
+  std::vector<std::pair<std::string, std::string>> headers{};  // e.g. {"Location", "..."} with a 302
 };
 
 class LoopbackHttp {
  public:
-  LoopbackHttp();
+  // address: where it listens; any 127.x.y.z is a loopback address on Linux.
+  explicit LoopbackHttp(const std::string& address = "127.0.0.1");
   ~LoopbackHttp();
   LoopbackHttp(const LoopbackHttp&) = delete;
   LoopbackHttp& operator=(const LoopbackHttp&) = delete;
@@ -59,6 +65,7 @@ class LoopbackHttp {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  std::string address_;
   int port_ = 0;
 };
 

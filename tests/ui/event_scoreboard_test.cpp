@@ -121,6 +121,10 @@ TEST(EventScoreboard, OddRepliesShowTheErrorTextAndStayQuiet) {
       {json(R"({"seconds": 60})", 500), ""},
       {json(R"({"seconds": 0})"), "Event Expire"},
       {json(R"({"seconds": -5})"), "Event Expire"},
+      // Found by a hostile tester: these made a countdown that never ends.
+      {json(R"({"seconds": "nan"})"), ""},
+      {json(R"({"seconds": "inf"})"), ""},
+      {json(R"({"seconds": 1e999})"), ""},
   };
   for (auto& c : cases) {
     Board f;

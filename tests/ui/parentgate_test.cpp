@@ -21,7 +21,12 @@ struct Fixture {
   ui::ParentGatePtr gate;
 
   Fixture() {
+    ui::ParentGate::resetFailures();
     Global().onDeviceBackBtn = [this] { ++screenBacks; };
+    open();
+  }
+  // A new gate, shown.
+  void open() {
     ui::ParentGateOptions o;
     auto note = [this](const char* what) {
       return [this, what] {
@@ -42,6 +47,17 @@ struct Fixture {
     return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
   }
   int wrongShape() const { return gate->target == 1 ? 2 : 1; }
+  // Holds a shape until the verdict and lets the gate close.
+  double verdictAt = 0;
+  void decide(bool right) {
+    auto p = centreOf(*gate->shapes[static_cast<std::size_t>((right ? gate->target : wrongShape()) - 1)]);
+    h.touchBegan(p.x, p.y);
+    for (int i = 0; i < 300 && !gate->verdict; ++i) h.frame();
+    verdictAt = h.rt().getTimer();
+    h.touchEnded(p.x, p.y);
+    h.advance(1000);
+  }
+  double sinceVerdict() { return h.rt().getTimer() - verdictAt; }
   // Holds shape n (1..3) for ms and lifts the finger.
   void hold(int n, double ms) {
     auto p = centreOf(*gate->shapes[static_cast<std::size_t>(n - 1)]);
@@ -135,6 +151,41 @@ TEST(ParentGate, RandomTapsNeverPass) {
   EXPECT_EQ(passes, 0);
 }
 
+// Found by a hostile tester: a failed gate let the next attempt start at once.
+TEST(ParentGate, EachFailureInARowMakesTheNextGateWaitLonger) {
+  Fixture f;
+  f.decide(false);
+  ASSERT_EQ(f.outcomes.size(), 1u);
+  // The next gate waits what is left of 2 s from the verdict.
+  f.open();
+  EXPECT_NEAR(ui::ParentGate::waitLeft(), ui::ParentGate::kFailWaitMs - f.sinceVerdict(), 1);
+  EXPECT_DOUBLE_EQ(f.gate->shapes[0]->alpha(), 0.5);  // dimmed while waiting
+  f.hold(f.gate->target, 2100);  // a hold begun now counts for nothing, and cancels nothing
+  EXPECT_FALSE(f.gate->verdict);
+  EXPECT_EQ(f.outcomes.size(), 1u);
+  f.h.advance(ui::ParentGate::waitLeft() + 20);
+  EXPECT_DOUBLE_EQ(f.gate->shapes[0]->alpha(), 1);
+  f.decide(false);
+  ASSERT_EQ(f.outcomes.size(), 2u);
+  // The second failure in a row: twice the wait.
+  f.open();
+  EXPECT_NEAR(ui::ParentGate::waitLeft(), 2 * ui::ParentGate::kFailWaitMs - f.sinceVerdict(), 1);
+  f.h.advance(ui::ParentGate::waitLeft() + 20);
+  f.decide(true);
+  EXPECT_EQ(f.outcomes.back(), "success");
+  // A pass starts over.
+  f.open();
+  EXPECT_EQ(ui::ParentGate::waitLeft(), 0);
+  EXPECT_DOUBLE_EQ(f.gate->shapes[0]->alpha(), 1);
+  // The wait stops growing at its cap.
+  for (int i = 0; i < 8; ++i) {
+    f.h.advance(ui::ParentGate::waitLeft() + 20);
+    f.decide(false);
+    f.open();
+  }
+  EXPECT_NEAR(ui::ParentGate::waitLeft(), ui::ParentGate::kFailWaitMaxMs - f.sinceVerdict(), 1);
+}
+
 TEST(ParentGate, EnglishInstruction) {
   Harness h;
   ResetGlobal();
@@ -149,4 +200,5 @@ TEST(ParentGate, EnglishInstruction) {
   EXPECT_EQ(name->fillColor(), (engine::Color{1, 1, 0, 1}));
   EXPECT_EQ(second->text(), "for 2 seconds");
   EXPECT_DOUBLE_EQ(second->y() - first->y(), 32);
+  EXPECT_EQ(ui::ParentGate::shapeName(1, Language::English), "hexagon");
 }

@@ -1,0 +1,13 @@
+// A chart's data file: any bytes give the chart's records or nothing, for
+// every chart; never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "chart/chart_data.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view xml(reinterpret_cast<const char*>(data), size);
+  for (const char* name : chart::kChartNames) chart::parseChart(name, xml);
+  return 0;
+}
