@@ -8,6 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view xml(reinterpret_cast<const char*>(data), size);
-  for (const char* name : chart::kChartNames) chart::parseChart(name, xml);
+  for (chart::ChartKind kind : chart::kChartKinds) chart::parseChart(kind, xml);
   return 0;
 }
