@@ -176,7 +176,7 @@ std::shared_ptr<Group> HouseAds::makeCover(const std::shared_ptr<DisplayObject>&
   cover->name = unit == AdUnit::Interstitial ? "ads.interstitial" : "ads.rewardedVideo";
   cover->setHitTestable(true);
   auto backdrop = Rect::make(w, h);
-  backdrop->setFillColor(0.08, 0.1, 0.14, 0.92);
+  backdrop->setFillColor(0.08, 0.1, 0.14);  // the app beneath is hidden whole
   backdrop->setPosition(w / 2, h / 2);
   cover->insert(backdrop);
   // The whole picture, as large as the screen lets it be.
