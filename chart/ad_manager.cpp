@@ -11,8 +11,9 @@ void call(const AdManager::Callback& f) {
 long wholeSeconds(double ms) { return static_cast<long>(std::floor(ms / 1000.0)); }
 }  // namespace
 
-AdManager::AdManager(std::shared_ptr<AdsBackend> backend, std::function<double()> nowMs, bool simulator)
-    : backend_(std::move(backend)), nowMs_(std::move(nowMs)), simulator_(simulator) {}
+AdManager::AdManager(std::shared_ptr<AdsBackend> backend, std::function<double()> nowMs, bool simulator,
+                     std::shared_ptr<VideoAdsBackend> video)
+    : backend_(std::move(backend)), video_(std::move(video)), nowMs_(std::move(nowMs)), simulator_(simulator) {}
 
 void AdManager::start(const AdOptions& o) {
   opts_ = o;
@@ -20,6 +21,10 @@ void AdManager::start(const AdOptions& o) {
   fixedCooldown_ = o.cooldown.has_value();
   startTime_ = now();
   if (backend_) backend_->init(o.defaultAppID, [this](AdsBackend::Event e) { onEvent(e); });
+  if (o.vungleAppID && video_) {
+    videoStarted_ = true;
+    video_->init(*o.vungleAppID, [this](VideoAdsBackend::Event e) { onVideoEvent(e); });
+  }
 }
 
 bool AdManager::passGates(const Callback& onSkip) {
@@ -123,6 +128,40 @@ std::optional<bool> AdManager::isLoaded() {
 }
 
 double AdManager::isBannerShowing() { return backend_ ? backend_->bannerHeight() : 0; }
+
+void AdManager::showVungleInterstitialVideo(Callback onComplete) {
+  onComplete_ = std::move(onComplete);
+  // Without animation, turning with the device. A provider never started
+  // shows nothing.
+  if (videoStarted_) video_->show(false, true);
+}
+
+void AdManager::onVideoEvent(VideoAdsBackend::Event e) {
+  switch (e) {
+    case VideoAdsBackend::Event::FailedToStart:
+      if (alert) {
+        const bool th = thai && thai();
+        alert(th ? "เกิดข้อผิดพลาด" : "Error",
+              th ? "วิดีโอยังไม่พร้อม กรุณาลองใหม่อีกครั้งภายหลัง" : "Video is not ready, please try again later.",
+              th ? "ตกลง" : "OK");
+      }
+      break;
+    case VideoAdsBackend::Event::Cached:
+      isVideoReady_ = true;
+      break;
+    case VideoAdsBackend::Event::Watched: {
+      Callback f = onComplete_;
+      call(f);
+      break;
+    }
+    case VideoAdsBackend::Event::Closed:
+      isVideoReady_ = false;
+      break;
+    case VideoAdsBackend::Event::Started:
+    case VideoAdsBackend::Event::Other:
+      break;
+  }
+}
 
 void AdManager::onEvent(AdsBackend::Event e) {
   switch (e) {

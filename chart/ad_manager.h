@@ -33,11 +33,23 @@ class AdsBackend {
   virtual double bannerHeight() = 0;
 };
 
+// What the ad manager needs of the ads service's second provider: rewarded
+// video, which the provider caches by itself.
+class VideoAdsBackend {
+ public:
+  enum class Event { FailedToStart, Started, Cached, Watched, Closed, Other };
+  virtual ~VideoAdsBackend() = default;
+  virtual void init(const std::string& appId, std::function<void(Event)> listener) = 0;
+  // Shows the cached video (FailedToStart when there is none).
+  virtual void show(bool animated, bool autoRotate) = 0;
+};
+
 struct AdOptions {
   std::string defaultAppID, interstitialAppID, videoAppID, bannerAppID;
   bool testMode = false;
   std::optional<double> cooldown;  // seconds; given means fixed
   bool autoPreload = false;
+  std::optional<std::string> vungleAppID;  // the second provider's app id; unset: it is never started
   double initialDelay = 0;  // seconds
 };
 
@@ -45,8 +57,10 @@ class AdManager {
  public:
   using Callback = std::function<void()>;
 
-  // nowMs: the engine clock; simulator: requests are answered at once.
-  AdManager(std::shared_ptr<AdsBackend> backend, std::function<double()> nowMs, bool simulator = false);
+  // nowMs: the engine clock; simulator: requests are answered at once;
+  // video: the second provider (null: there is none).
+  AdManager(std::shared_ptr<AdsBackend> backend, std::function<double()> nowMs, bool simulator = false,
+            std::shared_ptr<VideoAdsBackend> video = nullptr);
 
   void start(const AdOptions& o);  // the module's `new`
   void fetchInterstitial(Callback onLoaded);
@@ -61,6 +75,15 @@ class AdManager {
   std::optional<bool> isLoaded();
   double isBannerShowing();
   void cancel() { onComplete_ = nullptr; }
+  // The second provider's video, shown at once (no gate); onComplete runs
+  // when it has been watched.
+  void showVungleInterstitialVideo(Callback onComplete);
+
+  // Opens a native alert with a title, a message and one button (the app
+  // installs it; null: the user is told nothing), in Thai while thai()
+  // says so (null: English).
+  std::function<void(const std::string& title, const std::string& message, const std::string& button)> alert;
+  std::function<bool()> thai;
 
   bool isVideoReady() const { return isVideoReady_; }
   double currentCooldown() const { return cooldown_; }
@@ -68,8 +91,10 @@ class AdManager {
   int errorCount() const { return errorCount_; }
   const std::string& requestKind() const { return requestKind_; }
 
-  // The backend's listener.
+  // The backends' listeners.
   void onEvent(AdsBackend::Event e);
+  void onVideoEvent(VideoAdsBackend::Event e);
+  bool videoStarted() const { return videoStarted_; }
 
  private:
   // True when the request passes the gates; calls onSkip otherwise.
@@ -79,6 +104,8 @@ class AdManager {
   double now() const { return nowMs_(); }
 
   std::shared_ptr<AdsBackend> backend_;
+  std::shared_ptr<VideoAdsBackend> video_;
+  bool videoStarted_ = false;
   std::function<double()> nowMs_;
   bool simulator_;
   AdOptions opts_;

@@ -9,17 +9,21 @@
 
 #include <memory>
 
+#include "chart/ads_bridge.h"
 #include "chart/chart_app.h"
 #include "chart/chart_screen.h"
+#include "chart/entry.h"
 #include "chart/rating_prompt.h"
 #include "engine/core/runtime.h"
 #include "engine/native/alert.h"
+#include "foundation/global.h"
 
 namespace chart {
 
 namespace {
 constexpr double kPollMs = 5000;
 constexpr double kAlertWaitMs = 30000;  // the offer waits while another alert is open
+constexpr double kTrialRetryMs = 66;    // the ads trial tries again this long after an error
 }  // namespace
 
 void ChartScreen::startShowSequence() {
@@ -152,6 +156,46 @@ void ChartScreen::showAds(std::function<void()> onShown) {
   ChartApp& app = App();
   if (app.adGuardActive() || !app.adsHelper) return;
   app.adsHelper->showInterstitial(std::move(onShown));
+}
+
+void ChartScreen::showAdmob(AdmobOptions o) {
+  ChartEntry* entry = ChartEntry::current();
+  engine::services::AdsProvider* provider = entry ? entry->adsProvider() : nullptr;
+  if (!provider) return;
+  const ChartApp& app = App();
+  const bool isBanner = o.type != "interstitial";
+  // The ad manager has started the provider: starting it again would take
+  // its events from the manager, whose callers wait on them. The trial
+  // listens beside it; each try's listener takes the place of the last.
+  if (!banner.trialAds) banner.trialAds = listenToServicesAds(provider);
+  std::weak_ptr<int> alive = alive_;
+  banner.trialAds->init("", [this, alive, o, isBanner](AdsBackend::Event e) {
+    if (alive.expired()) return;
+    auto& timers = engine::rt().timers();
+    if (e == AdsBackend::Event::Error) {
+      dbg("ADS ERROR");
+      if (banner.trialRetry) timers.cancel(banner.trialRetry);
+      banner.trialRetry = timers.performWithDelay(kTrialRetryMs, [this, alive, o] {
+        if (!alive.expired()) showAdmob(o);
+      });
+      return;
+    }
+    if (isBanner) {
+      if (banner.adsHeight == 0) {
+        banner.adsHeight = banner.trialAds->bannerHeight();
+        if (banner.adsHeight > 0) makeRoom();
+      }
+    } else if (e == AdsBackend::Event::Shown && o.onClosed) {
+      o.onClosed();
+    }
+    dbg("ADS LOADED");
+  });
+  if (isBanner)
+    banner.trialAds->show("banner", app.isApple ? app.config.BANNER_APP_ID_APPLE : app.config.BANNER_APP_ID_ANDROID,
+                          false, 0, 100000);
+  else
+    banner.trialAds->show("interstitial",
+                          app.isApple ? app.config.INTERST_APP_ID_APPLE : app.config.INTERST_APP_ID_ANDROID, true, 0, 0);
 }
 
 }  // namespace chart

@@ -48,6 +48,7 @@ namespace chart {
 
 class SlashMenu;
 class Dialog;
+class AdsBackend;
 
 struct Chart {
   ChartKind kind = ChartKind::Consonants;
@@ -144,6 +145,17 @@ struct ChartBanner {
   engine::Handle bannerPoll;  // plain timer: kit-wide cancels leave it running
   bool isWatchVideoAsked = false;
   void cancelBannerPoll();
+  // The ads trial by hand: the first provider heard beside the ad manager,
+  // and the plain timer of its next try after an error.
+  std::shared_ptr<AdsBackend> trialAds;
+  engine::Handle trialRetry;
+};
+
+// What the ads trial by hand shows: "banner" or "interstitial"; onClosed
+// runs when the interstitial has shown.
+struct AdmobOptions {
+  std::string type = "banner";
+  std::function<void()> onClosed;
 };
 
 class ChartScreen : public engine::Scene {
@@ -174,6 +186,12 @@ class ChartScreen : public engine::Scene {
   void closeFullAd(std::function<void()> onClosed = {});
   void showAds(std::function<void()> onShown = {});
   void removeBanner();
+  // Layout and ads trials by hand, which no flow calls (chart_ads.cpp).
+  // testAd: the screen as if a 90 px banner showed. showAdmob: a banner or
+  // an interstitial straight from the first provider, past the ad manager's
+  // gates, tried again 66 ms after each error.
+  void testAd();
+  void showAdmob(AdmobOptions o = {});
 
   ChartFrame frame;
   ChartTabs tabs;
@@ -231,8 +249,6 @@ class ChartScreen : public engine::Scene {
   void restoreBanner();
   void showWatchVideoDialog(bool force = false);
   void makeRoom();
-  // A layout trial by hand (no flow calls it): the screen as if a 90 px banner showed.
-  void testAd();
 
   std::shared_ptr<Speaker> speaker_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

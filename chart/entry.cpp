@@ -12,6 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/io/files.h"
+#include "engine/native/alert.h"
 #include "engine/native/native.h"
 #include "engine/net/http.h"
 #include "engine/scene/scene_manager.h"
@@ -144,6 +145,11 @@ void ChartEntry::start() {
   createDeviceBackButton(false);
   auto* provider = ads_.get();
   app.startUp(makeServicesAdsBackend(provider), [this] { return rt_.getTimer(); });
+  // What the ad manager tells the user, in the chart's language.
+  app.adsHelper->alert = [this](const std::string& title, const std::string& message, const std::string& button) {
+    engine::Alerts::of(rt_).show(title, message, {button});
+  };
+  app.adsHelper->thai = [] { return App().language() == THAI; };
   useChartLanguage();
   if (app.languageChoiceForced()) {
     ShowSelectLanguageDialog(true);

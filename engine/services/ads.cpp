@@ -1,7 +1,10 @@
 #include "engine/services/ads.h"
 
+#include <algorithm>
+
 #include "engine/core/runtime.h"
 #include "engine/display/display_object.h"
+#include "engine/display/shapes.h"
 
 namespace engine::services {
 
@@ -34,6 +37,44 @@ AdsProvider* AdsService::provider(const std::string& name) const {
   return it == providers_.end() ? nullptr : it->second.get();
 }
 
+// ---- listeners and showing once loaded ----------------------------------------
+
+std::uint64_t AdsProvider::listen(AdListener listener) {
+  const std::uint64_t id = nextListener_++;
+  others_[id] = std::move(listener);
+  return id;
+}
+
+void AdsProvider::unlisten(std::uint64_t id) { others_.erase(id); }
+
+void AdsProvider::loadAndShow(AdUnit unit, const AdShowOptions& opts) {
+  if (isLoaded(unit).value_or(false)) {
+    show(unit, opts);
+    return;
+  }
+  showWhenLoaded_[unit] = opts;
+  load(unit);
+}
+
+void AdsProvider::notify(const AdEvent& ev) {
+  // The wait ends before the listeners hear of it, so a request they make
+  // again (a retry after an error) waits anew.
+  std::optional<AdShowOptions> showNow;
+  if (auto it = showWhenLoaded_.find(ev.unit); it != showWhenLoaded_.end()) {
+    if (ev.phase == "loaded") showNow = it->second;
+    if (ev.phase == "loaded" || ev.phase == "error" || ev.phase == "failed") showWhenLoaded_.erase(it);
+  }
+  if (listener_) {
+    AdListener first = listener_;  // the listener may start the provider again
+    first(ev);
+  }
+  // A listener may add or take away listeners: those taken away hear no more.
+  const auto others = others_;
+  for (const auto& [id, fn] : others)
+    if (others_.count(id)) fn(ev);
+  if (showNow) show(ev.unit, *showNow);
+}
+
 // ---- house provider ---------------------------------------------------------
 
 HouseAds::HouseAds(Runtime& rt, Options opts) : rt_(rt), opts_(std::move(opts)) {}
@@ -47,15 +88,16 @@ HouseAds::~HouseAds() {
 void HouseAds::emit(AdEvent ev) {
   ev.provider = opts_.name;
   rt_.post([alive = std::weak_ptr<bool>(alive_), this, ev] {
-    if (alive.lock() && listener_) listener_(ev);
+    if (alive.lock()) notify(ev);
   });
 }
 
 void HouseAds::init(const std::string&, AdListener listener) {
-  listener_ = std::move(listener);
+  setListener(std::move(listener));
   AdEvent ev;
   ev.phase = "init";
   emit(ev);
+  if (opts_.cacheVideos) load(AdUnit::RewardedVideo);
 }
 
 void HouseAds::load(AdUnit unit) {
@@ -84,7 +126,7 @@ bool HouseAds::show(AdUnit unit, const AdShowOptions& o) {
     ++i;
   }
   if (!img) {
-    ev.phase = "error";
+    ev.phase = unit == AdUnit::RewardedVideo ? "failed" : "error";
     ev.isError = true;
     ev.response = "not loaded";
     emit(ev);
@@ -101,14 +143,15 @@ bool HouseAds::show(AdUnit unit, const AdShowOptions& o) {
     banner_ = img;
   } else {
     if (auto old = cover_.lock()) old->removeSelf();
-    img->setPosition(st.contentW() / 2, st.contentH() / 2);
-    img->setSize(st.contentW(), st.contentH());
-    img->name = unit == AdUnit::Interstitial ? "ads.interstitial" : "ads.rewardedVideo";
-    img->setHitTestable(true);
-    st.insert(img);
-    cover_ = img;
+    auto cover = makeCover(img, unit);
+    st.insert(cover);
+    cover_ = cover;
+    if (o.animated) {
+      cover->setAlpha(0);
+      rt_.transitions().to(cover, TweenParams().alpha(1).withTime(250));
+    }
     if (unit == AdUnit::Interstitial) {
-      img->onTap([this, alive = std::weak_ptr<bool>(alive_)](TapEvent&) {
+      cover->onTap([this, alive = std::weak_ptr<bool>(alive_)](TapEvent&) {
         if (alive.lock()) close(AdUnit::Interstitial, false);
         return true;
       });
@@ -118,12 +161,31 @@ bool HouseAds::show(AdUnit unit, const AdShowOptions& o) {
         close(AdUnit::RewardedVideo, true);
       });
     }
-    img->onTouch([](TouchEvent&) { return true; });  // the ad takes every touch while it covers the app
+    cover->onTouch([](TouchEvent&) { return true; });  // the ad takes every touch while it covers the app
     loaded_[unit] = false;
   }
   ev.phase = "shown";
   emit(ev);
   return true;
+}
+
+std::shared_ptr<Group> HouseAds::makeCover(const std::shared_ptr<DisplayObject>& img, AdUnit unit) {
+  Stage& st = rt_.stage();
+  const double w = st.contentW(), h = st.contentH();
+  auto cover = Group::make();
+  cover->name = unit == AdUnit::Interstitial ? "ads.interstitial" : "ads.rewardedVideo";
+  cover->setHitTestable(true);
+  auto backdrop = Rect::make(w, h);
+  backdrop->setFillColor(0.08, 0.1, 0.14);  // the app beneath is hidden whole
+  backdrop->setPosition(w / 2, h / 2);
+  cover->insert(backdrop);
+  // The whole picture, as large as the screen lets it be.
+  const double pw = img->width(), ph = img->height();
+  const double k = pw > 0 && ph > 0 ? std::min(w / pw, h / ph) : 1;
+  img->setSize(pw * k, ph * k);
+  img->setPosition(w / 2, h / 2);
+  cover->insert(img);
+  return cover;
 }
 
 void HouseAds::close(AdUnit unit, bool watched) {
@@ -137,6 +199,8 @@ void HouseAds::close(AdUnit unit, bool watched) {
   }
   ev.phase = "closed";
   emit(ev);
+  // The next video is cached once this one has gone.
+  if (opts_.cacheVideos && unit == AdUnit::RewardedVideo) load(AdUnit::RewardedVideo);
 }
 
 void HouseAds::hide() {
@@ -175,19 +239,18 @@ void ScriptedAds::later(double ms, std::function<void()> fn) {
 }
 
 void ScriptedAds::emit(AdUnit unit, const std::string& phase, bool isError, const std::string& why) {
-  if (!listener_) return;
   AdEvent ev;
   ev.provider = name_;
   ev.unit = unit;
   ev.phase = phase;
   ev.isError = isError;
   ev.response = why;
-  listener_(ev);
+  notify(ev);
 }
 
 void ScriptedAds::init(const std::string& appId, AdListener listener) {
   calls_.push_back("init " + appId);
-  listener_ = std::move(listener);
+  setListener(std::move(listener));
   later(0, [this] { emit(AdUnit::Interstitial, "init"); });
 }
 
@@ -205,8 +268,9 @@ void ScriptedAds::load(AdUnit unit) {
   });
 }
 
-bool ScriptedAds::show(AdUnit unit, const AdShowOptions&) {
+bool ScriptedAds::show(AdUnit unit, const AdShowOptions& opts) {
   calls_.push_back(std::string("show ") + adUnitName(unit));
+  lastShow_[unit] = opts;
   Script s = scripts_[unit];
   bool fail = showsTried_[unit]++ < s.failShows || !loaded_[unit];
   if (fail) {
@@ -243,6 +307,20 @@ void ScriptedAds::hide() {
   calls_.push_back("hide");
   bannerShown_ = false;
   showing_[AdUnit::Banner] = false;
+}
+
+std::optional<AdShowOptions> ScriptedAds::lastShow(AdUnit unit) const {
+  auto it = lastShow_.find(unit);
+  if (it == lastShow_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool ScriptedAds::userClose(AdUnit unit) {
+  if (!showing_[unit]) return false;
+  showing_[unit] = false;
+  if (unit == AdUnit::Banner) bannerShown_ = false;
+  later(0, [this, unit] { emit(unit, "closed"); });
+  return true;
 }
 
 std::optional<bool> ScriptedAds::isLoaded(AdUnit unit) const {

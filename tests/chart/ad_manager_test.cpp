@@ -178,3 +178,129 @@ TEST_F(AdsFixture, HideAdsVideoReportsWatchedOnlyWhenWatchedToTheEnd) {
     EXPECT_EQ(*result, c.expect) << c.at;
   }
 }
+
+// ---- the second provider: rewarded video -------------------------------------
+
+namespace {
+
+using VEv = VideoAdsBackend::Event;
+
+struct ScriptedVideo : VideoAdsBackend {
+  std::function<void(Event)> listener;
+  std::vector<std::string> calls;
+  void init(const std::string& appId, std::function<void(Event)> l) override {
+    listener = std::move(l);
+    calls.push_back("init " + appId);
+  }
+  void show(bool animated, bool autoRotate) override {
+    calls.push_back(std::string("show") + (animated ? " animated" : "") + (autoRotate ? " autoRotate" : ""));
+  }
+};
+
+struct VideoFixture : ::testing::Test {
+  double now = 0;
+  std::shared_ptr<ScriptedAds> ads = std::make_shared<ScriptedAds>();
+  std::shared_ptr<ScriptedVideo> video = std::make_shared<ScriptedVideo>();
+  AdManager m{ads, [this] { return now; }, false, video};
+  std::vector<std::string> alerts;
+  bool thai = false;
+  void start(std::optional<std::string> vungle = "vungle-app") {
+    AdOptions o;
+    o.defaultAppID = o.interstitialAppID = "inter";
+    o.vungleAppID = vungle;
+    o.cooldown = 180;
+    o.initialDelay = 1;
+    m.alert = [this](const std::string& t, const std::string& msg, const std::string& b) {
+      alerts.push_back(t + " | " + msg + " | " + b);
+    };
+    m.thai = [this] { return thai; };
+    m.start(o);
+  }
+};
+
+}  // namespace
+
+TEST_F(VideoFixture, TheSecondProviderStartsOnlyWithItsAppId) {
+  start(std::nullopt);
+  int done = 0;
+  m.showVungleInterstitialVideo([&] { ++done; });
+  EXPECT_TRUE(video->calls.empty()) << "never started, never shown";
+  EXPECT_FALSE(m.videoStarted());
+
+  AdManager second{ads, [this] { return now; }, false, video};
+  AdOptions o;
+  o.vungleAppID = "vungle-app";
+  second.start(o);
+  second.showVungleInterstitialVideo([&] { ++done; });
+  EXPECT_EQ(video->calls, (std::vector<std::string>{"init vungle-app", "show autoRotate"}))
+      << "shown at once, without animation, turning with the device";
+}
+
+TEST_F(VideoFixture, EventsInEveryOrderTheProviderSends) {
+  struct Case {
+    const char* what;
+    std::vector<VEv> events;  // after showVungleInterstitialVideo
+    bool cachedBefore;
+    bool ready;
+    int completed;
+    int alerts;
+  } cases[] = {
+      {"watched to the end", {VEv::Started, VEv::Watched, VEv::Closed}, true, false, 1, 0},
+      {"closed before its end", {VEv::Started, VEv::Closed}, true, false, 0, 0},
+      {"nothing cached: it fails to start", {VEv::FailedToStart}, false, false, 0, 1},
+      {"the next video cached after the close", {VEv::Started, VEv::Watched, VEv::Closed, VEv::Cached}, true, true, 1, 0},
+      {"a cache while a video plays", {VEv::Started, VEv::Cached, VEv::Watched}, false, true, 1, 0},
+      {"watched reported after the close", {VEv::Started, VEv::Closed, VEv::Watched}, true, false, 1, 0},
+  };
+  start();
+  for (const Case& c : cases) {
+    alerts.clear();
+    if (c.cachedBefore) video->listener(VEv::Cached);
+    EXPECT_EQ(m.isVideoReady(), c.cachedBefore) << c.what;
+    int completed = 0;
+    m.showVungleInterstitialVideo([&] { ++completed; });
+    for (VEv e : c.events) video->listener(e);
+    EXPECT_EQ(m.isVideoReady(), c.ready) << c.what;
+    EXPECT_EQ(completed, c.completed) << c.what;
+    EXPECT_EQ(alerts.size(), static_cast<std::size_t>(c.alerts)) << c.what;
+    video->listener(VEv::Closed);  // the next case starts with nothing cached
+  }
+}
+
+TEST_F(VideoFixture, AVideoThatFailsToStartSaysSoInTheUsersLanguage) {
+  start();
+  m.showVungleInterstitialVideo({});
+  video->listener(VEv::FailedToStart);
+  thai = true;
+  video->listener(VEv::FailedToStart);
+  EXPECT_EQ(alerts, (std::vector<std::string>{
+                        "Error | Video is not ready, please try again later. | OK",
+                        "เกิดข้อผิดพลาด | วิดีโอยังไม่พร้อม กรุณาลองใหม่อีกครั้งภายหลัง | ตกลง",
+                    }));
+  m.alert = nullptr;
+  video->listener(VEv::FailedToStart);  // nobody to tell: nothing happens
+  EXPECT_EQ(alerts.size(), 2u);
+}
+
+TEST_F(VideoFixture, TheVideoSharesThePendingCallbackWithTheFirstProvider) {
+  start();
+  // Ready from either provider; cleared only by the second's close.
+  ads->fire(Ev::Loaded);
+  EXPECT_TRUE(m.isVideoReady());
+  video->listener(VEv::Closed);
+  EXPECT_FALSE(m.isVideoReady());
+
+  // A later request replaces the video's callback: the watched video runs
+  // the later one, and an error of the first provider gives up on it.
+  int video1 = 0, fetched = 0;
+  m.showVungleInterstitialVideo([&] { ++video1; });
+  m.fetchInterstitial([&] { ++fetched; });
+  video->listener(VEv::Watched);
+  EXPECT_EQ(video1, 0);
+  EXPECT_EQ(fetched, 1);
+  ads->fire(Ev::Error);
+  EXPECT_EQ(fetched, 2);
+  EXPECT_FALSE(m.hasPending());
+  video->listener(VEv::Watched);
+  EXPECT_EQ(video1 + fetched, 2) << "nothing pending";
+}

@@ -1,6 +1,9 @@
 // Ads on the chart screen with a scripted provider: the banner and the room
 // it takes, the poll, the hide-ads offer and its guard, interstitials.
 
+#include <sstream>
+
+#include "foundation/debugger.h"
 #include "tests/chart/screen_fixture.h"
 
 using namespace chart_test;
@@ -10,6 +13,20 @@ using engine::services::ScriptedAds;
 namespace {
 
 struct ChartAds : ScreenTest {
+  using ScreenTest::ScreenTest;
+  // A later launch while the ad guard runs: the ad manager shows no banner.
+  void launchGuarded(int language = 1) {
+    launch(R"({"language":)" + std::to_string(language) + R"(,"version":"1.3.5","opened":2,"nextAsk":99,"adTimer":)" +
+           std::to_string(h.rt().wallSeconds()) + "}");
+  }
+  // The debug log's lines, without their numbers.
+  std::vector<std::string> logged() {
+    std::vector<std::string> out;
+    std::istringstream in(Debugger::loaded() ? Debugger::loaded()->text() : "");
+    for (std::string line; std::getline(in, line);)
+      if (auto bar = line.find(" | "); bar != std::string::npos) out.push_back(line.substr(bar + 3, line.size() - bar - 4));
+    return out;
+  }
   double viewBottom() {
     auto& v = *screen()->grid.currentChart->view;
     return v.contentBounds().yMax;
@@ -97,17 +114,30 @@ TEST_F(ChartAds, WatchNowHidesTheAdsForTheGuardTimeAcrossARestart) {
   EXPECT_EQ(screen()->banner.adsHeight, 90);
 }
 
-TEST_F(ChartAds, AFailedVideoEarnsNoGuard) {
-  scriptAds = [](ScriptedAds& a) { a.script(AdUnit::RewardedVideo).failShows = 5; };
+TEST_F(ChartAds, OnlyAVideoWatchedToTheEndEarnsTheGuard) {
+  struct Case {
+    const char* what;
+    std::function<void(ChartAds&)> beforeWatchNow, whilePlaying;
+  } cases[] = {
+      {"it fails to start", [](ChartAds& t) { t.ads->script(AdUnit::RewardedVideo).failShows = 5; }, {}},
+      {"closed before its end", {}, [](ChartAds& t) { EXPECT_TRUE(t.ads->userClose(AdUnit::RewardedVideo)); }},
+      {"refused by the cool-down of an interstitial just shown", [](ChartAds& t) { t.screen()->showAds(); }, {}},
+  };
   allowOffer = true;
-  launch();
-  ads->load(AdUnit::RewardedVideo);
-  h.advance(5200);
-  ASSERT_TRUE(offer());
-  alerts().press(offer(), 2);
-  h.advance(3000);
-  EXPECT_FALSE(saved()->adTimer);
-  EXPECT_EQ(screen()->banner.adsHeight, 90) << "the banner stays";
+  for (const Case& c : cases) {
+    scriptAds = [](ScriptedAds& a) { a.script(AdUnit::RewardedVideo).watchMs = 3000; };
+    launch();
+    ads->load(AdUnit::RewardedVideo);
+    h.advance(5200);
+    ASSERT_TRUE(offer()) << c.what;
+    if (c.beforeWatchNow) c.beforeWatchNow(*this);
+    alerts().press(offer(), 2);
+    h.advance(500);
+    if (c.whilePlaying) c.whilePlaying(*this);
+    h.advance(3000);
+    EXPECT_FALSE(saved()->adTimer) << c.what;
+    EXPECT_EQ(screen()->banner.adsHeight, 90) << c.what << ": the banner stays";
+  }
 }
 
 TEST_F(ChartAds, TheOfferNeverOpensOverTheRatingPrompt) {
@@ -169,3 +199,84 @@ TEST_F(ChartAds, InterstitialsPassTheManagerOrAreDropped) {
   EXPECT_EQ(countCalls("show interstitial"), calls) << "nothing while the guard runs";
   EXPECT_LE(shown, 1);
 }
+
+TEST_F(ChartAds, TheBannerTrialGoesPastTheManagerAndTriesAgainAfterAnError) {
+  scriptAds = [](ScriptedAds& a) {
+    a.script(AdUnit::Banner).failLoads = 1;
+    a.script(AdUnit::Banner).loadDelayMs = 500;
+  };
+  bannerAvailable = false;
+  launchGuarded();
+  ASSERT_EQ(countCalls("load banner") + countCalls("show banner"), 0);
+  const double fullBottom = viewBottom();
+  Debugger::load().clear();
+  screen()->showAdmob();
+  h.advance(510);
+  EXPECT_EQ(logged(), (std::vector<std::string>{"ADS ERROR"}));
+  EXPECT_EQ(countCalls("load banner"), 1);
+  h.advance(66);
+  EXPECT_EQ(countCalls("load banner"), 2) << "tried again 66 ms after the error";
+  h.advance(600);
+  ASSERT_EQ(countCalls("show banner"), 1);
+  EXPECT_FALSE(ads->lastShow(AdUnit::Banner)->testMode);
+  EXPECT_EQ(ads->lastShow(AdUnit::Banner)->y, 100000) << "placed at the bottom";
+  EXPECT_EQ(logged(), (std::vector<std::string>{"ADS ERROR", "ADS LOADED", "ADS LOADED"}));  // loaded, shown
+  EXPECT_EQ(screen()->banner.adsHeight, 90);
+  h.advance(100);
+  EXPECT_NEAR(viewBottom(), fullBottom - 90, 1) << "room made for it";
+  EXPECT_FALSE(screen()->hourglass.showing());
+  // The ad manager still hears the provider: its callers go on.
+  int fetched = 0;
+  App().adsHelper->fetchInterstitial([&] { ++fetched; });
+  h.advance(100);
+  EXPECT_EQ(fetched, 1);
+}
+
+TEST_F(ChartAds, TheInterstitialTrialShowsInsideTheCooldownAndRunsOnClosedOnceShown) {
+  launch();
+  screen()->showAds();  // passes the gates: the cool-down begins
+  h.advance(500);
+  const int before = countCalls("show interstitial");
+  ASSERT_EQ(before, 1);
+  screen()->showAds();
+  h.advance(500);
+  ASSERT_EQ(countCalls("show interstitial"), before) << "refused by the manager";
+  int closed = 0;
+  screen()->showAdmob({"interstitial", [&] { ++closed; }});
+  h.advance(500);
+  EXPECT_EQ(countCalls("show interstitial"), before + 1);
+  EXPECT_TRUE(ads->lastShow(AdUnit::Interstitial)->testMode);
+  EXPECT_EQ(closed, 1) << "once, on its shown event";
+  EXPECT_EQ(screen()->banner.adsHeight, 90) << "the banner's room is left as it was";
+}
+
+// The trials with the app's house pictures, on the screen classes in both
+// languages: the banner at the bottom with the charts above it, and the
+// interstitial covering the screen.
+namespace {
+struct AdsTrialPictures : ChartAds, ::testing::WithParamInterface<ScreenCase> {
+  AdsTrialPictures() : ChartAds(profileOf(GetParam())) { houseAds = true; }
+};
+const ScreenCase kTrialCases[] = {
+    {"tablet", 1}, {"tablet", 2}, {"phone", 1}, {"phone", 2}, {"tallphone", 1}, {"tallphone", 2},
+};
+}  // namespace
+
+TEST_P(AdsTrialPictures, BannerMatchesTheGolden) {
+  launchGuarded(GetParam().language);
+  screen()->showAdmob();
+  h.advance(1000);
+  ASSERT_GT(screen()->banner.adsHeight, 0);
+  shot(caseName("trial-banner", GetParam()));
+}
+
+TEST_P(AdsTrialPictures, InterstitialMatchesTheGolden) {
+  launchGuarded(GetParam().language);
+  int closed = 0;
+  screen()->showAdmob({"interstitial", [&] { ++closed; }});
+  h.advance(1000);
+  ASSERT_EQ(closed, 1);
+  shot(caseName("trial-interstitial", GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Trials, AdsTrialPictures, ::testing::ValuesIn(kTrialCases), caseTestName);

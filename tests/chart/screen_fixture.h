@@ -61,6 +61,9 @@ struct ScreenTest : ::testing::Test {
   bool allowOffer = false;
   // Applied to each new scripted provider before the app starts.
   std::function<void(engine::services::ScriptedAds&)> scriptAds;
+  // The app's own house provider in place of the scripted one (pictures of
+  // its ads); ads stays null then.
+  bool houseAds = false;
   // What the cards speak through; null: the speech module's clips.
   std::shared_ptr<Speaker> speaker;
 
@@ -82,8 +85,8 @@ struct ScreenTest : ::testing::Test {
     entry.reset();
     ResetApp();
     eventsFrom = 0;
-    ads = std::make_shared<engine::services::ScriptedAds>(h.rt());
-    if (scriptAds) scriptAds(*ads);
+    ads = houseAds ? nullptr : std::make_shared<engine::services::ScriptedAds>(h.rt());
+    if (ads && scriptAds) scriptAds(*ads);
     EntryOptions o;
     o.documentsDir = h.documentsDir();
     o.simulatedAudio = true;
@@ -94,7 +97,7 @@ struct ScreenTest : ::testing::Test {
     entry = std::make_unique<ChartEntry>(h.rt(), o);
     entry->start();
     h.frame();
-    if (bannerAvailable) ads->load(engine::services::AdUnit::Banner);
+    if (bannerAvailable && ads) ads->load(engine::services::AdUnit::Banner);
     for (int i = 0; i < 400 && entry->scenes().currentName() != "portraitscene"; ++i) {
       h.frame();
       // The first launch asks for the language first.

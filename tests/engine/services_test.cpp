@@ -132,13 +132,105 @@ TEST(Ads, HouseProviderShowsTheAppsOwnPictures) {
   ads.load(AdUnit::Interstitial);
   h.frame();
   ASSERT_TRUE(ads.show(AdUnit::Interstitial));
-  ASSERT_TRUE(h.find("ads.interstitial"));
-  h.tap(100, 100);  // anywhere on the cover closes it
+  auto* cover = h.find("ads.interstitial");
+  ASSERT_TRUE(cover);
+  EXPECT_EQ(cover->alpha(), 0) << "it fades in";
+  // The picture fills the screen's width at its own proportions, centred.
+  Picture* pic = nullptr;
+  auto* coverGroup = dynamic_cast<Group*>(cover);
+  ASSERT_TRUE(coverGroup);
+  for (std::size_t i = 0; i < coverGroup->numChildren(); ++i)
+    if (auto* p = dynamic_cast<Picture*>(coverGroup->child(i).get())) pic = p;
+  ASSERT_TRUE(pic);
+  EXPECT_DOUBLE_EQ(pic->w, 768);
+  EXPECT_DOUBLE_EQ(pic->h, 768.0 * 50 / 320);
+  EXPECT_DOUBLE_EQ(pic->y(), 512);
+  h.tap(100, 100);  // anywhere on the cover closes it, also while it fades in
   h.frame();
   EXPECT_FALSE(h.find("ads.interstitial"));
   EXPECT_EQ(phases(evs), (std::vector<std::string>{"interstitial init", "banner loaded", "rewardedVideo error",
                                                    "banner shown", "banner shown", "interstitial loaded",
                                                    "interstitial shown", "interstitial closed"}));
+}
+
+TEST(Ads, HouseVideoProviderCachesItsVideoByItself) {
+  Harness h;
+  HouseAds::Options o;
+  o.name = "house-video";
+  o.pictures[AdUnit::RewardedVideo] = {"images/house/full.png"};
+  o.makeImage = [](const std::string& f) { return std::make_shared<Picture>(f); };
+  o.videoMs = 3000;
+  o.cacheVideos = true;
+  HouseAds ads(h.rt(), o);
+  std::vector<AdEvent> evs;
+  ads.init("app", [&](const AdEvent& e) { evs.push_back(e); });
+  h.frame();
+  EXPECT_EQ(phases(evs), (std::vector<std::string>{"interstitial init", "rewardedVideo loaded"}));
+  AdShowOptions still;
+  still.animated = false;
+  ASSERT_TRUE(ads.show(AdUnit::RewardedVideo, still));
+  auto* cover = h.find("ads.rewardedVideo");
+  ASSERT_TRUE(cover);
+  EXPECT_EQ(cover->alpha(), 1) << "no animation";
+  h.tap(100, 100);  // a video plays to its end
+  h.advance(2900);
+  EXPECT_TRUE(h.find("ads.rewardedVideo"));
+  h.advance(200);
+  EXPECT_FALSE(h.find("ads.rewardedVideo"));
+  EXPECT_EQ(phases(evs), (std::vector<std::string>{"interstitial init", "rewardedVideo loaded", "rewardedVideo shown",
+                                                   "rewardedVideo watched", "rewardedVideo closed",
+                                                   "rewardedVideo loaded"}))
+      << "the next video is cached after the close";
+
+  // Without a picture nothing is cached, and a show fails to start.
+  HouseAds empty(h.rt(), HouseAds::Options{"house-video", {}, o.makeImage, 3000, true});
+  evs.clear();
+  empty.init("app", [&](const AdEvent& e) { evs.push_back(e); });
+  EXPECT_FALSE(empty.show(AdUnit::RewardedVideo));
+  h.frame();
+  EXPECT_EQ(phases(evs), (std::vector<std::string>{"interstitial init", "rewardedVideo error", "rewardedVideo failed"}));
+}
+
+TEST(Ads, ListenersBesideInitAndShowingOnceLoaded) {
+  Harness h;
+  ScriptedAds ads(h.rt());
+  ads.script(AdUnit::Interstitial).failLoads = 1;
+  std::vector<std::string> first, other;
+  ads.init("app", [&](const AdEvent& e) {
+    first.push_back(e.phase);
+    // What the listener sees of a loaded ad comes before it shows.
+    if (e.phase == "loaded") first.push_back(ads.calls().back());
+  });
+  const auto id = ads.listen([&](const AdEvent& e) { other.push_back(e.phase); });
+
+  ads.loadAndShow(AdUnit::Interstitial);  // fails: the wait ends
+  h.frame();
+  EXPECT_EQ(ads.calls().back(), "load interstitial");
+  ads.loadAndShow(AdUnit::Interstitial);
+  h.frame();
+  h.frame();
+  EXPECT_EQ(first, (std::vector<std::string>{"init", "error", "loaded", "load interstitial", "shown"}));
+  EXPECT_EQ(other, (std::vector<std::string>{"init", "error", "loaded", "shown"}));
+  EXPECT_EQ(std::count(ads.calls().begin(), ads.calls().end(), "show interstitial"), 1);
+
+  ads.unlisten(id);
+  ASSERT_TRUE(ads.userClose(AdUnit::Interstitial));
+  EXPECT_FALSE(ads.userClose(AdUnit::Interstitial)) << "closed already";
+  h.frame();
+  EXPECT_EQ(first.back(), "closed");
+  EXPECT_EQ(other.back(), "shown");
+
+  // A loaded ad shows at once, with the options given.
+  ads.load(AdUnit::RewardedVideo);
+  h.frame();
+  AdShowOptions o;
+  o.animated = false;
+  o.autoRotate = true;
+  ads.loadAndShow(AdUnit::RewardedVideo, o);
+  EXPECT_EQ(ads.calls().back(), "show rewardedVideo");
+  ASSERT_TRUE(ads.lastShow(AdUnit::RewardedVideo));
+  EXPECT_FALSE(ads.lastShow(AdUnit::RewardedVideo)->animated);
+  EXPECT_TRUE(ads.lastShow(AdUnit::RewardedVideo)->autoRotate);
 }
 
 TEST(Social, WithoutAnEndpointEveryCallFailsQuietlyLater) {
