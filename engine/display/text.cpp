@@ -47,6 +47,7 @@ std::shared_ptr<Text> Text::make(const std::string& text, const std::string& fon
 void Text::changed() {
   laidOut_ = false;
   raster_.valid = false;
+  ink_.reset();
   invalidateBounds();
 }
 
@@ -72,6 +73,7 @@ void Text::setAlign(TextAlign a) {
   if (a == align_) return;
   align_ = a;
   raster_.valid = false;
+  ink_.reset();
   invalidate();
 }
 
@@ -141,15 +143,11 @@ bool Text::setProperty(const std::string& k, double v) {
   return DisplayObject::setProperty(k, v);
 }
 
-void Text::rasterize(double s) const {
+SurfacePtr Text::compose(double s, int& minXOut) const {
   layout();
-  raster_.surface.reset();
-  raster_.texture.reset();
-  raster_.valid = true;
-  raster_.scale = s;
-  ++rasterCount_;
+  minXOut = 0;
   TTF_Font* f = fonts::openFor(font_, pixelSize(size_ * s), text_);
-  if (!f) return;
+  if (!f) return nullptr;
   const SDL_Color white{255, 255, 255, 255};
   struct Piece {
     SurfacePtr surf;
@@ -175,7 +173,7 @@ void Text::rasterize(double s) const {
   int H = (static_cast<int>(lines_.size()) - 1) * skip + fh;
   if (boxH_ > 0) H = std::min(H, static_cast<int>(std::ceil(boxH_ * s)));
   SurfacePtr out = makeSurface(W, H);
-  if (!out) return;
+  if (!out) return nullptr;
   // White everywhere, so that filtering at the edges does not pull in black.
   SDL_FillRect(out.get(), nullptr, 0x00FFFFFF);
   for (auto& p : pieces) {
@@ -193,8 +191,53 @@ void Text::rasterize(double s) const {
       }
     }
   }
+  minXOut = minX;
+  return out;
+}
+
+void Text::rasterize(double s) const {
+  raster_.surface.reset();
+  raster_.texture.reset();
+  raster_.valid = true;
+  raster_.scale = s;
+  ++rasterCount_;
+  int minX = 0;
+  SurfacePtr out = compose(s, minX);
+  if (!out) return;
   raster_.surface = out;
   rasterShiftX_ = minX / s;
+}
+
+Bounds Text::inkBounds() const {
+  // Kept from the box's top-left corner, so that a change of anchor needs
+  // no new measure.
+  const Bounds lb = localBounds();
+  auto placed = [&lb](Bounds b) {
+    if (!b.empty) b = {lb.xMin + b.xMin, lb.yMin + b.yMin, lb.xMin + b.xMax, lb.yMin + b.yMax, false};
+    return b;
+  };
+  if (ink_) return placed(*ink_);
+  Bounds ink;
+  int minX = 0;
+  if (SurfacePtr pic = compose(1, minX)) {
+    int x0 = pic->w, y0 = pic->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < pic->h; ++y) {
+      const auto* row =
+          reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pic->pixels) + y * pic->pitch);
+      for (int x = 0; x < pic->w; ++x)
+        if (row[x] >> 24) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x);
+          y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    }
+    if (x1 >= 0) {
+      // draw() puts the picture's top-left corner minX right of the box's.
+      ink.add(minX + x0, y0);
+      ink.add(minX + x1 + 1, y1 + 1);
+    }
+  }
+  ink_ = ink;
+  return placed(ink);
 }
 
 void Text::draw(Canvas& canvas, const Matrix& world, double alpha) const {
@@ -228,6 +271,26 @@ std::shared_ptr<Text> newText(Group& parent, const std::string& text, double x, 
   o.font = font;
   o.fontSize = size;
   return newText(parent, o);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+Bounds contentInkBounds(const DisplayObject& obj) {
+  Bounds out;
+  if (!obj.isVisible()) return out;
+  if (auto* t = dynamic_cast<const Text*>(&obj)) {
+    const Bounds ink = t->inkBounds();
+    if (!ink.empty) out = t->contentMatrix().transformBox(ink.xMin, ink.yMin, ink.xMax, ink.yMax);
+    return out;
+  }
+  if (auto* g = dynamic_cast<const Group*>(&obj)) {
+    for (const auto& c : g->children())
+      if (c) out.add(contentInkBounds(*c));
+    return out;
+  }
+  return obj.contentBounds();
 }
 
 }  // namespace engine
