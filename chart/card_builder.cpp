@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "chart/chart_app.h"
 #include "chart/look.h"
@@ -51,6 +53,113 @@ void registerIpaFont() {
 
 // Places a text at (x, y) of the card's top-left based face.
 void at(const DisplayObjectPtr& o, double x, double y) { o->setPosition(x, y); }
+
+// What o draws, in the card's coordinates (origin at its centre).
+engine::Bounds inkIn(const ChartCard& card, const engine::DisplayObject& o) {
+  const engine::Bounds c = engine::contentInkBounds(o);
+  if (c.empty) return c;
+  return card.contentMatrix().inverse().transformBox(c.xMin, c.yMin, c.xMax, c.yMax);
+}
+
+// Whether a and b share columns, or come closer across than gap.
+bool acrossFrom(const engine::Bounds& a, const engine::Bounds& b, double gap) {
+  return !a.empty && !b.empty && a.xMin < b.xMax + gap && b.xMin < a.xMax + gap;
+}
+
+// The highest ink top among objs across from ink (below it), or nothing
+// when none is.
+std::optional<double> topBelow(const ChartCard& card, const engine::Bounds& ink,
+                               const std::vector<DisplayObjectPtr>& objs, double gap) {
+  std::optional<double> top;
+  for (const auto& o : objs) {
+    if (!o) continue;
+    const engine::Bounds b = inkIn(card, *o);
+    if (acrossFrom(ink, b, gap)) top = std::min(top.value_or(b.yMin), b.yMin);
+  }
+  return top;
+}
+
+void scaleBy(engine::DisplayObject& o, double f) {
+  o.setXScale(o.xScale() * f);
+  o.setYScale(o.yScale() * f);
+}
+
+// Stands for the consonant in vowel and tone forms.
+const char* const kDottedCircle = "\u25CC";
+
+// A tone mark over its dotted circle, drawn as two texts: set on the circle
+// as on a letter, the font lowers the mark onto it (mai tri's loop touches
+// the dots). Here the mark stands a little above the circle, its right edge
+// on the circle's, and the group's origin is the middle of their ink.
+DisplayObjectPtr toneOnCircle(const std::string& mark, double size) {
+  auto g = engine::Group::make();
+  auto circle = newThaiText(kDottedCircle, size);
+  auto tone = newThaiText(mark, size);
+  g->insert(circle);
+  g->insert(tone);
+  const engine::Bounds c = circle->inkBounds(), t = tone->inkBounds();
+  if (!c.empty && !t.empty) tone->setPosition(c.xMax - t.xMax, c.yMin - 0.06 * size - t.yMax);
+  const engine::Bounds all = engine::contentInkBounds(*g);
+  if (!all.empty)
+    for (auto* o : {circle.get(), tone.get()})
+      o->translate(-(all.xMin + all.xMax) / 2, -(all.yMin + all.yMax) / 2);
+  return g;
+}
+
+// Moves a card's texts apart by what they draw. The placement rules go by
+// the font's boxes, which hold far more than the ink (a Thai face keeps
+// room for marks stacked above and below), so a deep descender (ญ ฎ ฏ ฐ), a
+// vowel below the circle or a preposed vowel's foot reaches the name under
+// it. In this order, each step only as far as needed: the RTGS name goes up
+// off the badge and the sound text; the symbol (and the digit shown in its
+// place) moves up or down into the room between the top texts and what
+// lies under it; when it is taller than that room the name goes down as far
+// as the bottom row lets it, and then the symbol shrinks to the room. gap
+// is the least space kept between two inks.
+void keepApart(ChartCard& card, double gap) {
+  const double h = card.cardHeight;
+  const std::vector<DisplayObjectPtr> bottomRow = {card.badge, card.soundTxt};
+  // How far the name may go down (negative: how far it must go up).
+  auto nameRoom = [&]() {
+    const engine::Bounds r = inkIn(card, *card.rtgsNameTxt);
+    return topBelow(card, r, bottomRow, gap).value_or(h / 2) - gap - r.yMax;
+  };
+  if (card.rtgsNameTxt)
+    if (const double room = nameRoom(); room < 0) card.rtgsNameTxt->translate(0, room);
+
+  double top = -h / 2;
+  for (const auto& o : {card.thaiNameTxt, card.meaningTxt, card.line})
+    if (o) top = std::max(top, inkIn(card, *o).yMax);
+  top += gap;
+  const std::vector<DisplayObjectPtr> below = {card.rtgsNameTxt, card.badge, card.soundTxt};
+  auto fit = [&](engine::DisplayObject& o) {
+    bool nameTried = false;
+    for (int pass = 0; pass < 6; ++pass) {
+      const engine::Bounds s = inkIn(card, o);
+      if (s.empty) return;
+      const double bottom = topBelow(card, s, below, gap).value_or(h / 2) - gap;
+      const double excess = s.height() - (bottom - top);
+      if (excess > 0.01 && !nameTried && card.rtgsNameTxt) {
+        nameTried = true;
+        const engine::Bounds r = inkIn(card, *card.rtgsNameTxt);
+        const bool nameBlocks = acrossFrom(s, r, gap) && r.yMin - gap <= bottom;
+        if (const double down = std::min(excess, nameRoom()); nameBlocks && down > 0) {
+          card.rtgsNameTxt->translate(0, down);
+          continue;
+        }
+      }
+      if (excess > 0.01) {  // a hair over is rounding
+        scaleBy(o, (bottom - top) / s.height());
+        continue;
+      }
+      if (s.yMax > bottom) o.translate(0, bottom - s.yMax);
+      else if (s.yMin < top) o.translate(0, top - s.yMin);
+      return;
+    }
+  };
+  if (card.symbolTxt) fit(*card.symbolTxt);
+  if (card.digitTxt) fit(*card.digitTxt);
+}
 
 }  // namespace
 
@@ -158,15 +267,21 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
     hasBadge = true;
     const double bw = (vowels ? 0.28 : 0.25) * w;
     auto box = engine::Group::make();
-    auto fill = newRect(bw, M, t.badgeColor);
-    box->insert(fill);
     const bool thai = o.language == THAI;
-    auto word = newThaiText(t.classWord, thai ? 0.65 * S : S, "ffffff");
+    auto word = newThaiText(t.classWord, thai ? 0.8 * S : S, "ffffff");
     limitWidth(*word, 0.7 * bw);
-    word->setX(t.classWord == "high" ? 0.0125 * bw : 0);
+    // The word is white: any of its ink outside the colour would vanish on
+    // the white card. The box is M tall, or taller when the word's marks
+    // above and below need it, and the word's ink sits in its middle.
+    const engine::Bounds wordInk = engine::contentInkBounds(*word);
+    const double pad = 0.1 * M;
+    const double bh = std::max(M, wordInk.height() + 2 * pad);
+    auto fill = newRect(bw, bh, t.badgeColor);
+    box->insert(fill);
+    word->setPosition(t.classWord == "high" ? 0.0125 * bw : 0, -(wordInk.yMin + wordInk.yMax) / 2);
     box->insert(word);
     box->name = "card.badge";
-    place(box, bw / 2 + m, h - M / 2 - m);
+    place(box, bw / 2 + m, h - bh / 2 - m);
     card->badge = box;
   }
   if (!t.sound.empty()) {
@@ -183,8 +298,12 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
     // circle, on which the marks above and below sit as on a letter.
     std::string shown = t.symbol;
     if (vowels || tones)
-      for (std::size_t at; (at = shown.find('-')) != std::string::npos;) shown.replace(at, 1, "\u25CC");
-    auto symbol = newThaiText(shown, L);
+      for (std::size_t at; (at = shown.find('-')) != std::string::npos;) shown.replace(at, 1, kDottedCircle);
+    DisplayObjectPtr symbol;
+    if (tones && shown.rfind(kDottedCircle, 0) == 0 && shown.size() > std::string(kDottedCircle).size())
+      symbol = toneOnCircle(shown.substr(std::string(kDottedCircle).size()), L);
+    else
+      symbol = newThaiText(shown, L);
     symbol->name = "card.symbol";
     limitWidth(*symbol, 0.8 * w);
     double y = 0.45 * h;
@@ -194,19 +313,6 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
     if (tones) y = 0.575 * h;
     if (numbers) y = 0.475 * h;
     place(symbol, w / 2, y);
-    // A tone mark on its dotted circle stands as high as a letter: it is
-    // fitted between the name above and the reading below.
-    if (tones && card->thaiNameTxt && card->soundTxt && shown != t.symbol) {
-      const double top = card->thaiNameTxt->y() + card->thaiNameTxt->contentHeight() / 2;
-      const double bottom = card->soundTxt->y() - card->soundTxt->contentHeight() / 2;
-      const double room = std::max(1.0, bottom - top);
-      if (symbol->contentHeight() > room) {
-        const double f = room / symbol->contentHeight();
-        symbol->setXScale(symbol->xScale() * f);
-        symbol->setYScale(symbol->yScale() * f);
-      }
-      symbol->setY((top + bottom) / 2);
-    }
     card->symbolTxt = symbol;
   }
   if (numbers) {
@@ -218,6 +324,7 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
     place(digit, w / 2, 0.525 * h);
     card->digitTxt = digit;
   }
+  keepApart(*card, std::max(2.0, 0.025 * w));
   card->makeFocusRect = [w, h] {
     auto f = newRect(w - 4, h - 4, "59bbdf");
     f->setPosition(0, -1);
