@@ -1,6 +1,7 @@
 // The chart screen as a child sees it: each chart on the screen classes in
-// both languages, compared with golden pictures.
+// both languages, and the splash before it, compared with golden pictures.
 
+#include "engine/display/text.h"
 #include "tests/chart/screen_fixture.h"
 
 using namespace chart_test;
@@ -31,3 +32,33 @@ TEST_P(ChartPictures, MatchTheGolden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Charts, ChartPictures, ::testing::ValuesIn(kChartCases), caseTestName);
+
+namespace {
+
+struct SplashPictures : ScreenTest, ::testing::WithParamInterface<ScreenCase> {
+  SplashPictures() : ScreenTest(profileOf(GetParam())) {}
+};
+
+// The English title is the wide one: every profile; the Thai one once.
+const ScreenCase kSplashCases[] = {
+    {"tablet", 1}, {"phone", 1}, {"tallphone", 1}, {"desktop", 1}, {"ereader", 1}, {"android", 1}, {"tablet", 2},
+};
+
+}  // namespace
+
+// The splash shows its title whole, within the screen, under the logo.
+TEST_P(SplashPictures, MatchTheGolden) {
+  start(caseSettings(GetParam()));
+  h.advance(500);  // before the chart follows, 2000 ms after the splash shows
+  ASSERT_EQ(entry->scenes().currentName(), "splashscene");
+  auto* title = h.find("splash.title");
+  ASSERT_NE(title, nullptr);
+  const engine::Bounds ink = engine::contentInkBounds(*title);
+  EXPECT_GE(ink.xMin, 0);
+  EXPECT_LE(ink.xMax, h.rt().contentWidth());
+  EXPECT_LE(ink.yMax, h.rt().contentHeight());
+  EXPECT_GT(ink.yMin, h.find("splash.logo")->contentBounds().yMax);
+  shot(caseName("splash", GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Splash, SplashPictures, ::testing::ValuesIn(kSplashCases), caseTestName);

@@ -77,6 +77,18 @@ struct ScreenTest : ::testing::Test {
   // Starts the app (a new run when called again) and waits until the chart shows.
   void launch(const std::string& settings = R"({"language":1,"version":"1.3.5","opened":2,"nextAsk":99})",
               std::optional<engine::DeviceProfile> onDevice = std::nullopt) {
+    start(settings, onDevice);
+    if (bannerAvailable) ads->load(engine::services::AdUnit::Banner);
+    for (int i = 0; i < 400 && entry->scenes().currentName() != "portraitscene"; ++i) {
+      h.frame();
+      // The first launch asks for the language first.
+      if (i == 40 && h.find("language.en")) tapObject("language.en");
+    }
+    h.advance(400);  // the scene change has ended
+    if (!allowOffer && screen()) screen()->banner.isWatchVideoAsked = true;
+  }
+  // Starts the app (a new run when called again) and runs its first frame.
+  void start(const std::string& settings, std::optional<engine::DeviceProfile> onDevice = std::nullopt) {
     const engine::DeviceProfile dev = onDevice ? *onDevice : device ? *device : android();
     if (!settings.empty()) writeSettings(settings);
     entry.reset();
@@ -94,14 +106,6 @@ struct ScreenTest : ::testing::Test {
     entry = std::make_unique<ChartEntry>(h.rt(), o);
     entry->start();
     h.frame();
-    if (bannerAvailable) ads->load(engine::services::AdUnit::Banner);
-    for (int i = 0; i < 400 && entry->scenes().currentName() != "portraitscene"; ++i) {
-      h.frame();
-      // The first launch asks for the language first.
-      if (i == 40 && h.find("language.en")) tapObject("language.en");
-    }
-    h.advance(400);  // the scene change has ended
-    if (!allowOffer && screen()) screen()->banner.isWatchVideoAsked = true;
   }
   static engine::DeviceProfile android() {
     engine::DeviceProfile d = engine::defaultDeviceProfile();
