@@ -2,6 +2,7 @@
 // both languages, and the splash before it, compared with golden pictures.
 
 #include "engine/display/text.h"
+#include "engine/native/device.h"
 #include "tests/chart/screen_fixture.h"
 
 using namespace chart_test;
@@ -62,3 +63,38 @@ TEST_P(SplashPictures, MatchTheGolden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Splash, SplashPictures, ::testing::ValuesIn(kSplashCases), caseTestName);
+
+namespace {
+
+struct TitleBar : ScreenTest, ::testing::WithParamInterface<ScreenCase> {
+  TitleBar() : ScreenTest(profileOf(GetParam())) {}
+};
+std::vector<ScreenCase> everyProfileAndLanguage() {
+  std::vector<ScreenCase> out;
+  for (const auto& p : engine::deviceProfiles())
+    for (int language : {1, 2}) out.push_back({p.name.c_str(), language, 0});
+  return out;
+}
+
+}  // namespace
+
+// The title, the app's name or "Menu" while the side menu is open, marks
+// below included, stands inside the bar, two pixels or more clear of the
+// rule under it.
+TEST_P(TitleBar, TheTitleEndsAboveTheRule) {
+  launch(caseSettings(GetParam()));
+  const ChartFrame& f = screen()->frame;
+  const engine::Bounds bar = f.titleRect->contentBounds();
+  for (int open = 0; open < 2; ++open) {
+    if (open) {
+      tapObject("chart.menuHit");
+      h.advance(700);
+    }
+    const engine::Bounds ink = engine::contentInkBounds(*f.titleTxt);
+    EXPECT_GT(ink.yMin, bar.yMin) << f.titleTxt->text();
+    EXPECT_LE(ink.yMax, f.yUnderTitle - 2) << f.titleTxt->text() << ": the rule's top is at " << f.yUnderTitle;
+  }
+  EXPECT_NE(f.titleTxt->text(), f.appNameText) << "the side menu is open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, TitleBar, ::testing::ValuesIn(everyProfileAndLanguage()), caseTestName);
