@@ -11,21 +11,34 @@
 
 #include "chart/chart_app.h"
 #include "chart/chart_screen.h"
+#include "chart/entry.h"
 #include "chart/rating_prompt.h"
 #include "engine/core/runtime.h"
 #include "engine/native/alert.h"
+#include "engine/services/ads.h"
 
 namespace chart {
 
 namespace {
 constexpr double kPollMs = 5000;
 constexpr double kAlertWaitMs = 30000;  // the offer waits while another alert is open
+
+// The app's own banners take turns; the first one a screen shows is the one
+// in its language (the Thai art carries the suffix "2").
+void houseBannerOfTheLanguageFirst() {
+  ChartEntry* entry = ChartEntry::current();
+  auto* house = entry ? dynamic_cast<engine::services::HouseAds*>(entry->adsProvider()) : nullptr;
+  if (house)
+    house->serveNext(engine::services::AdUnit::Banner,
+                     App().language() == THAI ? "images/house-banner2.png" : "images/house-banner.png");
+}
 }  // namespace
 
 void ChartScreen::startShowSequence() {
   std::weak_ptr<int> alive = alive_;
   auto bannerStart = [this, alive] {
     if (alive.expired()) return;
+    houseBannerOfTheLanguageFirst();
     showBanner();
     restoreBanner();
   };

@@ -70,8 +70,10 @@ class AdsService {
 };
 
 // The house provider: shows the app's own pictures. A banner is a picture at
-// the bottom (or at the given place); an interstitial covers the screen until
-// tapped; a rewarded video shows for videoMs and then reports "watched".
+// the bottom (or at the given place), scaled with its shape kept to span the
+// screen's width as an adaptive banner does; an interstitial covers the
+// screen until tapped; a rewarded video shows for videoMs and then reports
+// "watched".
 class HouseAds : public AdsProvider {
  public:
   using ImageFactory = std::function<std::shared_ptr<DisplayObject>(const std::string& file)>;
@@ -91,6 +93,9 @@ class HouseAds : public AdsProvider {
   void hide() override;
   std::optional<bool> isLoaded(AdUnit unit) const override;
   double bannerHeight() const override;
+  // The next show of unit serves file (when it is one of the unit's
+  // pictures); the turn goes on from it.
+  void serveNext(AdUnit unit, const std::string& file);
 
  private:
   void emit(AdEvent ev);

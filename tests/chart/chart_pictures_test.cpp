@@ -98,3 +98,35 @@ TEST_P(TitleBar, TheTitleEndsAboveTheRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, TitleBar, ::testing::ValuesIn(everyProfileAndLanguage()), caseTestName);
+
+namespace {
+
+struct BannerPictures : ScreenTest, ::testing::WithParamInterface<ScreenCase> {
+  BannerPictures() : ScreenTest(profileOf(GetParam())) { houseAds = true; }
+};
+
+// The narrow phones cut a 728 px banner, the tall phone left a third of its
+// width empty; each language shows its own banner first.
+const ScreenCase kBannerCases[] = {{"phone", 2}, {"android", 1}, {"tallphone", 2}};
+
+}  // namespace
+
+// The app's own banner spans the screen's width at the bottom, and the
+// chart ends above it.
+TEST_P(BannerPictures, MatchTheGolden) {
+  launch(caseSettings(GetParam()));
+  h.advance(1000);
+  auto* banner = h.find("ads.banner");
+  ASSERT_NE(banner, nullptr);
+  const engine::Bounds b = banner->contentBounds();
+  const double W = h.rt().contentWidth(), H = h.rt().contentHeight();
+  EXPECT_NEAR(b.xMin, 0, 0.5);
+  EXPECT_NEAR(b.xMax, W, 0.5);
+  EXPECT_NEAR(b.yMax, H, 0.5);
+  EXPECT_NEAR(screen()->banner.adsHeight, b.height(), 0.5);
+  auto& view = *screen()->grid.currentChart->view;
+  EXPECT_LE(view.contentBounds().yMax, b.yMin);
+  shot(caseName("banner", GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Banner, BannerPictures, ::testing::ValuesIn(kBannerCases), caseTestName);

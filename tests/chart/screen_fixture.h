@@ -63,6 +63,8 @@ struct ScreenTest : ::testing::Test {
   std::function<void(engine::services::ScriptedAds&)> scriptAds;
   // What the cards speak through; null: the speech module's clips.
   std::shared_ptr<Speaker> speaker;
+  // The app's own house provider (pictures drawn) in place of the scripted one.
+  bool houseAds = false;
 
   void SetUp() override {
     ResetApp();
@@ -100,7 +102,7 @@ struct ScreenTest : ::testing::Test {
     o.documentsDir = h.documentsDir();
     o.simulatedAudio = true;
     o.device = dev;
-    o.ads = ads;
+    if (!houseAds) o.ads = ads;
     o.speaker = speaker;
     o.onlineTest = [](double, std::function<void()>, std::function<void()> off) { off(); };
     entry = std::make_unique<ChartEntry>(h.rt(), o);
