@@ -87,22 +87,56 @@ void scaleBy(engine::DisplayObject& o, double f) {
 // Stands for the consonant in vowel and tone forms.
 const char* const kDottedCircle = "\u25CC";
 
-// A tone mark over its dotted circle, drawn as two texts: set on the circle
-// as on a letter, the font lowers the mark onto it (mai tri's loop touches
-// the dots). Here the mark stands a little above the circle, its right edge
-// on the circle's, and the group's origin is the middle of their ink.
-DisplayObjectPtr toneOnCircle(const std::string& mark, double size) {
+bool isMarkAbove(long c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37) || (c >= 0x0E47 && c <= 0x0E4E); }
+bool isMarkBelow(long c) { return c >= 0x0E38 && c <= 0x0E3A; }
+
+// A vowel or tone form on its dotted circle. Set on the circle as on a
+// letter, the font puts the marks above and below right onto its dots (mai
+// tri's loop, sara i, sara u touch them), so a form with such marks is drawn
+// as texts of its own: what goes before the circle, the circle
+// ("card.symbol.circle"), what follows it, each at its pen position, and
+// the marks ("card.symbol.mark", sara am's ring too) a little clear of the
+// circle, their right edges on the circle's. The group's origin is the middle of the ink. A
+// form without a mark on the circle stays one text.
+DisplayObjectPtr formOnCircle(const std::string& shown, double size) {
+  std::string before, after, above, below;
+  bool circle = false;
+  for (const std::string& ch : Utf8Chars(shown)) {
+    const long c = CodeFromUTF8(ch).value_or(0);
+    if (ch == kDottedCircle && !circle) circle = true;
+    else if (circle && after.empty() && c == 0x0E33) above += "\u0E4D", after += "\u0E32";  // sara am: nikhahit and sara aa
+    else if (circle && after.empty() && isMarkAbove(c)) above += ch;
+    else if (circle && after.empty() && isMarkBelow(c)) below += ch;
+    else (circle ? after : before) += ch;
+  }
+  if (!circle || (above.empty() && below.empty())) return newThaiText(shown, size);
   auto g = engine::Group::make();
-  auto circle = newThaiText(kDottedCircle, size);
-  auto tone = newThaiText(mark, size);
-  g->insert(circle);
-  g->insert(tone);
-  const engine::Bounds c = circle->inkBounds(), t = tone->inkBounds();
-  if (!c.empty && !t.empty) tone->setPosition(c.xMax - t.xMax, c.yMin - 0.06 * size - t.yMax);
+  double pen = 0;
+  auto put = [&](const std::string& text, const char* name) {
+    auto t = newThaiText(text, size);
+    t->setPosition(pen + t->width() / 2, 0);
+    if (name) t->name = name;
+    pen += t->width();
+    g->insert(t);
+    return t;
+  };
+  if (!before.empty()) put(before, nullptr);
+  auto dots = put(kDottedCircle, "card.symbol.circle");
+  if (!after.empty()) put(after, nullptr);
+  const engine::Bounds c = engine::contentInkBounds(*dots);
+  const double gap = 0.06 * size;
+  for (const std::string* marks : {&above, &below}) {
+    if (marks->empty()) continue;
+    auto m = newThaiText(*marks, size);
+    m->name = "card.symbol.mark";
+    const engine::Bounds mi = m->inkBounds();
+    if (!c.empty && !mi.empty)
+      m->setPosition(c.xMax - mi.xMax, marks == &above ? c.yMin - gap - mi.yMax : c.yMax + gap - mi.yMin);
+    g->insert(m);
+  }
   const engine::Bounds all = engine::contentInkBounds(*g);
   if (!all.empty)
-    for (auto* o : {circle.get(), tone.get()})
-      o->translate(-(all.xMin + all.xMax) / 2, -(all.yMin + all.yMax) / 2);
+    for (const auto& o : g->children()) o->translate(-(all.xMin + all.xMax) / 2, -(all.yMin + all.yMax) / 2);
   return g;
 }
 
@@ -295,15 +329,11 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
   }
   {
     // The consonant's place in a vowel or tone form is shown as a dotted
-    // circle, on which the marks above and below sit as on a letter.
+    // circle, with the marks above and below it.
     std::string shown = t.symbol;
     if (vowels || tones)
       for (std::size_t at; (at = shown.find('-')) != std::string::npos;) shown.replace(at, 1, kDottedCircle);
-    DisplayObjectPtr symbol;
-    if (tones && shown.rfind(kDottedCircle, 0) == 0 && shown.size() > std::string(kDottedCircle).size())
-      symbol = toneOnCircle(shown.substr(std::string(kDottedCircle).size()), L);
-    else
-      symbol = newThaiText(shown, L);
+    DisplayObjectPtr symbol = vowels || tones ? formOnCircle(shown, L) : newThaiText(shown, L);
     symbol->name = "card.symbol";
     limitWidth(*symbol, 0.8 * w);
     double y = 0.45 * h;

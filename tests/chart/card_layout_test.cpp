@@ -123,26 +123,45 @@ INSTANTIATE_TEST_SUITE_P(Profiles, CardLayout,
                                            LayoutCase{"tallphone", Language::English}, LayoutCase{"tallphone", Language::Thai}),
                          layoutCaseName);
 
-// A tone mark is there to be learnt: its dotted circle stands as large as a
-// letter of the chart (0.6 w, a little less where the names above and below
-// leave less room), and the mark keeps clear of the circle's dots.
-TEST_P(CardLayout, ToneMarksStandLargeAndClearOfTheirCircle) {
+// A mark on the dotted circle (a tone mark, sara i, sara u, sara am's ring)
+// is there to be learnt: it keeps clear of the circle's dots, above or below
+// the circle; and a tone mark's circle stands as large as a letter of the
+// chart (0.6 w, a little less where the names above and below leave less
+// room).
+TEST_P(CardLayout, MarksStandClearOfTheirDottedCircle) {
   const double W = engine::findDeviceProfile(GetParam().device)->pixelWidth;
-  const auto records = loadChart(engine::io::resourceDir().string(), ChartKind::Tones);
-  ASSERT_TRUE(records && records->size() == 4);
-  for (int columns = 1; columns <= 4; ++columns)
-    for (const ChartRecord& r : *records) {
-      auto card = make(r, ChartKind::Tones, columns, W);
-      auto* symbol = dynamic_cast<engine::Group*>(card->symbolTxt.get());
-      ASSERT_NE(symbol, nullptr);
-      ASSERT_EQ(symbol->numChildren(), 2u);
-      const engine::Bounds circle = engine::contentInkBounds(*symbol->child(0));
-      const engine::Bounds mark = engine::contentInkBounds(*symbol->child(1));
-      const std::string where = "tone " + std::to_string(r.position) + " at " + std::to_string(columns) + " columns";
-      EXPECT_GE(circle.height(), 0.3 * card->cardWidth) << where;
-      EXPECT_GE(mark.height(), 0.08 * card->cardWidth) << where;
-      EXPECT_LE(mark.yMax, circle.yMin - 0.03 * circle.height()) << where << ": the mark " << str(mark)
-                                                                  << " sits on the circle " << str(circle);
-      card->removeSelf();
-    }
+  int marks = 0;
+  for (ChartKind kind : {ChartKind::Vowels, ChartKind::Tones}) {
+    const auto records = loadChart(engine::io::resourceDir().string(), kind);
+    ASSERT_TRUE(records);
+    for (int columns = 1; columns <= 4; ++columns)
+      for (const ChartRecord& r : *records) {
+        auto card = make(r, kind, columns, W);
+        const std::string where = std::string(chartName(kind)) + " " + r.symbol + " at " +
+                                  std::to_string(columns) + " columns";
+        auto* symbol = dynamic_cast<engine::Group*>(card->symbolTxt.get());
+        ASSERT_TRUE(symbol || kind != ChartKind::Tones) << where;
+        if (!symbol) {
+          card->removeSelf();
+          continue;  // a form with no mark on the circle is one text
+        }
+        auto* circle = symbol->findByName("card.symbol.circle");
+        ASSERT_NE(circle, nullptr) << where;
+        const engine::Bounds c = engine::contentInkBounds(*circle);
+        EXPECT_TRUE(kind != ChartKind::Tones || c.height() >= 0.3 * card->cardWidth) << where << " " << str(c);
+        for (const auto& o : symbol->children()) {
+          if (o->name != "card.symbol.mark") continue;
+          ++marks;
+          const engine::Bounds m = engine::contentInkBounds(*o);
+          EXPECT_GE(m.height(), 0.03 * card->cardWidth) << where;
+          EXPECT_TRUE(m.xMax > c.xMin && m.xMin < c.xMax) << where << ": the mark " << str(m) << " is not over the circle "
+                                                         << str(c);
+          const bool above = m.yMax <= c.yMin - 0.03 * c.height(), below = m.yMin >= c.yMax + 0.03 * c.height();
+          EXPECT_TRUE(above || below) << where << ": the mark " << str(m) << " touches the circle " << str(c);
+        }
+        card->removeSelf();
+      }
+  }
+  // Four tone marks, sara i, ii, ue, uee, u, uu, ia (2), uea (2), ua (2), am, at 1 to 4 columns.
+  EXPECT_EQ(marks, 4 * (4 + 13));
 }
