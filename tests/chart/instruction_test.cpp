@@ -153,9 +153,10 @@ struct InstructionPictures : Instruction, ::testing::WithParamInterface<ScreenCa
 };
 
 // Every screen class in both languages: the consonants page (six labels,
-// the most crowded) in both on the tablet, the other pages once each.
+// the most crowded) in both on the tablet and the phone, the other pages
+// once each.
 const ScreenCase kInstructionCases[] = {
-    {"tablet", 1, 1}, {"tablet", 2, 1}, {"phone", 1, 1}, {"tallphone", 2, 1},
+    {"tablet", 1, 1}, {"tablet", 2, 1}, {"phone", 1, 1}, {"phone", 2, 1}, {"tallphone", 2, 1},
     {"tablet", 1, 2}, {"phone", 2, 3}, {"tallphone", 1, 4},
 };
 
