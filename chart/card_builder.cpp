@@ -79,11 +79,6 @@ std::optional<double> topBelow(const ChartCard& card, const engine::Bounds& ink,
   return top;
 }
 
-void scaleBy(engine::DisplayObject& o, double f) {
-  o.setXScale(o.xScale() * f);
-  o.setYScale(o.yScale() * f);
-}
-
 // Stands for the consonant in vowel and tone forms.
 const char* const kDottedCircle = "\u25CC";
 
@@ -183,7 +178,8 @@ void keepApart(ChartCard& card, double gap) {
         }
       }
       if (excess > 0.01) {  // a hair over is rounding
-        scaleBy(o, (bottom - top) / s.height());
+        const double f = (bottom - top) / s.height();
+        o.scale(f, f);
         continue;
       }
       if (s.yMax > bottom) o.translate(0, bottom - s.yMax);
@@ -275,10 +271,7 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
     const double nameW = card->thaiNameTxt->contentWidth(), meaningW = card->meaningTxt->contentWidth();
     if (nameW + meaningW > room) {
       const double f = room / (nameW + meaningW);
-      for (auto* t : {card->thaiNameTxt.get(), card->meaningTxt.get()}) {
-        t->setXScale(t->xScale() * f);
-        t->setYScale(t->yScale() * f);
-      }
+      for (auto* t : {card->thaiNameTxt.get(), card->meaningTxt.get()}) t->scale(f, f);
       card->thaiNameTxt->setX(ox + card->thaiNameTxt->contentWidth() / 2 + 0.075 * w);
       card->meaningTxt->setX(ox + w - card->meaningTxt->contentWidth() / 2 - m);
     }

@@ -77,8 +77,7 @@ void keepInBar(engine::Text& title, double bottom) {
     if (ink.empty || ink.yMax <= bottom - gap) return;
     const double room = bottom - 2 * gap;
     if (ink.height() > room) {
-      title.setXScale(title.xScale() * room / ink.height());
-      title.setYScale(title.yScale() * room / ink.height());
+      title.scale(room / ink.height(), room / ink.height());
       continue;
     }
     title.translate(0, (bottom - gap) - ink.yMax);

@@ -56,11 +56,6 @@ bool covers(const engine::Bounds& a, const engine::Bounds& b, double gap) {
 
 double shownWidth(const Label& l) { return l.width() * l.xScale(); }
 
-void scaleLabel(Label& l, double f) {
-  l.setXScale(l.xScale() * f);
-  l.setYScale(l.yScale() * f);
-}
-
 // Two labels on one row, left and right: when they would cover each other
 // (a long Thai or English label beside another), they part evenly, shrunk
 // alike first when the two do not fit across the screen side by side.
@@ -68,7 +63,7 @@ void partRow(Label& left, Label& right, double gap) {
   const double W = contentW();
   const double sum = shownWidth(left) + shownWidth(right);
   if (sum + gap > W)
-    for (Label* l : {&left, &right}) scaleLabel(*l, (W - gap) / sum);
+    for (Label* l : {&left, &right}) l->scale((W - gap) / sum, (W - gap) / sum);
   const double wl = shownWidth(left), wr = shownWidth(right);
   if (const double over = (left.x() + wl / 2 + gap) - (right.x() - wr / 2); over > 0) {
     left.translate(-over / 2, 0);
@@ -114,7 +109,7 @@ void keepLabelsApart(SampleCard& sc, double gap, engine::DisplayObject* title) {
       const engine::Bounds b = l.contentBounds();
       if (way[i] < 0) l.translate(0, (t->yMin - gap) - b.yMax);
       else if (way[i] > 0) l.translate(0, (t->yMax + gap) - b.yMin);
-      else scaleLabel(l, 0.9);
+      else l.scale(0.9, 0.9);
     }
   }
   if (!title) return;

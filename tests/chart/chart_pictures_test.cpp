@@ -2,7 +2,6 @@
 // both languages, and the splash before it, compared with golden pictures.
 
 #include "engine/display/text.h"
-#include "engine/native/device.h"
 #include "tests/chart/screen_fixture.h"
 
 using namespace chart_test;
@@ -69,12 +68,6 @@ namespace {
 struct TitleBar : ScreenTest, ::testing::WithParamInterface<ScreenCase> {
   TitleBar() : ScreenTest(profileOf(GetParam())) {}
 };
-std::vector<ScreenCase> everyProfileAndLanguage() {
-  std::vector<ScreenCase> out;
-  for (const auto& p : engine::deviceProfiles())
-    for (int language : {1, 2}) out.push_back({p.name.c_str(), language, 0});
-  return out;
-}
 
 }  // namespace
 

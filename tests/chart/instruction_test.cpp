@@ -5,7 +5,6 @@
 
 #include "chart/dialogs.h"
 #include "engine/display/text.h"
-#include "engine/native/device.h"
 
 #include <sstream>
 #include "tests/chart/screen_fixture.h"
@@ -212,12 +211,6 @@ namespace {
 struct LabelsApart : Instruction, ::testing::WithParamInterface<ScreenCase> {
   LabelsApart() : Instruction(profileOf(GetParam())) {}
 };
-std::vector<ScreenCase> everyProfileAndLanguage() {
-  std::vector<ScreenCase> out;
-  for (const auto& p : engine::deviceProfiles())
-    for (int language : {1, 2}) out.push_back({p.name.c_str(), language, 0});
-  return out;
-}
 std::string str(const engine::Bounds& b) {
   std::ostringstream s;
   s << "x[" << b.xMin << "," << b.xMax << "] y[" << b.yMin << "," << b.yMax << "]";

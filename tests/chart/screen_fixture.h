@@ -18,6 +18,7 @@
 #include "engine/audio/audio.h"
 #include "engine/backend/software_renderer.h"
 #include "engine/native/alert.h"
+#include "engine/native/device.h"
 #include "engine/native/native.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/ads.h"
@@ -188,6 +189,13 @@ inline std::string caseTestName(const ::testing::TestParamInfo<ScreenCase>& info
   std::string n = caseName("", info.param).substr(1);
   std::replace(n.begin(), n.end(), '-', '_');
   return n;
+}
+// Every device profile, each in both languages (nothing to choose).
+inline std::vector<ScreenCase> everyProfileAndLanguage() {
+  std::vector<ScreenCase> out;
+  for (const auto& p : engine::deviceProfiles())
+    for (int language : {1, 2}) out.push_back({p.name.c_str(), language, 0});
+  return out;
 }
 inline std::string caseSettings(const ScreenCase& c) {
   return R"({"language":)" + std::to_string(c.language) + R"(,"version":"1.3.5","opened":2,"nextAsk":99})";
