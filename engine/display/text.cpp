@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/display/line_break.h"
 #include "engine/display/shapes.h"
@@ -217,24 +218,53 @@ Bounds Text::inkBounds() const {
     return b;
   };
   if (ink_) return placed(*ink_);
+  // Each line as drawn at the font size, where it stands on the box: its
+  // first and last rows with ink, then between them only the columns
+  // outside those already known to hold ink.
+  layout();
   Bounds ink;
-  int minX = 0;
-  if (SurfacePtr pic = compose(1, minX)) {
-    int x0 = pic->w, y0 = pic->h, x1 = -1, y1 = -1;
-    for (int y = 0; y < pic->h; ++y) {
-      const auto* row =
-          reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pic->pixels) + y * pic->pitch);
-      for (int x = 0; x < pic->w; ++x)
-        if (row[x] >> 24) {
-          x0 = std::min(x0, x), x1 = std::max(x1, x);
-          y0 = std::min(y0, y), y1 = std::max(y1, y);
+  TTF_Font* f = fonts::openFor(font_, pixelSize(size_), text_);
+  const int skip = f ? TTF_FontLineSkip(f) : 0;
+  const double boxW = width();
+  const int boxH = boxH_ > 0 ? static_cast<int>(std::ceil(boxH_)) : std::numeric_limits<int>::max();
+  for (std::size_t i = 0; f && i < lines_.size(); ++i) {
+    if (lines_[i].empty()) continue;
+    SurfacePtr ls = adoptSurface(TTF_RenderUTF8_Blended(f, lines_[i].c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!ls) continue;
+    int lx = 0;
+    if (align_ == TextAlign::Center) lx = static_cast<int>(std::lround((boxW - ls->w) / 2));
+    else if (align_ == TextAlign::Right) lx = static_cast<int>(std::lround(boxW - ls->w));
+    const int ly = static_cast<int>(i) * skip;
+    const int w = ls->w, h = std::min(ls->h, boxH - ly);  // a box height cuts the lines below it
+    auto row = [&ls](int y) {
+      return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(ls->pixels) + y * ls->pitch);
+    };
+    auto inked = [&](int y) {  // a whole row at once, which the compiler vectorises
+      const std::uint32_t* r = row(y);
+      std::uint32_t any = 0;
+      for (int x = 0; x < w; ++x) any |= r[x];
+      return (any >> 24) != 0;
+    };
+    int top = 0, bottom = h - 1;
+    while (top < h && !inked(top)) ++top;
+    if (top >= h) continue;
+    while (bottom > top && !inked(bottom)) --bottom;
+    int x0 = w, x1 = -1;
+    for (int y = top; y <= bottom; ++y) {
+      const std::uint32_t* r = row(y);
+      for (int x = 0; x < x0; ++x)
+        if (r[x] >> 24) {
+          x0 = x;
+          break;
+        }
+      for (int x = w - 1; x > x1; --x)
+        if (r[x] >> 24) {
+          x1 = x;
+          break;
         }
     }
-    if (x1 >= 0) {
-      // draw() puts the picture's top-left corner minX right of the box's.
-      ink.add(minX + x0, y0);
-      ink.add(minX + x1 + 1, y1 + 1);
-    }
+    ink.add(lx + x0, ly + top);
+    ink.add(lx + x1 + 1, ly + bottom + 1);
   }
   ink_ = ink;
   return placed(ink);
