@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "chart/chart_app.h"
 #include "chart/look.h"
@@ -51,6 +53,143 @@ void registerIpaFont() {
 
 // Places a text at (x, y) of the card's top-left based face.
 void at(const DisplayObjectPtr& o, double x, double y) { o->setPosition(x, y); }
+
+// What o draws, in the card's coordinates (origin at its centre).
+engine::Bounds inkIn(const ChartCard& card, const engine::DisplayObject& o) {
+  const engine::Bounds c = engine::contentInkBounds(o);
+  if (c.empty) return c;
+  return card.contentMatrix().inverse().transformBox(c.xMin, c.yMin, c.xMax, c.yMax);
+}
+
+// Whether a and b share columns, or come closer across than gap.
+bool acrossFrom(const engine::Bounds& a, const engine::Bounds& b, double gap) {
+  return !a.empty && !b.empty && a.xMin < b.xMax + gap && b.xMin < a.xMax + gap;
+}
+
+// The highest ink top among objs across from ink (below it), or nothing
+// when none is.
+std::optional<double> topBelow(const ChartCard& card, const engine::Bounds& ink,
+                               const std::vector<DisplayObjectPtr>& objs, double gap) {
+  std::optional<double> top;
+  for (const auto& o : objs) {
+    if (!o) continue;
+    const engine::Bounds b = inkIn(card, *o);
+    if (acrossFrom(ink, b, gap)) top = std::min(top.value_or(b.yMin), b.yMin);
+  }
+  return top;
+}
+
+// Stands for the consonant in vowel and tone forms.
+const char* const kDottedCircle = "\u25CC";
+
+bool isMarkAbove(long c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37) || (c >= 0x0E47 && c <= 0x0E4E); }
+bool isMarkBelow(long c) { return c >= 0x0E38 && c <= 0x0E3A; }
+
+// A vowel or tone form on its dotted circle. Set on the circle as on a
+// letter, the font puts the marks above and below right onto its dots (mai
+// tri's loop, sara i, sara u touch them), so a form with such marks is drawn
+// as texts of its own: what goes before the circle, the circle
+// ("card.symbol.circle"), what follows it, each at its pen position, and
+// the marks ("card.symbol.mark", sara am's ring too) a little clear of the
+// circle, their right edges on the circle's. The group's origin is the middle of the ink. A
+// form without a mark on the circle stays one text.
+DisplayObjectPtr formOnCircle(const std::string& shown, double size) {
+  std::string before, after, above, below;
+  bool circle = false;
+  for (const std::string& ch : Utf8Chars(shown)) {
+    const long c = CodeFromUTF8(ch).value_or(0);
+    if (ch == kDottedCircle && !circle) circle = true;
+    else if (circle && after.empty() && c == 0x0E33) above += "\u0E4D", after += "\u0E32";  // sara am: nikhahit and sara aa
+    else if (circle && after.empty() && isMarkAbove(c)) above += ch;
+    else if (circle && after.empty() && isMarkBelow(c)) below += ch;
+    else (circle ? after : before) += ch;
+  }
+  if (!circle || (above.empty() && below.empty())) return newThaiText(shown, size);
+  auto g = engine::Group::make();
+  double pen = 0;
+  auto put = [&](const std::string& text, const char* name) {
+    auto t = newThaiText(text, size);
+    t->setPosition(pen + t->width() / 2, 0);
+    if (name) t->name = name;
+    pen += t->width();
+    g->insert(t);
+    return t;
+  };
+  if (!before.empty()) put(before, nullptr);
+  auto dots = put(kDottedCircle, "card.symbol.circle");
+  if (!after.empty()) put(after, nullptr);
+  const engine::Bounds c = engine::contentInkBounds(*dots);
+  const double gap = 0.06 * size;
+  for (const std::string* marks : {&above, &below}) {
+    if (marks->empty()) continue;
+    auto m = newThaiText(*marks, size);
+    m->name = "card.symbol.mark";
+    const engine::Bounds mi = m->inkBounds();
+    if (!c.empty && !mi.empty)
+      m->setPosition(c.xMax - mi.xMax, marks == &above ? c.yMin - gap - mi.yMax : c.yMax + gap - mi.yMin);
+    g->insert(m);
+  }
+  const engine::Bounds all = engine::contentInkBounds(*g);
+  if (!all.empty)
+    for (const auto& o : g->children()) o->translate(-(all.xMin + all.xMax) / 2, -(all.yMin + all.yMax) / 2);
+  return g;
+}
+
+// Moves a card's texts apart by what they draw. The placement rules go by
+// the font's boxes, which hold far more than the ink (a Thai face keeps
+// room for marks stacked above and below), so a deep descender (ญ ฎ ฏ ฐ), a
+// vowel below the circle or a preposed vowel's foot reaches the name under
+// it. In this order, each step only as far as needed: the RTGS name goes up
+// off the badge and the sound text; the symbol (and the digit shown in its
+// place) moves up or down into the room between the top texts and what
+// lies under it; when it is taller than that room the name goes down as far
+// as the bottom row lets it, and then the symbol shrinks to the room. gap
+// is the least space kept between two inks.
+void keepApart(ChartCard& card, double gap) {
+  const double h = card.cardHeight;
+  const std::vector<DisplayObjectPtr> bottomRow = {card.badge, card.soundTxt};
+  // How far the name may go down (negative: how far it must go up).
+  auto nameRoom = [&]() {
+    const engine::Bounds r = inkIn(card, *card.rtgsNameTxt);
+    return topBelow(card, r, bottomRow, gap).value_or(h / 2) - gap - r.yMax;
+  };
+  if (card.rtgsNameTxt)
+    if (const double room = nameRoom(); room < 0) card.rtgsNameTxt->translate(0, room);
+
+  double top = -h / 2;
+  for (const auto& o : {card.thaiNameTxt, card.meaningTxt, card.line})
+    if (o) top = std::max(top, inkIn(card, *o).yMax);
+  top += gap;
+  const std::vector<DisplayObjectPtr> below = {card.rtgsNameTxt, card.badge, card.soundTxt};
+  auto fit = [&](engine::DisplayObject& o) {
+    bool nameTried = false;
+    for (int pass = 0; pass < 6; ++pass) {
+      const engine::Bounds s = inkIn(card, o);
+      if (s.empty) return;
+      const double bottom = topBelow(card, s, below, gap).value_or(h / 2) - gap;
+      const double excess = s.height() - (bottom - top);
+      if (excess > 0.01 && !nameTried && card.rtgsNameTxt) {
+        nameTried = true;
+        const engine::Bounds r = inkIn(card, *card.rtgsNameTxt);
+        const bool nameBlocks = acrossFrom(s, r, gap) && r.yMin - gap <= bottom;
+        if (const double down = std::min(excess, nameRoom()); nameBlocks && down > 0) {
+          card.rtgsNameTxt->translate(0, down);
+          continue;
+        }
+      }
+      if (excess > 0.01) {  // a hair over is rounding
+        const double f = (bottom - top) / s.height();
+        o.scale(f, f);
+        continue;
+      }
+      if (s.yMax > bottom) o.translate(0, bottom - s.yMax);
+      else if (s.yMin < top) o.translate(0, top - s.yMin);
+      return;
+    }
+  };
+  if (card.symbolTxt) fit(*card.symbolTxt);
+  if (card.digitTxt) fit(*card.digitTxt);
+}
 
 }  // namespace
 
@@ -132,10 +271,7 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
     const double nameW = card->thaiNameTxt->contentWidth(), meaningW = card->meaningTxt->contentWidth();
     if (nameW + meaningW > room) {
       const double f = room / (nameW + meaningW);
-      for (auto* t : {card->thaiNameTxt.get(), card->meaningTxt.get()}) {
-        t->setXScale(t->xScale() * f);
-        t->setYScale(t->yScale() * f);
-      }
+      for (auto* t : {card->thaiNameTxt.get(), card->meaningTxt.get()}) t->scale(f, f);
       card->thaiNameTxt->setX(ox + card->thaiNameTxt->contentWidth() / 2 + 0.075 * w);
       card->meaningTxt->setX(ox + w - card->meaningTxt->contentWidth() / 2 - m);
     }
@@ -158,15 +294,21 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
     hasBadge = true;
     const double bw = (vowels ? 0.28 : 0.25) * w;
     auto box = engine::Group::make();
-    auto fill = newRect(bw, M, t.badgeColor);
-    box->insert(fill);
     const bool thai = o.language == THAI;
-    auto word = newThaiText(t.classWord, thai ? 0.65 * S : S, "ffffff");
+    auto word = newThaiText(t.classWord, thai ? 0.8 * S : S, "ffffff");
     limitWidth(*word, 0.7 * bw);
-    word->setX(t.classWord == "high" ? 0.0125 * bw : 0);
+    // The word is white: any of its ink outside the colour would vanish on
+    // the white card. The box is M tall, or taller when the word's marks
+    // above and below need it, and the word's ink sits in its middle.
+    const engine::Bounds wordInk = engine::contentInkBounds(*word);
+    const double pad = 0.1 * M;
+    const double bh = std::max(M, wordInk.height() + 2 * pad);
+    auto fill = newRect(bw, bh, t.badgeColor);
+    box->insert(fill);
+    word->setPosition(t.classWord == "high" ? 0.0125 * bw : 0, -(wordInk.yMin + wordInk.yMax) / 2);
     box->insert(word);
     box->name = "card.badge";
-    place(box, bw / 2 + m, h - M / 2 - m);
+    place(box, bw / 2 + m, h - bh / 2 - m);
     card->badge = box;
   }
   if (!t.sound.empty()) {
@@ -180,11 +322,11 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
   }
   {
     // The consonant's place in a vowel or tone form is shown as a dotted
-    // circle, on which the marks above and below sit as on a letter.
+    // circle, with the marks above and below it.
     std::string shown = t.symbol;
     if (vowels || tones)
-      for (std::size_t at; (at = shown.find('-')) != std::string::npos;) shown.replace(at, 1, "\u25CC");
-    auto symbol = newThaiText(shown, L);
+      for (std::size_t at; (at = shown.find('-')) != std::string::npos;) shown.replace(at, 1, kDottedCircle);
+    DisplayObjectPtr symbol = vowels || tones ? formOnCircle(shown, L) : newThaiText(shown, L);
     symbol->name = "card.symbol";
     limitWidth(*symbol, 0.8 * w);
     double y = 0.45 * h;
@@ -194,19 +336,6 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
     if (tones) y = 0.575 * h;
     if (numbers) y = 0.475 * h;
     place(symbol, w / 2, y);
-    // A tone mark on its dotted circle stands as high as a letter: it is
-    // fitted between the name above and the reading below.
-    if (tones && card->thaiNameTxt && card->soundTxt && shown != t.symbol) {
-      const double top = card->thaiNameTxt->y() + card->thaiNameTxt->contentHeight() / 2;
-      const double bottom = card->soundTxt->y() - card->soundTxt->contentHeight() / 2;
-      const double room = std::max(1.0, bottom - top);
-      if (symbol->contentHeight() > room) {
-        const double f = room / symbol->contentHeight();
-        symbol->setXScale(symbol->xScale() * f);
-        symbol->setYScale(symbol->yScale() * f);
-      }
-      symbol->setY((top + bottom) / 2);
-    }
     card->symbolTxt = symbol;
   }
   if (numbers) {
@@ -218,6 +347,7 @@ std::shared_ptr<ChartCard> createSymbolCard(const SymbolCardOptions& o) {
     place(digit, w / 2, 0.525 * h);
     card->digitTxt = digit;
   }
+  keepApart(*card, std::max(2.0, 0.025 * w));
   card->makeFocusRect = [w, h] {
     auto f = newRect(w - 4, h - 4, "59bbdf");
     f->setPosition(0, -1);

@@ -16,6 +16,7 @@
 #include "chart/rating_prompt.h"
 #include "engine/core/runtime.h"
 #include "engine/native/alert.h"
+#include "engine/services/ads.h"
 #include "foundation/global.h"
 
 namespace chart {
@@ -24,12 +25,23 @@ namespace {
 constexpr double kPollMs = 5000;
 constexpr double kAlertWaitMs = 30000;  // the offer waits while another alert is open
 constexpr double kTrialRetryMs = 66;    // the ads trial tries again this long after an error
+
+// The app's own banners take turns; the first one a screen shows is the one
+// in its language (the Thai art carries the suffix "2").
+void houseBannerOfTheLanguageFirst() {
+  ChartEntry* entry = ChartEntry::current();
+  auto* house = entry ? dynamic_cast<engine::services::HouseAds*>(entry->adsProvider()) : nullptr;
+  if (house)
+    house->serveNext(engine::services::AdUnit::Banner,
+                     App().language() == THAI ? "images/house-banner2.png" : "images/house-banner.png");
+}
 }  // namespace
 
 void ChartScreen::startShowSequence() {
   std::weak_ptr<int> alive = alive_;
   auto bannerStart = [this, alive] {
     if (alive.expired()) return;
+    houseBannerOfTheLanguageFirst();
     showBanner();
     restoreBanner();
   };

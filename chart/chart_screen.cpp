@@ -66,6 +66,24 @@ class ChartView : public engine::ScrollView {
   void onScrolled() override { cull(); }
 };
 
+// The title's marks below (the ู of กลิฟวูด) reach the rule under the bar on
+// a short bar: the title goes up, as far as the bar's top lets it, until its
+// ink ends a little above the rule, and shrinks (about its left edge) when
+// even that is not enough. bottom is the rule's top, in the bar's coordinates.
+void keepInBar(engine::Text& title, double bottom) {
+  const double gap = std::max(1.0, 0.04 * bottom);
+  for (int pass = 0; pass < 3; ++pass) {
+    const engine::Bounds ink = engine::contentInkBounds(title);
+    if (ink.empty || ink.yMax <= bottom - gap) return;
+    const double room = bottom - 2 * gap;
+    if (ink.height() > room) {
+      title.scale(room / ink.height(), room / ink.height());
+      continue;
+    }
+    title.translate(0, (bottom - gap) - ink.yMax);
+  }
+}
+
 // Takes a card out of its grid without removing it: it moves to another grid.
 void detach(engine::DisplayObject& o) {
   if (auto* p = o.parent()) p->remove(&o);
@@ -129,6 +147,7 @@ void ChartScreen::create(engine::SceneEvent& e) {
   frame.titleTxt->setAnchor(0, 0.5);
   frame.titleTxt->setPosition(logoRight + 0.015 * Wc, titleY);
   titleGroup->insert(frame.titleTxt);
+  keepInBar(*frame.titleTxt, barH - ruleH);
   // Five quick taps on the title (each within 300 ms of the last) open the
   // debug log; once it is there they show or hide it.
   MultiTapOptions taps;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "chart/card_builder.h"
 #include "chart/chart_app.h"
@@ -40,13 +41,83 @@ const std::array<LabelRow, 6> kLabels = {{
     {"Symbol", "สัญลักษณ์", "right", "right", "8dcff4"},
     {"Name(RTGS)", "ชื่อ(RTGS)", "left", "left", "f3efa7"},
     {"Class", "ไตรยางศ์", "right", "up", "8dcff4"},
-    // The shipped wording, kept as it reads on the page.
-    {"Inital/Final(RTGS)", "เสียงพยัญชนะต้น/ท้าย", "left", "up", "f3efa7"},
+    {"Initial/Final(RTGS)", "เสียงพยัญชนะต้น/ท้าย", "left", "up", "f3efa7"},
 }};
 
 engine::Point centreOf(const engine::DisplayObject& o) {
   auto b = o.contentBounds();
   return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+}
+
+bool covers(const engine::Bounds& a, const engine::Bounds& b, double gap) {
+  return !a.empty && !b.empty && a.xMin < b.xMax + gap && b.xMin < a.xMax + gap && a.yMin < b.yMax + gap &&
+         b.yMin < a.yMax + gap;
+}
+
+double shownWidth(const Label& l) { return l.width() * l.xScale(); }
+
+// Two labels on one row, left and right: when they would cover each other
+// (a long Thai or English label beside another), they part evenly, shrunk
+// alike first when the two do not fit across the screen side by side.
+void partRow(Label& left, Label& right, double gap) {
+  const double W = contentW();
+  const double sum = shownWidth(left) + shownWidth(right);
+  if (sum + gap > W)
+    for (Label* l : {&left, &right}) l->scale((W - gap) / sum, (W - gap) / sum);
+  const double wl = shownWidth(left), wr = shownWidth(right);
+  if (const double over = (left.x() + wl / 2 + gap) - (right.x() - wr / 2); over > 0) {
+    left.translate(-over / 2, 0);
+    right.translate(over / 2, 0);
+  }
+  // Back onto the screen, both together.
+  if (const double out = wl / 2 - left.x(); out > 0) left.translate(out, 0), right.translate(out, 0);
+  if (const double out = right.x() + wr / 2 - W; out > 0) left.translate(-out, 0), right.translate(-out, 0);
+}
+
+// The labels go where the page's rules put them, beside the card texts they
+// name; with a tall title bar (the labels' height) or a long label these
+// places can cover a neighbour. Then, in order: the two labels above the
+// card and the two below it part sideways; a label above or below still on
+// a card text moves further up or down off it; a label beside a text (the
+// symbol's, the RTGS name's) shrinks about its place until it is clear.
+// Last, the page title above goes up off the labels above the card (a Thai
+// title's marks below reach down).
+void keepLabelsApart(SampleCard& sc, double gap, engine::DisplayObject* title) {
+  auto& ls = sc.labels;
+  if (ls.size() < 6 || !sc.card) return;
+  auto shown = [&](std::size_t i) { return sc.shown[i]; };
+  if (shown(0) && shown(1)) partRow(*ls[0], *ls[1], gap);
+  if (shown(4) && shown(5)) partRow(*ls[4], *ls[5], gap);
+  const ChartCard& c = *sc.card;
+  std::vector<engine::Bounds> texts;
+  for (const auto& t : {c.thaiNameTxt, c.meaningTxt, c.symbolTxt, c.rtgsNameTxt, c.badge, c.soundTxt})
+    if (t) texts.push_back(engine::contentInkBounds(*t));
+  auto blocker = [&](const Label& l) -> std::optional<engine::Bounds> {
+    const engine::Bounds b = l.contentBounds();
+    for (const auto& t : texts)
+      if (covers(b, t, gap)) return t;
+    return std::nullopt;
+  };
+  // Up for the labels above the card texts (1, 2), down for those below (5, 6).
+  const std::array<int, 6> way = {-1, -1, 0, 0, 1, 1};
+  for (std::size_t i = 0; i < ls.size(); ++i) {
+    if (!shown(i)) continue;
+    Label& l = *ls[i];
+    for (int pass = 0; pass < 12; ++pass) {
+      const auto t = blocker(l);
+      if (!t) break;
+      const engine::Bounds b = l.contentBounds();
+      if (way[i] < 0) l.translate(0, (t->yMin - gap) - b.yMax);
+      else if (way[i] > 0) l.translate(0, (t->yMax + gap) - b.yMin);
+      else l.scale(0.9, 0.9);
+    }
+  }
+  if (!title) return;
+  for (std::size_t i : {0u, 1u})
+    if (shown(i)) {
+      const engine::Bounds t = engine::contentInkBounds(*title), b = ls[i]->contentBounds();
+      if (covers(t, b, gap)) title->translate(0, (b.yMin - gap) - t.yMax);
+    }
 }
 
 }  // namespace
@@ -251,6 +322,9 @@ void ChartScreen::showSampleCard(int page) {
       auto& l = *sc->labels[i];
       const double half = l.width() * l.xScale() / 2;
       l.setX(std::clamp(l.x(), half, std::max(half, contentW() - half)));
+    }
+    keepLabelsApart(*sc, d, instruction.dots ? instruction.dots->title.get() : nullptr);
+    for (std::size_t i = 0; i < sc->labels.size(); ++i) {
       sc->labels[i]->setVisible(sc->shown[i]);
       topLayer().insert(sc->labels[i]);
     }

@@ -37,11 +37,15 @@ void SplashScene::create(engine::SceneEvent& e) {
   titleSize = upTo4((lang == THAI ? 0.12 : 0.1) * W);
   const double d = std::ceil(titleSize * 0.02);
   const char* title = lang == THAI ? "กลิฟวูด" : "GLYPHWOOD CHART";
+  // The English title at a tenth of the width runs past both edges: the
+  // title (and its shadow with it) is taken down to 90 % of the width.
   auto shadow = newThaiText(title, titleSize, "000000");
+  limitWidth(*shadow, 0.9 * W);
   shadow->setAlpha(0.2);
   shadow->setPosition(W / 2 + d, logoBottom + titleSize + d);
   e.view->insert(shadow);
   auto text = newThaiText(title, titleSize, "ffffff");
+  limitWidth(*text, 0.9 * W);
   text->setPosition(W / 2, logoBottom + titleSize);
   text->name = "splash.title";
   e.view->insert(text);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/display/line_break.h"
 #include "engine/display/shapes.h"
@@ -47,6 +48,7 @@ std::shared_ptr<Text> Text::make(const std::string& text, const std::string& fon
 void Text::changed() {
   laidOut_ = false;
   raster_.valid = false;
+  ink_.reset();
   invalidateBounds();
 }
 
@@ -72,6 +74,7 @@ void Text::setAlign(TextAlign a) {
   if (a == align_) return;
   align_ = a;
   raster_.valid = false;
+  ink_.reset();
   invalidate();
 }
 
@@ -141,15 +144,11 @@ bool Text::setProperty(const std::string& k, double v) {
   return DisplayObject::setProperty(k, v);
 }
 
-void Text::rasterize(double s) const {
+SurfacePtr Text::compose(double s, int& minXOut) const {
   layout();
-  raster_.surface.reset();
-  raster_.texture.reset();
-  raster_.valid = true;
-  raster_.scale = s;
-  ++rasterCount_;
+  minXOut = 0;
   TTF_Font* f = fonts::openFor(font_, pixelSize(size_ * s), text_);
-  if (!f) return;
+  if (!f) return nullptr;
   const SDL_Color white{255, 255, 255, 255};
   struct Piece {
     SurfacePtr surf;
@@ -175,7 +174,7 @@ void Text::rasterize(double s) const {
   int H = (static_cast<int>(lines_.size()) - 1) * skip + fh;
   if (boxH_ > 0) H = std::min(H, static_cast<int>(std::ceil(boxH_ * s)));
   SurfacePtr out = makeSurface(W, H);
-  if (!out) return;
+  if (!out) return nullptr;
   // White everywhere, so that filtering at the edges does not pull in black.
   SDL_FillRect(out.get(), nullptr, 0x00FFFFFF);
   for (auto& p : pieces) {
@@ -193,8 +192,82 @@ void Text::rasterize(double s) const {
       }
     }
   }
+  minXOut = minX;
+  return out;
+}
+
+void Text::rasterize(double s) const {
+  raster_.surface.reset();
+  raster_.texture.reset();
+  raster_.valid = true;
+  raster_.scale = s;
+  ++rasterCount_;
+  int minX = 0;
+  SurfacePtr out = compose(s, minX);
+  if (!out) return;
   raster_.surface = out;
   rasterShiftX_ = minX / s;
+}
+
+Bounds Text::inkBounds() const {
+  // Kept from the box's top-left corner, so that a change of anchor needs
+  // no new measure.
+  const Bounds lb = localBounds();
+  auto placed = [&lb](Bounds b) {
+    if (!b.empty) b = {lb.xMin + b.xMin, lb.yMin + b.yMin, lb.xMin + b.xMax, lb.yMin + b.yMax, false};
+    return b;
+  };
+  if (ink_) return placed(*ink_);
+  // Each line as drawn at the font size, where it stands on the box: its
+  // first and last rows with ink, then between them only the columns
+  // outside those already known to hold ink.
+  layout();
+  Bounds ink;
+  TTF_Font* f = fonts::openFor(font_, pixelSize(size_), text_);
+  const int skip = f ? TTF_FontLineSkip(f) : 0;
+  const double boxW = width();
+  const int boxH = boxH_ > 0 ? static_cast<int>(std::ceil(boxH_)) : std::numeric_limits<int>::max();
+  for (std::size_t i = 0; f && i < lines_.size(); ++i) {
+    if (lines_[i].empty()) continue;
+    SurfacePtr ls = adoptSurface(TTF_RenderUTF8_Blended(f, lines_[i].c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!ls) continue;
+    int lx = 0;
+    if (align_ == TextAlign::Center) lx = static_cast<int>(std::lround((boxW - ls->w) / 2));
+    else if (align_ == TextAlign::Right) lx = static_cast<int>(std::lround(boxW - ls->w));
+    const int ly = static_cast<int>(i) * skip;
+    const int w = ls->w, h = std::min(ls->h, boxH - ly);  // a box height cuts the lines below it
+    auto row = [&ls](int y) {
+      return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(ls->pixels) + y * ls->pitch);
+    };
+    auto inked = [&](int y) {  // a whole row at once, which the compiler vectorises
+      const std::uint32_t* r = row(y);
+      std::uint32_t any = 0;
+      for (int x = 0; x < w; ++x) any |= r[x];
+      return (any >> 24) != 0;
+    };
+    int top = 0, bottom = h - 1;
+    while (top < h && !inked(top)) ++top;
+    if (top >= h) continue;
+    while (bottom > top && !inked(bottom)) --bottom;
+    int x0 = w, x1 = -1;
+    for (int y = top; y <= bottom; ++y) {
+      const std::uint32_t* r = row(y);
+      for (int x = 0; x < x0; ++x)
+        if (r[x] >> 24) {
+          x0 = x;
+          break;
+        }
+      for (int x = w - 1; x > x1; --x)
+        if (r[x] >> 24) {
+          x1 = x;
+          break;
+        }
+    }
+    ink.add(lx + x0, ly + top);
+    ink.add(lx + x1 + 1, ly + bottom + 1);
+  }
+  ink_ = ink;
+  return placed(ink);
 }
 
 void Text::draw(Canvas& canvas, const Matrix& world, double alpha) const {
@@ -228,6 +301,26 @@ std::shared_ptr<Text> newText(Group& parent, const std::string& text, double x, 
   o.font = font;
   o.fontSize = size;
   return newText(parent, o);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+Bounds contentInkBounds(const DisplayObject& obj) {
+  Bounds out;
+  if (!obj.isVisible()) return out;
+  if (auto* t = dynamic_cast<const Text*>(&obj)) {
+    const Bounds ink = t->inkBounds();
+    if (!ink.empty) out = t->contentMatrix().transformBox(ink.xMin, ink.yMin, ink.xMax, ink.yMax);
+    return out;
+  }
+  if (auto* g = dynamic_cast<const Group*>(&obj)) {
+    for (const auto& c : g->children())
+      if (c) out.add(contentInkBounds(*c));
+    return out;
+  }
+  return obj.contentBounds();
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 // size, wrap) and is coloured when drawn.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,12 @@ class Text : public DisplayObject {
   double measuredHeight() const;
   double width() const override;
   double height() const override;
+  // The box of the pixels the text draws (alpha above 0), in the same
+  // coordinates as localBounds(): tone marks above the line, descenders and
+  // marks below it included, the font's empty leading left out. Empty for a
+  // text that draws nothing. Measured at the font size and kept until the
+  // text, font, size or wrap changes.
+  Bounds inkBounds() const;
 
   std::optional<double> getProperty(const std::string& key) const override;
   bool setProperty(const std::string& key, double v) override;
@@ -73,6 +80,9 @@ class Text : public DisplayObject {
   void changed();
   void layout() const;
   void rasterize(double scale) const;
+  // The lines drawn white on clear at scale; minX is the picture's left edge
+  // relative to the box's, in picture pixels.
+  SurfacePtr compose(double scale, int& minX) const;
 
   std::string text_, font_;
   double size_;
@@ -86,6 +96,7 @@ class Text : public DisplayObject {
   mutable Raster raster_;
   mutable double rasterShiftX_ = 0;  // local x of the picture's left edge relative to the box's
   mutable int rasterCount_ = 0;
+  mutable std::optional<Bounds> ink_;
 };
 
 // Inserts into parent (by default the current runtime's stage) at (o.x, o.y).
@@ -94,5 +105,10 @@ std::shared_ptr<Text> newText(const TextOptions& o);
 std::shared_ptr<Text> newText(Group& parent, const std::string& text, double x, double y, const std::string& font,
                               double size);
 std::shared_ptr<Text> newText(const std::string& text, double x, double y, const std::string& font, double size);
+
+// The ink of obj in content coordinates: a text's drawn pixels, a group's
+// visible children's ink together, any other object's content box. Empty
+// for an invisible object or a group with nothing visible.
+Bounds contentInkBounds(const DisplayObject& obj);
 
 }  // namespace engine

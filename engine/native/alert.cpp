@@ -135,7 +135,7 @@ AlertHandle Alerts::show(const std::string& title, const std::string& message,
     item.texts.push_back(buttons[i]);
   }
   item.view = view;
-  Group& layer = topLayer(rt_.stage());
+  Group& layer = alertLayer(rt_.stage());
   layer.insert(view);
   layer.toFront();
   alerts_.push_back(std::move(item));

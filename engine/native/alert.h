@@ -1,5 +1,5 @@
 #pragma once
-// Alerts drawn by the engine on the top layer: a dimming film that takes
+// Alerts drawn by the engine on the alert layer (in front of the top layer): a dimming film that takes
 // every touch, a box with a title, a message and a row (two buttons or
 // fewer) or column of buttons. Non-blocking: show() returns at once and the
 // listener hears later which button was pressed (index from 1) or that the

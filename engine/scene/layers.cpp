@@ -5,6 +5,7 @@ namespace engine {
 namespace {
 constexpr const char* kSceneLayer = "engine.sceneLayer";
 constexpr const char* kTopLayer = "engine.topLayer";
+constexpr const char* kAlertLayer = "engine.alertLayer";
 
 Group* directChild(Stage& stage, const char* name) {
   for (auto& c : stage.children())
@@ -32,6 +33,14 @@ Group& topLayer(Stage& stage) {
   Group& scenes = sceneLayer(stage);
   auto g = makeLayer(kTopLayer);
   stage.insertAt(stage.indexOf(&scenes) + 1, g);
+  return *g;
+}
+
+Group& alertLayer(Stage& stage) {
+  if (Group* g = directChild(stage, kAlertLayer)) return *g;
+  topLayer(stage);
+  auto g = makeLayer(kAlertLayer);
+  stage.insert(g);
   return *g;
 }
 

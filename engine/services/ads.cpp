@@ -135,7 +135,12 @@ bool HouseAds::show(AdUnit unit, const AdShowOptions& o) {
   Stage& st = rt_.stage();
   if (unit == AdUnit::Banner) {
     if (auto old = banner_.lock()) old->removeSelf();
-    double h = img->height();
+    if (img->width() > 0) {
+      const double s = st.contentW() / img->width();
+      img->setXScale(s);
+      img->setYScale(s);
+    }
+    double h = img->contentHeight();
     double y = o.y + h / 2 > st.contentH() ? st.contentH() - h / 2 : o.y + h / 2;
     img->setPosition(st.contentW() / 2, y);
     img->name = "ads.banner";
@@ -212,6 +217,12 @@ std::optional<bool> HouseAds::isLoaded(AdUnit unit) const {
   if (!opts_.pictures.count(unit)) return std::nullopt;
   auto it = loaded_.find(unit);
   return it != loaded_.end() && it->second;
+}
+
+void HouseAds::serveNext(AdUnit unit, const std::string& file) {
+  const auto& files = opts_.pictures[unit];
+  if (auto it = std::find(files.begin(), files.end(), file); it != files.end())
+    next_[unit] = static_cast<std::size_t>(it - files.begin());
 }
 
 double HouseAds::bannerHeight() const {

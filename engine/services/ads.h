@@ -99,11 +99,13 @@ class AdsService {
 };
 
 // The house provider: shows the app's own pictures. A banner is a picture at
-// the bottom (or at the given place); an interstitial covers the screen until
-// tapped; a rewarded video shows for videoMs and then reports "watched".
-// Full-screen ads are the picture fitted whole into the screen on a backdrop
-// (never stretched), fading in over 250 ms when animated. Their autoRotate
-// changes nothing: the cover fills the content area, which turns with the app.
+// the bottom (or at the given place), scaled with its shape kept to span the
+// screen's width as an adaptive banner does; an interstitial covers the
+// screen until tapped; a rewarded video shows for videoMs and then reports
+// "watched". Full-screen ads are the picture fitted whole into the screen on
+// a backdrop (never stretched), fading in over 250 ms when animated. Their
+// autoRotate changes nothing: the cover fills the content area, which turns
+// with the app.
 //
 // With cacheVideos it behaves as a rewarded-video provider: it caches its
 // video by itself once started and again after each video has closed, each
@@ -128,6 +130,9 @@ class HouseAds : public AdsProvider {
   void hide() override;
   std::optional<bool> isLoaded(AdUnit unit) const override;
   double bannerHeight() const override;
+  // The next show of unit serves file (when it is one of the unit's
+  // pictures); the turn goes on from it.
+  void serveNext(AdUnit unit, const std::string& file);
 
  private:
   void emit(AdEvent ev);

@@ -5,6 +5,8 @@
 
 #include "chart/dialogs.h"
 #include "engine/display/text.h"
+
+#include <sstream>
 #include "tests/chart/screen_fixture.h"
 
 using namespace chart_test;
@@ -56,7 +58,7 @@ TEST_F(Instruction, PagesShowTheirSampleCardsLabelsAndTurnBothWays) {
       {3, "TONES", {"Name(Thai)", "Symbol", "Name(RTGS)"}},
       {4, "NUMBERS", {"Name(Thai)", "Meaning", "Symbol", "Name(RTGS)"}},
       {1, "CONSONANTS",
-       {"Name(Thai)", "Meaning", "Symbol", "Name(RTGS)", "Class", "Inital/Final(RTGS)"}},  // wraps
+       {"Name(Thai)", "Meaning", "Symbol", "Name(RTGS)", "Class", "Initial/Final(RTGS)"}},  // wraps
   };
   for (const auto& p : pages) {
     h.tap(384, 300);  // a tap on the film: the next page
@@ -150,9 +152,10 @@ struct InstructionPictures : Instruction, ::testing::WithParamInterface<ScreenCa
 };
 
 // Every screen class in both languages: the consonants page (six labels,
-// the most crowded) in both on the tablet, the other pages once each.
+// the most crowded) in both on the tablet and the phone, the other pages
+// once each.
 const ScreenCase kInstructionCases[] = {
-    {"tablet", 1, 1}, {"tablet", 2, 1}, {"phone", 1, 1}, {"tallphone", 2, 1},
+    {"tablet", 1, 1}, {"tablet", 2, 1}, {"phone", 1, 1}, {"phone", 2, 1}, {"tallphone", 2, 1},
     {"tablet", 1, 2}, {"phone", 2, 3}, {"tallphone", 1, 4},
 };
 
@@ -201,6 +204,62 @@ TEST_F(InstructionOnTablet, AGoldenPictureFailsWhenALabelMovesBy3Px) {
   // Put back, it matches again.
   EXPECT_TRUE(testing_support::compareWithGolden(*picture(), golden, tol).within(tol));
 }
+
+namespace {
+
+// Every device profile in both languages; each test turns to all four pages.
+struct LabelsApart : Instruction, ::testing::WithParamInterface<ScreenCase> {
+  LabelsApart() : Instruction(profileOf(GetParam())) {}
+};
+std::string str(const engine::Bounds& b) {
+  std::ostringstream s;
+  s << "x[" << b.xMin << "," << b.xMax << "] y[" << b.yMin << "," << b.yMax << "]";
+  return s.str();
+}
+bool overlap(const engine::Bounds& a, const engine::Bounds& b) {
+  return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+}
+
+}  // namespace
+
+// A label never covers another label or its arrow, a text of the sample
+// card, the page title or the dots, and stays on the screen: on every page,
+// every profile, both languages.
+TEST_P(LabelsApart, OnEveryPage) {
+  showPage(GetParam());
+  const double W = h.rt().contentWidth();
+  for (int page = 1; page <= 4; ++page) {
+    if (page > 1) {
+      tapAt(*dots()->dots[static_cast<std::size_t>(page - 1)]);
+      h.advance(1600);
+    }
+    ASSERT_EQ(dots()->index, page);
+    auto sc = screen()->instruction.sampleCard;
+    ASSERT_TRUE(sc && sc->card);
+    std::vector<std::pair<std::string, engine::Bounds>> labels;
+    for (auto& l : sc->labels)
+      if (l->isVisible() && l->parent()) labels.push_back({l->text->text(), l->contentBounds()});
+    const ChartCard& c = *sc->card;
+    std::vector<std::pair<std::string, engine::Bounds>> texts;
+    for (const auto& t : {c.thaiNameTxt, c.meaningTxt, c.symbolTxt, c.rtgsNameTxt, c.badge, c.soundTxt})
+      if (t) texts.push_back({t->name, engine::contentInkBounds(*t)});
+    texts.push_back({"page title", engine::contentInkBounds(*dots()->title)});
+    texts.push_back({"dot row", dots()->contentBounds()});
+    const std::string where = "page " + std::to_string(page) + ": ";
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const auto& [name, a] = labels[i];
+      EXPECT_TRUE(a.xMin >= -0.5 && a.xMax <= W + 0.5) << where << name << " leaves the screen " << str(a);
+      for (std::size_t j = i + 1; j < labels.size(); ++j)
+        EXPECT_FALSE(overlap(a, labels[j].second))
+            << where << name << " " << str(a) << " covers " << labels[j].first << " " << str(labels[j].second);
+      for (const auto& [tname, t] : texts)
+        EXPECT_FALSE(overlap(a, t)) << where << name << " " << str(a) << " covers the card's " << tname << " "
+                                    << str(t);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LabelsApart, ::testing::ValuesIn(everyProfileAndLanguage()), caseTestName);
 
 TEST_F(Instruction, APageTurnDoesNotLeaveTheBackKeysToastStanding) {
   launch();

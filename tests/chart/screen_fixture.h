@@ -18,6 +18,7 @@
 #include "engine/audio/audio.h"
 #include "engine/backend/software_renderer.h"
 #include "engine/native/alert.h"
+#include "engine/native/device.h"
 #include "engine/native/native.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/ads.h"
@@ -80,6 +81,18 @@ struct ScreenTest : ::testing::Test {
   // Starts the app (a new run when called again) and waits until the chart shows.
   void launch(const std::string& settings = R"({"language":1,"version":"1.3.5","opened":2,"nextAsk":99})",
               std::optional<engine::DeviceProfile> onDevice = std::nullopt) {
+    start(settings, onDevice);
+    if (bannerAvailable && ads) ads->load(engine::services::AdUnit::Banner);
+    for (int i = 0; i < 400 && entry->scenes().currentName() != "portraitscene"; ++i) {
+      h.frame();
+      // The first launch asks for the language first.
+      if (i == 40 && h.find("language.en")) tapObject("language.en");
+    }
+    h.advance(400);  // the scene change has ended
+    if (!allowOffer && screen()) screen()->banner.isWatchVideoAsked = true;
+  }
+  // Starts the app (a new run when called again) and runs its first frame.
+  void start(const std::string& settings, std::optional<engine::DeviceProfile> onDevice = std::nullopt) {
     const engine::DeviceProfile dev = onDevice ? *onDevice : device ? *device : android();
     if (!settings.empty()) writeSettings(settings);
     entry.reset();
@@ -97,14 +110,6 @@ struct ScreenTest : ::testing::Test {
     entry = std::make_unique<ChartEntry>(h.rt(), o);
     entry->start();
     h.frame();
-    if (bannerAvailable && ads) ads->load(engine::services::AdUnit::Banner);
-    for (int i = 0; i < 400 && entry->scenes().currentName() != "portraitscene"; ++i) {
-      h.frame();
-      // The first launch asks for the language first.
-      if (i == 40 && h.find("language.en")) tapObject("language.en");
-    }
-    h.advance(400);  // the scene change has ended
-    if (!allowOffer && screen()) screen()->banner.isWatchVideoAsked = true;
   }
   static engine::DeviceProfile android() {
     engine::DeviceProfile d = engine::defaultDeviceProfile();
@@ -185,6 +190,13 @@ inline std::string caseTestName(const ::testing::TestParamInfo<ScreenCase>& info
   std::string n = caseName("", info.param).substr(1);
   std::replace(n.begin(), n.end(), '-', '_');
   return n;
+}
+// Every device profile, each in both languages (nothing to choose).
+inline std::vector<ScreenCase> everyProfileAndLanguage() {
+  std::vector<ScreenCase> out;
+  for (const auto& p : engine::deviceProfiles())
+    for (int language : {1, 2}) out.push_back({p.name.c_str(), language, 0});
+  return out;
 }
 inline std::string caseSettings(const ScreenCase& c) {
   return R"({"language":)" + std::to_string(c.language) + R"(,"version":"1.3.5","opened":2,"nextAsk":99})";

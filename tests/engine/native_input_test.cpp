@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/software_renderer.h"
+#include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/input/input.h"
 #include "engine/native/alert.h"
@@ -35,8 +37,8 @@ TEST(NativeAlert, ButtonsByTouchAndByTestPress) {
   AlertHandle a = alerts.show("Upload Error", "ลองอีกครั้ง", {"Cancel", "Retry"}, cb);
   EXPECT_TRUE(alerts.isShowing(a));
   EXPECT_EQ(alerts.texts(a), (std::vector<std::string>{"Upload Error", "ลองอีกครั้ง", "Cancel", "Retry"}));
-  // On the top layer, which stands above the scenes.
-  EXPECT_EQ(alerts.view(a)->parent(), &topLayer(h.stage()));
+  // On the alert layer, in front of the scenes and of the top layer's overlays.
+  EXPECT_EQ(alerts.view(a)->parent(), &alertLayer(h.stage()));
   EXPECT_TRUE(heard.empty());  // non-blocking: nothing until a button is pressed
 
   // A real tap on the second button, as the SDL backend would deliver it.
@@ -55,6 +57,30 @@ TEST(NativeAlert, ButtonsByTouchAndByTestPress) {
   EXPECT_TRUE(alerts.press(b, 3));
   EXPECT_EQ(heard.back(), (std::pair<std::string, int>{"clicked", 3}));
   EXPECT_FALSE(alerts.press(b, 1));  // gone
+}
+
+// An overlay made on the top layer after an alert opened (a dialog, a page
+// of cards) stays under it: the alert is drawn over it and takes the taps.
+TEST(NativeAlert, StaysInFrontOfOverlaysMadeAfterIt) {
+  testing_support::HarnessOptions o;
+  o.renderer = std::make_unique<SoftwareRenderer>(o.width, o.height);
+  Harness h(std::move(o));
+  Alerts& alerts = Alerts::of(h.rt());
+  int pressed = 0;
+  AlertHandle a = alerts.show("Dislike Ads?", "Watch short video", {"Later", "Watch Now"},
+                              [&](AlertEvent& e) { pressed = e.index; });
+  auto cover = newRect(topLayer(h.stage()), 384, 512, 768, 1024);
+  cover->setFillColor(1, 0, 0);
+  int covered = 0;
+  cover->onTouch([&](TouchEvent&) { return ++covered, true; });
+  const Point p = centreOf(alerts.view(a)->findByName("alert.button2"));
+  ASSERT_TRUE(h.picture());
+  const std::uint32_t px =
+      static_cast<SoftwareRenderer*>(h.rt().renderer())->pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  EXPECT_NE(px & 0xFFFFFF, 0xFF0000u) << "the button is drawn over the overlay";
+  h.tap(p.x, p.y);
+  EXPECT_EQ(pressed, 2);
+  EXPECT_EQ(covered, 0);
 }
 
 TEST(NativeAlert, CancelByHandleAndByBackKey) {

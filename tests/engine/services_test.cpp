@@ -121,10 +121,21 @@ TEST(Ads, HouseProviderShowsTheAppsOwnPictures) {
   auto* banner = h.find<Picture>("ads.banner");
   ASSERT_TRUE(banner);
   EXPECT_EQ(banner->file, "images/house/banner1.png");
-  EXPECT_NEAR(banner->y(), h.stage().contentH() - 25, 1e-9);  // at the bottom
-  EXPECT_EQ(ads.bannerHeight(), 50);
+  // A 320 x 50 picture spans the 768 px width: 120 px high, at the bottom.
+  EXPECT_NEAR(banner->contentWidth(), 768, 1e-9);
+  EXPECT_NEAR(ads.bannerHeight(), 120, 1e-9);
+  EXPECT_NEAR(banner->y(), h.stage().contentH() - 60, 1e-9);
+  EXPECT_NEAR(banner->x(), 384, 1e-9);
   ads.show(AdUnit::Banner, bottom);
   EXPECT_EQ(h.find<Picture>("ads.banner")->file, "images/house/banner2.png");  // served in turn
+  ads.serveNext(AdUnit::Banner, "images/house/banner2.png");
+  ads.show(AdUnit::Banner, bottom);
+  EXPECT_EQ(h.find<Picture>("ads.banner")->file, "images/house/banner2.png");  // asked for first
+  ads.show(AdUnit::Banner, bottom);
+  EXPECT_EQ(h.find<Picture>("ads.banner")->file, "images/house/banner1.png");  // the turn goes on
+  ads.serveNext(AdUnit::Banner, "images/house/none.png");  // not one of them: nothing changes
+  ads.show(AdUnit::Banner, bottom);
+  EXPECT_EQ(h.find<Picture>("ads.banner")->file, "images/house/banner2.png");
   ads.hide();
   EXPECT_EQ(ads.bannerHeight(), 0);
   EXPECT_FALSE(h.find("ads.banner"));
@@ -149,7 +160,8 @@ TEST(Ads, HouseProviderShowsTheAppsOwnPictures) {
   h.frame();
   EXPECT_FALSE(h.find("ads.interstitial"));
   EXPECT_EQ(phases(evs), (std::vector<std::string>{"interstitial init", "banner loaded", "rewardedVideo error",
-                                                   "banner shown", "banner shown", "interstitial loaded",
+                                                   "banner shown", "banner shown", "banner shown", "banner shown",
+                                                   "banner shown", "interstitial loaded",
                                                    "interstitial shown", "interstitial closed"}));
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/display/fonts.h"
 #include "engine/display/line_break.h"
+#include "engine/backend/software_renderer.h"
 #include "engine/display/text.h"
 #include "tests/support/harness.h"
 
@@ -125,6 +126,77 @@ TEST(Text, MeasuresThaiAndWrapsAtTheGivenWidth) {
   EXPECT_GT(multi->height(), 1.9 * h1);
   multi->setText("ไก่");
   EXPECT_EQ(multi->lines(), (std::vector<std::string>{"ไก่"}));
+}
+
+// The ink is what the renderer draws: for each text, alone on a white
+// stage, the box of the pixels that are not white matches inkBounds (to the
+// pixel the filtering of a scaled picture can add), and it is far smaller
+// than the font's box, which keeps room for marks stacked above and below.
+TEST(Text, InkBoundsAreThePixelsDrawn) {
+  testing_support::HarnessOptions ho;
+  ho.width = 400;
+  ho.height = 300;
+  ho.renderer = std::make_unique<SoftwareRenderer>(ho.width, ho.height);
+  testing_support::Harness h(std::move(ho));
+  h.stage().setBackground(1, 1, 1);
+  struct Case {
+    std::string text;
+    double size, scale = 1, anchorX = 0.5, wrap = 0;
+    TextAlign align = TextAlign::Left;
+  };
+  const Case cases[] = {
+      {"ก", 120},                                 // a letter: ink well inside the box
+      {"ญู ฎุ", 100},                              // descenders and a vowel below
+      {"ปั้น ต่ำ", 100},                            // marks stacked above
+      {"yo ying", 60},                            // Latin descenders
+      {"\u25CC\u0E4A", 120},                      // a tone mark on the dotted circle
+      {"\u0E4A", 120},                             // a lone mark (no advance of its own)
+      {"ฐาน", 150, 0.5},                           // drawn at half size
+      {"ko kai", 40, 1, 0},                       // anchored at its left edge
+      {"ภาษาไทยง่ายนิดเดียว", 40, 1, 0.5, 160, TextAlign::Right},  // two lines, right-aligned
+  };
+  for (const Case& c : cases) {
+    TextOptions o;
+    o.text = c.text;
+    o.font = "Loma";
+    o.fontSize = c.size;
+    o.width = c.wrap;
+    o.align = c.align;
+    auto t = newText(h.stage(), o);
+    t->setFillColor(0, 0, 0);
+    t->setAnchor(c.anchorX, 0.5);
+    t->setXScale(c.scale);
+    t->setYScale(c.scale);
+    t->setPosition(200, 150);
+    const Bounds ink = contentInkBounds(*t);
+    auto pic = h.picture();
+    ASSERT_TRUE(pic);
+    Bounds drawn;
+    for (int y = 0; y < pic->h; ++y)
+      for (int x = 0; x < pic->w; ++x) {
+        const auto p = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pic->pixels) +
+                                                              y * pic->pitch)[x];
+        if ((p & 0xFFFFFF) != 0xFFFFFF) {
+          drawn.add(x, y);
+          drawn.add(x + 1, y + 1);
+        }
+      }
+    ASSERT_FALSE(drawn.empty) << c.text;
+    // The renderer puts a picture on whole pixels: half a pixel either way,
+    // and a scaled picture is filtered over one more.
+    const double tol = c.scale == 1 ? 0.5 : 1.5;
+    EXPECT_NEAR(ink.xMin, drawn.xMin, tol) << c.text;
+    EXPECT_NEAR(ink.xMax, drawn.xMax, tol) << c.text;
+    EXPECT_NEAR(ink.yMin, drawn.yMin, tol) << c.text;
+    EXPECT_NEAR(ink.yMax, drawn.yMax, tol) << c.text;
+    if (c.text == "ก") {
+      EXPECT_LT(ink.height(), 0.5 * t->contentHeight());
+    }
+    t->removeSelf();
+  }
+  auto empty = newText(h.stage(), "", 0, 0, "Loma", 30);
+  EXPECT_TRUE(empty->inkBounds().empty);
+  EXPECT_TRUE(contentInkBounds(*empty).empty);
 }
 
 TEST(Fonts, NamedFontsMapToTlwgFacesAndCanBeOverridden) {
