@@ -9,7 +9,11 @@
 //
 //   cmake --build build --target thai_bench && build/bench/thai_bench
 //
-// Targets: within 2x of libthai, and growth in proportion to the length.
+// Targets: within 2x of libthai, and growth in proportion to the length,
+// for the cutter as shipped and for the correction. With word clips every
+// run of clusters from every start is a candidate that costs a SHA-1 (the
+// clips are named by digest, so the longest word is not known), and the
+// cost grows with the square of the length.
 
 #include <benchmark/benchmark.h>
 #include <thai/thbrk.h>
