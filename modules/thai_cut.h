@@ -49,8 +49,12 @@ std::vector<std::string> wordExplode(std::string_view text);
 // The resource path of the word clip of a text.
 std::string wordClipPath(std::string_view text);
 
-// The cutter. It keeps no state of its own; the dictionary lookup can be
-// replaced (tests), by default it tests the resource directory.
+// The cutter. It keeps no state of its own. By default its dictionary is
+// the word clips of the resource directory, listed once per run (again
+// when the resource directory changes) and looked up by digest, so a
+// candidate word costs one SHA-1 and a set lookup, and none at all when
+// there are no word clips. The lookup can be replaced by a test of each
+// clip path (tests).
 class ThaiCut {
  public:
   using FileExists = std::function<bool(const std::string& resourcePath)>;
@@ -65,6 +69,7 @@ class ThaiCut {
 
  private:
   FileExists exists_;
+  bool clipIndex_ = false;  // the default dictionary, not exists_
 };
 
 ThaiCut newThaiCut();

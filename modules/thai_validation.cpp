@@ -7,35 +7,35 @@
 
 namespace {
 
+// The listed characters and their classes, by code point range.
+struct CharRange {
+  long from, to;
+  int type;
+};
+constexpr CharRange kCharRanges[] = {
+    {0x20, 0x20, KTypeNon},       {0x2D, 0x2D, KTypeCons},      {0x0E01, 0x0E23, KTypeCons},
+    {0x0E25, 0x0E25, KTypeCons},  {0x0E27, 0x0E2F, KTypeCons},  {0x0E40, 0x0E44, KTypeLV},
+    {0x0E30, 0x0E30, KTypeFV1},   {0x0E32, 0x0E32, KTypeFV1},   {0x0E45, 0x0E46, KTypeFV2},
+    {0x0E24, 0x0E24, KTypeFV3},   {0x0E26, 0x0E26, KTypeFV3},   {0x0E38, 0x0E38, KTypeBV1},
+    {0x0E39, 0x0E39, KTypeBV2},   {0x0E3A, 0x0E3A, KTypeBD},    {0x0E48, 0x0E4B, KTypeTone},
+    {0x0E4C, 0x0E4D, KTypeAD1},   {0x0E47, 0x0E47, KTypeAD2},   {0x0E4E, 0x0E4E, KTypeAD3},
+    {0x0E34, 0x0E34, KTypeAV1},   {0x0E31, 0x0E31, KTypeAV2},   {0x0E36, 0x0E36, KTypeAV2},
+    {0x0E35, 0x0E35, KTypeAV3},   {0x0E37, 0x0E37, KTypeAV3},   {0x0E33, 0x0E33, KTypeFV4},
+};
+
+// The class of every code point of the Thai block, 0 for those not listed.
+constexpr std::array<unsigned char, 0x80> kThaiBlockTypes = [] {
+  std::array<unsigned char, 0x80> t{};
+  for (const auto& r : kCharRanges)
+    for (long c = r.from; c <= r.to; ++c)
+      if (c >= 0x0E00 && c < 0x0E80) t[c - 0x0E00] = static_cast<unsigned char>(r.type);
+  return t;
+}();
+
 std::unordered_map<std::string, int> buildChars() {
   std::unordered_map<std::string, int> m;
-  auto add = [&m](long from, long to, int type) {
-    for (long c = from; c <= to; ++c) m[GetCharId(CodeToUTF8(c))] = type;
-  };
-  add(0x20, 0x20, KTypeNon);
-  add(0x2D, 0x2D, KTypeCons);
-  add(0x0E01, 0x0E23, KTypeCons);
-  add(0x0E25, 0x0E25, KTypeCons);
-  add(0x0E27, 0x0E2F, KTypeCons);
-  add(0x0E40, 0x0E44, KTypeLV);
-  add(0x0E30, 0x0E30, KTypeFV1);
-  add(0x0E32, 0x0E32, KTypeFV1);
-  add(0x0E45, 0x0E46, KTypeFV2);
-  add(0x0E24, 0x0E24, KTypeFV3);
-  add(0x0E26, 0x0E26, KTypeFV3);
-  add(0x0E38, 0x0E38, KTypeBV1);
-  add(0x0E39, 0x0E39, KTypeBV2);
-  add(0x0E3A, 0x0E3A, KTypeBD);
-  add(0x0E48, 0x0E4B, KTypeTone);
-  add(0x0E4C, 0x0E4D, KTypeAD1);
-  add(0x0E47, 0x0E47, KTypeAD2);
-  add(0x0E4E, 0x0E4E, KTypeAD3);
-  add(0x0E34, 0x0E34, KTypeAV1);
-  add(0x0E31, 0x0E31, KTypeAV2);
-  add(0x0E36, 0x0E36, KTypeAV2);
-  add(0x0E35, 0x0E35, KTypeAV3);
-  add(0x0E37, 0x0E37, KTypeAV3);
-  add(0x0E33, 0x0E33, KTypeFV4);
+  for (const auto& r : kCharRanges)
+    for (long c = r.from; c <= r.to; ++c) m[GetCharId(CodeToUTF8(c))] = r.type;
   return m;
 }
 
@@ -45,6 +45,8 @@ bool codeIs(std::string_view ch, long c) {
   const auto k = code(ch);
   return k && *k == c;
 }
+
+bool isTowerConsonant(long c) { return c == 0x0E1B || c == 0x0E1D || c == 0x0E1F || c == 0x0E2C; }
 
 bool codeIn(std::string_view ch, long from, long to) {
   const auto k = code(ch);
@@ -121,10 +123,17 @@ const std::array<std::array<int, 17>, 17> KValidationTable = {{
     {A, A, A, A, A, A, N, N, N, N, N, N, N, N, N, N, N},  // FV4
 }};
 
+int GetCodeType(long code) {
+  if (code >= 0x0E00 && code < 0x0E80) {
+    const int t = kThaiBlockTypes[code - 0x0E00];
+    return t ? t : KTypeNon;
+  }
+  return code == 0x2D ? KTypeCons : KTypeNon;
+}
+
 int GetType(std::string_view ch) {
-  const auto& m = KThaiChars();
-  const auto it = m.find(GetCharId(ch));
-  return it == m.end() ? KTypeNon : it->second;
+  const auto c = CodeFromUTF8(ch);
+  return c ? GetCodeType(*c) : KTypeNon;
 }
 
 bool IsSaraAum(std::string_view ch) { return codeIs(ch, 0x0E33) || codeIs(ch, 0x00D3); }
@@ -155,7 +164,8 @@ bool IsAboveVowelChar(std::string_view ch) {
 bool IsConsonantChar(std::string_view ch) { return GetType(ch) == KTypeCons; }
 
 bool IsTowerConsonantChar(std::string_view ch) {
-  return codeIs(ch, 0x0E1B) || codeIs(ch, 0x0E1D) || codeIs(ch, 0x0E1F) || codeIs(ch, 0x0E2C);
+  const auto c = code(ch);
+  return c && isTowerConsonant(*c);
 }
 
 bool IsBelowChar(std::string_view ch) {
@@ -205,38 +215,82 @@ std::optional<std::string> ValidateInput(std::string_view text, std::string_view
   return std::string(text) + std::string(ch);
 }
 
-std::string FixThaiFloatVowel(std::string_view text) {
-  if (text.empty()) return "";
-  auto chars = Utf8Chars(text);
-  const std::size_t n = chars.size();
-  std::string prev;       // the previous given character
-  std::string lastCons;   // the last consonant seen so far
-  bool changed = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string c = chars[i];
-    if (i > 0 && IsToneChar(c)) {
-      const bool beforeAm = i + 1 < n && IsSaraAum(chars[i + 1]);
+namespace {
+
+// Calls mark(c, form) for each character c of the text (a view into it)
+// that the correction replaces by the code point form. True when the
+// characters cover the whole text (no stray bytes between or after them).
+template <class Mark>
+bool forEachCorrectedMark(std::string_view text, Mark&& mark) {
+  std::size_t covered = 0;  // bytes up to the end of the last character
+  bool whole = true;
+  int prevType = KTypeNon;  // of the previous given character
+  long prevCode = -1;
+  long lastCons = -1;       // the last consonant seen so far
+  auto codeOf = [](std::string_view c) { return CodeFromUTF8(c).value_or(-1); };
+  Utf8Iterator it(text);
+  auto cur = it.next();
+  for (bool first = true; cur; first = false) {
+    const auto next = it.next();
+    const auto at = static_cast<std::size_t>(cur->data() - text.data());
+    whole = whole && at == covered;
+    covered = at + cur->size();
+    const long code = codeOf(*cur);
+    const int type = code < 0 ? KTypeNon : GetCodeType(code);
+    if (!first && (type == KTypeTone || type == KTypeAD1)) {
+      const long after = next ? codeOf(*next) : -1;
+      const bool beforeAm = after == 0x0E33 || after == 0x00D3;
       long offset = 0;
-      if (IsAboveVowelChar(prev) || beforeAm) {
-        if (!lastCons.empty() && IsTowerConsonantChar(lastCons) && !beforeAm) offset = kLeftForm;
-      } else if (IsConsonantChar(prev) || IsBelowChar(prev)) {
-        offset = IsTowerConsonantChar(prev) ? kLowLeftForm : kLowForm;
+      if ((prevType >= KTypeAD1 && prevType <= KTypeAV3) || beforeAm) {
+        if (lastCons >= 0 && isTowerConsonant(lastCons) && !beforeAm) offset = kLeftForm;
+      } else if (prevType == KTypeCons || prevType == KTypeBV1 || prevType == KTypeBV2 || prevType == KTypeBD) {
+        offset = isTowerConsonant(prevCode) ? kLowLeftForm : kLowForm;
       }
       if (offset) {
-        const long mark = *CodeFromUTF8(c);
-        const long form = positioned(mark, offset);
-        if (form != mark) {
-          chars[i] = CodeToUTF8(form);
-          changed = true;
-        }
+        const long form = positioned(code, offset);
+        if (form != code) mark(*cur, form);
       }
-    } else if (IsConsonantChar(c)) {
-      lastCons = c;
+    } else if (type == KTypeCons) {
+      lastCons = code;
     }
-    prev = c;
+    prevType = type;
+    prevCode = code;
+    cur = next;
   }
-  if (!changed) return std::string(text);
-  std::string out;
-  for (const auto& c : chars) out += c;
+  return whole && covered == text.size();
+}
+
+}  // namespace
+
+std::string FixThaiFloatVowel(std::string_view text) {
+  // Marks and their forms are all three bytes long, so in a well-formed
+  // text each replacement is written over the mark.
+  std::string out(text);
+  bool changed = false, inPlace = true;
+  const bool whole = forEachCorrectedMark(text, [&](std::string_view c, long form) {
+    changed = true;
+    if (c.size() != 3) {
+      inPlace = false;
+      return;
+    }
+    char* p = out.data() + (c.data() - text.data());
+    p[0] = static_cast<char>(0xE0 | (form >> 12));
+    p[1] = static_cast<char>(0x80 | ((form >> 6) & 0x3F));
+    p[2] = static_cast<char>(0x80 | (form & 0x3F));
+  });
+  if (!changed || (inPlace && whole)) return out;
+  // Otherwise the corrected text is its characters, joined.
+  std::vector<std::pair<const char*, long>> forms;
+  forEachCorrectedMark(text, [&](std::string_view c, long form) { forms.emplace_back(c.data(), form); });
+  out.clear();
+  std::size_t k = 0;
+  Utf8Iterator it(text);
+  while (auto c = it.next()) {
+    if (k < forms.size() && forms[k].first == c->data()) {
+      out += CodeToUTF8(forms[k++].second);
+    } else {
+      out += *c;
+    }
+  }
   return out;
 }

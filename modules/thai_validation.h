@@ -53,6 +53,8 @@ const std::unordered_map<std::string, int>& KThaiChars();
 extern const std::array<std::array<int, 17>, 17> KValidationTable;
 
 int GetType(std::string_view ch);
+// The class of the character with this code point (GetType without the decoding).
+int GetCodeType(long code);
 bool IsSaraAum(std::string_view ch);  // U+0E33, or U+00D3 (sara am's byte in TIS-620)
 bool IsThoThan(std::string_view ch);  // U+0E10
 bool IsLoLing(std::string_view ch);   // U+0E25

@@ -1,12 +1,5 @@
 #include "modules/utf8.h"
 
-namespace {
-
-bool isContinuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
-bool isLead(unsigned char b) { return b <= 0x7F || (b >= 0xC2 && b <= 0xF4); }
-
-}  // namespace
-
 std::string CodeToUTF8(long code) {
   std::string s;
   if (code < 0) return s;
@@ -21,30 +14,6 @@ std::string CodeToUTF8(long code) {
     s += static_cast<char>(0x80 | (code & 0x3F));
   }
   return s;
-}
-
-std::optional<long> CodeFromUTF8(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t len = 0;
-  long code = 0;
-  if (lead < 0x80) {
-    return lead;
-  } else if (lead >= 0xC0 && lead <= 0xDF) {
-    len = 2;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    len = 3;
-    code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF7) {
-    len = 4;
-    code = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() < len) return std::nullopt;
-  for (std::size_t k = 1; k < len; ++k) code = (code << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
-  return code;
 }
 
 std::optional<int> IsNumber(std::string_view ch) {
@@ -68,14 +37,6 @@ std::string HexStringFromUTF8(std::string_view ch) {
   hex.insert(hex.begin(), '0');
   while (hex.size() < 4) hex.insert(hex.begin(), '0');
   return hex;
-}
-
-std::optional<std::string_view> Utf8Iterator::next() {
-  while (pos_ < text_.size() && !isLead(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-  if (pos_ >= text_.size()) return std::nullopt;
-  const std::size_t start = pos_++;
-  while (pos_ < text_.size() && isContinuation(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-  return text_.substr(start, pos_ - start);
 }
 
 std::vector<std::string> Utf8Chars(std::string_view text) {

@@ -23,7 +23,7 @@ std::string CodeToUTF8(long code);
 // following bytes are not checked for being continuation bytes). Nothing
 // for an empty text, a lead byte 0x80-0xBF or 0xF8-0xFF, or a first
 // character cut short.
-std::optional<long> CodeFromUTF8(std::string_view text);
+inline std::optional<long> CodeFromUTF8(std::string_view text);
 
 // The value 0-9 of a Thai digit (U+0E50..U+0E59) or an ASCII digit;
 // nothing for anything else. Only the first character is looked at.
@@ -47,6 +47,46 @@ class Utf8Iterator {
   std::string_view text_;
   std::size_t pos_ = 0;
 };
+
+// Inline: the Thai text functions call these once per character.
+
+namespace utf8_detail {
+inline bool isContinuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
+inline bool isLead(unsigned char b) { return b <= 0x7F || (b >= 0xC2 && b <= 0xF4); }
+}  // namespace utf8_detail
+
+inline std::optional<long> CodeFromUTF8(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t len = 0;
+  long code = 0;
+  if (lead < 0x80) {
+    return lead;
+  } else if (lead >= 0xC0 && lead <= 0xDF) {
+    len = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    len = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF7) {
+    len = 4;
+    code = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() < len) return std::nullopt;
+  for (std::size_t k = 1; k < len; ++k) code = (code << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
+  return code;
+}
+
+inline std::optional<std::string_view> Utf8Iterator::next() {
+  using utf8_detail::isContinuation, utf8_detail::isLead;
+  while (pos_ < text_.size() && !isLead(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+  if (pos_ >= text_.size()) return std::nullopt;
+  const std::size_t start = pos_++;
+  while (pos_ < text_.size() && isContinuation(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+  return text_.substr(start, pos_ - start);
+}
 
 inline Utf8Iterator GetUTF8Iterator(std::string_view text) { return Utf8Iterator(text); }
 

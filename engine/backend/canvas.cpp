@@ -119,6 +119,20 @@ std::size_t pictureCacheSize() { return pictureStore().size(); }
 Texture::Texture(const std::shared_ptr<Gpu>& gpu, SDL_Texture* t, int w, int h)
     : gpu_(gpu), owner_(gpu.get()), tex_(t), w_(w), h_(h) {}
 
+Texture::Texture(const std::shared_ptr<Gpu>& gpu, SurfacePtr picture)
+    : pixels(std::move(picture)), gpu_(gpu), owner_(gpu.get()), tex_(nullptr), w_(pixels->w), h_(pixels->h) {}
+
+SDL_Texture* Texture::sdl() const {
+  if (!tex_ && pixels && !gpu_.expired()) {
+    tex_ = SDL_CreateTextureFromSurface(owner_->renderer, pixels.get());
+    if (tex_) {
+      SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(tex_, SDL_ScaleModeLinear);
+    }
+  }
+  return tex_;
+}
+
 Texture::~Texture() {
   // A texture whose renderer is gone was freed with it.
   if (tex_ && !gpu_.expired()) SDL_DestroyTexture(tex_);
@@ -172,8 +186,9 @@ std::shared_ptr<Texture> Canvas::upload(SDL_Surface* s) {
 }
 
 std::shared_ptr<Texture> Canvas::upload(const SurfacePtr& s) {
-  auto tex = upload(s.get());
-  if (tex) tex->pixels = s;
+  if (!s) return nullptr;
+  auto tex = std::make_shared<Texture>(gpu_, s);
+  tex->opaque = isOpaque(s.get());
   return tex;
 }
 
@@ -256,6 +271,8 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
 // Most pieces kept stretched per texture, and their pixels in all.
 constexpr std::size_t kMaxStretched = 64;
 constexpr long kMaxStretchedPixels = 4 << 20;
+// Most sizes kept of one piece.
+constexpr long kMaxSizesPerPiece = 2;
 }  // namespace
 
 SDL_Surface* Canvas::stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int h) {
@@ -263,6 +280,16 @@ SDL_Surface* Canvas::stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int
     if (e.x == src.x && e.y == src.y && e.w == src.w && e.h == src.h && e.dw == w && e.dh == h) return e.surface.get();
   const long px = long(w) * h;
   if (px > kMaxStretchedPixels / 4) return nullptr;
+  // A piece drawn at ever new sizes is being scaled by an animation: only
+  // its latest sizes are kept.
+  const auto samePiece = [&](const Texture::Stretched& e) {
+    return e.x == src.x && e.y == src.y && e.w == src.w && e.h == src.h;
+  };
+  if (std::count_if(tex.stretched.begin(), tex.stretched.end(), samePiece) >= kMaxSizesPerPiece) {
+    const auto oldest = std::find_if(tex.stretched.begin(), tex.stretched.end(), samePiece);
+    tex.stretchedPixels -= long(oldest->dw) * oldest->dh;
+    tex.stretched.erase(oldest);
+  }
   if (tex.stretched.size() >= kMaxStretched || tex.stretchedPixels + px > kMaxStretchedPixels) {
     tex.stretched.clear();
     tex.stretchedPixels = 0;
@@ -361,7 +388,6 @@ bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, 
 void Canvas::drawTexture(Texture& tex, const SDL_Rect* src, const Bounds& q, const Matrix& world, const Color& mod) {
   Uint8 cr = channel(mod.r), cg = channel(mod.g), cb = channel(mod.b), ca = channel(mod.a);
   if (ca == 0) return;
-  SDL_Texture* t = tex.sdl();
   if (isAxisAligned(world) && world.a > 0 && world.d > 0) {
     Point p0 = world.apply(q.xMin, q.yMin);
     double w = (q.xMax - q.xMin) * world.a, h = (q.yMax - q.yMin) * world.d;
@@ -372,6 +398,8 @@ void Canvas::drawTexture(Texture& tex, const SDL_Rect* src, const Bounds& q, con
     if (drawDirect(tex, src, static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                    static_cast<int>(dst.h), SDL_Color{cr, cg, cb, ca}))
       return;
+    SDL_Texture* t = tex.sdl();
+    if (!t) return;
     SDL_SetTextureColorMod(t, cr, cg, cb);
     SDL_SetTextureAlphaMod(t, ca);
     // An opaque picture at full alpha gives the same pixels unblended, much faster.
@@ -386,6 +414,8 @@ void Canvas::drawTexture(Texture& tex, const SDL_Rect* src, const Bounds& q, con
     u1 = double(src->x + src->w) / tex.width();
     v1 = double(src->y + src->h) / tex.height();
   }
+  SDL_Texture* t = tex.sdl();
+  if (!t) return;
   SDL_SetTextureColorMod(t, 255, 255, 255);
   SDL_SetTextureAlphaMod(t, 255);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);  // turned edges are anti-aliased by blending

@@ -63,10 +63,18 @@ class Gpu;
 class Texture {
  public:
   Texture(const std::shared_ptr<Gpu>& gpu, SDL_Texture* t, int w, int h);
+  // A texture of a picture kept in memory, made for the renderer only when
+  // first asked for: a canvas that draws into its target's pixels itself
+  // draws from the picture and mostly never needs it, which spares a second
+  // copy of every picture.
+  Texture(const std::shared_ptr<Gpu>& gpu, SurfacePtr picture);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
-  SDL_Texture* sdl() const { return tex_; }
+  // Null when the renderer could not make it.
+  SDL_Texture* sdl() const;
+  // Whether the renderer's texture has been made.
+  bool made() const { return tex_ != nullptr; }
   int width() const { return w_; }
   int height() const { return h_; }
   bool belongsTo(const Gpu* g) const;
@@ -76,7 +84,8 @@ class Texture {
   // canvas that reaches its target's pixels draws from it directly.
   SurfacePtr pixels;
   // Pieces of pixels stretched to a drawn size (linear filtering), kept
-  // because a picture drawn scaled is mostly drawn at the same size again.
+  // because a picture drawn scaled is mostly drawn at the same size again;
+  // of a piece that keeps changing size (an animation) only the latest two.
   struct Stretched {
     int x, y, w, h, dw, dh;
     SurfacePtr surface;
@@ -87,7 +96,7 @@ class Texture {
  private:
   std::weak_ptr<Gpu> gpu_;
   const Gpu* owner_;
-  SDL_Texture* tex_;
+  mutable SDL_Texture* tex_;
   int w_, h_;
 };
 
@@ -137,7 +146,8 @@ class Canvas {
   Texture* pictureTexture(const PicturePtr& pic);
   Texture* rasterTexture(Raster& r);
   std::shared_ptr<Texture> upload(SDL_Surface* s);
-  // The same, keeping s with the texture for direct drawing.
+  // A texture of s that keeps s for direct drawing; the renderer's own copy
+  // is made when SDL first draws it.
   std::shared_ptr<Texture> upload(const SurfacePtr& s);
 
   // The surface the renderer draws into, when the canvas may write its

@@ -7,6 +7,17 @@
 namespace engine::io {
 
 namespace {
+std::string hexOf(const unsigned char* bytes, unsigned len) {
+  static const char* hex = "0123456789abcdef";
+  std::string s;
+  s.reserve(len * 2);
+  for (unsigned i = 0; i < len; ++i) {
+    s += hex[bytes[i] >> 4];
+    s += hex[bytes[i] & 15];
+  }
+  return s;
+}
+
 std::string digestHex(const EVP_MD* md, std::string_view data) {
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
@@ -15,14 +26,7 @@ std::string digestHex(const EVP_MD* md, std::string_view data) {
       EVP_DigestUpdate(ctx.get(), data.data(), data.size()) != 1 ||
       EVP_DigestFinal_ex(ctx.get(), out, &len) != 1)
     return {};
-  static const char* hex = "0123456789abcdef";
-  std::string s;
-  s.reserve(len * 2);
-  for (unsigned i = 0; i < len; ++i) {
-    s += hex[out[i] >> 4];
-    s += hex[out[i] & 15];
-  }
-  return s;
+  return hexOf(out, len);
 }
 
 bool isAlnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -42,7 +46,24 @@ int hexValue(char c) {
 }
 }  // namespace
 
-std::string sha1Hex(std::string_view data) { return digestHex(EVP_sha1(), data); }
+std::optional<Sha1Digest> sha1Digest(std::string_view data) {
+  // The digest fetched once and one context kept: looking them up and
+  // making them anew costs more than hashing a word.
+  static EVP_MD* md = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+  thread_local std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  Sha1Digest out;
+  unsigned int len = 0;
+  if (!md || !ctx || EVP_DigestInit_ex2(ctx.get(), md, nullptr) != 1 ||
+      EVP_DigestUpdate(ctx.get(), data.data(), data.size()) != 1 || EVP_DigestFinal_ex(ctx.get(), out.data(), &len) != 1 ||
+      len != out.size())
+    return std::nullopt;
+  return out;
+}
+
+std::string sha1Hex(std::string_view data) {
+  const auto d = sha1Digest(data);
+  return d ? hexOf(d->data(), static_cast<unsigned>(d->size())) : std::string();
+}
 std::string md5Hex(std::string_view data) { return digestHex(EVP_md5(), data); }
 
 std::string base64Encode(std::string_view data) {

@@ -1,13 +1,16 @@
 #pragma once
 // Digests and encodings.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace engine::io {
 
-std::string sha1Hex(std::string_view data);  // 40 lower-case hex digits
+using Sha1Digest = std::array<unsigned char, 20>;
+std::optional<Sha1Digest> sha1Digest(std::string_view data);  // nothing only when the digest fails
+std::string sha1Hex(std::string_view data);  // 40 lower-case hex digits (of sha1Digest)
 std::string md5Hex(std::string_view data);   // 32 lower-case hex digits
 std::string base64Encode(std::string_view data);
 std::optional<std::string> base64Decode(std::string_view text);  // nothing when malformed

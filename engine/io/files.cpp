@@ -34,6 +34,19 @@ fs::path executableDir() {
   return exe.parent_path();
 }
 
+// assets/ beside the executable, or empty when there is none. Looked for
+// once: the executable does not move while it runs, and resource paths are
+// asked for many times a frame.
+const fs::path& assetsBesideExecutable() {
+  static const fs::path dir = [] {
+    const fs::path exe = executableDir();
+    std::error_code ec;
+    if (!exe.empty() && fs::is_directory(exe / "assets", ec)) return exe / "assets";
+    return fs::path();
+  }();
+  return dir;
+}
+
 bool hasDotDot(std::string_view s) {
   // ".." as a whole component or anywhere: refused either way.
   return s.find("..") != std::string_view::npos;
@@ -49,13 +62,11 @@ void setAppName(const std::string& name) {
 fs::path resourceDir() {
   if (!g_resource.empty()) return g_resource;
   if (auto e = env("APP_ASSETS_DIR"); !e.empty()) return e;
-  std::error_code ec;
-  fs::path beside = executableDir() / "assets";
-  if (!executableDir().empty() && fs::is_directory(beside, ec)) return beside;
+  if (const auto& beside = assetsBesideExecutable(); !beside.empty()) return beside;
 #ifdef APP_ASSETS_DIR
   return fs::path(APP_ASSETS_DIR);
 #else
-  return beside;
+  return executableDir() / "assets";
 #endif
 }
 

@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 enum class Dir { Resource, Documents, Temporary };
 
 // Resource directory, in order: setResourceDir(), $APP_ASSETS_DIR,
-// assets/ beside the executable, the build's assets/ folder.
+// assets/ beside the executable (looked for once, at the first call), the
+// build's assets/ folder.
 fs::path resourceDir();
 void setResourceDir(const fs::path& p);  // empty: back to the default search
 

@@ -134,4 +134,40 @@ TEST(DirectDraw, ClipsCutPicturesAsSdlDoes) {
   }
 }
 
+// A picture that an animation scales keeps only its latest sizes, and is
+// drawn from memory without a renderer texture until SDL has to draw it.
+TEST(DirectDraw, ScaledPicturesKeepTheirLatestSizesOnly) {
+  testing_support::Harness h;
+  auto g = Group::make();
+  auto img = newImage(*g, kChecker, 100, 100);
+  SurfacePtr out = makeSurface(200, 200);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(out.get());
+  auto gpu = std::make_shared<Gpu>(r);
+  {
+    Canvas canvas(gpu, 200, 200);
+    canvas.setDirectTarget(out.get());
+    auto frame = [&](int w, int hgt) {
+      img->setSize(w, hgt);
+      SDL_FillRect(out.get(), nullptr, 0xFFFFFFFFu);
+      drawObject(canvas, *g, Matrix{}, 1.0);
+      SDL_RenderPresent(r);
+    };
+    for (int i = 0; i < 12; ++i) frame(20 + 13 * i, 18 + 11 * i);
+    frame(163, 139);  // the last size again, from what was kept
+    ASSERT_EQ(gpu->pictures.size(), 1u);
+    const Texture& tex = *gpu->pictures.begin()->second.texture;
+    EXPECT_EQ(tex.stretched.size(), 2u);
+    EXPECT_EQ(tex.stretched.back().dw, 163);
+    EXPECT_EQ(tex.stretched.back().dh, 139);
+    EXPECT_FALSE(tex.made());
+    SurfacePtr viaSdl = drawOnce(*g, 200, 200, 0xFFFFFFFFu, false);
+    EXPECT_EQ(0, differing(viaSdl.get(), out.get()));
+    frame(tex.width(), tex.height());  // 1:1 and untinted: SDL copies it
+    EXPECT_TRUE(tex.made());
+  }
+  gpu->release();
+  gpu.reset();
+  SDL_DestroyRenderer(r);
+}
+
 }  // namespace

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <set>
 
+#include "engine/io/codec.h"
+#include "engine/io/files.h"
 #include "modules/thai_cut.h"
+#include "modules/thai_validation.h"
 #include "modules/utf8.h"
+#include "tests/modules/thai_samples.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -87,6 +95,115 @@ TEST(ThaiWordCut, NoClipsGivesEveryCluster) {
 TEST(ThaiWordCut, ExplodeGivesCharacters) {
   EXPECT_EQ(thai_cut::wordExplode("น้ำ"), (std::vector<std::string>{U({0x0E19}), U({0x0E49}), U({0x0E33})}));
   EXPECT_TRUE(thai_cut::wordExplode("").empty());
+}
+
+// The splitting as written: the characters in a list, a cluster ending
+// before each character that KThaiChars classes as independent.
+thai_cut::Split referenceSplit(const std::string& text) {
+  thai_cut::Split out;
+  const auto chars = Utf8Chars(text);
+  if (chars.empty()) return {{""}, {1}};
+  auto independent = [](const std::string& c) {
+    const auto it = KThaiChars().find(GetCharId(c));
+    const int t = it == KThaiChars().end() ? KTypeNon : it->second;
+    return t <= KTypeFV3 || GetCharId(c) == "x0E46";
+  };
+  for (std::size_t p = 0; p < chars.size();) {
+    std::string cluster = chars[p++];
+    while (p < chars.size() && !independent(chars[p])) cluster += chars[p++];
+    out.clusters.push_back(cluster);
+    out.markers.push_back(static_cast<int>(p) + 1);
+  }
+  return out;
+}
+
+TEST(ThaiClusters, SameAsTheRulesOnRandomTexts) {
+  for (const auto& t : thai_samples::texts(11, 20000)) {
+    const auto want = referenceSplit(t);
+    const auto got = wordSplit(t);
+    ASSERT_EQ(got.clusters, want.clusters) << t;
+    ASSERT_EQ(got.markers, want.markers) << t;
+    const auto cut = wordCut(t, {});
+    ASSERT_EQ(cut.words, want.clusters) << t;
+    ASSERT_EQ(cut.markers, want.markers) << t;
+  }
+}
+
+// A resource directory of word clips (empty files named as the app names them).
+class WordClips : public ::testing::Test {
+ protected:
+  void SetUp() override { res = use(testing_support::makeTempDir("word-clips")); }
+  void TearDown() override {
+    engine::io::setResourceDir({});
+    for (const auto& d : dirs) std::filesystem::remove_all(d);
+  }
+  std::filesystem::path use(const std::filesystem::path& d) {
+    dirs.push_back(d);
+    std::filesystem::create_directories(d / "modules/voices/words");
+    engine::io::setResourceDir(d);
+    return d;
+  }
+  void clip(const std::string& word) { std::ofstream(res / thai_cut::wordClipPath(word)); }
+  std::filesystem::path res;
+  std::vector<std::filesystem::path> dirs;
+};
+
+TEST_F(WordClips, TheClipsOfTheResourceDirectoryAreTheDictionary) {
+  const std::string maew = "แมว", kin = "กิน", pla = "ปลา", di = "ดี";
+  clip(maew);
+  clip(pla);
+  // Not clips: a name in upper-case hex, a dangling link, another file.
+  const auto words = res / "modules/voices/words";
+  std::string upper = engine::io::sha1Hex(kin);
+  for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  std::ofstream(words / (upper + ".mp3"));
+  std::filesystem::create_symlink(res / "gone.mp3", res / thai_cut::wordClipPath(di));
+  std::ofstream(words / "notes.txt");
+
+  const thai_cut::ThaiCut cutter;
+  const auto cut = cutter.wordCut(maew + kin + pla + di);
+  EXPECT_EQ(cut.words, (std::vector<std::string>{maew, "กิ", "น", pla, di}));
+  EXPECT_EQ(cut.markers, (std::vector<int>{4, 6, 7, 10, 12}));
+  EXPECT_EQ(cut.lastFoundWordIndex, 10);
+  EXPECT_EQ(cut.beforeLastFoundWordIndex, 7);
+  EXPECT_EQ(cutter.isSoundExist(maew), thai_cut::wordClipPath(maew));
+  EXPECT_FALSE(cutter.isSoundExist(kin));
+  EXPECT_FALSE(cutter.isSoundExist(di));
+
+  // The dictionary follows the resource directory.
+  use(testing_support::makeTempDir("no-word-clips"));
+  EXPECT_EQ(cutter.wordCut(maew).words, wordSplit(maew).clusters);
+  EXPECT_FALSE(cutter.isSoundExist(maew));
+  engine::io::setResourceDir(res);
+  EXPECT_EQ(cutter.wordCut(maew).words, std::vector<std::string>{maew});
+}
+
+TEST_F(WordClips, CutsAsTheSameDictionaryGivenAsASet) {
+  // Runs of clusters of the texts themselves make the dictionary, so that
+  // long and overlapping matches and the fallback rule all come up.
+  const auto texts = thai_samples::texts(5, 3000, 16);
+  std::mt19937 rng(3);
+  std::set<std::string> dict;
+  for (std::size_t i = 0; i < texts.size(); i += 3) {
+    const auto cl = wordSplit(texts[i]).clusters;
+    const std::size_t from = rng() % cl.size(), n = 1 + rng() % 5;
+    std::string w;
+    for (std::size_t k = from; k < std::min(cl.size(), from + n); ++k) w += cl[k];
+    if (!w.empty()) dict.insert(w);
+  }
+  for (const auto& w : dict) clip(w);
+  const thai_cut::ThaiCut cutter;
+  int found = 0;
+  for (const auto& t : texts) {
+    const auto want = wordCut(t, dictionary(dict));
+    const auto got = cutter.wordCut(t);
+    ASSERT_EQ(got.words, want.words) << t;
+    ASSERT_EQ(got.markers, want.markers) << t;
+    ASSERT_EQ(got.lastFoundWordIndex, want.lastFoundWordIndex) << t;
+    ASSERT_EQ(got.beforeLastFoundWordIndex, want.beforeLastFoundWordIndex) << t;
+    found += want.lastFoundWordIndex.has_value();
+  }
+  EXPECT_GT(found, 1000);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "modules/thai_validation.h"
 #include "modules/utf8.h"
+#include "tests/modules/thai_samples.h"
 
 namespace {
 
@@ -174,6 +175,59 @@ TEST(ToneMarks, AgreeWithLibthaiOnRealWords) {
 TEST(ToneMarks, NikhahitAgreesWithLibthai) {
   for (const auto& t : {U({0x0E01, 0x0E4D}), U({0x0E1B, 0x0E4D}), U({0x0E1D, 0x0E34, 0x0E4D})})
     EXPECT_EQ(hex(FixThaiFloatVowel(t)), hex(libthaiMarks(t)));
+}
+
+// The correction as written: the characters in a list, classes looked up
+// in KThaiChars by character id, each mark replaced in the list.
+std::string referenceFix(const std::string& text) {
+  if (text.empty()) return "";
+  auto type = [](const std::string& c) {
+    const auto it = KThaiChars().find(GetCharId(c));
+    return it == KThaiChars().end() ? KTypeNon : it->second;
+  };
+  auto code = [](const std::string& c) { return CodeFromUTF8(c).value_or(-1); };
+  auto tower = [&](const std::string& c) {
+    const long k = code(c);
+    return k == 0x0E1B || k == 0x0E1D || k == 0x0E1F || k == 0x0E2C;
+  };
+  auto chars = Utf8Chars(text);
+  std::string prev, lastCons;
+  bool changed = false;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const std::string c = chars[i];
+    const int t = type(c), pt = type(prev);
+    if (i > 0 && (t == KTypeTone || t == KTypeAD1)) {
+      const bool beforeAm = i + 1 < chars.size() && (code(chars[i + 1]) == 0x0E33 || code(chars[i + 1]) == 0xD3);
+      long form = code(c);
+      if ((pt >= KTypeAD1 && pt <= KTypeAV3) || beforeAm) {
+        if (!lastCons.empty() && tower(lastCons) && !beforeAm) form = code(c) == 0x0E4D ? 0xF711 : code(c) + 0xE8CB;
+      } else if (pt == KTypeCons || pt == KTypeBV1 || pt == KTypeBV2 || pt == KTypeBD) {
+        if (tower(prev)) form = code(c) == 0x0E4D ? 0xF711 : code(c) + 0xE8BD;
+        else if (code(c) != 0x0E4D) form = code(c) + 0xE8C2;
+      }
+      if (form != code(c)) {
+        chars[i] = CodeToUTF8(form);
+        changed = true;
+      }
+    } else if (t == KTypeCons) {
+      lastCons = c;
+    }
+    prev = c;
+  }
+  if (!changed) return text;
+  std::string out;
+  for (const auto& c : chars) out += c;
+  return out;
+}
+
+TEST(ToneMarks, SameAsTheRulesOnRandomTexts) {
+  int corrected = 0;
+  for (const auto& t : thai_samples::texts(7, 20000)) {
+    const std::string want = referenceFix(t);
+    ASSERT_EQ(FixThaiFloatVowel(t), want) << hex(t);
+    corrected += want != t;
+  }
+  EXPECT_GT(corrected, 1000);  // the texts do exercise the replacements
 }
 
 }  // namespace
