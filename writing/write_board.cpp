@@ -1,6 +1,7 @@
 #include "writing/write_board.h"
 
 #include "engine/core/runtime.h"
+#include "engine/display/fonts.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "modules/layout.h"
@@ -62,11 +63,23 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
   rules_ = std::make_unique<TracingRules>(model_, std::move(h), o_.freeWrite);
 
   for (const Marker& mk : model_.markers) {
-    auto dot = o_.canvas ? engine::newCircle(*o_.canvas, mk.x, mk.y, SENSOR_RADIUS) : nullptr;
-    if (dot) {
+    std::shared_ptr<engine::Group> dot;
+    if (o_.canvas) {
+      dot = engine::Group::make();
       dot->name = mk.name;
-      const std::string_view hex = CHECKPOINT_COLORS[static_cast<std::size_t>(mk.colorIndex - 1)];
-      dot->setFillColor(ConvHexColorRGBA(std::string(hex)));
+      o_.canvas->insert(dot);
+      dot->setPosition(mk.x, mk.y);
+      auto c = engine::newCircle(*dot, 0, 0, SENSOR_RADIUS);
+      c->setFillColor(ConvHexColorRGBA(std::string(CHECKPOINT_COLORS[static_cast<std::size_t>(mk.colorIndex - 1)])));
+      c->setStrokeWidth(2);
+      c->setStrokeColor(engine::Color{1, 1, 1, 1});
+      engine::TextOptions t;
+      t.text = mk.text;
+      t.font = engine::fonts::kSystemFontBold;
+      t.fontSize = 14;
+      t.align = engine::TextAlign::Center;
+      auto n = engine::newText(*dot, t);
+      n->setAnchor(0.5, 0.5);
       dot->setAlpha(0);
     }
     dots_.push_back(dot);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/display/shapes.h"
+#include "engine/display/text.h"
 #include "engine/time/timers.h"
 #include "writing/pen.h"
 #include "writing/tracing_rules.h"
@@ -44,8 +45,8 @@ class WriteBoard {
   LetterModel& model() { return model_; }
   TracingRules& rules() { return *rules_; }
   const std::vector<drawsmooth::PenPtr>& pens() const { return pens_; }
-  // The marker's dot on the board (named as the marker).
-  const std::vector<std::shared_ptr<engine::Circle>>& markerDots() const { return dots_; }
+  // The marker's dot and number on the board (named as the marker).
+  const std::vector<std::shared_ptr<engine::Group>>& markerDots() const { return dots_; }
   const WriteResult& result() const { return result_; }
   void showMarker(int i, bool shown);
   // Cancels the board's timers (leaving, retry, time-up).
@@ -62,7 +63,7 @@ class WriteBoard {
   LetterModel model_;
   std::unique_ptr<TracingRules> rules_;
   std::vector<drawsmooth::PenPtr> pens_;
-  std::vector<std::shared_ptr<engine::Circle>> dots_;
+  std::vector<std::shared_ptr<engine::Group>> dots_;
   double origin_ = 0;
   WriteResult result_;
   engine::Handle rollbackTimer_, refocusTimer_, saveTimer_;
