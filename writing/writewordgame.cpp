@@ -168,20 +168,22 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
   // way through its checkpoints.
   const LetterModel shape = BuildLetterModel(data, code);
   double maxX = 0, maxY = 0;
+  for (const PenState& p : shape.pens) maxX = std::max(maxX, p.startX), maxY = std::max(maxY, p.startY);
+  for (const Marker& mk : shape.markers) maxX = std::max(maxX, mk.x), maxY = std::max(maxY, mk.y);
+  bodyWidth_ = maxX + 40, bodyHeight_ = maxY + 40;
+  // The letter's area from the origin, as the letter picture spans it: the
+  // pens map touches by the group's bounds.
+  auto area = engine::newRect(*letterGroup_, 0, 0, bodyWidth_, bodyHeight_);
+  area->setAnchor(0, 0);
+  area->setFillColor(engine::Color{1, 1, 1, 0});
   for (const PenState& p : shape.pens) {
     auto ink = engine::newLine(*letterGroup_, p.startX, p.startY, p.startX, p.startY);
     ink->setStrokeWidth(36);
     ink->setStrokeColor(engine::Color{1, 1, 1, 0.45});
-    maxX = std::max(maxX, p.startX), maxY = std::max(maxY, p.startY);
-    for (int i : p.checkPoints) {
-      const Marker& mk = shape.markers[static_cast<std::size_t>(i)];
-      ink->append(mk.x, mk.y);
-      maxX = std::max(maxX, mk.x), maxY = std::max(maxY, mk.y);
-    }
+    for (int i : p.checkPoints) ink->append(shape.markers[static_cast<std::size_t>(i)].x, shape.markers[static_cast<std::size_t>(i)].y);
   }
   markerLayer_ = engine::Group::make();
   letterGroup_->insert(markerLayer_);
-  bodyWidth_ = maxX + 40, bodyHeight_ = maxY + 40;
 
   WriteBoard::Options o;
   o.code = code;

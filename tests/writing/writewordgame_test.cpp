@@ -1,0 +1,209 @@
+// The writing game scene on the virtual clock: a letter list traced letter
+// by letter with its result frame, a word whose second character has no
+// stroke data (a note, then the word's result), leaving at once, and the
+// screen's pictures on three device shapes in Thai and English.
+
+#include "writing/writewordgame.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/io/files.h"
+#include "foundation/global.h"
+#include "modules/vutils.h"
+#include "tests/writing/golden.h"
+#include "writing/tracing_rules.h"
+
+namespace fs = std::filesystem;
+using writegame::WriteWordGame;
+
+namespace {
+
+// Resources: the app's own, with the fixture letters of tests/writing/data
+// as "data/".
+struct Resources {
+  fs::path dir = testing_support::makeTempDir("writewordgame-res");
+  fs::path before = engine::io::resourceDir();
+  Resources() {
+    fs::create_directories(dir / "data");
+    for (const auto& e : fs::directory_iterator(before))
+      if (e.path().filename() != "data") fs::create_directory_symlink(e.path(), dir / e.path().filename());
+    for (const auto& e : fs::directory_iterator(fs::path(TESTS_DIR) / "writing" / "data"))
+      fs::copy_file(e.path(), dir / "data" / e.path().filename());
+    engine::io::setResourceDir(dir);
+  }
+  ~Resources() {
+    engine::io::setResourceDir(before);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+struct Returned {
+  std::string scene;
+  nlohmann::json params;
+  int count = 0;
+};
+
+struct Game {
+  Resources res;
+  testing_support::Harness h;
+  std::shared_ptr<engine::OldSceneManager> sb;
+  Returned back;
+  explicit Game(testing_support::HarnessOptions o = {}, Language lang = Language::Thai) : h(std::move(o)) {
+    ResetGlobal();
+    Global().settings.language = lang;
+    Global().player = PlayerRecord{};
+    sb = std::make_shared<engine::OldSceneManager>(h.rt());
+    Global().storyboard = sb;
+    WriteWordGame::registerScene(*sb);
+    writegame::writeGameReturn() = [this](const std::string& s, const std::string&, double, const nlohmann::json& p) {
+      back.scene = s, back.params = p, ++back.count;
+    };
+  }
+  ~Game() {
+    writegame::writeGameReturn() = {};
+    ResetGlobal();
+  }
+  WriteWordGame& go(nlohmann::json params) {
+    params["isRetry"] = 1;
+    params["backgroundColor"] = "33b4ff";
+    sb->gotoScene(WriteWordGame::NAME, "", 0, engine::makeParams(std::move(params)));
+    h.advance(50);
+    return *sb->getSceneAs<WriteWordGame>(WriteWordGame::NAME);
+  }
+  // Drags the current pen through the letter's checkpoints (letter units),
+  // up to `upTo` of the points; released when all are used.
+  void trace(WriteWordGame& g, const LetterData& d, std::size_t upTo = 100000, double offset = 0) {
+    auto touches = writegame::IdealTouches(d, 6, offset);
+    for (const Stroke& s : touches) {
+      auto* lg = g.letterGroup();
+      auto at = [&](const engine::Point& p) { return lg->localToContent(p.x, p.y); };
+      h.touchBegan(at(s[0]).x, at(s[0]).y);
+      std::size_t n = std::min(upTo, s.size());
+      for (std::size_t i = 1; i < n; ++i) h.touchMoved(at(s[i]).x, at(s[i]).y);
+      if (n < s.size()) return;
+      h.touchEnded(at(s.back()).x, at(s.back()).y);
+    }
+  }
+  LetterData letter(long code) { return LoadLetterData(code); }
+};
+
+}  // namespace
+
+TEST(WriteWordGame, ALetterListIsTracedLetterByLetterWithItsResultFrame) {
+  Game game;
+  auto& g = game.go({{"text", "ก, ข"}});
+  EXPECT_FALSE(g.isWordWriting());
+  ASSERT_EQ(g.letters(), (std::vector<std::string>{"ก", "ข"}));
+  ASSERT_TRUE(g.board());
+  game.h.advance(400);  // the board starts 300 ms after entering
+  game.trace(g, game.letter(3585));
+  EXPECT_EQ(g.board()->rules().errors(), 0);
+  EXPECT_TRUE(g.board()->rules().complete());
+  game.h.advance(900);
+  ASSERT_TRUE(g.resultFrame());
+  EXPECT_TRUE(game.h.find("new"));  // a first result beats the empty record
+  auto rec = vutils::loadLetter(3585);
+  ASSERT_TRUE(rec);
+  EXPECT_EQ(rec->accurate, g.board()->result().accurate);
+  // OK: the next letter of the list.
+  auto* ok = game.h.find("okButton");
+  ASSERT_TRUE(ok);
+  auto c = ok->localToContent(70, 25);
+  game.h.tap(c.x, c.y);
+  EXPECT_EQ(g.letterStr(), "ข");
+  EXPECT_FALSE(g.resultFrame());
+  game.h.advance(400);
+  game.trace(g, game.letter(3586));
+  EXPECT_TRUE(g.board()->rules().complete());
+  game.h.advance(900);
+  ok = game.h.find("okButton");
+  ASSERT_TRUE(ok);
+  c = ok->localToContent(70, 25);
+  game.h.tap(c.x, c.y);
+  ASSERT_EQ(game.back.count, 1);
+  EXPECT_EQ(game.back.scene, "mapscene");
+  EXPECT_EQ(game.back.params["letterId"], 3586);
+  EXPECT_GT(game.back.params["starsGain"].get<double>(), 0);
+  EXPECT_TRUE(game.back.params.contains("writeData"));
+}
+
+TEST(WriteWordGame, NewBlinksOnlyWhenTheRecordWasBeaten) {
+  Game game;
+  LetterRecord best = vutils::createDefaultLetterData(3585);
+  best.accurate = 100, best.speed = 1, best.score = 20000;
+  vutils::saveLetter(best);
+  auto& g = game.go({{"text", "ก"}});
+  game.h.advance(400);
+  game.trace(g, game.letter(3585));
+  game.h.advance(900);
+  ASSERT_TRUE(g.resultFrame());
+  EXPECT_FALSE(game.h.find("new"));
+  EXPECT_EQ(vutils::loadLetter(3585)->score, 20000);
+}
+
+TEST(WriteWordGame, ACharacterWithoutStrokeDataIsSkippedWithANote) {
+  Game game;
+  auto& g = game.go({{"text", "กา"}});
+  EXPECT_TRUE(g.isWordWriting());
+  ASSERT_EQ(g.letters().size(), 2u);
+  game.h.advance(400);
+  game.trace(g, game.letter(3585));
+  game.h.advance(700);  // the next character: no data for า
+  EXPECT_EQ(g.letterStr(), "า");
+  EXPECT_FALSE(g.board());
+  ASSERT_TRUE(g.note());
+  EXPECT_NE(g.note()->text().find("า"), std::string::npos);
+  game.h.advance(2100);
+  EXPECT_FALSE(g.note());
+  ASSERT_TRUE(g.resultFrame());
+  EXPECT_FALSE(vutils::loadLetter(3585));  // word mode saves no letter record
+}
+
+TEST(WriteWordGame, LeavingAtOnceGivesNoGains) {
+  Game game;
+  auto& g = game.go({{"text", "ก"}});
+  g.onReturn();
+  ASSERT_EQ(game.back.count, 1);
+  EXPECT_EQ(game.back.scene, "mapscene");
+  for (const char* k : {"scoreGain", "coinsGain", "starsGain", "expGain", "writeAccuracy", "writeTime"})
+    EXPECT_EQ(game.back.params[k], 0) << k;
+  EXPECT_FALSE(game.back.params.contains("writeData"));
+  EXPECT_EQ(game.back.params["letterId"], 3585);
+}
+
+TEST(WriteWordGamePictures, MidTraceErrorAndResultOnEveryDevice) {
+  struct Device {
+    const char* name;
+    int w, h;
+  };
+  for (const Device& d : {Device{"tablet", 768, 1024}, Device{"phone", 320, 568}, Device{"tallphone", 360, 780}})
+    for (Language lang : {Language::Thai, Language::English}) {
+      const std::string tag = std::string(d.name) + (lang == Language::Thai ? "-th" : "-en");
+      engine::SoftwareRenderer* sw = nullptr;
+      {
+        Game game(writing_golden::pixels(d.w, d.h, sw), lang);
+        auto& g = game.go({{"text", "ก"}});
+        game.h.advance(3000);
+        game.trace(g, game.letter(3585), 40);
+        game.h.advance(400);
+        EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-trace-" + tag + ".png")) << tag;
+        // Straying: the error, drawn just after it.
+        auto* lg = g.letterGroup();
+        auto far = lg->localToContent(20, 20);
+        game.h.touchMoved(far.x, far.y);
+        game.h.advance(200);
+        EXPECT_EQ(g.board()->rules().errors(), 1);
+        EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-error-" + tag + ".png")) << tag;
+        game.h.touchEnded(far.x, far.y);
+        game.h.advance(3500);
+        game.trace(g, game.letter(3585));
+        game.h.advance(1500);  // the result frame, "(NEW!)" at full alpha at this moment
+        ASSERT_TRUE(g.resultFrame()) << tag;
+        EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-result-" + tag + ".png")) << tag;
+      }
+    }
+}
