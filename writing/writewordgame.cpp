@@ -298,7 +298,7 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
   auto film = engine::newRect(*resultFrame_, 0, 0, W, H);
   film->setAnchor(0, 0);
   film->setFillColor(engine::Color{0, 0, 0, 0.5});
-  const double pw = std::min(W - 30, 440.0), ph = 330, px = (W - pw) / 2, py = (H - ph) / 2;
+  const double pw = std::min(W - 30, 440.0), ph = 360, px = (W - pw) / 2, py = (H - ph) / 2;
   auto panel = engine::newRoundedRect(*resultFrame_, px, py, pw, ph, 24);
   panel->setAnchor(0, 0);
   panel->setFillColor(engine::Color{1, 1, 1, 1});
@@ -323,9 +323,13 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
     bestText->setAnchor(0.5, 0.5);
     bestText->name = "best";
     if (visit_.newRecord) {
-      auto isNew = label(*resultFrame_, "(NEW!)", bestText->x() + bestText->contentWidth() / 2 + 8, py + 246, 22,
-                         engine::Color{0.9, 0.15, 0.2, 1});
+      auto isNew = label(*resultFrame_, "(NEW!)", 0, py + 246, 22, engine::Color{0.9, 0.15, 0.2, 1});
+      // BEST and the mark side by side, centred together.
+      const double bw = bestText->contentWidth(), nw = isNew->contentWidth(), left = W / 2 - (bw + 8 + nw) / 2;
+      bestText->setAnchor(0, 0.5);
+      bestText->setX(left);
       isNew->setAnchor(0, 0.5);
+      isNew->setX(left + bw + 8);
       isNew->name = "new";
       engine::TweenParams blink = engine::TweenParams{}.alpha(0.15).withTime(400);
       blink.iterations = 0;
@@ -333,10 +337,10 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
       kit().to(isNew, blink);
     }
   }
-  auto ok = engine::newRoundedRect(*resultFrame_, W / 2 - 70, py + ph - 48, 140, 50, 25);
+  auto ok = engine::newRoundedRect(*resultFrame_, W / 2, py + ph - 50, 140, 50, 25);
   ok->name = "okButton";
   ok->setFillColor(engine::Color{0.25, 0.7, 0.3, 1});
-  auto okText = label(*resultFrame_, "OK", W / 2, py + ph - 48, 26, engine::Color{1, 1, 1, 1});
+  auto okText = label(*resultFrame_, "OK", W / 2, py + ph - 50, 26, engine::Color{1, 1, 1, 1});
   okText->setAnchor(0.5, 0.5);
   ok->onTap([this](engine::TapEvent&) {
     SafeRemove(resultFrame_);

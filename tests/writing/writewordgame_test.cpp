@@ -112,7 +112,7 @@ TEST(WriteWordGame, ALetterListIsTracedLetterByLetterWithItsResultFrame) {
   // OK: the next letter of the list.
   auto* ok = game.h.find("okButton");
   ASSERT_TRUE(ok);
-  auto c = ok->localToContent(70, 25);
+  auto c = ok->localToContent(0, 0);
   game.h.tap(c.x, c.y);
   EXPECT_EQ(g.letterStr(), "ข");
   EXPECT_FALSE(g.resultFrame());
@@ -122,7 +122,7 @@ TEST(WriteWordGame, ALetterListIsTracedLetterByLetterWithItsResultFrame) {
   game.h.advance(900);
   ok = game.h.find("okButton");
   ASSERT_TRUE(ok);
-  c = ok->localToContent(70, 25);
+  c = ok->localToContent(0, 0);
   game.h.tap(c.x, c.y);
   ASSERT_EQ(game.back.count, 1);
   EXPECT_EQ(game.back.scene, "mapscene");
