@@ -342,3 +342,57 @@ TEST(WriteResult, SavingKeepsTheBestResultAndNeverLowersTheScore) {
   }
   Global().player.reset();
 }
+
+TEST(TracingRules, ScorePointsCountOnlyWhenOpenAndHitsOnce) {
+  // Score point 2 (160) lies on the way to checkpoint 1 here; it counts
+  // only once checkpoint 2 is the target.
+  const LetterData d = letterOf(R"(<l id="5"><pencil x="50" y="100"/>
+    <sensor x="110" y="100"/><sensor x="200" y="100"/><sensor x="290" y="100" type="lift"/>
+    <score x="300" y="300"/><score x="80" y="100"/><score x="300" y="300"/></l>)");
+  // Over score point 2 before checkpoint 1 is reached, then on, back over
+  // checkpoint 1's centre twice, and to the end.
+  Stroke s = join(join(join(line(50, 100, 130, 100), line(130, 100, 100, 100)), line(100, 100, 130, 100)),
+                  line(130, 100, 290, 100));
+  auto r = TraceLetter(d, {s});
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(r.errors, 0);
+  EXPECT_EQ(r.hits, 3);  // the three checkpoints' centres once each; no score point
+}
+
+TEST(TracingRules, TheStrokeEndsFifteenBeyondTheLiftAndTheRefocusTickerFollowsThePen) {
+  auto m = BuildLetterModel(letterOf(kLine));
+  std::function<void()> ticker;
+  std::vector<int> focused;
+  int cancels = 0, completes = 0;
+  writegame::TracingHost host;
+  host.guideRun = [&](const std::vector<int>& run) {
+    for (int i : run) m.markers[static_cast<std::size_t>(i)].hidden = false;
+  };
+  host.startRefocusTicker = [&](double ms, std::function<void()> fn) {
+    EXPECT_EQ(ms, 1000);
+    ticker = std::move(fn);
+  };
+  host.cancelRefocus = [&] { ++cancels; };
+  host.startFocusing = [&](int i) { focused.push_back(i); };
+  host.onWriteComplete = [&] { ++completes; };
+  writegame::TracingRules rules(m, host);
+  rules.start();
+  // A tap: no error, the ticker cancelled.
+  rules.onPenPress(50, 100);
+  rules.onPenRelease(50, 100);
+  EXPECT_EQ(rules.errors(), 0);
+  EXPECT_GE(cancels, 2);  // restarted at the press, cancelled at the release
+  rules.onPenPress(50, 100);
+  ASSERT_TRUE(ticker);
+  focused.clear();
+  ticker();  // the next marker is not pulsing: it starts again
+  EXPECT_EQ(focused, (std::vector<int>{0}));
+  rules.isFocusing = [](int) { return true; };
+  ticker();
+  EXPECT_EQ(focused.size(), 1u);  // already pulsing: left alone
+  for (const auto& p : line(50, 100, 244, 100, 2)) rules.onPenDrag(p.x, p.y);
+  EXPECT_EQ(completes, 0);  // 14 from the lift: still within
+  rules.onPenDrag(246, 100);
+  EXPECT_EQ(completes, 1);  // beyond 15: the stroke, and the letter, end without a release
+  EXPECT_EQ(rules.errors(), 0);
+}
