@@ -17,6 +17,7 @@
 #include "modules/text.h"
 #include "modules/thai_text.h"
 #include "modules/utf8.h"
+#include "modules/vutils.h"
 
 namespace writegame {
 
@@ -90,7 +91,8 @@ void WriteWordGame::destroyScene(engine::OldSceneEvent&) {
   SafeRemove(resultFrame_);
   SafeRemove(note_);
   SafeRemove(background_);
-  resultFrame_.reset(), note_.reset(), background_.reset();
+  SafeRemove(timeUpGroup_);
+  resultFrame_.reset(), note_.reset(), background_.reset(), timeUpGroup_.reset(), retryButton_.reset();
   letters_.clear();
   wordAccuracies_.clear();
 }
@@ -141,7 +143,76 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   wordAccuracies_.clear();
   Global().homeButtonOnRelease = [this] { onReturn(); };
   Global().onDeviceBackBtn = [this] { onReturn(); };
+  isTimeOuted_ = false;
+  if (isWordWriting_) prepareTimeUpGroup();
   nextLetter(isWordWriting_);
+}
+
+void WriteWordGame::prepareTimeUpGroup() {
+  SafeRemove(timeUpGroup_);
+  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
+  timeUpGroup_ = engine::Group::make();
+  timeUpGroup_->name = "timeUpGroup";
+  view()->insert(timeUpGroup_);
+  timeUpGroup_->setPosition(W / 2, H / 2);
+  auto band = engine::newRect(*timeUpGroup_, 0, 0, W, 160);
+  band->setFillColor(engine::Color{0, 0, 0, 0.6});
+  auto title = label(*timeUpGroup_, tx("หมดเวลา!", "Time's up!"), -W / 2 + 20, 3, 44, engine::Color{1, 1, 1, 1});
+  title->setAnchor(0, 0.5);
+  // Clear of the retry button on a narrow screen.
+  vutils::autoResize(*title, W - 40 - 120 - 20);
+  auto retry = engine::newRoundedRect(*timeUpGroup_, W / 2 - 20 - 60, 0, 120, 56, 28);
+  retry->name = "retryButton";
+  retry->setFillColor(engine::Color{0.25, 0.7, 0.3, 1});
+  auto again = label(*timeUpGroup_, tx("อีกครั้ง", "Again"), W / 2 - 80, 0, 24, engine::Color{1, 1, 1, 1});
+  again->setAnchor(0.5, 0.5);
+  retry->setAlpha(0);
+  retry->onTap([this](engine::TapEvent&) {
+    if (retryButton_ && retryButton_->alpha() > 0) onResetScene();
+    return true;
+  });
+  retryButton_ = retry;
+  timeUpGroup_->setVisible(false);
+}
+
+void WriteWordGame::timeOut() {
+  if (!timeUpGroup_ || isTimeOuted_) return;
+  auto& sound = Global().soundPlayer;
+  if (sound) sound->stopChannel(EFX_CHANNEL2);
+  // Tracing stops where it is.
+  if (board_) {
+    board_->cancelTimers();
+    for (auto& p : board_->pens()) p->disable();
+  }
+  for (auto& h : guideTimers_) kit().cancel(h);
+  guideTimers_.clear();
+  isTimeOuted_ = true;
+  auto turnIn = [this] {
+    if (auto& s = Global().soundPlayer) s->playOnChannel(FAIL_SOUND, EFX_CHANNEL, {});
+    if (!timeUpGroup_) return;
+    timeUpGroup_->setVisible(true);
+    timeUpGroup_->setYScale(-1);
+    timeUpGroup_->toFront();
+    kit().to(timeUpGroup_, engine::TweenParams{}.yScale(1).withTime(600));
+    kit().performWithDelay(2000, [this] {
+      if (retryButton_) retryButton_->setAlpha(1);
+    });
+  };
+  if (sound)
+    sound->playOnChannel(ALARM_SOUND, EFX_CHANNEL2, turnIn);
+  else
+    turnIn();
+}
+
+void WriteWordGame::onResetScene() {
+  kit().cancelAll();
+  engine::OldSceneEvent e;
+  destroyScene(e);
+  (*params_)["isRetry"] = 1;
+  (*params_).erase("keepIndex");
+  (*params_).erase("randomBg");
+  prepare(nlohmann::json());
+  startLetter();
 }
 
 bool WriteWordGame::nextLetter(bool noFit) {

@@ -52,6 +52,11 @@ class WriteWordGame : public engine::OldScene {
   bool nextLetter(bool noFit = false);
   bool hasNextLetter() const { return index_ < static_cast<int>(letters_.size()); }
   void onReturn();
+  // The word clock ran out: tracing stops, and the time-up band turns in
+  // with its retry button.
+  void timeOut();
+  // The same visit again from the held parameters (retry).
+  void onResetScene();
 
   // State for the screen's tests.
   bool isWordWriting() const { return isWordWriting_; }
@@ -63,6 +68,8 @@ class WriteWordGame : public engine::OldScene {
   engine::Group* letterGroup() { return letterGroup_.get(); }
   engine::Group* resultFrame() { return resultFrame_.get(); }
   engine::Text* note() { return note_.get(); }
+  engine::Group* timeUpGroup() { return timeUpGroup_.get(); }
+  bool isTimeOuted() const { return isTimeOuted_; }
   const std::vector<double>& wordAccuracies() const { return wordAccuracies_; }
 
  private:
@@ -84,7 +91,10 @@ class WriteWordGame : public engine::OldScene {
   WriteVisit visit_;
   std::vector<double> wordAccuracies_;
   std::shared_ptr<engine::Rect> background_;
-  std::shared_ptr<engine::Group> letterGroup_, markerLayer_, resultFrame_;
+  std::shared_ptr<engine::Group> letterGroup_, markerLayer_, resultFrame_, timeUpGroup_;
+  std::shared_ptr<engine::DisplayObject> retryButton_;
+  bool isTimeOuted_ = false;
+  void prepareTimeUpGroup();
   std::shared_ptr<engine::Text> note_;
   std::unique_ptr<WriteBoard> board_;
   std::vector<engine::Handle> guideTimers_;

@@ -207,3 +207,39 @@ TEST(WriteWordGamePictures, MidTraceErrorAndResultOnEveryDevice) {
       }
     }
 }
+
+TEST(WriteWordGame, TimeUpStopsTracingAndRetryBeginsTheWordAgain) {
+  struct Device {
+    const char* name;
+    int w, h;
+  };
+  for (const Device& d : {Device{"tablet", 768, 1024}, Device{"phone", 320, 568}, Device{"tallphone", 360, 780}})
+    for (Language lang : {Language::Thai, Language::English}) {
+      const std::string tag = std::string(d.name) + (lang == Language::Thai ? "-th" : "-en");
+      engine::SoftwareRenderer* sw = nullptr;
+      Game game(writing_golden::pixels(d.w, d.h, sw), lang);
+      auto& g = game.go({{"text", "กา"}});
+      game.h.advance(400);
+      game.trace(g, game.letter(3585), 30);
+      g.timeOut();
+      EXPECT_TRUE(g.isTimeOuted());
+      const std::size_t before = g.board()->model().pens[0].path.size();
+      auto* lg = g.letterGroup();
+      auto p = lg->localToContent(60, 100);
+      game.h.touchMoved(p.x, p.y);
+      EXPECT_EQ(g.board()->model().pens[0].path.size(), before) << tag;  // the pen no longer draws
+      game.h.advance(2700);
+      ASSERT_TRUE(g.timeUpGroup());
+      EXPECT_TRUE(g.timeUpGroup()->isVisible());
+      EXPECT_EQ(g.timeUpGroup()->yScale(), 1);
+      EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-timeup-" + tag + ".png")) << tag;
+      auto* retry = game.h.find("retryButton");
+      ASSERT_TRUE(retry);
+      auto c = retry->localToContent(0, 0);
+      game.h.tap(c.x, c.y);
+      EXPECT_FALSE(g.isTimeOuted()) << tag;
+      EXPECT_EQ(g.letterStr(), "ก");
+      ASSERT_TRUE(g.board());
+      EXPECT_TRUE(g.board()->model().pens[0].path.empty());
+    }
+}
