@@ -85,4 +85,15 @@ void saveWriting(WriteVisit& visit, const WriteResult& r, long code) {
   }
 }
 
+void rewardShare(WriteVisit& visit, long code) {
+  auto rec = vutils::loadLetter(code);
+  if (!rec || rec->isShared.value_or(false)) return;
+  rec->isShared = true;
+  if (auto& s = Global().soundPlayer) s->playOnChannel(CASH_SOUND, EFX_CHANNEL, {});
+  visit.facebookSharing = true;
+  vutils::addStars(1);
+  visit.starsGain += 1;
+  vutils::saveLetter(*rec);
+}
+
 }  // namespace writegame

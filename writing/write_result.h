@@ -28,6 +28,7 @@ struct WriteVisit {
   double writeTime = 0;
   double previousBestScore = 0;  // the record's score before the latest save (BEST)
   bool newRecord = false;        // the latest save changed the letter's best result
+  bool facebookSharing = false;  // the letter's first share was rewarded in this visit
 };
 
 // The online side of saving. Every member may be empty: not connected, and
@@ -42,6 +43,9 @@ struct WriteServices {
   // The rank console of the game (absent in free writing): restart and mark.
   std::function<void(bool silent)> rankConsoleStart;
   std::function<void()> rankConsoleNewRecord;
+  // The sharing flow, given the letter's code point and what to do once
+  // the photo was posted. Empty: sharing is not offered.
+  std::function<void(long code, std::function<void()> onPostSuccess)> share;
 };
 WriteServices& writeServices();
 
@@ -50,5 +54,9 @@ void calculateWriteResult(WriteVisit& visit, const WriteResult& r);
 // Weighs r against the letter's record, saves the record and the player
 // (Global().player when there is one), and talks to the app server.
 void saveWriting(WriteVisit& visit, const WriteResult& r, long code);
+// After a posted share: the letter's first share (a record not yet shared)
+// marks the record, adds one star to the player (capped) and to starsGain,
+// and sets facebookSharing. A letter without a record earns nothing.
+void rewardShare(WriteVisit& visit, long code);
 
 }  // namespace writegame

@@ -408,10 +408,24 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
       kit().to(isNew, blink);
     }
   }
-  auto ok = engine::newRoundedRect(*resultFrame_, W / 2, py + ph - 50, 140, 50, 25);
+  const bool canShare = !wordEnd && !freeWrite_ && static_cast<bool>(writeServices().share);
+  const double okX = canShare ? W / 2 - 75 : W / 2;
+  if (canShare) {
+    auto share = engine::newRoundedRect(*resultFrame_, W / 2 + 75, py + ph - 50, 140, 50, 25);
+    share->name = "shareButton";
+    share->setFillColor(engine::Color{0.23, 0.35, 0.6, 1});
+    auto shareText = label(*resultFrame_, tx("แชร์", "Share"), W / 2 + 75, py + ph - 50, 26, engine::Color{1, 1, 1, 1});
+    shareText->setAnchor(0.5, 0.5);
+    const long code = letterId_;
+    share->onTap([this, code](engine::TapEvent&) {
+      writeServices().share(code, [this, code] { rewardShare(visit_, code); });
+      return true;
+    });
+  }
+  auto ok = engine::newRoundedRect(*resultFrame_, okX, py + ph - 50, 140, 50, 25);
   ok->name = "okButton";
   ok->setFillColor(engine::Color{0.25, 0.7, 0.3, 1});
-  auto okText = label(*resultFrame_, "OK", W / 2, py + ph - 50, 26, engine::Color{1, 1, 1, 1});
+  auto okText = label(*resultFrame_, "OK", okX, py + ph - 50, 26, engine::Color{1, 1, 1, 1});
   okText->setAnchor(0.5, 0.5);
   ok->onTap([this](engine::TapEvent&) {
     SafeRemove(resultFrame_);
@@ -444,6 +458,7 @@ void WriteWordGame::onReturn() {
     out["writeAccuracy"] = visit_.bestAccuracy;
     if (visit_.writeData) out["writeData"] = *visit_.writeData;
     out["writeTime"] = visit_.writeTime;
+    if (visit_.facebookSharing) out["facebookSharing"] = 1;
     out["letterId"] = letterId_;
     writeGameReturn()("mapscene", "zoomOutInFade", 300, out);
   } else {

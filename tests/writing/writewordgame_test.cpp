@@ -243,3 +243,30 @@ TEST(WriteWordGame, TimeUpStopsTracingAndRetryBeginsTheWordAgain) {
       EXPECT_TRUE(g.board()->model().pens[0].path.empty());
     }
 }
+
+TEST(WriteWordGame, OnlyTheFirstPostedShareOfALetterEarnsAStar) {
+  Game game;
+  int shares = 0;
+  writegame::writeServices().share = [&](long code, std::function<void()> onPosted) {
+    EXPECT_EQ(code, 3585);
+    ++shares;
+    onPosted();
+  };
+  auto& g = game.go({{"text", "ก"}});
+  game.h.advance(400);
+  game.trace(g, game.letter(3585));
+  game.h.advance(900);
+  const double stars = Global().player->stars;
+  auto* share = game.h.find("shareButton");
+  ASSERT_TRUE(share);
+  auto c = share->localToContent(0, 0);
+  game.h.tap(c.x, c.y);
+  game.h.tap(c.x, c.y);
+  EXPECT_EQ(shares, 2);
+  EXPECT_EQ(Global().player->stars, stars + 1);
+  EXPECT_TRUE(vutils::loadLetter(3585)->isShared.value_or(false));
+  g.onReturn();
+  EXPECT_EQ(game.back.params["facebookSharing"], 1);
+  EXPECT_EQ(game.back.params["starsGain"], 3 + 1);
+  writegame::writeServices().share = {};
+}
