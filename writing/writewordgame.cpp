@@ -18,6 +18,7 @@
 #include "modules/thai_text.h"
 #include "modules/utf8.h"
 #include "modules/vutils.h"
+#include "writing/drawsmooth.h"
 
 namespace writegame {
 
@@ -333,6 +334,7 @@ void WriteWordGame::skipLetter() {
 }
 
 void WriteWordGame::clearLetter() {
+  drawsmooth::clean();
   if (board_) board_->clear();
   board_.reset();
   for (auto& h : guideTimers_) kit().cancel(h);
@@ -360,6 +362,49 @@ void WriteWordGame::onLetterComplete(const WriteResult& r) {
   });
 }
 
+void WriteWordGame::replayInFrame(const std::string& data, int accurate, double x, double y,
+                                  const std::shared_ptr<engine::Text>& caption,
+                                  const std::vector<std::shared_ptr<engine::Circle>>& stars, bool wordEnd) {
+  const std::string prefix = tx("ความแม่นยำ ", "Accuracy ");
+  auto light = [stars](int n) {
+    for (std::size_t i = 0; i < stars.size(); ++i)
+      stars[i]->setFillColor(static_cast<int>(i) < n ? engine::Color{1, 0.8, 0.1, 1} : engine::Color{0.82, 0.82, 0.85, 1});
+  };
+  const int final = GetStarNums(accurate);
+  Drawing strokes = GetLinePointsFromString(data);
+  strokes.erase(std::remove_if(strokes.begin(), strokes.end(), [](const Stroke& s) { return s.size() < 2; }), strokes.end());
+  if (wordEnd || strokes.empty()) {
+    light(final);
+    return;
+  }
+  light(0);
+  caption->setText(prefix + "0%");
+  auto canvas = drawsmooth::createDrawCanvas();
+  canvas->name = "drawCanvas";
+  resultFrame_->insert(canvas);
+  canvas->setPosition(x, y);
+  drawsmooth::AnimateOptions o;
+  o.linePoints = strokes;
+  o.lineColor = "2f6fb3";
+  o.lineWidth = 5;
+  o.canvas = canvas;
+  o.limitHeight = 140;
+  o.limitScale = 1;
+  if (auto& s = Global().soundPlayer) s->playOnChannel(SCORING_SOUND, EFX_CHANNEL3, {});
+  std::weak_ptr<engine::Text> cap = caption;
+  o.onDrawing = [cap, prefix, accurate, light](const DrawingProgress& p) {
+    const int shown = static_cast<int>(std::ceil(accurate * static_cast<double>(p.drawIndex) / std::max(1, p.totalPoints)));
+    if (auto c = cap.lock()) c->setText(prefix + std::to_string(shown) + "%");
+    light(GetStarNums(shown));
+  };
+  o.onComplete = [cap, prefix, accurate, light, final](const DrawingProgress&) {
+    if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+    if (auto c = cap.lock()) c->setText(prefix + std::to_string(accurate) + "%");
+    light(final);
+  };
+  drawsmooth::animateDrawing(o);
+}
+
 void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
   SafeRemove(resultFrame_);
   const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
@@ -369,32 +414,34 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
   auto film = engine::newRect(*resultFrame_, 0, 0, W, H);
   film->setAnchor(0, 0);
   film->setFillColor(engine::Color{0, 0, 0, 0.5});
-  const double pw = std::min(W - 30, 440.0), ph = 360, px = (W - pw) / 2, py = (H - ph) / 2;
+  const double pw = std::min(W - 30, 440.0), ph = 500, px = (W - pw) / 2, py = (H - ph) / 2;
+  // From the top: title, the drawing replayed (68 to 208), stars, texts, buttons.
+  const double dy = 150;
   auto panel = engine::newRoundedRect(*resultFrame_, px, py, pw, ph, 24);
   panel->setAnchor(0, 0);
   panel->setFillColor(engine::Color{1, 1, 1, 1});
   const engine::Color ink{0.2, 0.2, 0.3, 1};
   auto title = label(*resultFrame_, tx("เก่งมาก!", "Well done!"), W / 2, py + 34, 34, ink);
   title->setAnchor(0.5, 0.5);
-  const int stars = GetStarNums(r.accurate);
+  std::vector<std::shared_ptr<engine::Circle>> starDots;
   for (int i = 0; i < 3; ++i) {
-    auto s = engine::newCircle(*resultFrame_, W / 2 + (i - 1) * 70.0, py + 104, 26);
+    auto s = engine::newCircle(*resultFrame_, W / 2 + (i - 1) * 70.0, py + 104 + dy, 26);
     s->name = "star" + std::to_string(i + 1);
-    s->setFillColor(i < stars ? engine::Color{1, 0.8, 0.1, 1} : engine::Color{0.82, 0.82, 0.85, 1});
+    starDots.push_back(s);
   }
-  auto acc = label(*resultFrame_, tx("ความแม่นยำ ", "Accuracy ") + std::to_string(r.accurate) + "%", W / 2, py + 166, 28, ink);
+  auto acc = label(*resultFrame_, tx("ความแม่นยำ ", "Accuracy ") + std::to_string(r.accurate) + "%", W / 2, py + 166 + dy, 28, ink);
   acc->setAnchor(0.5, 0.5);
   acc->name = "accuracy";
   if (!wordEnd && !freeWrite_) {
-    auto score = label(*resultFrame_, tx("คะแนน ", "Score ") + NumberText(r.score), W / 2, py + 208, 26, ink);
+    auto score = label(*resultFrame_, tx("คะแนน ", "Score ") + NumberText(r.score), W / 2, py + 208 + dy, 26, ink);
     score->setAnchor(0.5, 0.5);
     score->name = "score";
     const double best = visit_.newRecord ? std::max(visit_.previousBestScore, r.score) : visit_.previousBestScore;
-    auto bestText = label(*resultFrame_, tx("สูงสุด ", "BEST ") + NumberText(best), W / 2, py + 246, 24, ink);
+    auto bestText = label(*resultFrame_, tx("สูงสุด ", "BEST ") + NumberText(best), W / 2, py + 246 + dy, 24, ink);
     bestText->setAnchor(0.5, 0.5);
     bestText->name = "best";
     if (visit_.newRecord) {
-      auto isNew = label(*resultFrame_, "(NEW!)", 0, py + 246, 22, engine::Color{0.9, 0.15, 0.2, 1});
+      auto isNew = label(*resultFrame_, "(NEW!)", 0, py + 246 + dy, 22, engine::Color{0.9, 0.15, 0.2, 1});
       // BEST and the mark side by side, centred together.
       const double bw = bestText->contentWidth(), nw = isNew->contentWidth(), left = W / 2 - (bw + 8 + nw) / 2;
       bestText->setAnchor(0, 0.5);
@@ -408,6 +455,7 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
       kit().to(isNew, blink);
     }
   }
+  replayInFrame(r.data, r.accurate, W / 2, py + 138, acc, starDots, wordEnd);
   const bool canShare = !wordEnd && !freeWrite_ && static_cast<bool>(writeServices().share);
   const double okX = canShare ? W / 2 - 75 : W / 2;
   if (canShare) {

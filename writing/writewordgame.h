@@ -78,6 +78,11 @@ class WriteWordGame : public engine::OldScene {
   void startLetter();
   void onLetterComplete(const WriteResult& r);
   void showResultFrame(const WriteResult& r, bool wordEnd);
+  // The child's drawing replayed in the result frame, the accuracy counting
+  // up in the caption and the stars lighting as it goes.
+  void replayInFrame(const std::string& data, int accurate, double x, double y,
+                     const std::shared_ptr<engine::Text>& caption,
+                     const std::vector<std::shared_ptr<engine::Circle>>& stars, bool wordEnd);
   void skipLetter();
   void clearLetter();
   std::string tx(const char* th, const char* en) const;

@@ -106,6 +106,16 @@ TEST(WriteWordGame, ALetterListIsTracedLetterByLetterWithItsResultFrame) {
   game.h.advance(900);
   ASSERT_TRUE(g.resultFrame());
   EXPECT_TRUE(game.h.find("new"));  // a first result beats the empty record
+  // The drawing replays in the frame with the accuracy counting up.
+  const std::string final = " " + std::to_string(g.board()->result().accurate) + "%";
+  auto* caption = game.h.find<engine::Text>("accuracy");
+  ASSERT_TRUE(caption);
+  auto percent = [&] { return caption->text().substr(caption->text().rfind(' ')); };
+  game.h.advance(200);
+  EXPECT_NE(percent(), final);
+  EXPECT_TRUE(game.h.find("drawCanvas"));
+  game.h.advance(4000);
+  EXPECT_EQ(percent(), final);
   auto rec = vutils::loadLetter(3585);
   ASSERT_TRUE(rec);
   EXPECT_EQ(rec->accurate, g.board()->result().accurate);
@@ -201,7 +211,7 @@ TEST(WriteWordGamePictures, MidTraceErrorAndResultOnEveryDevice) {
         game.h.touchEnded(far.x, far.y);
         game.h.advance(3500);
         game.trace(g, game.letter(3585));
-        game.h.advance(1500);  // the result frame, "(NEW!)" at full alpha at this moment
+        game.h.advance(4000);  // the result frame, its replay ended
         ASSERT_TRUE(g.resultFrame()) << tag;
         EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-result-" + tag + ".png")) << tag;
       }
