@@ -220,6 +220,12 @@ bool WriteWordGame::nextLetter(bool noFit) {
   if (index_ >= static_cast<int>(letters_.size())) return false;
   ++index_;
   letterStr_ = letters_[static_cast<std::size_t>(index_ - 1)];
+  // A "-" in a word is never written: the next character is taken.
+  while (letterStr_ == "-" && index_ < static_cast<int>(letters_.size())) {
+    ++index_;
+    letterStr_ = letters_[static_cast<std::size_t>(index_ - 1)];
+  }
+  if (letterStr_ == "-") return false;
   letterId_ = CodeFromUTF8(letterStr_).value_or(0);
   clearLetter();
   try {

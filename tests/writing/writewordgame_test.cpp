@@ -280,3 +280,29 @@ TEST(WriteWordGame, OnlyTheFirstPostedShareOfALetterEarnsAStar) {
   EXPECT_EQ(game.back.params["starsGain"], 3 + 1);
   writegame::writeServices().share = {};
 }
+
+TEST(WriteWordGame, TheTextChoosesTheModeAndTheLetters) {
+  Game game;
+  struct Case {
+    nlohmann::json params;
+    bool word;
+    std::vector<std::string> letters;
+    std::string first;
+  };
+  const std::vector<Case> cases = {
+      {{{"text", "ก"}}, false, {"ก"}, "ก"},
+      {{{"text", "ก,ข"}}, false, {"ก", "ข"}, "ก"},
+      {{{"text", " ก , ข "}}, false, {"ก", "ข"}, "ก"},
+      {{{"text", "กข"}}, true, {"ก", "ข"}, "ก"},
+      {{{"text", "ก"}, {"forceWriteWord", true}}, true, {"ก"}, "ก"},
+      {{{"text", "ก,ข,ค"}, {"letterIndex", 2}}, false, {"ก", "ข", "ค"}, "ข"},
+      {{{"text", "-ข"}}, true, {"-", "ข"}, "ข"},  // a "-" is never written
+  };
+  for (const Case& c : cases) {
+    auto& g = game.go(c.params);
+    EXPECT_EQ(g.isWordWriting(), c.word) << c.params.dump();
+    EXPECT_EQ(g.letters(), c.letters) << c.params.dump();
+    EXPECT_EQ(g.letterStr(), c.first) << c.params.dump();
+    game.sb->purgeScene(WriteWordGame::NAME);
+  }
+}
