@@ -31,8 +31,25 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
     }
     for (int i : run) showMarker(i, true);
   };
-  h.markerReached = [this](int i) { showMarker(i, false); };
-  h.rollbackMarker = [this](int i) { showMarker(i, false); };
+  h.markerReached = [this](int i) {
+    stopPulse(i);
+    showMarker(i, false);
+  };
+  h.rollbackMarker = [this](int i) {
+    stopPulse(i);
+    showMarker(i, false);
+  };
+  h.resetMarker = [this](int i) { stopPulse(i); };
+  // The next target pulses (only once it is open and showing).
+  h.startFocusing = [this](int i) {
+    const Marker& mk = model_.markers[static_cast<std::size_t>(i)];
+    auto& dot = dots_[static_cast<std::size_t>(i)];
+    if (!dot || !mk.isActive || mk.hidden || engine::rt().transitions().isActive(pulses_[static_cast<std::size_t>(i)])) return;
+    engine::TweenParams p = engine::TweenParams{}.xScale(1.13).yScale(1.13).withTime(400).withDelay(100);
+    p.iterations = 0;
+    p.reverse = true;
+    pulses_[static_cast<std::size_t>(i)] = kit().to(dot, p);
+  };
   h.showMarker = [this](int i) { showMarker(i, true); };
   h.cancelAllAnimation = [this] {
     kit().cancel(refocusTimer_);
@@ -61,6 +78,8 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
   };
   h.onWriteComplete = [this] { complete(); };
   rules_ = std::make_unique<TracingRules>(model_, std::move(h), o_.freeWrite);
+  rules_->isFocusing = [this](int i) { return engine::rt().transitions().isActive(pulses_[static_cast<std::size_t>(i)]); };
+  pulses_.resize(model_.markers.size());
 
   for (const Marker& mk : model_.markers) {
     std::shared_ptr<engine::Group> dot;
@@ -115,6 +134,14 @@ WriteBoard::~WriteBoard() { cancelTimers(); }
 void WriteBoard::showMarker(int i, bool shown) {
   rules_->setShown(i, shown);
   if (auto& d = dots_[static_cast<std::size_t>(i)]) d->setAlpha(shown ? 1 : 0);
+}
+
+void WriteBoard::stopPulse(int i) {
+  auto& h = pulses_[static_cast<std::size_t>(i)];
+  if (!h.id) return;
+  kit().cancel(h);
+  h = {};
+  if (auto& d = dots_[static_cast<std::size_t>(i)]) d->setXScale(1), d->setYScale(1);
 }
 
 void WriteBoard::onWriteStart() { origin_ = engine::rt().clock().nowMs(); }

@@ -67,6 +67,8 @@ class WriteBoard {
   double origin_ = 0;
   WriteResult result_;
   engine::Handle rollbackTimer_, refocusTimer_, saveTimer_;
+  std::vector<engine::Handle> pulses_;  // per marker, while it pulses
+  void stopPulse(int i);
 };
 
 }  // namespace writegame
