@@ -248,10 +248,8 @@ void TracingRules::onWriteError() {
   if (host_.penDisabled) host_.penDisabled(pen);
   if (p.nextCheckPoint && host_.resetMarker) host_.resetMarker(*p.nextCheckPoint);
   auto fn = [this, pen] { rollback(pen); };
-  if (host_.startRollbackTimer)
-    host_.startRollbackTimer(ROLLBACK_DELAY, fn);
-  else
-    fn();
+  if (host_.startRollbackTimer) host_.startRollbackTimer(ROLLBACK_DELAY, fn);
+  else fn();
 }
 
 void TracingRules::rollback(int pen) {
@@ -339,10 +337,8 @@ void TracingRules::onPenSensorCollision(int pen, bool began, const Pair& other) 
   const int i = other.second;
   if (began) {
     if (!p.nextCheckPoint) return;
-    if (i == *p.nextCheckPoint)
-      reach(pen, i);
-    else if (m_.markers[static_cast<std::size_t>(i)].isActive && !freeWrite_)
-      onWriteError();
+    if (i == *p.nextCheckPoint) reach(pen, i);
+    else if (m_.markers[static_cast<std::size_t>(i)].isActive && !freeWrite_) onWriteError();
   } else if (p.lastCheckPoint == i && !p.nextCheckPoint) {
     strokeEnd(pen);
   }
@@ -354,7 +350,8 @@ void TracingRules::onPenMicroSensorCollision(int pen, bool began, const Pair& ot
   const auto body = static_cast<Body>(other.first);
   const auto i = static_cast<std::size_t>(other.second);
   if (began) {
-    if (body == Body::Micro && m_.markers[i].microActive && !m_.markers[i].microHitted) m_.markers[i].microHitted = true;
+    if (body == Body::Micro && m_.markers[i].microActive && !m_.markers[i].microHitted)
+      m_.markers[i].microHitted = true;
     if (body == Body::Score && m_.scores[i].isActive && !m_.scores[i].isHitted) m_.scores[i].isHitted = true;
   } else if (body == Body::LiftCircle && !p.nextCheckPoint) {
     strokeEnd(pen);
@@ -395,10 +392,8 @@ void TracingRules::reach(int pen, int marker) {
     m_.markers[static_cast<std::size_t>(*mk.comboPoint)].shouldSkip = true;
     animateCheckPoints();
   }
-  if (mk.sensorType == "combo" && !mk.shouldSkip)
-    animateCheckPoints();
-  else if (host_.startFocusing)
-    host_.startFocusing(n);
+  if (mk.sensorType == "combo" && !mk.shouldSkip) animateCheckPoints();
+  else if (host_.startFocusing) host_.startFocusing(n);
 }
 
 void TracingRules::strokeEnd(int pen) {

@@ -36,19 +36,19 @@
 namespace writegame {
 
 struct Marker {
-  int index = 0;                 // 1-based position of its entry in the letter's sensors, breaks counted
-  std::string name;              // "sensor" + index
-  std::string type;              // the entry's type; "" when absent
-  std::string sensorType;        // the sensor circle's type: type, or "normal"
+  int index = 0;           // 1-based position of its entry in the letter's sensors, breaks counted
+  std::string name;        // "sensor" + index
+  std::string type;        // the entry's type; "" when absent
+  std::string sensorType;  // the sensor circle's type: type, or "normal"
   double x = 0, y = 0, rotation = 0;
-  int colorIndex = 1;            // 1..10
-  std::string text;              // the number on its face
-  int pen = 0;                   // the pen of its stroke (position in LetterModel::pens)
+  int colorIndex = 1;              // 1..10
+  std::string text;                // the number on its face
+  int pen = 0;                     // the pen of its stroke (position in LetterModel::pens)
   std::optional<int> scoreSensor;  // the score point it owns
   std::optional<int> last, next;   // neighbours in writing order over the whole letter
   bool isActive = false, shouldSkip = false, hasTrigger = false;
   std::optional<int> comboPoint;
-  bool hidden = true;            // alpha 0 or invisible (isHidding)
+  bool hidden = true;  // alpha 0 or invisible (isHidding)
   bool microActive = false, microHitted = false;
 };
 
@@ -65,12 +65,12 @@ struct PenState {
   std::optional<int> firstCheckPoint, nextCheckPoint, lastCheckPoint, previousCheckPoint, next;
   bool liftAllowed = false;
   std::optional<double> lastDist;
-  bool isFocus = false;   // held
-  bool enabled = false;   // takes touches
-  bool listening = false; // overlap handlers registered
+  bool isFocus = false;    // held
+  bool enabled = false;    // takes touches
+  bool listening = false;  // overlap handlers registered
   bool finished = false;
-  std::size_t points = 0; // points recorded in the present stroke
-  Stroke path;            // the recorded path (letter units)
+  std::size_t points = 0;  // points recorded in the present stroke
+  Stroke path;             // the recorded path (letter units)
 };
 
 struct LetterModel {
@@ -92,11 +92,11 @@ void autoCreateTriggerPoint(LetterModel& m, int combo);
 // The display side of the rules. Every member may be left empty.
 struct TracingHost {
   std::function<void(int soundId, int channel)> playSound;
-  std::function<void(int marker)> markerReached;    // shrinks away (hide)
-  std::function<void(int marker)> startFocusing;    // pulse (does nothing unless active and showing)
-  std::function<void(int marker)> resetMarker;      // transitions cancelled, back to scale 1
-  std::function<void(int marker)> rollbackMarker;   // hidden, transitions cancelled
-  std::function<void(int marker)> showMarker;       // free writing: pops in, focusing afterwards
+  std::function<void(int marker)> markerReached;   // shrinks away (hide)
+  std::function<void(int marker)> startFocusing;   // pulse (does nothing unless active and showing)
+  std::function<void(int marker)> resetMarker;     // transitions cancelled, back to scale 1
+  std::function<void(int marker)> rollbackMarker;  // hidden, transitions cancelled
+  std::function<void(int marker)> showMarker;      // free writing: pops in, focusing afterwards
   std::function<void(int marker)> cancelOutlineTimer;
   // The guide has opened these markers (in order) and must pop them in; it
   // sets Marker::hidden through TracingRules::setShown as they show.

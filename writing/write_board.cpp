@@ -44,7 +44,8 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
   h.startFocusing = [this](int i) {
     const Marker& mk = model_.markers[static_cast<std::size_t>(i)];
     auto& dot = dots_[static_cast<std::size_t>(i)];
-    if (!dot || !mk.isActive || mk.hidden || engine::rt().transitions().isActive(pulses_[static_cast<std::size_t>(i)])) return;
+    if (!dot || !mk.isActive || mk.hidden || engine::rt().transitions().isActive(pulses_[static_cast<std::size_t>(i)]))
+      return;
     engine::TweenParams p = engine::TweenParams{}.xScale(1.13).yScale(1.13).withTime(400).withDelay(100);
     p.iterations = 0;
     p.reverse = true;
@@ -78,7 +79,9 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
   };
   h.onWriteComplete = [this] { complete(); };
   rules_ = std::make_unique<TracingRules>(model_, std::move(h), o_.freeWrite);
-  rules_->isFocusing = [this](int i) { return engine::rt().transitions().isActive(pulses_[static_cast<std::size_t>(i)]); };
+  rules_->isFocusing = [this](int i) {
+    return engine::rt().transitions().isActive(pulses_[static_cast<std::size_t>(i)]);
+  };
   pulses_.resize(model_.markers.size());
 
   for (const Marker& mk : model_.markers) {
@@ -113,10 +116,12 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
     po.sensor = false;  // overlaps are the rules' own geometry
     const int pen = static_cast<int>(i);
     po.onPress = [this, pen](engine::TouchEvent&) {
-      if (rules_->currentPen() == pen) rules_->onPenPress(pens_[static_cast<std::size_t>(pen)]->x(), pens_[static_cast<std::size_t>(pen)]->y());
+      if (rules_->currentPen() == pen)
+        rules_->onPenPress(pens_[static_cast<std::size_t>(pen)]->x(), pens_[static_cast<std::size_t>(pen)]->y());
     };
     po.onDrag = [this, pen](engine::TouchEvent&) {
-      if (rules_->currentPen() == pen) rules_->onPenDrag(pens_[static_cast<std::size_t>(pen)]->x(), pens_[static_cast<std::size_t>(pen)]->y());
+      if (rules_->currentPen() == pen)
+        rules_->onPenDrag(pens_[static_cast<std::size_t>(pen)]->x(), pens_[static_cast<std::size_t>(pen)]->y());
     };
     po.onRelease = [this, pen](engine::TouchEvent&) {
       auto& p = pens_[static_cast<std::size_t>(pen)];

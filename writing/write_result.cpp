@@ -74,8 +74,7 @@ void saveWriting(WriteVisit& visit, const WriteResult& r, long code) {
           writeServices().rankConsoleNewRecord();
         restart();
       });
-    else
-      restart();
+    else restart();
     if (s.save)
       s.save([](bool ok) {
         if (ok && writeServices().refreshPlayerRank) writeServices().refreshPlayerRank();

@@ -19,10 +19,10 @@ namespace writegame {
 // What one visit to the game gathers and hands back when it is left. A
 // retry and the next letter of a list keep it; a fresh entry starts anew.
 struct WriteVisit {
-  double bestAccuracy = 0;       // writeAccuracy
-  double bestCoins = 0;          // coinsGain
+  double bestAccuracy = 0;  // writeAccuracy
+  double bestCoins = 0;     // coinsGain
   double starsGain = 0;
-  double scoreGain = 0;          // may be negative only through other callers; saving never lowers it
+  double scoreGain = 0;  // may be negative only through other callers; saving never lowers it
   double expGain = 0;
   std::optional<std::string> writeData;
   double writeTime = 0;

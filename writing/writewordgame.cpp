@@ -116,8 +116,8 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
     (*params_)["text"] = text;
   }
   const auto chars = Utf8Chars(text);
-  const bool letterMode = !text.empty() && (chars.size() == 1 || text.find(',') != std::string::npos) &&
-                          !truthy(p, "forceWriteWord");
+  const bool letterMode =
+      !text.empty() && (chars.size() == 1 || text.find(',') != std::string::npos) && !truthy(p, "forceWriteWord");
   isWordWriting_ = !letterMode;
   letters_ = letterMode ? Split(text, ",") : chars;
   letters_.erase(std::remove(letters_.begin(), letters_.end(), std::string()), letters_.end());
@@ -125,7 +125,8 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   engine::Group& v = *view();
   SafeRemove(background_);
   std::string colour;
-  if (isRetry && !truthy(p, "randomBg")) colour = !rememberedColor().empty() ? rememberedColor() : textOf(p, "backgroundColor");
+  if (isRetry && !truthy(p, "randomBg"))
+    colour = !rememberedColor().empty() ? rememberedColor() : textOf(p, "backgroundColor");
   if (colour.empty()) {
     static std::mt19937 rng{std::random_device{}()};
     colour = std::string(BACKGROUND_COLORS[std::uniform_int_distribution<std::size_t>(0, 4)(rng)]);
@@ -137,7 +138,8 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   background_->toBack();
 
   if (!truthy(p, "keepIndex")) {
-    int start = p.is_object() && p.contains("letterIndex") && p["letterIndex"].is_number() ? p["letterIndex"].get<int>() : 1;
+    int start =
+        p.is_object() && p.contains("letterIndex") && p["letterIndex"].is_number() ? p["letterIndex"].get<int>() : 1;
     index_ = std::clamp(start, 1, std::max<int>(1, static_cast<int>(letters_.size()))) - 1;
   }
   if (!isRetry) visit_ = WriteVisit{};
@@ -199,10 +201,8 @@ void WriteWordGame::timeOut() {
       if (retryButton_) retryButton_->setAlpha(1);
     });
   };
-  if (sound)
-    sound->playOnChannel(ALARM_SOUND, EFX_CHANNEL2, turnIn);
-  else
-    turnIn();
+  if (sound) sound->playOnChannel(ALARM_SOUND, EFX_CHANNEL2, turnIn);
+  else turnIn();
 }
 
 void WriteWordGame::onResetScene() {
@@ -258,7 +258,8 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
     auto ink = engine::newLine(*letterGroup_, p.startX, p.startY, p.startX, p.startY);
     ink->setStrokeWidth(36);
     ink->setStrokeColor(engine::Color{1, 1, 1, 0.45});
-    for (int i : p.checkPoints) ink->append(shape.markers[static_cast<std::size_t>(i)].x, shape.markers[static_cast<std::size_t>(i)].y);
+    for (int i : p.checkPoints)
+      ink->append(shape.markers[static_cast<std::size_t>(i)].x, shape.markers[static_cast<std::size_t>(i)].y);
   }
   markerLayer_ = engine::Group::make();
   letterGroup_->insert(markerLayer_);
@@ -330,8 +331,8 @@ void WriteWordGame::skipLetter() {
       startLetter();
     } else if (isWordWriting_ && !wordAccuracies_.empty()) {
       WriteResult r;
-      r.accurate = static_cast<int>(std::floor(
-          std::accumulate(wordAccuracies_.begin(), wordAccuracies_.end(), 0.0) / static_cast<double>(wordAccuracies_.size())));
+      r.accurate = static_cast<int>(std::floor(std::accumulate(wordAccuracies_.begin(), wordAccuracies_.end(), 0.0) /
+                                               static_cast<double>(wordAccuracies_.size())));
       showResultFrame(r, true);
     } else {
       onReturn();
@@ -362,8 +363,8 @@ void WriteWordGame::onLetterComplete(const WriteResult& r) {
       return;
     }
     WriteResult w;
-    w.accurate = static_cast<int>(std::floor(
-        std::accumulate(wordAccuracies_.begin(), wordAccuracies_.end(), 0.0) / static_cast<double>(wordAccuracies_.size())));
+    w.accurate = static_cast<int>(std::floor(std::accumulate(wordAccuracies_.begin(), wordAccuracies_.end(), 0.0) /
+                                             static_cast<double>(wordAccuracies_.size())));
     showResultFrame(w, true);
   });
 }
@@ -374,11 +375,13 @@ void WriteWordGame::replayInFrame(const std::string& data, int accurate, double 
   const std::string prefix = tx("ความแม่นยำ ", "Accuracy ");
   auto light = [stars](int n) {
     for (std::size_t i = 0; i < stars.size(); ++i)
-      stars[i]->setFillColor(static_cast<int>(i) < n ? engine::Color{1, 0.8, 0.1, 1} : engine::Color{0.82, 0.82, 0.85, 1});
+      stars[i]->setFillColor(static_cast<int>(i) < n ? engine::Color{1, 0.8, 0.1, 1}
+                                                     : engine::Color{0.82, 0.82, 0.85, 1});
   };
   const int final = GetStarNums(accurate);
   Drawing strokes = GetLinePointsFromString(data);
-  strokes.erase(std::remove_if(strokes.begin(), strokes.end(), [](const Stroke& s) { return s.size() < 2; }), strokes.end());
+  strokes.erase(std::remove_if(strokes.begin(), strokes.end(), [](const Stroke& s) { return s.size() < 2; }),
+                strokes.end());
   if (wordEnd || strokes.empty()) {
     light(final);
     return;
@@ -399,7 +402,8 @@ void WriteWordGame::replayInFrame(const std::string& data, int accurate, double 
   if (auto& s = Global().soundPlayer) s->playOnChannel(SCORING_SOUND, EFX_CHANNEL3, {});
   std::weak_ptr<engine::Text> cap = caption;
   o.onDrawing = [cap, prefix, accurate, light](const DrawingProgress& p) {
-    const int shown = static_cast<int>(std::ceil(accurate * static_cast<double>(p.drawIndex) / std::max(1, p.totalPoints)));
+    const int shown =
+        static_cast<int>(std::ceil(accurate * static_cast<double>(p.drawIndex) / std::max(1, p.totalPoints)));
     if (auto c = cap.lock()) c->setText(prefix + std::to_string(shown) + "%");
     light(GetStarNums(shown));
   };
@@ -435,7 +439,8 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
     s->name = "star" + std::to_string(i + 1);
     starDots.push_back(s);
   }
-  auto acc = label(*resultFrame_, tx("ความแม่นยำ ", "Accuracy ") + std::to_string(r.accurate) + "%", W / 2, py + 166 + dy, 28, ink);
+  auto acc = label(*resultFrame_, tx("ความแม่นยำ ", "Accuracy ") + std::to_string(r.accurate) + "%", W / 2,
+                   py + 166 + dy, 28, ink);
   acc->setAnchor(0.5, 0.5);
   acc->name = "accuracy";
   if (!wordEnd && !freeWrite_) {

@@ -127,10 +127,10 @@ TEST(WriteLetterModel, NumbersColoursRunsScoresAndTriggers) {
 
 TEST(WriteLetterModel, MalformedRunsAreRefused) {
   for (const char* xml : {
-           R"(<l><pencil x="0" y="0"/><sensor x="1" y="1"/></l>)",                                // no lift
+           R"(<l><pencil x="0" y="0"/><sensor x="1" y="1"/></l>)",                                   // no lift
            R"(<l><pencil x="0" y="0"/><sensor x="1" y="1" type="lift"/><sensor x="2" y="2"/></l>)",  // after the lift
            R"(<l><pencil x="0" y="0"/><pencil x="0" y="0"/><sensor x="1" y="1" type="lift"/></l>)",  // a pen short
-           R"(<l><pencil x="a" y="0"/><sensor x="1" y="1" type="lift"/></l>)",                    // not a number
+           R"(<l><pencil x="a" y="0"/><sensor x="1" y="1" type="lift"/></l>)",                       // not a number
        })
     EXPECT_THROW(BuildLetterModel(letterOf(xml)), LetterDataError) << xml;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/io/files.h"
@@ -90,6 +91,20 @@ struct Game {
   }
   LetterData letter(long code) { return LoadLetterData(code); }
 };
+
+// The tablet, phone and tall phone shapes in Thai and English, each with a
+// pixel renderer; tag names the pictures ("phone-th").
+void forEveryScreen(const std::function<void(testing_support::HarnessOptions, Language, const std::string& tag)>& fn) {
+  struct Device {
+    const char* name;
+    int w, h;
+  };
+  for (const Device& d : {Device{"tablet", 768, 1024}, Device{"phone", 320, 568}, Device{"tallphone", 360, 780}})
+    for (Language lang : {Language::Thai, Language::English}) {
+      engine::SoftwareRenderer* sw = nullptr;
+      fn(writing_golden::pixels(d.w, d.h, sw), lang, std::string(d.name) + (lang == Language::Thai ? "-th" : "-en"));
+    }
+}
 
 }  // namespace
 
@@ -186,72 +201,58 @@ TEST(WriteWordGame, LeavingAtOnceGivesNoGains) {
 }
 
 TEST(WriteWordGamePictures, MidTraceErrorAndResultOnEveryDevice) {
-  struct Device {
-    const char* name;
-    int w, h;
-  };
-  for (const Device& d : {Device{"tablet", 768, 1024}, Device{"phone", 320, 568}, Device{"tallphone", 360, 780}})
-    for (Language lang : {Language::Thai, Language::English}) {
-      const std::string tag = std::string(d.name) + (lang == Language::Thai ? "-th" : "-en");
-      engine::SoftwareRenderer* sw = nullptr;
-      {
-        Game game(writing_golden::pixels(d.w, d.h, sw), lang);
-        auto& g = game.go({{"text", "ก"}});
-        game.h.advance(3000);
-        game.trace(g, game.letter(3585), 40);
-        game.h.advance(400);
-        EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-trace-" + tag + ".png")) << tag;
-        // Straying: the error, drawn just after it.
-        auto* lg = g.letterGroup();
-        auto far = lg->localToContent(20, 20);
-        game.h.touchMoved(far.x, far.y);
-        game.h.advance(200);
-        EXPECT_EQ(g.board()->rules().errors(), 1);
-        EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-error-" + tag + ".png")) << tag;
-        game.h.touchEnded(far.x, far.y);
-        game.h.advance(3500);
-        game.trace(g, game.letter(3585));
-        game.h.advance(4000);  // the result frame, its replay ended
-        ASSERT_TRUE(g.resultFrame()) << tag;
-        EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-result-" + tag + ".png")) << tag;
-      }
+  forEveryScreen([](testing_support::HarnessOptions o, Language lang, const std::string& tag) {
+    {
+      Game game(std::move(o), lang);
+      auto& g = game.go({{"text", "ก"}});
+      game.h.advance(3000);
+      game.trace(g, game.letter(3585), 40);
+      game.h.advance(400);
+      EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-trace-" + tag + ".png")) << tag;
+      // Straying: the error, drawn just after it.
+      auto* lg = g.letterGroup();
+      auto far = lg->localToContent(20, 20);
+      game.h.touchMoved(far.x, far.y);
+      game.h.advance(200);
+      EXPECT_EQ(g.board()->rules().errors(), 1);
+      EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-error-" + tag + ".png")) << tag;
+      game.h.touchEnded(far.x, far.y);
+      game.h.advance(3500);
+      game.trace(g, game.letter(3585));
+      game.h.advance(4000);  // the result frame, its replay ended
+      ASSERT_TRUE(g.resultFrame()) << tag;
+      EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-result-" + tag + ".png")) << tag;
     }
+  });
 }
 
 TEST(WriteWordGame, TimeUpStopsTracingAndRetryBeginsTheWordAgain) {
-  struct Device {
-    const char* name;
-    int w, h;
-  };
-  for (const Device& d : {Device{"tablet", 768, 1024}, Device{"phone", 320, 568}, Device{"tallphone", 360, 780}})
-    for (Language lang : {Language::Thai, Language::English}) {
-      const std::string tag = std::string(d.name) + (lang == Language::Thai ? "-th" : "-en");
-      engine::SoftwareRenderer* sw = nullptr;
-      Game game(writing_golden::pixels(d.w, d.h, sw), lang);
-      auto& g = game.go({{"text", "กา"}});
-      game.h.advance(400);
-      game.trace(g, game.letter(3585), 30);
-      g.timeOut();
-      EXPECT_TRUE(g.isTimeOuted());
-      const std::size_t before = g.board()->model().pens[0].path.size();
-      auto* lg = g.letterGroup();
-      auto p = lg->localToContent(60, 100);
-      game.h.touchMoved(p.x, p.y);
-      EXPECT_EQ(g.board()->model().pens[0].path.size(), before) << tag;  // the pen no longer draws
-      game.h.advance(2700);
-      ASSERT_TRUE(g.timeUpGroup());
-      EXPECT_TRUE(g.timeUpGroup()->isVisible());
-      EXPECT_EQ(g.timeUpGroup()->yScale(), 1);
-      EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-timeup-" + tag + ".png")) << tag;
-      auto* retry = game.h.find("retryButton");
-      ASSERT_TRUE(retry);
-      auto c = retry->localToContent(0, 0);
-      game.h.tap(c.x, c.y);
-      EXPECT_FALSE(g.isTimeOuted()) << tag;
-      EXPECT_EQ(g.letterStr(), "ก");
-      ASSERT_TRUE(g.board());
-      EXPECT_TRUE(g.board()->model().pens[0].path.empty());
-    }
+  forEveryScreen([](testing_support::HarnessOptions o, Language lang, const std::string& tag) {
+    Game game(std::move(o), lang);
+    auto& g = game.go({{"text", "กา"}});
+    game.h.advance(400);
+    game.trace(g, game.letter(3585), 30);
+    g.timeOut();
+    EXPECT_TRUE(g.isTimeOuted());
+    const std::size_t before = g.board()->model().pens[0].path.size();
+    auto* lg = g.letterGroup();
+    auto p = lg->localToContent(60, 100);
+    game.h.touchMoved(p.x, p.y);
+    EXPECT_EQ(g.board()->model().pens[0].path.size(), before) << tag;  // the pen no longer draws
+    game.h.advance(2700);
+    ASSERT_TRUE(g.timeUpGroup());
+    EXPECT_TRUE(g.timeUpGroup()->isVisible());
+    EXPECT_EQ(g.timeUpGroup()->yScale(), 1);
+    EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-timeup-" + tag + ".png")) << tag;
+    auto* retry = game.h.find("retryButton");
+    ASSERT_TRUE(retry);
+    auto c = retry->localToContent(0, 0);
+    game.h.tap(c.x, c.y);
+    EXPECT_FALSE(g.isTimeOuted()) << tag;
+    EXPECT_EQ(g.letterStr(), "ก");
+    ASSERT_TRUE(g.board());
+    EXPECT_TRUE(g.board()->model().pens[0].path.empty());
+  });
 }
 
 TEST(WriteWordGame, OnlyTheFirstPostedShareOfALetterEarnsAStar) {
