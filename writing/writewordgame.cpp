@@ -8,6 +8,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/display/fonts.h"
+#include "engine/display/image.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "foundation/xml_loader.h"
@@ -248,18 +249,26 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
   double maxX = 0, maxY = 0;
   for (const PenState& p : shape.pens) maxX = std::max(maxX, p.startX), maxY = std::max(maxY, p.startY);
   for (const Marker& mk : shape.markers) maxX = std::max(maxX, mk.x), maxY = std::max(maxY, mk.y);
-  bodyWidth_ = maxX + 40, bodyHeight_ = maxY + 40;
-  // The letter's area from the origin, as the letter picture spans it: the
-  // pens map touches by the group's bounds.
-  auto area = engine::newRect(*letterGroup_, 0, 0, bodyWidth_, bodyHeight_);
-  area->setAnchor(0, 0);
-  area->setFillColor(engine::Color{1, 1, 1, 0});
-  for (const PenState& p : shape.pens) {
-    auto ink = engine::newLine(*letterGroup_, p.startX, p.startY, p.startX, p.startY);
-    ink->setStrokeWidth(36);
-    ink->setStrokeColor(engine::Color{1, 1, 1, 0.45});
-    for (int i : p.checkPoints)
-      ink->append(shape.markers[static_cast<std::size_t>(i)].x, shape.markers[static_cast<std::size_t>(i)].y);
+  // The letter picture, top-left at the group's origin; without one, a
+  // wide pale trace of each pen's way through its checkpoints over the area
+  // the checkpoints span (the pens map touches by the group's bounds, which
+  // must begin at the origin as the picture does).
+  if (auto picture = engine::newImage(*letterGroup_, "images/letters/single/" + std::to_string(code) + ".png")) {
+    picture->setAnchor(0, 0);
+    picture->setPosition(0, 0);
+    bodyWidth_ = std::max(maxX, picture->width()), bodyHeight_ = std::max(maxY, picture->height());
+  } else {
+    bodyWidth_ = maxX + 40, bodyHeight_ = maxY + 40;
+    auto area = engine::newRect(*letterGroup_, 0, 0, bodyWidth_, bodyHeight_);
+    area->setAnchor(0, 0);
+    area->setFillColor(engine::Color{1, 1, 1, 0});
+    for (const PenState& p : shape.pens) {
+      auto ink = engine::newLine(*letterGroup_, p.startX, p.startY, p.startX, p.startY);
+      ink->setStrokeWidth(36);
+      ink->setStrokeColor(engine::Color{1, 1, 1, 0.45});
+      for (int i : p.checkPoints)
+        ink->append(shape.markers[static_cast<std::size_t>(i)].x, shape.markers[static_cast<std::size_t>(i)].y);
+    }
   }
   markerLayer_ = engine::Group::make();
   letterGroup_->insert(markerLayer_);

@@ -30,7 +30,12 @@ struct Resources {
   Resources() {
     fs::create_directories(dir / "data");
     for (const auto& e : fs::directory_iterator(before))
-      if (e.path().filename() != "data") fs::create_directory_symlink(e.path(), dir / e.path().filename());
+      if (e.path().filename() != "data" && e.path().filename() != "images")
+        fs::create_directory_symlink(e.path(), dir / e.path().filename());
+    // images/ of its own, so that a test can add a letter picture.
+    fs::create_directories(dir / "images" / "letters" / "single");
+    for (const auto& e : fs::directory_iterator(before / "images"))
+      if (e.path().filename() != "letters") fs::create_symlink(e.path(), dir / "images" / e.path().filename());
     for (const auto& e : fs::directory_iterator(fs::path(TESTS_DIR) / "writing" / "data"))
       fs::copy_file(e.path(), dir / "data" / e.path().filename());
     engine::io::setResourceDir(dir);
@@ -306,4 +311,21 @@ TEST(WriteWordGame, TheTextChoosesTheModeAndTheLetters) {
     EXPECT_EQ(g.letterStr(), c.first) << c.params.dump();
     game.sb->purgeScene(WriteWordGame::NAME);
   }
+}
+
+TEST(WriteWordGame, TheLetterPictureWhenThereIsOneSpansTheBoard) {
+  Game game;
+  // A 400 x 500 picture of ก: the board is fitted to the picture, here by
+  // its width (0.9 of 768 over 400), which is smaller than by its height.
+  engine::SurfacePtr pic =
+      engine::adoptSurface(SDL_CreateRGBSurfaceWithFormat(0, 400, 500, 32, SDL_PIXELFORMAT_RGBA32));
+  ASSERT_TRUE(engine::saveSurface(pic.get(), (game.res.dir / "images/letters/single/3585.png").string()));
+  auto& g = game.go({{"text", "ก"}});
+  game.h.advance(100);
+  ASSERT_TRUE(g.letterGroup());
+  EXPECT_NEAR(g.letterGroup()->xScale(), std::min({2.8, 0.9 * 1024 / 500.0, 0.9 * 768 / 400.0}), 1e-9);
+  // Still traced through the pens' mapping from the picture's origin.
+  game.h.advance(300);
+  game.trace(g, game.letter(3585));
+  EXPECT_TRUE(g.board()->rules().complete());
 }
