@@ -1,0 +1,98 @@
+#include "writing/write_result.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/constants.h"
+#include "foundation/global.h"
+#include "modules/numbers.h"
+#include "modules/vutils.h"
+
+namespace writegame {
+
+WriteServices& writeServices() {
+  static WriteServices s;
+  return s;
+}
+
+void calculateWriteResult(WriteVisit& visit, const WriteResult& r) {
+  visit.expGain = r.exp;
+  visit.writeData = r.data;
+  visit.writeTime = r.time;
+}
+
+void saveWriting(WriteVisit& visit, const WriteResult& r, long code) {
+  LetterRecord rec = vutils::loadLetter(code).value_or(vutils::createDefaultLetterData(code));
+  const double oldAccurate = rec.accurate, oldSpeed = rec.speed, oldScore = rec.score;
+  visit.previousBestScore = oldScore;
+  visit.newRecord = false;
+  auto& player = Global().player;
+  if (r.accurate >= oldAccurate) {
+    rec.accurate = r.accurate;
+    rec.drawPoints = r.data;
+    visit.writeData = r.data;
+    const bool rose = r.accurate > oldAccurate;
+    if (oldSpeed == 0 || rose || r.time < oldSpeed) {
+      visit.newRecord = true;
+      rec.speed = r.time;
+      // A more accurate but slower attempt never lowers the best score.
+      const double score = std::max(r.score, rose ? oldScore : r.score);
+      const double gain = score - oldScore;
+      visit.scoreGain += gain;
+      rec.score = score;
+      if (player) player->score = player->score.value_or(0) + gain;
+    }
+    const int stars = GetStarNums(r.accurate), oldStars = GetStarNums(oldAccurate);
+    if (stars > oldStars) {
+      const int d = stars - oldStars;
+      if (player) {
+        player->stars = std::min<double>(MAX_STARS, player->stars + d);
+        player->ranks = std::min<double>(MAX_STARS, player->ranks + d);
+      }
+      visit.starsGain += d;
+    }
+  }
+  if (r.accurate > visit.bestAccuracy) {
+    visit.bestAccuracy = r.accurate;
+    visit.bestCoins = r.coins;
+    visit.expGain = std::floor(r.hits * static_cast<double>(EXP_MULTIPLE));
+  }
+  if (player) {
+    player->writingId = static_cast<double>(code);
+    vutils::savePlayer(*player);
+  }
+  vutils::saveLetter(rec);
+
+  WriteServices& s = writeServices();
+  auto restart = [] {
+    if (writeServices().rankConsoleStart) writeServices().rankConsoleStart(true);
+  };
+  if (s.isConnected && s.isConnected()) {
+    if (s.saveWriting)
+      s.saveWriting([restart](bool ok, const std::string& message) {
+        if (ok && (message == "updated" || message == "added") && writeServices().rankConsoleNewRecord)
+          writeServices().rankConsoleNewRecord();
+        restart();
+      });
+    else restart();
+    if (s.save)
+      s.save([](bool ok) {
+        if (ok && writeServices().refreshPlayerRank) writeServices().refreshPlayerRank();
+      });
+  } else {
+    restart();
+  }
+}
+
+void rewardShare(WriteVisit& visit, long code) {
+  auto rec = vutils::loadLetter(code);
+  if (!rec || rec->isShared.value_or(false)) return;
+  rec->isShared = true;
+  if (auto& s = Global().soundPlayer) s->playOnChannel(CASH_SOUND, EFX_CHANNEL, {});
+  visit.facebookSharing = true;
+  vutils::addStars(1);
+  visit.starsGain += 1;
+  vutils::saveLetter(*rec);
+}
+
+}  // namespace writegame
