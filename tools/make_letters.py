@@ -24,7 +24,7 @@ def main(argv):
     cps = [int(a, 0) for a in argv] or table.ALL
     problems = []
     for cp in cps:
-        L = build.make(cp, table.spec(cp))
+        L = build.make(cp, table.hints(cp))
         output.save_picture(L.cov, os.path.join(ASSETS, "images", "letters", "single", "%d.png" % cp))
         frames = sprite.make(L, os.path.join(ASSETS, "sprites", "%d.png" % cp),
                              os.path.join(ASSETS, "sprites", "%d.json" % cp))

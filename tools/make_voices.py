@@ -367,14 +367,14 @@ def contour(tone, dur):
     """The sox bend arguments of a tone over a syllable of dur seconds. Every
     tone has a contour; an empty one would leave the syllable level."""
     _, bends = TONES[tone]
-    spec, last = [], 0.0
+    bend_args, last = [], 0.0
     for start, cents, end in bends:
         s, e = start * dur, end * dur
-        spec.append("%.3f,%d,%.3f" % (s - last, cents, e - s))
+        bend_args.append("%.3f,%d,%.3f" % (s - last, cents, e - s))
         last = e
-    if not spec:
+    if not bend_args:
         raise VoiceError("tone %s has an empty contour" % tone)
-    return spec
+    return bend_args
 
 
 def espeak(tmp, phonemes, n, tag, trim=True):

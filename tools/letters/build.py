@@ -25,12 +25,12 @@ class Letter:
         self.notes = []
 
 
-def picture(cp, spec):
+def picture(cp, hints):
     """Coverage of the letter picture (rows top down)."""
     text = render.letter_text(cp)
-    if spec.get("restroke"):
-        big = render.crop(render.glyph_coverage(text, int(render.EM * spec["scale"])), render.MARGIN)
-        polys = spec.get("polylines") or polylines_of(big, spec.get("restroke_spur", 0.8))
+    if hints.get("restroke"):
+        big = render.crop(render.glyph_coverage(text, int(render.EM * hints["scale"])), render.MARGIN)
+        polys = hints.get("polylines") or polylines_of(big, hints.get("restroke_spur", 0.8))
         polys = [[(x, y) for x, y in p] for p in polys]
         xs = [x for p in polys for x, _ in p]
         ys = [y for p in polys for _, y in p]
@@ -41,7 +41,7 @@ def picture(cp, spec):
         polys = [[(x - x0, y - y0) for x, y in p] for p in polys]
         cov = render.stroke_polylines(polys, render.STEM, (h, w))
         return render.crop(cov, render.MARGIN)
-    return render.crop(render.glyph_coverage(text, int(render.EM * spec.get("scale", 1.0))), render.MARGIN)
+    return render.crop(render.glyph_coverage(text, int(render.EM * hints.get("scale", 1.0))), render.MARGIN)
 
 
 def polylines_of(cov, spur=0.8):
@@ -60,7 +60,7 @@ def graph_of(cov, spur_factor):
     return g
 
 
-def part_order(g, comps, spec):
+def part_order(g, comps, hints):
     def length(comp):
         return sum(g.edges[eid].length for eid in {e for n in comp for e in g.nodes[n].edges})
 
@@ -70,17 +70,17 @@ def part_order(g, comps, spec):
         return min(xs), min(ys), max(xs), max(ys)
 
     comps = [c for c in comps if any(g.nodes[n].edges for n in c)]
-    if spec.get("parts") == "top-down":
+    if hints.get("parts") == "top-down":
         return sorted(comps, key=lambda c: (box(c)[1], box(c)[0]))
     main = max(comps, key=length)
     rest = sorted((c for c in comps if c is not main), key=lambda c: (box(c)[1], box(c)[0]))
     return [main] + rest
 
 
-def route_part(g, comp, spec):
+def route_part(g, comp, hints):
     """The generator's own route of a part: from its leftmost head (the
     ring drawn first), else from an end point."""
-    hs = route.heads(g, comp, route.HEAD_MAX * spec.get("scale", 1.0))
+    hs = route.heads(g, comp, route.HEAD_MAX * hints.get("scale", 1.0))
     start = head = None
     if hs:
         start, head = min(hs, key=lambda t: (g.nodes[t[0]].x + 0.5 * g.nodes[t[0]].y))
@@ -115,18 +115,18 @@ def reversals_of(steps, marks):
     return out
 
 
-def make(cp, spec):
-    cov = picture(cp, spec)
+def make(cp, hints):
+    cov = picture(cp, hints)
     L = Letter(cp, cov)
     alpha = output.picture_alpha(cov)
     L.depth = skeleton.distance(2 * alpha.astype(int) >= int(alpha.max()))
-    g = graph_of(cov, spec.get("spur", 1.25))
-    for p in spec.get("split", ()):
+    g = graph_of(cov, hints.get("spur", 1.25))
+    for p in hints.get("split", ()):
         split(g, p)
-    comps = part_order(g, g.components(), spec)
-    if "strokes" in spec:
+    comps = part_order(g, g.components(), hints)
+    if "strokes" in hints:
         routed = []
-        for wps in spec["strokes"]:
+        for wps in hints["strokes"]:
             comp = min(comps, key=lambda c: min((g.nodes[n].x - wps[0][0]) ** 2 + (g.nodes[n].y - wps[0][1]) ** 2
                                                 for n in c))
             routed.append(route.follow(g, comp, wps))
@@ -135,7 +135,7 @@ def make(cp, spec):
             if eid not in drawn and e.length > 30:
                 L.notes.append("skeleton not drawn near %.0f,%.0f" % e.pts[len(e.pts) // 2])
     else:
-        routed = [steps for comp in comps for steps in route_part(g, comp, spec)]
+        routed = [steps for comp in comps for steps in route_part(g, comp, hints)]
     for steps in routed:
         pts, marks = route.stroke_points(steps)
         st = Stroke(pts, steps)

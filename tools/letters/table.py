@@ -73,7 +73,7 @@ HINTS = {
 }
 
 
-def spec(cp):
+def hints(cp):
     s = {}
     if cp in MARK_SCALE:
         s.update(restroke=True, scale=MARK_SCALE[cp])
