@@ -197,6 +197,34 @@ MARKS = {
 }
 
 
+# The initial-sound groups of the sound grouping game, in the order of
+# "minigame10.xml" when that file gives none: one group per initial sound and
+# consonant class. Clip "consonants/pronounce/<n>.mp3" says group n's sound as
+# the first syllable of its first letter's name (the consonant with sara o ang,
+# in its class's tone); clip 0 (a letter in no group) is the bare vowel.
+PRONOUNCE_GROUPS = [
+    "ก", "ขฃ", "คฅฆ", "ง", "จ", "ฉ", "ชฌ", "ซ", "ศษส", "ญย", "ฎด", "ฏต", "ฐถ", "ฑฒทธ",
+    "ณน", "บ", "ป", "ผ", "พภ", "ฝ", "ฟ", "ม", "ร", "ลฬ", "ว", "ห", "ฮ", "อ",
+]
+NO_GROUP = "?@:/M"
+
+
+def pronounce_groups():
+    """The first letter of each group, in the order of assets/minigame10.xml
+    when it is there (its `letter` records' `similars`), else PRONOUNCE_GROUPS."""
+    path = os.path.join(ROOT, "assets", "minigame10.xml")
+    if os.path.exists(path):
+        import xml.etree.ElementTree as ET
+        firsts = []
+        for e in ET.parse(path).getroot().iter("letter"):
+            similars = e.get("similars", "").replace(",", "").strip()
+            if similars:
+                firsts.append(similars[0])
+        if firsts:
+            return firsts
+    return [g[0] for g in PRONOUNCE_GROUPS]
+
+
 def run(args):
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -566,6 +594,19 @@ def main():
         jobs.append((NUMBERS[d], os.path.join(OUT, "letters", sha1(str(d)) + ".mp3")))
     for ch, name in MARKS.items():
         jobs.append((name, os.path.join(OUT, "letters", sha1(ch) + ".mp3")))
+    names = dict(CONSONANTS)
+    # the key words: "words/<n>.mp3" (record n of words.xml is consonant n's
+    # key word) and the same clip as "words/<sha1 of the word>.mp3"
+    import xml.etree.ElementTree as ET
+    for e in ET.parse(os.path.join(ROOT, "assets", "words.xml")).getroot().iter("word"):
+        cp = ord(e.get("label"))
+        word = names[cp].split("|", 1)[1].strip()
+        jobs.append((word, os.path.join(OUT, "words", "%s.mp3" % e.get("id"))))
+        jobs.append((word, os.path.join(OUT, "words", sha1(e.get("text")) + ".mp3")))
+    jobs.append((NO_GROUP, os.path.join(OUT, "consonants", "pronounce", "0.mp3")))
+    for n, first in enumerate(pronounce_groups(), 1):
+        jobs.append((names[ord(first)].split("|", 1)[0].strip(),
+                     os.path.join(OUT, "consonants", "pronounce", "%d.mp3" % n)))
     only = sys.argv[1:]
     made = 0
     for name, dest in jobs:
