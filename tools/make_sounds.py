@@ -28,7 +28,7 @@ import numpy as np
 import scipy.signal
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_voices import decode, limit, loudness, write_wav  # noqa: E402
+from make_voices import limit, loudness, write_wav  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "sounds")
@@ -378,6 +378,42 @@ def render_score(path):
 
 # --- level, encode, check ---------------------------------------------------
 
+_MIXER = None
+
+
+def mixer_decode(path):
+    """The file as the app's mixer decodes it (SDL2_mixer through ctypes,
+    opened as engine/audio opens it: 44.1 kHz, 16 bit, stereo; folded to mono),
+    at RATE. Short MP3 clips come out with the encoder's padding, which other
+    decoders cut off; the loudness of a clip is what the app plays."""
+    global _MIXER
+    import ctypes
+    if _MIXER is None:
+        os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
+        sdl = ctypes.CDLL("libSDL2-2.0.so.0")
+        mix = ctypes.CDLL("libSDL2_mixer-2.0.so.0")
+        sdl.SDL_Init(0x10)
+        if mix.Mix_OpenAudio(44100, 0x8010, 2, 1024) != 0:
+            sys.exit("make_sounds: SDL2_mixer does not open")
+
+        class Chunk(ctypes.Structure):
+            _fields_ = [("allocated", ctypes.c_int), ("abuf", ctypes.POINTER(ctypes.c_int16)),
+                        ("alen", ctypes.c_uint32), ("volume", ctypes.c_uint8)]
+        sdl.SDL_RWFromFile.restype = ctypes.c_void_p
+        mix.Mix_LoadWAV_RW.restype = ctypes.POINTER(Chunk)
+        mix.Mix_LoadWAV_RW.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        mix.Mix_FreeChunk.argtypes = [ctypes.POINTER(Chunk)]
+        _MIXER = (sdl, mix)
+    sdl, mix = _MIXER
+    chunk = mix.Mix_LoadWAV_RW(sdl.SDL_RWFromFile(path.encode(), b"rb"), 1)
+    if not chunk:
+        sys.exit("make_sounds: the mixer cannot read " + path)
+    n = chunk.contents.alen // 2
+    x = np.ctypeslib.as_array(chunk.contents.abuf, shape=(n,)).astype(np.float64) / 32768.0
+    mix.Mix_FreeChunk(chunk)
+    x = (x[0::2] + x[1::2]) / 2
+    return scipy.signal.resample_poly(x, 1, 2)[: int(len(x) / 2)] if RATE * 2 == 44100 else x
+
 def level(x, target):
     gain = 10 ** ((target - loudness(x, RATE)) / 20)
     for _ in range(10):
@@ -390,19 +426,21 @@ def level(x, target):
 
 
 def write(x, rel, target, kbps):
+    """Levels, encodes (MP3, or 16-bit WAV for a ".wav" name) and checks the
+    file as the mixer decodes it, encoding again with the gain put right."""
     dest = os.path.join(OUT, rel)
     os.makedirs(os.path.dirname(dest), exist_ok=True)
-    if rel.endswith(".wav"):
-        write_wav(dest, level(x, target), RATE)
-        return
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "level.wav")
         aim = target
         for _ in range(8):
-            write_wav(wav, level(x, aim), RATE)
-            subprocess.run(["lame", "--silent", "-m", "m", "-b", str(kbps), "--resample", "22.05", wav, dest],
-                           check=True)
-            off = target - loudness(decode(dest), RATE)
+            if rel.endswith(".wav"):
+                write_wav(dest, level(x, aim), RATE)
+            else:
+                write_wav(wav, level(x, aim), RATE)
+                subprocess.run(["lame", "--silent", "-m", "m", "-b", str(kbps), "--resample", "22.05", wav, dest],
+                               check=True)
+            off = target - loudness(mixer_decode(dest), RATE)
             if abs(off) < ENCODED_LU:
                 return
             aim += off
@@ -411,7 +449,7 @@ def write(x, rel, target, kbps):
 
 def measure(paths):
     for p in paths:
-        x = decode(p)
+        x = mixer_decode(p)
         print("%s: %.2f LUFS, peak %.1f dBFS, %.2f s" % (p, loudness(x, RATE), 20 * math.log10(np.max(np.abs(x))),
                                                          len(x) / RATE))
 
