@@ -70,8 +70,24 @@ const std::vector<const SheetData*>& consonants512Parts() {
   return parts;
 }
 
+const SheetData& avatars() {
+  static const SheetData d("sprites.avatars", "sprites/avatars.png", 128, 6, {1, 2, 3, 4, 5, 6});
+  return d;
+}
+
+const SheetData& zozuzadegang() {
+  static const SheetData d("sprites.zozuzadegang", "sprites/zozuzadegang.png", 256, 7, {1, 2, 3, 4, 5, 6, 7});
+  return d;
+}
+
+const SheetData& consonants() {
+  static const SheetData d("sprites.consonants", "sprites/consonants.png", 128, 8, allConsonants());
+  return d;
+}
+
 const SheetData* sheetDataModule(std::string_view name) {
-  for (const SheetData* d : {&consonants256(), &consonants512_1(), &consonants512_2(), &consonants512_3()}) {
+  for (const SheetData* d : {&consonants256(), &consonants512_1(), &consonants512_2(), &consonants512_3(), &avatars(),
+                             &zozuzadegang(), &consonants()}) {
     if (d->name() == name) return d;
   }
   return nullptr;

@@ -65,6 +65,14 @@ const SheetData& consonants512_2();
 const SheetData& consonants512_3();
 // The three 512 px parts in order.
 const std::vector<const SheetData*>& consonants512Parts();
+// The game's character sheets, in the same layout, their frames numbered from
+// 1 (frameIndex "1".."n"): "sprites/avatars.png" (the six avatar faces,
+// 128 px in one row) and "sprites/zozuzadegang.png" (the seven animal friends
+// standing, 256 px in one row); and "sprites/consonants.png", the 44 key
+// pictures at 128 px in rows of 8, in alphabet order (frameIndex by code point).
+const SheetData& avatars();
+const SheetData& zozuzadegang();
+const SheetData& consonants();
 // A sheet-data module by its name ("sprites.consonants512_2"), or null.
 const SheetData* sheetDataModule(std::string_view name);
 // The 256 px sheet's description (a plain function of that module).

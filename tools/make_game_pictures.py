@@ -129,9 +129,29 @@ def m_home(c):
 
 
 def m_reset(c):
-    c.set_line_width(9)
-    c.arc_negative(48, 50, 20, -0.65 * math.pi, 0.95 * math.pi - 2 * math.pi); c.stroke()
-    poly(c, [(26, 18), (42, 32), (22, 40)]); c.fill()
+    # the refresh arrow turned the other way: back to the start
+    c.save(); c.translate(96, 0); c.scale(-1, 1)
+    m_refresh(c)
+    c.restore()
+
+
+def m_person_plus(c):
+    ellipse(c, 40, 36, 13, 13); c.fill()
+    c.arc(40, 76, 24, math.pi, 2 * math.pi); c.fill()
+    c.set_line_width(7); c.move_to(72, 26); c.line_to(72, 50); c.move_to(60, 38); c.line_to(84, 38); c.stroke()
+
+
+def m_link(c):
+    c.set_line_width(8)
+    c.save(); c.translate(48, 48); c.rotate(-math.pi / 4)
+    rrect(c, -30, -10, 34, 20, 10); c.stroke()
+    rrect(c, -4, -10, 34, 20, 10); c.stroke()
+    c.restore()
+
+
+def m_bag(c):
+    rrect(c, 22, 34, 52, 42, 8); c.fill()
+    c.set_line_width(6); c.arc(48, 34, 12, math.pi, 2 * math.pi); c.stroke()
 
 
 def m_camera(c):
@@ -557,24 +577,26 @@ def lcg(seed):
     return nxt
 
 
-# The seven letter maps: sky, far and near hills, the path, a feature.
+# The seven letter maps: sky top and bottom, far and near land, the path, the theme.
 MAPS = [
-    ("bfe7f7", "e8f7fd", "a5d66f", "8bc34a", "fff3c4", "flowers"),     # 1 meadow
-    ("ffe0b2", "fff8e1", "ffcc80", "81d4fa", "fff3c4", "beach"),       # 2 beach and sea
-    ("c5e1a5", "f1f8e9", "66bb6a", "43a047", "d7ccc8", "forest"),      # 3 forest
-    ("b3e5fc", "e1f5fe", "c5e1a5", "dce775", "ffe0b2", "farm"),        # 4 farm fields
-    ("b2dfdb", "e0f2f1", "80cbc4", "4db6ac", "fff9c4", "river"),       # 5 river
-    ("d1c4e9", "ede7f6", "b0bec5", "90a4ae", "f5f5f5", "mountains"),   # 6 mountains
-    ("283593", "5c6bc0", "3949ab", "303f9f", "9fa8da", "night"),       # 7 starry night
+    ("9fd8f2", "e3f4fb", "a5d66f", "8bc34a", "fff3c4", "meadow"),      # 1 meadow with flowers
+    ("9fd8f2", "e3f4fb", "4fc3f7", "ffe0b2", "fff8e1", "beach"),       # 2 beach by the sea
+    ("b9e3c6", "eef8f0", "66bb6a", "43a047", "d7ccc8", "forest"),      # 3 forest
+    ("9fd8f2", "e3f4fb", "c5e1a5", "dce775", "ffe0b2", "farm"),        # 4 farm fields
+    ("9fd8f2", "e3f4fb", "80cbc4", "66bb6a", "fff9c4", "river"),       # 5 river
+    ("c5cae9", "eef0fa", "b0bec5", "a5b8a0", "f5f5f5", "mountains"),   # 6 mountains
+    ("1a237e", "3949ab", "283593", "2c387e", "9fa8da", "night"),       # 7 starry night
 ]
+HORIZON = 0.2   # of the height: the sky above, the land (where the eggs lie) below
 
 
 def path_points(w, h, seed):
+    """The path from the bottom up to near the horizon, swinging gently."""
     rnd = lcg(seed)
     pts = []
-    for i in range(9):
-        y = h * (0.93 - i * 0.105)
-        x = w * (0.5 + (0.3 if i % 2 else -0.3) * (0.7 + 0.3 * rnd()))
+    for i in range(8):
+        y = h * (0.97 - i * (0.97 - HORIZON - 0.08) / 7)
+        x = w * (0.5 + (0.2 if i % 2 else -0.2) * (0.8 + 0.2 * rnd()))
         pts.append((x, y))
     return pts
 
@@ -589,66 +611,81 @@ def winding_path(c, pts, width, colour):
 
 
 def map_picture(rel, n, w, h):
-    top, bottom, far, near, road, feature = MAPS[n - 1]
+    top, bottom, far, near, road, theme = MAPS[n - 1]
     s, c = surface(w, h)
-    sky(c, w, h, top, bottom)
+    hz = h * HORIZON
+    sky(c, w, hz + 40, top, bottom)
     rnd = lcg(n)
-    if feature == "night":
-        for i in range(60):
-            star_path(c, w * rnd(), h * 0.5 * rnd(), 3 + 4 * rnd(), 1.5); fill(c, "fff59d", 0.6 + 0.4 * rnd())
-        ellipse(c, w * 0.78, h * 0.1, 50, 50); fill(c, "fff9c4")
-        ellipse(c, w * 0.75, h * 0.09, 44, 44); fill(c, top)
+    if theme == "night":
+        for i in range(40):
+            star_path(c, w * rnd(), hz * rnd(), 2 + 4 * rnd(), 1.2); fill(c, "fff59d", 0.6 + 0.4 * rnd())
+        ellipse(c, w * 0.8, hz * 0.4, 34, 34); fill(c, "fff9c4")
+        ellipse(c, w * 0.78, hz * 0.37, 30, 30); fill(c, top)
     else:
-        ellipse(c, w * 0.82, h * 0.08, 46, 46); fill(c, "fff176")
-        for i in range(4):
-            soft_cloud(c, w * (0.08 + 0.22 * i) + 40 * rnd(), h * (0.06 + 0.1 * rnd()), 1.0 + 0.5 * rnd())
-    if feature == "mountains":
-        for i, (x, hh, col) in enumerate(((0.2, 0.32, "9575cd"), (0.55, 0.4, "7e57c2"), (0.9, 0.3, "9575cd"))):
-            poly(c, [(w * (x - 0.35), h * 0.55), (w * x, h * (0.55 - hh)), (w * (x + 0.35), h * 0.55)]); fill(c, col)
-            poly(c, [(w * x, h * (0.55 - hh)), (w * (x - 0.07), h * (0.55 - hh * 0.78)),
-                     (w * (x + 0.07), h * (0.55 - hh * 0.78))]); fill(c, WHITE)
-    hill(c, w, h, h * 0.42, h * 0.04, far, n * 0.7, 2.0)
-    if feature == "beach":
-        c.rectangle(0, h * 0.36, w, h * 0.2); fill(c, near)
-        for i in range(8):
-            y = h * (0.38 + 0.02 * i)
-            c.set_line_width(3); c.set_source_rgba(1, 1, 1, 0.5)
-            c.move_to(w * 0.1 * (i % 3), y); c.line_to(w * (0.2 + 0.1 * (i % 3)), y); c.stroke()
-        hill(c, w, h, h * 0.55, h * 0.015, "ffe0b2", 0.3, 3.0)
-    else:
-        hill(c, w, h, h * 0.55, h * 0.03, near, n * 1.3, 1.2)
-    if feature == "river":
-        c.set_line_width(w * 0.12); c.set_source_rgba(*hexrgb("4fc3f7"))
-        c.move_to(-20, h * 0.62); c.curve_to(w * 0.3, h * 0.58, w * 0.6, h * 0.72, w + 20, h * 0.66); c.stroke()
-        c.set_line_width(4); c.set_source_rgba(1, 1, 1, 0.6)
-        c.move_to(w * 0.2, h * 0.615); c.line_to(w * 0.3, h * 0.61); c.stroke()
-        c.move_to(w * 0.62, h * 0.685); c.line_to(w * 0.72, h * 0.69); c.stroke()
-    if feature == "farm":
+        ellipse(c, w * 0.84, hz * 0.36, 30, 30); fill(c, "fff176")
+        for i in range(3):
+            soft_cloud(c, w * (0.06 + 0.3 * i) + 30 * rnd(), hz * (0.3 + 0.3 * rnd()), 0.8 + 0.3 * rnd())
+    if theme == "mountains":
+        for x, hh, col in ((0.18, 0.13, "9575cd"), (0.52, 0.17, "7e57c2"), (0.86, 0.12, "9575cd")):
+            poly(c, [(w * (x - 0.3), hz + 10), (w * x, hz - h * hh + 10), (w * (x + 0.3), hz + 10)]); fill(c, col)
+            poly(c, [(w * x, hz - h * hh + 10), (w * (x - 0.06), hz - h * hh * 0.7 + 10),
+                     (w * (x + 0.06), hz - h * hh * 0.7 + 10)]); fill(c, WHITE)
+    if theme == "beach":
+        c.rectangle(0, hz, w, h * 0.1); fill(c, far)            # the sea along the top
+        c.set_line_width(3); c.set_source_rgba(1, 1, 1, 0.55)
         for i in range(6):
-            c.set_line_width(10); c.set_source_rgba(*hexrgb("c0ca33", 0.6))
-            c.move_to(0, h * (0.62 + 0.06 * i)); c.line_to(w, h * (0.6 + 0.06 * i)); c.stroke()
+            y = hz + h * 0.015 * (i + 1)
+            x0 = w * (0.1 + 0.3 * ((i * 7) % 3))
+            c.move_to(x0, y); c.line_to(x0 + w * 0.15, y); c.stroke()
+        hill(c, w, h, hz + h * 0.1, h * 0.01, near, 0.3, 3.0)
+    else:
+        hill(c, w, h, hz + 6, h * 0.015, far, n * 0.7, 2.0)
+        hill(c, w, h, hz + h * 0.07, h * 0.02, near, n * 1.3, 1.2)
+    if theme == "farm":
+        c.set_line_width(10); c.set_source_rgba(*hexrgb("c0ca33", 0.5))
+        for i in range(9):
+            y = hz + h * (0.12 + 0.09 * i)
+            c.move_to(0, y); c.line_to(w, y - h * 0.02); c.stroke()
+    if theme == "river":
+        c.set_line_width(w * 0.1); c.set_source_rgba(*hexrgb("4fc3f7"))
+        c.move_to(-20, h * 0.58); c.curve_to(w * 0.3, h * 0.54, w * 0.6, h * 0.66, w + 20, h * 0.62); c.stroke()
+        c.set_line_width(4); c.set_source_rgba(1, 1, 1, 0.6)
+        c.move_to(w * 0.12, h * 0.57); c.line_to(w * 0.22, h * 0.565); c.stroke()
+        c.move_to(w * 0.7, h * 0.64); c.line_to(w * 0.8, h * 0.645); c.stroke()
     pts = path_points(w, h, n)
-    winding_path(c, pts, 46, shade(road, 0.9))
-    winding_path(c, pts, 36, road)
+    winding_path(c, pts, 50, shade(road, 0.88))
+    winding_path(c, pts, 40, road)
+    along = []      # points along the drawn curves, to keep the scenery off the path
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        my = (y0 + y1) / 2
+        for k in range(21):
+            t = k / 20
+            u = 1 - t
+            along.append((u ** 3 * x0 + 3 * u * u * t * x0 + 3 * u * t * t * x1 + t ** 3 * x1,
+                          u ** 3 * y0 + 3 * u * u * t * my + 3 * u * t * t * my + t ** 3 * y1))
     # scenery along the sides, kept off the path
-    for i in range(26):
-        x, y = w * rnd(), h * (0.5 + 0.5 * rnd())
-        if min(math.hypot(x - px, y - py) for px, py in pts) < 70:
+    spots = sorted(((w * rnd(), hz + h * 0.1 + (h - hz - h * 0.1) * rnd()) for _ in range(40)), key=lambda p: p[1])
+    for i, (x, y) in enumerate(spots):
+        # the base and the crown of a tree both stay clear of the path
+        if min(min(math.hypot(x - px, y - py), math.hypot(x - px, y - 50 - py)) for px, py in along) < 62:
             continue
-        if feature in ("forest", "meadow", "farm", "river", "mountains"):
-            if i % 3 == 0:
-                tree(c, x, y, 0.9 + 0.4 * rnd(), "66bb6a" if feature != "forest" else "2e7d32")
+        if theme == "river" and abs(y - h * (0.58 + 0.04 * math.sin(math.pi * x / w))) < h * 0.06:
+            continue
+        if theme in ("forest", "meadow", "farm", "river", "mountains"):
+            if i % 3 == 0 or theme == "forest":
+                tree(c, x, y, 0.8 + 0.4 * rnd(), "2e7d32" if theme == "forest" else "66bb6a")
             else:
                 flower(c, x, y, 1.0, ("f48fb1", "ffffff", "ce93d8", "fff176")[i % 4])
-        elif feature == "flowers":
-            flower(c, x, y, 1.2, ("f48fb1", "ffffff", "ce93d8", "ff8a65")[i % 4])
-        elif feature == "beach":
+        elif theme == "beach":
             if i % 4 == 0:
                 star_path(c, x, y, 12, 5); fill(c, "ff8a65")
             else:
                 ellipse(c, x, y, 7, 4); fill(c, "ffffff", 0.8)
-        elif feature == "night":
-            tree(c, x, y, 1.0, "1a237e", "0d1442")
+        elif theme == "night":
+            if i % 3 == 0:
+                tree(c, x, y, 1.0, "1a237e", "0d1442")
+            else:
+                ellipse(c, x, y, 3, 3); fill(c, "fff59d", 0.8)   # fireflies
     save(s, rel)
 
 
@@ -682,8 +719,10 @@ def egg(rel, colour, size=(96, 120)):
     s, c = surface(w, h)
     def shape(dx=0, dy=0):
         c.move_to(w / 2 + dx, 4 + dy)
-        c.curve_to(w * 0.95 + dx, 4 + dy, w * 0.98 + dx, h - 6 + dy, w / 2 + dx, h - 4 + dy)
-        c.curve_to(w * 0.02 + dx, h - 6 + dy, w * 0.05 + dx, 4 + dy, w / 2 + dx, 4 + dy)
+        c.curve_to(w * 0.8 + dx, 4 + dy, w - 4 + dx, h * 0.4 + dy, w - 4 + dx, h * 0.62 + dy)
+        c.curve_to(w - 4 + dx, h * 0.86 + dy, w * 0.76 + dx, h - 5 + dy, w / 2 + dx, h - 5 + dy)
+        c.curve_to(w * 0.24 + dx, h - 5 + dy, 4 + dx, h * 0.86 + dy, 4 + dx, h * 0.62 + dy)
+        c.curve_to(4 + dx, h * 0.4 + dy, w * 0.2 + dx, 4 + dy, w / 2 + dx, 4 + dy)
         c.close_path()
     shape(0, 3); fill(c, "000000", 0.15)
     shape(); fill(c, colour)
@@ -730,11 +769,16 @@ def logo_pictures():
     ellipse(c, 128, 128, 124, 124); fill(c, "e3f2fd")
     c.set_line_width(16); c.set_source_rgba(*hexrgb("4fc3f7"))
     c.move_to(30, 170); c.curve_to(80, 150, 170, 200, 226, 170); c.stroke()
-    c.set_line_width(14); c.set_source_rgba(*hexrgb("8d6e63"))
-    c.arc(128, 176, 70, math.pi * 1.1, math.pi * 1.9); c.stroke()
-    for x in (84, 128, 172):
-        c.move_to(x, 176 - math.sqrt(max(0, 70 ** 2 - (x - 128) ** 2))); c.line_to(x, 150); c.stroke()
-    tree(c, 70, 112, 1.3, "66bb6a"); tree(c, 190, 108, 1.1, "81c784")
+    tree(c, 62, 130, 1.3, "66bb6a"); tree(c, 196, 124, 1.1, "81c784")
+    # an arched bridge over the brook: deck and railing on a stone arch
+    c.move_to(40, 178); c.curve_to(70, 110, 186, 110, 216, 178); c.line_to(196, 178)
+    c.curve_to(172, 138, 84, 138, 60, 178); c.close_path(); fill(c, "a1887f")
+    c.set_line_width(8); c.set_source_rgba(*hexrgb("6d4c41"))
+    c.move_to(44, 150); c.curve_to(76, 100, 180, 100, 212, 150); c.stroke()
+    c.set_line_width(5)
+    for x in (70, 100, 128, 156, 186):
+        y = 178 - 0.0072 * (x - 128) ** 2 - 52
+        c.move_to(x, y + 28); c.line_to(x, y); c.stroke()
     save(s, "images/tollbrook.png")
     loading_background("images/loader/loadingbg.png", 640, 1136)
     loading_background("images/loader/loadingbg@ipad.png", 768, 1024)
@@ -794,14 +838,15 @@ def menu_pictures():
     icon("images/menuscene/like-button.png", 64, 64, "ec407a", m_thumb)
     icon("images/menuscene/rate-button.png", 64, 64, GOLD, m_star)
     s, c = surface(160, 160)
-    rrect(c, 0, 0, 160, 160, 34); fill(c, SKY)
+    rrect(c, 0, 4, 160, 156, 34); fill(c, "000000", 0.15)
+    rrect(c, 0, 0, 160, 154, 34); fill(c, WHITE)
     for i in range(5):
-        star_path(c, 24 + i * 28, 120, 13, 5.5); fill(c, GOLD)
-    c.save(); c.translate(30, 8); chick_logo(c, 100); c.restore()
+        star_path(c, 24 + i * 28, 124, 13, 5.5); fill(c, GOLD)
+    c.save(); c.translate(30, 4); chick_logo(c, 100); c.restore()
     save(s, "images/menuscene/rate-zozuzade.png")
     s, c = surface(200, 60)
     rrect(c, 0, 0, 200, 60, 12); fill(c, "263238")
-    poly(c, [(18, 14), (18, 46), (46, 30)]); fill(c, "66bb6a")
+    mark_in(c, m_bag, 32, 30, 44, "66bb6a")       # the app store's rating
     for i in range(5):
         star_path(c, 70 + i * 26, 30, 11, 4.6); fill(c, GOLD)
     save(s, "images/rate-google.png")
@@ -820,7 +865,7 @@ def button_pictures():
     bare("images/buttons/forward-arrow.png", 48, 48, m_forward, INK)
     bare("images/buttons/forward-arrow-large.png", 96, 96, m_forward, INK)
     disc("images/buttons/refresh-btn.png", 64, "26a69a", m_refresh)
-    disc("images/buttons/reload-button.png", 80, "42a5f5", m_reset)
+    disc("images/buttons/reload-button.png", 80, "42a5f5", m_refresh)
     disc("images/buttons/share-facebook.png", 96, FB_BLUE, m_share)
     disc("images/buttons/langmenu-big.png", 128, "5c6bc0", m_globe)
     disc("images/buttons/home-big.png", 128, "ffa726", m_home)
@@ -831,8 +876,16 @@ def button_pictures():
     disc("images/buttons/next-big.png", 128, GREEN, m_next)
     disc("images/buttons/global-mode-button.png", 72, "26a69a", m_globe)
     disc("images/buttons/facebook-mode-button.png", 72, FB_BLUE, m_friends)
-    pill("images/buttons/invite-button.png", 220, 64, FB_BLUE, None, mark=m_plus)
-    pill("images/buttons/connect-with-fb.png", 300, 72, FB_BLUE, None, mark=m_friends)
+    disc("images/buttons/invite-button.png", 96, FB_BLUE, m_person_plus)
+    s, c = surface(200, 72)                       # the game and the social network, linked
+    rrect(c, 0, 4, 200, 68, 33); fill(c, shade(FB_BLUE, 0.8))
+    rrect(c, 0, 0, 200, 66, 33); fill(c, FB_BLUE)
+    ellipse(c, 33, 33, 27, 27); fill(c, WHITE)
+    c.save(); c.translate(12, 12); chick_logo(c, 42); c.restore()
+    mark_in(c, m_link, 100, 33, 46)
+    ellipse(c, 167, 33, 27, 27); fill(c, WHITE, 0.25)
+    mark_in(c, m_friends, 167, 33, 42)
+    save(s, "images/buttons/connect-with-fb.png")
     black_button("images/chant-button3.png", m_note, 96)
 
 
@@ -1042,7 +1095,7 @@ def board_pictures():
     c.move_to(150, 150); c.line_to(185, 90); c.stroke()
     c.move_to(50, 150); c.line_to(30, 180); c.stroke()
     save(s, "images/chicken-hand-up.png")
-    pill("images/share-button.png", 240, 72, FB_BLUE, None, mark=m_share)
+    disc("images/share-button.png", 96, FB_BLUE, m_share)
     # quest diary
     panel("images/diaryquest/bg.png", 600, 760, "a1887f", 30, "fff8e1", 16)
     icon("images/diaryquest/icon.png", 72, 72, "26a69a", m_check, radius=16)

@@ -26,6 +26,7 @@
 #include "foundation/sound_player.h"
 #include "foundation/xml_loader.h"
 #include "modules/sprite_helper.h"
+#include "sprites/consonant_sheets.h"
 #include "tests/support/harness.h"
 #include "tests/support/speech_measure.h"
 
@@ -165,6 +166,20 @@ TEST_F(GamePack, EverySheetCutsIntoTheFramesOfItsTable) {
       continue;
     }
     EXPECT_EQ(sheet->numFrames(), frames) << e.path;
+    // where the app has a sheet-data module for it, the module and the table agree
+    if (const auto* module = sprites::sheetDataModule("sprites." + stem)) {
+      const auto& d = module->getSheet();
+      EXPECT_EQ(d.sheetContentWidth, o.sheetContentWidth) << e.path;
+      EXPECT_EQ(d.sheetContentHeight, o.sheetContentHeight) << e.path;
+      ASSERT_EQ(d.frames.size(), o.frames.size()) << e.path;
+      for (std::size_t i = 0; i < d.frames.size(); ++i)
+        EXPECT_TRUE(d.frames[i].x == o.frames[i].x && d.frames[i].y == o.frames[i].y &&
+                    d.frames[i].width == o.frames[i].width && d.frames[i].height == o.frames[i].height)
+            << e.path << " frame " << i + 1;
+      auto still = vsprite::New(stem);
+      ASSERT_TRUE(still) << e.path;
+      EXPECT_EQ(still->sheet->numFrames(), frames) << e.path;
+    }
     // the table describes the picture as it is: no frame outside it
     auto whole = engine::Image::make(e.path);
     ASSERT_TRUE(whole);

@@ -44,7 +44,8 @@ TEST(ConsonantSheets, FrameNumbersByCodePoint) {
       {"sprites.consonants512_3", "3620", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(mod(c.module).getFrameIndex(c.name), c.frame) << c.module << " " << c.name;
-  EXPECT_EQ(sprites::sheetDataModule("sprites.consonants"), nullptr);
+  EXPECT_EQ(sprites::sheetDataModule("sprites.consonants1024"), nullptr);
+  EXPECT_EQ(sprites::sheetDataModule("sprites.consonants")->getSheet().frames.size(), 44u);  // the game's small sheet
 }
 
 TEST(ConsonantSheets, EveryConsonantInExactlyOneLargePart) {
