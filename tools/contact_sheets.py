@@ -6,7 +6,8 @@ Run from the repository root:  tools/contact_sheets.py [group...]
 Writes build/contact/<group>.png (under the build directory: never
 committed). Each picture sits in a cell on a mid-grey ground, so that white
 marks and dark ones both show, with its name and pixel size under it; a
-picture larger than its cell is scaled down to fit. A missing picture shows
+picture larger than its cell is scaled down to fit, a strip of square frames
+shows its first frame (its size stays in the label). A missing picture shows
 as a red cell. Sound groups are skipped.
 """
 import os
@@ -57,6 +58,10 @@ def sheet(name, paths, cell=220, cols=6):
                 img = cairo.ImageSurface.create_from_png(path)
             rrect(c, x + 6, y + 6, cell - 12, cell - 12, 10); fill(c, "8a8a8a")
             w, h = img.get_width(), img.get_height()
+            if w >= 8 * h:                # a strip of square frames: its first frame
+                first, fc = surface(h, h)
+                fc.set_source_surface(img, 0, 0); fc.paint()
+                img = first
             if w <= cell - 20 and h <= cell - 50:      # shown at its own size
                 c.set_source_surface(img, x + (cell - w) / 2, y + 10 + (cell - 50 - h) / 2); c.paint()
             else:

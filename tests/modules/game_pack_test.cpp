@@ -250,3 +250,17 @@ TEST_F(GamePack, EachTrackRepeatsFromItsLoopPointWithoutAGap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The install is the two programs and the resource directory, under 50 MB in
+// all; the resource directory keeps 40 MB of that, the rest is for the programs.
+TEST(GamePackSize, TheResourceDirectoryFitsTheInstall) {
+  std::uintmax_t total = 0;
+  for (const auto& e : fs::recursive_directory_iterator(kAssets))
+    if (e.is_regular_file()) total += e.file_size();
+  std::printf("assets: %.1f MB\n", static_cast<double>(total) / (1024 * 1024));
+  EXPECT_LT(total, 40u * 1024 * 1024);
+}
+
+}  // namespace
