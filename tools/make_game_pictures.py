@@ -784,12 +784,12 @@ def logo_pictures():
     loading_background("images/loader/loadingbg@ipad.png", 768, 1024)
     for L in ("", "2"):
         font = lang_font(L)
-        s, c = surface(560, 360)
-        rrect(c, 0, 6, 560, 354, 30); fill(c, "000000", 0.15)
-        rrect(c, 0, 0, 560, 350, 30); fill(c, "fff8e1")
-        c.save(); c.translate(30, 40); chick_logo(c, 180); c.restore()
-        text(c, "สวัสดีจ้ะ" if not L else "Hello!", font, 54, 370, 110, "ef6c00", max_w=300)
-        text(c, "มาฝึกเขียนกัน" if not L else "Let's write Thai", font, 34, 370, 190, "636363", max_w=300)
+        s, c = surface(560, 260)
+        rrect(c, 0, 6, 560, 254, 30); fill(c, "000000", 0.15)
+        rrect(c, 0, 0, 560, 250, 30); fill(c, "fff8e1")
+        c.save(); c.translate(30, 32); chick_logo(c, 180); c.restore()
+        text(c, "สวัสดีจ้ะ" if not L else "Hello!", font, 54, 370, 95, "ef6c00", max_w=300)
+        text(c, "มาฝึกเขียนกัน" if not L else "Let's write Thai", font, 34, 370, 165, "636363", max_w=300)
         save(s, "images/welcome%s.png" % L)
 
 
@@ -813,7 +813,7 @@ def menu_pictures():
             rrect(c, 4, 4, 112, 112, 30); fill(c, face)
             mark_in(c, mark, 60, 60, 72)
             rrect(c, 0, 112, 120, 36, 18); fill(c, WHITE, 0.92)
-            text(c, th if not L else en, font, 20, 60, 130, shade(face, 0.7), max_w=108)
+            text(c, th if not L else en, font, 20, 60, 130, shade(face, 0.7), max_w=100)
             save(s, "images/menuscene/%s%s.png" % (name, L))
         pill("images/menuscene/ranking-menu%s.png" % L, 300, 80, "5c6bc0", "อันดับ" if not L else "Ranking", font,
              m_trophy)
@@ -827,12 +827,12 @@ def menu_pictures():
         s, c = surface(600, 160)
         rrect(c, 0, 0, 600, 160, 30); fill(c, "fff8e1")
         for i, mark in enumerate((m_pen, m_star, m_trophy)):
-            ellipse(c, 90 + i * 210, 70, 44, 44); fill(c, ("42a5f5", GOLD, "5c6bc0")[i])
-            mark_in(c, mark, 90 + i * 210, 70, 56)
+            ellipse(c, 110 + i * 190, 66, 42, 42); fill(c, ("42a5f5", GOLD, "5c6bc0")[i])
+            mark_in(c, mark, 110 + i * 190, 66, 54)
         caption = ("เขียนตามลูกศร", "เก็บดาว", "ขึ้นอันดับ") if not L else ("Follow the arrows", "Collect stars",
                                                                            "Climb the ranks")
         for i, t in enumerate(caption):
-            text(c, t, font, 20, 90 + i * 210, 136, "636363", max_w=190)
+            text(c, t, font, 20, 110 + i * 190, 134, "636363", max_w=170)
         save(s, "images/instruction%s.png" % L)
     icon("images/like-button.png", 64, 64, "ec407a", m_thumb)
     icon("images/menuscene/like-button.png", 64, 64, "ec407a", m_thumb)
