@@ -143,7 +143,9 @@ def fx_hightom():
 def fx_negative():
     def buzz(f, dur):
         ph = 2 * np.pi * f * t_axis(dur)
-        return lowpass(np.sign(np.sin(ph)) * 0.6 + np.sin(ph), 1500) * env(dur, 0.005, None, 0.03)
+        # a soft square: its odd harmonics up to 1.5 kHz over the fundamental
+        square = sum(np.sin(k * ph) / k for k in range(1, int(1500 / f) + 1, 2))
+        return (0.6 * square + np.sin(ph)) * env(dur, 0.005, None, 0.03)
     return at([(0.0, buzz(311, 0.16)), (0.2, buzz(233, 0.26))], 0.5)
 
 
@@ -180,7 +182,8 @@ def fx_rooster():
     parts = []
     for k, (start, dur, f0, f1) in enumerate(calls):
         ph = sweep(f0, f1, dur, "lin") + 0.04 * np.sin(2 * np.pi * 7 * t_axis(dur))
-        saw = 2 * ((ph / (2 * np.pi)) % 1.0) - 1
+        # a sawtooth made of its harmonics below 10 kHz, so that none folds back
+        saw = sum(np.sin(k * ph) / k for k in range(1, int(10000 / max(f0, f1)) + 1))
         voice = band(saw, 900, 1400) + 0.6 * band(saw, 2400, 3200)
         parts.append((start, voice * env(dur, 0.02, None, 0.06)))
     return at(parts, 1.2)
