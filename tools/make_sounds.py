@@ -450,6 +450,30 @@ def write(x, rel, target, kbps):
     sys.exit("make_sounds: %s is %.2f LU off its loudness after encoding" % (rel, -off))
 
 
+def write_track(rel, target, kbps):
+    """A track whose decoded length is the score's, or as near to it as the
+    mixer allows: SDL2_mixer drops the last 512 samples of some MP3s (which
+    ones depends on where the last frame ends), so the track goes on past its
+    end with the music that follows the loop point (what the repeat plays),
+    by the amount that brings the mixer's copy closest to the score's length.
+    The seam is then off by that difference (printed: about 9 ms at most)."""
+    x, loop_at = render_score(os.path.join(SCORES, os.path.basename(rel)[:-4] + ".score"))
+    n, loop_i = len(x), int(round(loop_at * RATE))
+    dest = os.path.join(OUT, rel)
+    best = None
+    for extra in range(0, 1152, 32):
+        write(np.concatenate([x, x[loop_i:loop_i + extra]]), rel, target, kbps)
+        off = len(mixer_decode(dest)) - n
+        if best is None or abs(off) < abs(best[1]):
+            best = (extra, off)
+        if abs(off) <= 32:
+            break
+    if best[0] != extra:
+        write(np.concatenate([x, x[loop_i:loop_i + best[0]]]), rel, target, kbps)
+    print("%s: the mixer's copy is %+d samples (%+.1f ms) off the score's length"
+          % (rel, best[1], 1000.0 * best[1] / RATE))
+
+
 def measure(paths):
     for p in paths:
         x = mixer_decode(p)
@@ -471,7 +495,10 @@ def main():
     for rel, fn, target, kbps in jobs:
         if only and not any(o in rel for o in only):
             continue
-        write(fn(), rel, target, kbps)
+        if rel.startswith("songs/"):
+            write_track(rel, target, kbps)
+        else:
+            write(fn(), rel, target, kbps)
         made += 1
     print("wrote %d sounds under %s" % (made, os.path.relpath(OUT, ROOT)))
 
