@@ -388,8 +388,8 @@ def panel(rel, w, h, face, radius=24, inner=None, border=0):
 
 
 def mask(rel, w, h, radius=0, oval=False):
-    """A mask picture: white where the masked picture shows, black elsewhere;
-    its sides a multiple of 4 with a 3 px black border, as the engine wants."""
+    """A mask picture: white where the masked picture shows, black elsewhere
+    (a black border of 4 px at least, so that the edge hides)."""
     s, c = surface(w, h)
     c.rectangle(0, 0, w, h); fill(c, "000000")
     if oval:

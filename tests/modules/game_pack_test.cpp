@@ -20,6 +20,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/display/image.h"
+#include "engine/display/mask.h"
 #include "engine/io/files.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
@@ -128,6 +129,12 @@ TEST_F(GamePack, EveryPictureLoadsAtItsSize) {
     if (auto x = e.token.find('x'); x != std::string::npos) {
       EXPECT_EQ(img->naturalWidth(), std::stod(e.token.substr(0, x))) << e.path;
       EXPECT_EQ(img->naturalHeight(), std::stod(e.token.substr(x + 1))) << e.path;
+    }
+    // a mask loads as a mask and shows what it masks in its middle
+    if (e.path.find("mask") != std::string::npos && e.path.ends_with(".png")) {
+      auto m = engine::Mask::make(e.path);
+      ASSERT_TRUE(m) << e.path;
+      EXPECT_GT(m->at(m->width() / 2, m->height() / 2), 200) << e.path;
     }
     // small enough for the install: flat pictures compress well
     EXPECT_LT(fs::file_size(kAssets / e.path), 400u * 1024) << e.path;
