@@ -141,6 +141,14 @@ std::unique_ptr<Board> Board::make(const BoardOptions& o) {
   for (auto& p : b->pens) cover(p->x(), p->y(), 180 * drawsmooth::PEN_SCALE / 2);
   for (auto& m : b->markers) cover(m->x(), m->y(), write_helper::MARKER_SIZE / 2);
   b->letterWidth = x1 - x0, b->letterHeight = y1 - y0;
+  if (!b->picture) {
+    // The pens map touches by the group's bounds, which must begin at the
+    // origin as the picture does: an unseen area stands in for it.
+    auto area = engine::newRect(g, 0, 0, x1, y1);
+    area->setAnchor(0, 0);
+    area->setFillColor(engine::Color{1, 1, 1, 0});
+    area->toBack();
+  }
   b->markerLayer->setAnchor(0, 0);
   b->pivot_ = {(x0 + x1) / 2, (y0 + y1) / 2};
   g.insert(b->markerLayer);
