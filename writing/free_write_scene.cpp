@@ -72,14 +72,14 @@ void FreeWriteScene::createScene(engine::OldSceneEvent&) {
   v.insert(voiceButton_);
   const double bw = Global().backBtnGroup ? Global().backBtnGroup->width() : voiceButton_->width();
   const double bh = Global().backBtnGroup ? Global().backBtnGroup->height() : voiceButton_->height();
-  voiceButton_->setPosition(ContentBounds().right - 10 - bw / 2, ContentBounds().bottom - 10 - bh / 2);
+  voiceButton_->setPosition(oldboard::visibleArea().right - 10 - bw / 2, oldboard::visibleArea().bottom - 10 - bh / 2);
   rotateButton_ = pictureButton("images/buttons/black-rotate-button.png", [this, alive] {
     if (!alive.expired() && board_ && !board_->isTurning()) board_->rotate();
   });
   rotateButton_->name = "rotateButton";
   v.insert(rotateButton_);
-  rotateButton_->setPosition(ContentBounds().left + 10 + rotateButton_->height() / 2,
-                             ContentBounds().bottom - 10 - rotateButton_->height() / 2);
+  rotateButton_->setPosition(oldboard::visibleArea().left + 10 + rotateButton_->height() / 2,
+                             oldboard::visibleArea().bottom - 10 - rotateButton_->height() / 2);
   voiceButton_->setVisible(false);
   rotateButton_->setVisible(false);
 }

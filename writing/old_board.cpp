@@ -268,6 +268,12 @@ void Board::remove() {
   SafeRemove(letterGroup);
 }
 
+ContentRect visibleArea() {
+  if (ContentBounds().width > 0) return ContentBounds();
+  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
+  return ContentRect{0, 0, H, W, W, H};
+}
+
 void attachZoom(Board& b) {
   mtouch::clean();
   mtouch::setZoomObject(b.letterGroup);

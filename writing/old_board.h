@@ -24,6 +24,7 @@
 #include "engine/display/display_object.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
+#include "foundation/global.h"
 #include "modules/letter_data.h"
 #include "writing/pen.h"
 #include "writing/write_helper.h"
@@ -116,6 +117,10 @@ class Board {
   engine::Point pivot_{};  // the middle of the marker layer (letter units)
   engine::Handle fitTween_, turnTween_;
 };
+
+// The visible rectangle of the content area (ContentBounds once the entry
+// has measured it, else the whole content area).
+ContentRect visibleArea();
 
 // The pinch detector on the board's letter group with the two zoom steps.
 void attachZoom(Board& b);

@@ -139,7 +139,7 @@ void WriteScene::createScene(engine::OldSceneEvent&) {
 
   if (auto wm = engine::newImage(v, "images/watermark.png")) {
     wm->setAnchor(1, 0);
-    wm->setPosition(ContentBounds().right - 10, ContentBounds().top + 10);
+    wm->setPosition(oldboard::visibleArea().right - 10, oldboard::visibleArea().top + 10);
     wm->setVisible(false);
     wm->name = "watermark";
     watermark_ = wm;
@@ -163,8 +163,8 @@ void WriteScene::createScene(engine::OldSceneEvent&) {
   });
   okButton_->name = "okButton";
   v.insert(okButton_);
-  okButton_->setPosition(ContentBounds().right - 10 - okButton_->width() / 2,
-                         ContentBounds().bottom - 10 - okButton_->height() / 2);
+  okButton_->setPosition(oldboard::visibleArea().right - 10 - okButton_->width() / 2,
+                         oldboard::visibleArea().bottom - 10 - okButton_->height() / 2);
   okButton_->setVisible(false);
 
   // The voice and rotate buttons stand on the stage, outside the view.
@@ -175,7 +175,7 @@ void WriteScene::createScene(engine::OldSceneEvent&) {
   engine::rt().stage().insert(voiceButton_);
   const double bw = Global().backBtnGroup ? Global().backBtnGroup->width() : voiceButton_->width();
   const double bh = Global().backBtnGroup ? Global().backBtnGroup->height() : voiceButton_->height();
-  voiceButton_->setPosition(ContentBounds().right - 10 - bw / 2, ContentBounds().bottom - 10 - bh / 2);
+  voiceButton_->setPosition(oldboard::visibleArea().right - 10 - bw / 2, oldboard::visibleArea().bottom - 10 - bh / 2);
   voiceButton_->setVisible(false);
   rotateButton_ = pictureButton("images/buttons/black-rotate-button.png", [this, alive] {
     if (alive.expired() || !board_ || board_->isTurning()) return;
@@ -183,8 +183,8 @@ void WriteScene::createScene(engine::OldSceneEvent&) {
   });
   rotateButton_->name = "rotateButton";
   engine::rt().stage().insert(rotateButton_);
-  rotateButton_->setPosition(ContentBounds().left + 10 + rotateButton_->width() / 2,
-                             ContentBounds().bottom - 10 - rotateButton_->height() / 2);
+  rotateButton_->setPosition(oldboard::visibleArea().left + 10 + rotateButton_->width() / 2,
+                             oldboard::visibleArea().bottom - 10 - rotateButton_->height() / 2);
   rotateButton_->setVisible(false);
 }
 
