@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "engine/core/runtime.h"
 #include "foundation/constants.h"
@@ -86,11 +85,10 @@ void FreeWriteScene::createScene(engine::OldSceneEvent&) {
 
 void FreeWriteScene::prepare(const std::string& letter) {
   if (!view()) return;
-  static std::mt19937 rng{std::random_device{}()};
   penIndex_ = 1, expected_ = 1, lastAccepted_.reset(), liftAllowed_ = false, done_ = false, demoDone_ = false;
   letter_ = letter;
   code_ = CodeFromUTF8(letter).value_or(0);
-  bgIndex_ = std::uniform_int_distribution<int>(1, 5)(rng);
+  bgIndex_ = oldboard::randomInt()(1, 5);
   background_->setFillColor(ConvHexColorRGBA(std::string(BACKGROUND_COLORS[std::size_t(bgIndex_ - 1)])));
   displayMode_ = preference("displayMode", 0);
   clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
@@ -189,9 +190,11 @@ std::pair<int, int> Board::windowOf(const std::vector<int>& run) const {
 }
 
 double Board::fitScale() const {
-  const double H = engine::rt().contentHeight() - 2 * Bleeds().y;
-  const double extent = rotation == 0 ? letterHeight : letterWidth;
-  return extent > 0 ? 0.9 * H / extent : 1;
+  const double W = engine::rt().contentWidth() - 2 * Bleeds().x, H = engine::rt().contentHeight() - 2 * Bleeds().y;
+  const double tall = rotation == 0 ? letterHeight : letterWidth, wide = rotation == 0 ? letterWidth : letterHeight;
+  if (tall <= 0 || wide <= 0) return 1;
+  // The width counts too, so that a wide letter stays on a narrow screen.
+  return std::min(0.9 * H / tall, 0.9 * W / wide);
 }
 
 void Board::place() {
@@ -266,6 +269,14 @@ void Board::remove() {
   for (auto& s : scores) SafeRemove(s);
   pens.clear(), markers.clear(), sensors.clear(), micros.clear(), scores.clear();
   SafeRemove(letterGroup);
+}
+
+std::function<int(int lo, int hi)>& randomInt() {
+  static std::function<int(int, int)> fn = [](int lo, int hi) {
+    static std::mt19937 rng{std::random_device{}()};
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+  };
+  return fn;
 }
 
 ContentRect visibleArea() {

@@ -91,7 +91,9 @@ class Board {
   std::pair<int, int> windowOf(const std::vector<int>& run) const;
 
   // The fit: 0.9 of the visible height over the letter's height (upright)
-  // or width (turned); both scales. Animated: 500 ms, in-out exponential.
+  // or width (turned), or less where the other side would not fit across
+  // 0.9 of the visible width; both scales. Animated: 500 ms, in-out
+  // exponential.
   double fitScale() const;
   void autoScaleToFit(bool animated);
   // Puts the middle of the marker layer at the screen's centre for the
@@ -117,6 +119,10 @@ class Board {
   engine::Point pivot_{};  // the middle of the marker layer (letter units)
   engine::Handle fitTween_, turnTween_;
 };
+
+// The screens' draws (background colour, photo frame): a whole number from
+// lo to hi. Replaceable (tests pin it).
+std::function<int(int lo, int hi)>& randomInt();
 
 // The visible rectangle of the content area (ContentBounds once the entry
 // has measured it, else the whole content area).

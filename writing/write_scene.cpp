@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "engine/core/runtime.h"
 #include "engine/display/fonts.h"
@@ -60,6 +59,15 @@ bool canShareHere() {
   const std::string& p = engine::device().platformName;
   const bool desktop = p == "Mac OS X" || p == "Win" || p == "Linux" || p.empty();
   return desktop || engine::rt().input().currentOrientation() == "landscapeRight";
+}
+
+// The scale that fits a w x h panel on the screen with the OK button's
+// corner left free below it (never above 1).
+double panelScale(double w, double h) {
+  const ContentRect v = oldboard::visibleArea();
+  const double okSide = 128 + 10;
+  if (w <= 0 || h <= 0) return 1;
+  return std::min({1.0, 0.92 * v.width / w, (v.height - 2 * okSide) / h});
 }
 
 std::shared_ptr<ui::Button> pictureButton(const std::string& image, std::function<void()> onRelease) {
@@ -196,7 +204,6 @@ void WriteScene::setEffectVolume() {
 
 void WriteScene::prepare(const std::string& label) {
   if (!view()) return;
-  static std::mt19937 rng{std::random_device{}()};
   // The attempt and the visit.
   penIndex_ = 1, nextHitIndex_ = 1, strokeStartIndex_ = 1, hitCount_ = 0, liftAllowed_ = false;
   lastHitIndex_.reset(), lastExpected_.reset();
@@ -207,11 +214,11 @@ void WriteScene::prepare(const std::string& label) {
   bestAccuracy_ = Global().preference ? Profiler(Global().preference).getWriteAccuracy(code_) : 0;
   displayMode_ = preference("displayMode", 0);
 
-  colorIndex_ = std::uniform_int_distribution<int>(1, 5)(rng);
+  colorIndex_ = oldboard::randomInt()(1, 5);
   background_->setFillColor(ConvHexColorRGBA(std::string(BACKGROUND_COLORS[std::size_t(colorIndex_ - 1)])));
   SafeRemove(frameImage_);
   frameImage_ = engine::newImage(*photoCard_, "images/frames/frame" +
-                                                  std::to_string(std::uniform_int_distribution<int>(1, 7)(rng)) + ".png");
+                                                  std::to_string(oldboard::randomInt()(1, 7)) + ".png");
   if (frameImage_) frameImage_->setAnchor(0, 0), frameImage_->toBack();
   photoCard_->setVisible(false);
   scoreFrame_->setVisible(false);
@@ -253,8 +260,7 @@ void WriteScene::prepare(const std::string& label) {
   SafeRemove(capturePronoun_);
   capturePronoun_ = NewThaiText(board_->data.pronoun.value_or(label_), 0, 0, SECONARY_FONT(), 84);
   capturePronoun_->setFillColor(ConvHexColorRGBA(std::string(BACKGROUND_COLORS[std::size_t(colorIndex_ - 1)])));
-  scoreFrame_->insert(capturePronoun_);
-  if (scoreFrame_->buttonGroup) capturePronoun_->setPosition(scoreFrame_->buttonGroup->x(), scoreFrame_->buttonGroup->y());
+  view()->insert(capturePronoun_);
   capturePronoun_->setVisible(false);
   capturePronoun_->name = "capturePronoun";
 
@@ -820,8 +826,10 @@ void WriteScene::showPhotoCard() {
   cardContent_->insert(letter);
   cardContent_->insert(sprite);
   sprite->setPosition(std::ceil(cw / 2), std::ceil(ch / 2) + shift);
-  auto spelling = NewThaiText(board_->data.spelling.value_or("pova-thai"), std::ceil(cw / 2), ch - 60, SECONARY_FONT(),
+  // Below the pronoun, clear of it, in a grey that reads on the card.
+  auto spelling = NewThaiText(board_->data.spelling.value_or("pova-thai"), std::ceil(cw / 2), ch - 42, SECONARY_FONT(),
                               spellingSize);
+  spelling->setFillColor(ConvHexColorRGBA("5a5a5a"));
   cardContent_->insert(spelling);
   auto pronoun = NewThaiText(board_->data.pronoun.value_or(label_), std::ceil(cw / 2), ch - 100, font, pronounSize);
   pronoun->setFillColor(ConvHexColorRGBA("131313"));
@@ -836,12 +844,13 @@ void WriteScene::showPhotoCard() {
   if (frameImage_) frameImage_->setPosition(-cw / 2, -ch / 2);
   photoCard_->setVisible(true);
   photoCard_->toFront();
-  photoCard_->setXScale(0.2), photoCard_->setYScale(0.2), photoCard_->setAlpha(0);
+  const double fit = panelScale(cw, ch);
+  photoCard_->setXScale(0.2 * fit), photoCard_->setYScale(0.2 * fit), photoCard_->setAlpha(0);
   std::weak_ptr<bool> alive = alive_;
   std::weak_ptr<spriteHelper::LetterSprite> ws = sprite;
   cardTween_ = plain().to(photoCard_, engine::TweenParams{}
-                                          .xScale(1)
-                                          .yScale(1)
+                                          .xScale(fit)
+                                          .yScale(fit)
                                           .alpha(1)
                                           .withTime(1000)
                                           .withEasing(engine::easing::inOutExpo)
@@ -893,6 +902,8 @@ void WriteScene::showWriteResult() {
     scoreFrame_->caption->setVisible(false);
   }
   if (scoreFrame_->buttonGroup) scoreFrame_->buttonGroup->setVisible(false);
+  const double fit = panelScale(scoreFrame_->realWidth, scoreFrame_->realHeight);
+  scoreFrame_->setXScale(fit), scoreFrame_->setYScale(fit);
   std::weak_ptr<bool> alive = alive_;
   scoreFrame_->show([this, alive](ui::ScoreFrameEvent&) {
     if (!alive.expired()) startScoreReplay();
@@ -924,14 +935,17 @@ void WriteScene::startScoreReplay() {
   SafeRemove(drawCanvas_);
   drawCanvas_ = drawsmooth::createDrawCanvas();
   drawCanvas_->name = "drawCanvas";
-  scoreFrame_->insert(drawCanvas_);
+  // Drawn over the frame, not inside it: the frame is centred on its
+  // content, which a drawing inside would move.
+  view()->insert(drawCanvas_);
   drawsmooth::AnimateOptions o;
   for (auto& p : board_->pens)
     if (p->points.size() >= 2) o.linePoints.push_back(p->points);
   o.lineColor = "000000";
-  o.limitHeight = 260;
+  o.lineWidth = 6 * scoreFrame_->xScale();
+  o.limitHeight = 260 * scoreFrame_->xScale();
   o.canvas = drawCanvas_;
-  o.x = scoreFrame_->realWidth / 2, o.y = scoreFrame_->realHeight / 2 + 20;
+  drawCanvas_->setPosition(scoreFrame_->x(), scoreFrame_->y() + 20 * scoreFrame_->xScale());
   o.onDrawing = [this, alive](const DrawingProgress& pr) {
     if (alive.expired()) return;
     shownPercent_ = static_cast<int>(std::ceil(accuracy_ * double(pr.drawIndex) / std::max(1, pr.totalPoints)));
@@ -1103,7 +1117,14 @@ void WriteScene::onCameraBtnRelease() {
     if (scoreFrame_->buttonGroup) scoreFrame_->buttonGroup->setVisible(false);
     if (shareCard_) shareCard_->setVisible(true), shareCard_->toFront();
     if (watermark_) watermark_->setVisible(true), watermark_->toFront();
+    // In the button row's place (over the frame, not inside it).
+    if (auto& bg = scoreFrame_->buttonGroup) {
+      const engine::Point p = bg->localToContent(0, 0);
+      capturePronoun_->setPosition(p.x, p.y);
+    }
+    capturePronoun_->setAnchor(0.5, 0.5);
     capturePronoun_->setVisible(true);
+    capturePronoun_->toFront();
     SafeRemove(sharerBadge_);
     sharerBadge_ = engine::Group::make();
     sharerBadge_->name = "sharerBadge";

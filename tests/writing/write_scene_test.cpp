@@ -58,7 +58,8 @@ TEST(WriteScene, IsReachedByTheNameChangeToWriteSceneOpensAndSetsUpItsGuide) {
   EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "4", "5", "1", "2", "3", "4", "5"}));
   EXPECT_EQ(w.tolerance(), 45);
   EXPECT_EQ(w.window(), std::make_pair(1, 5));
-  EXPECT_NEAR(b.letterGroup->xScale(), 0.9 * 1024 / b.letterHeight, 1e-9);
+  // Fitted by the height, and by the width where that is narrower.
+  EXPECT_NEAR(b.letterGroup->xScale(), std::min(0.9 * 1024 / b.letterHeight, 0.9 * 768 / b.letterWidth), 1e-9);
   // The guide: 500 ms after entering, pen 1 pops in, then the markers of the
   // first run one every 300 ms; the separator and stroke 2 stay hidden.
   s.h.advance(450);
@@ -350,4 +351,23 @@ TEST(WriteScene, ALetterWhoseSpeechNeverEndsStillShowsItsCard) {
   EXPECT_EQ(w.state(), STATE_WRITING);
   s.h.advance(200);
   EXPECT_EQ(w.state(), STATE_SHOW_PHOTO);
+}
+
+TEST(WriteScene, AWideLetterIsFittedAcrossTheScreenUprightAndTurned) {
+  // 330 wide, 90 high at rest: the height alone would put it past the sides.
+  Screens s;
+  s.res.letter(kTwo, R"(<pencil x="40" y="40"/><sensor x="120" y="40"/><sensor x="200" y="40"/>
+                        <sensor x="340" y="40" type="lift"/><sensor x="340" y="80" type="break"/>)");
+  auto& w = s.scored(utf8Of(kTwo), 0);
+  auto& b = *w.board();
+  const double wide = b.letterWidth, tall = b.letterHeight;
+  EXPECT_NEAR(b.letterGroup->xScale(), 0.9 * 768 / wide, 1e-9);
+  auto left = b.letterGroup->localToContent(b.pen(1).startX - 36, 0);
+  EXPECT_GE(left.x, 0);
+  // Turned, the width stands against the height.
+  ASSERT_TRUE(b.rotate());
+  EXPECT_FALSE(b.rotate());  // a second press while turning is ignored
+  s.h.advance(600);
+  EXPECT_EQ(b.letterGroup->rotation(), 90);
+  EXPECT_NEAR(b.letterGroup->xScale(), std::min(0.9 * 1024 / wide, 0.9 * 768 / tall), 1e-9);
 }
