@@ -371,3 +371,65 @@ TEST(WriteScene, AWideLetterIsFittedAcrossTheScreenUprightAndTurned) {
   EXPECT_EQ(b.letterGroup->rotation(), 90);
   EXPECT_NEAR(b.letterGroup->xScale(), std::min(0.9 * 1024 / wide, 0.9 * 768 / tall), 1e-9);
 }
+
+TEST(WriteScene, RestartBeginsANewAttemptAndKeepsTheVisit) {
+  Screens s;
+  auto& w = s.scored("ก");
+  auto& b = *w.board();
+  s.touch(b, stroke(b, 1));
+  ASSERT_TRUE(w.isComplete());
+  s.h.advance(1200);
+  w.closePhotoCard();
+  s.h.advance(20000);
+  ASSERT_EQ(w.state(), STATE_SCORE_WAIT_COMMAND);
+  const double coins = w.coinsGain();
+  EXPECT_GT(coins, 0);
+  auto p = w.scoreFrame()->buttons[1]->localToContent(0, 0);
+  s.h.tap(p.x, p.y);
+  EXPECT_FALSE(w.scoreFrame()->isVisible());
+  EXPECT_EQ(w.hitCount(), 0);
+  EXPECT_EQ(w.nextHitIndex(), 1);
+  s.h.advance(250);
+  EXPECT_EQ(w.state(), STATE_WRITING);
+  EXPECT_EQ(b.pen(1).alpha(), 1);
+  // A second attempt, 8 units aside of the line.
+  s.h.advance(4000);
+  s.touch(b, stroke(b, 1, 8));
+  EXPECT_TRUE(w.isComplete());
+  s.h.advance(1200);
+  w.closePhotoCard();
+  s.h.advance(20000);
+  EXPECT_GE(w.coinsGain(), coins);  // the best of the visit, not a sum
+  EXPECT_LE(w.coinsGain(), 1000);
+}
+
+TEST(WriteScene, MusicAndEffectsFollowThePreferences) {
+  struct Rec : SoundPlayerService {
+    std::vector<std::pair<int, int>> plays;
+    std::vector<double> bgm;
+    void play(int) override {}
+    void playOnChannel(int id, int channel, std::function<void()> done) override {
+      plays.emplace_back(id, channel);
+      if (done) engine::rt().post(std::move(done));
+    }
+    void fade(int channel, double, double volume) override {
+      if (channel == BGM_CHANNEL) bgm.push_back(volume);
+    }
+  };
+  Screens s;
+  auto rec = std::make_shared<Rec>();
+  Global().soundPlayer = rec;
+  Global().preference->set("bgmVolume", std::string("50"));  // a stored text counts as its number
+  auto& w = s.scored("ก");
+  ASSERT_FALSE(rec->bgm.empty());
+  EXPECT_DOUBLE_EQ(rec->bgm.back(), 0.1);
+  auto& b = *w.board();
+  s.touch(b, {{b.pen(1).startX, b.pen(1).startY}});  // a tap: an error
+  EXPECT_NE(std::find(rec->plays.begin(), rec->plays.end(), std::make_pair(NEGATIVE_SOUND, EFX_CHANNEL)),
+            rec->plays.end());
+  s.h.advance(1600);
+  s.touch(b, stroke(b, 1));
+  s.h.advance(200);
+  EXPECT_NE(std::find(rec->plays.begin(), rec->plays.end(), std::make_pair(POSITIVE_SOUND, EFX_CHANNEL2)),
+            rec->plays.end());
+}
