@@ -224,6 +224,24 @@ struct DrawingReplayRequest {
   std::function<void(const DrawingProgress&)> onDrawing{}, onComplete{};
 };
 
+// The sharing flow that posts a capture of the screen as a photo (the
+// social subsystem installs it as Global().newShareSession). It calls onShow
+// as its dialogs show, onBeforeCapture just before it saves the whole screen
+// to fileName in the documents directory, onAfterCapture once saved,
+// onPostSuccess once posted, onCancel for a cancelled login and onClose
+// when its dialog closes. Unset: nothing is shared and nothing is called.
+struct ShareSessionRequest {
+  std::string fileName{};
+  bool enableShadow = false;
+  bool showNoBonus = false;           // open with the notice that no reward follows
+  bool coinBonusAfterPosted = false;  // the confirmation names the reward
+  std::shared_ptr<engine::DisplayObject> filmRect{};
+  std::function<void()> onShow{};
+  std::function<void(const std::string& facebookId, const std::string& facebookName, const std::string& msg)>
+      onBeforeCapture{};
+  std::function<void()> onAfterCapture{}, onPostSuccess{}, onCancel{}, onClose{};
+};
+
 struct GlobalState {
   SettingsRecord settings;
   // The player record of the game entry; nothing until it is loaded.
@@ -249,6 +267,8 @@ struct GlobalState {
   // The asset preloader (the game entry makes one).
   std::shared_ptr<AssetLoader> loader;
   std::string nextScene, previousScene;
+  // The code point of the letter traced last on a tracing screen; 0 for none.
+  long previousDrawLetterId = 0;
   // The game entry's physics world (zero gravity) and older scene manager;
   // null until the entry makes them.
   std::shared_ptr<engine::physics::World> physics;
@@ -299,6 +319,7 @@ struct GlobalState {
   std::function<void(std::function<void()> onSuccess)> showParentGate;
   std::function<void(const RewardRequest&)> giveReward;
   std::function<void(const SubscribeRequest&)> subscribe;
+  std::function<void(const ShareSessionRequest&)> newShareSession;
   // The policy notice of the game interface factory for a text.
   std::function<std::shared_ptr<engine::DisplayObject>(const std::string& text)> createPolicyGroup;
 
