@@ -72,6 +72,9 @@ void Minigame::createLineMatchingGame(LineMatchingOptions o) {
   };
   if (!gameGroup) return;
   lineAnswers.clear(), lineChoices.clear(), pens.clear(), ansRings.clear();
+  linesGroup = engine::Group::make();
+  linesGroup->name = "legacy-lines-group";
+  auto& lg = *linesGroup;
   const std::size_t n = letters.size();
   for (std::size_t i = 0; i < n; ++i) {
     auto ans = ui::game_ui().createLineMatchGameCard(letters[i].id, {});
@@ -84,7 +87,7 @@ void Minigame::createLineMatchingGame(LineMatchingOptions o) {
     lp->row = static_cast<int>(i);
     drawsmooth::PenOptions po;
     po.id = "pen" + std::to_string(i + 1);
-    po.parent = gameGroup, po.canvas = gameGroup;
+    po.parent = linesGroup, po.canvas = linesGroup;
     po.sensor = true, po.smoothOnRelease = true;
     std::weak_ptr<LinePen> weak = lp;
     po.onPress = [this, alive, weak](engine::TouchEvent&) {
@@ -105,7 +108,7 @@ void Minigame::createLineMatchingGame(LineMatchingOptions o) {
     po.onDrag = [this, alive, weak](engine::TouchEvent&) {
       auto p = weak.lock();
       if (!p || alive.expired() || p->marker || p->endMarker) return;
-      p->marker = Picture(*gameGroup, "images/mini/ring.png");
+      p->marker = Picture(*linesGroup, "images/mini/ring.png");
       if (p->marker) p->marker->setPosition(p->pen->x(), p->pen->y());
     };
     po.onRelease = [this, alive, weak](engine::TouchEvent&) {
@@ -121,13 +124,14 @@ void Minigame::createLineMatchingGame(LineMatchingOptions o) {
     };
     lp->pen = drawsmooth::newPen(po);
     lp->pen->setVisible(false);
+    lg.insert(lp->pen);
     pens.push_back(lp);
 
     auto ring = std::make_shared<Ring>();
     ring->name = "line-ring-" + std::to_string(letters[i].id);
     ring->image = Picture(*ring, "images/mini/ring.png");
-    gameGroup->insert(ring);
-    ring->sensor = MakeSensor(*gameGroup, 10, 50, 0, 0, "answer", std::to_string(letters[i].id), ring);
+    lg.insert(ring);
+    ring->sensor = MakeSensor(lg, 10, 50, 0, 0, "answer", std::to_string(letters[i].id), ring, {}, linesGroup);
     if (ring->sensor) ring->sensor->card = ans, ring->sensor->pair = cho;
     ring->setVisible(false);
     ansRings.push_back(ring);
@@ -164,9 +168,9 @@ void Minigame::createLineMatchingGame(LineMatchingOptions o) {
   const double g = n > 1 ? (cb.height() - 4 * h) / 3 : 0;
   for (std::size_t i = 0; i < n; ++i) {
     const double y = cb.yMin + h / 2 + static_cast<double>(i) * (h + g);
-    auto p = gameGroup->contentToLocal(cb.xMax + 40, y);
+    auto p = lg.contentToLocal(cb.xMax + 40, y);
     pens[i]->pen->move(p.x, p.y);
-    auto r = gameGroup->contentToLocal(ab.xMin - 45, y);
+    auto r = lg.contentToLocal(ab.xMin - 45, y);
     ansRings[i]->move(r.x, r.y);
   }
   for (std::size_t i = 0; i < n; ++i) {
@@ -181,9 +185,9 @@ void Minigame::createLineMatchingGame(LineMatchingOptions o) {
 
   // Walls around the open middle.
   auto wall = [&](double x0, double y0, double x1, double y1) {
-    auto a = gameGroup->contentToLocal(x0, y0), b = gameGroup->contentToLocal(x1, y1);
-    auto s = MakeSensor(*gameGroup, std::max(1.0, b.x - a.x), std::max(1.0, b.y - a.y), (a.x + b.x) / 2,
-                        (a.y + b.y) / 2, "wall", "wall", nullptr);
+    auto a = lg.contentToLocal(x0, y0), b = lg.contentToLocal(x1, y1);
+    auto s = MakeSensor(lg, std::max(1.0, b.x - a.x), std::max(1.0, b.y - a.y), (a.x + b.x) / 2, (a.y + b.y) / 2,
+                        "wall", "wall", nullptr, {}, linesGroup);
     if (s) walls.push_back(s);
   };
   const double H = ContentH();
@@ -197,8 +201,7 @@ void Minigame::createLineMatchingGame(LineMatchingOptions o) {
     for (auto& c : list) IsolateFromGroup(c, *col, gameGroup.get());
   }
   SafeRemove(ansCol), SafeRemove(choCol);
-  for (auto& r : ansRings) r->toFront();
-  for (auto& p : pens) p->pen->toFront();
+  gameGroup->insert(linesGroup);
 }
 
 // --- pens and rings ------------------------------------------------------------------------
@@ -292,7 +295,7 @@ void Minigame::onPenSensorCollision(engine::physics::CollisionEvent& e, LinePen&
     p.listening = false;
     stopFocusAnswerRings(true);
     if (!p.endMarker) {
-      p.endMarker = Picture(*gameGroup, "images/mini/ring.png");
+      p.endMarker = Picture(*linesGroup, "images/mini/ring.png");
       if (auto last = p.pen->getLastPoint(); last && p.endMarker) p.endMarker->setPosition(last->x, last->y);
       if (!p.endMarker) p.endMarker = engine::Group::make();
       p.pen->setVisible(false);

@@ -128,7 +128,7 @@ engine::physics::World* World() { return Global().physics.get(); }
 
 SensorPtr MakeSensor(engine::Group& group, double w, double h, double x, double y, const std::string& type,
                      const std::string& key, const std::shared_ptr<engine::DisplayObject>& owner,
-                     const std::vector<double>& shape) {
+                     const std::vector<double>& shape, const std::shared_ptr<engine::DisplayObject>& space) {
   double sw = w, sh = h;
   if (shape.size() == 4) sw = shape[2] - shape[0], sh = shape[3] - shape[1];
   auto s = std::make_shared<KitSensor>(w, h);
@@ -141,6 +141,7 @@ SensorPtr MakeSensor(engine::Group& group, double w, double h, double x, double 
     engine::physics::BodyOptions b;
     b.isSensor = true;
     b.width = sw, b.height = sh;
+    if (space) b.space = space;
     world->addBody(s, b);
   }
   return s;
@@ -465,6 +466,8 @@ void Minigame::cleanGameObjects() {
   pens.clear();
   SafeRemoveAll(ansRings);
   SafeRemoveAll(walls);
+  SafeRemove(linesGroup);
+  linesGroup.reset();
 }
 
 void Minigame::clean() {

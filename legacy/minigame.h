@@ -74,9 +74,12 @@ class KitSensor : public engine::Rect {
 using SensorPtr = std::shared_ptr<KitSensor>;
 // A sensor of w x h (the outline's box when given: {x0, y0, x1, y1}) centred
 // at (x, y) of group, with its sensor body; null without a physics world.
+// With a space, the body lives in that object's coordinates and meets only
+// bodies of the same space (the pens' sensors live in their group's).
 SensorPtr MakeSensor(engine::Group& group, double w, double h, double x, double y, const std::string& type,
                      const std::string& key, const std::shared_ptr<engine::DisplayObject>& owner,
-                     const std::vector<double>& shape = {});
+                     const std::vector<double>& shape = {},
+                     const std::shared_ptr<engine::DisplayObject>& space = nullptr);
 // Removes the sensor with its body.
 void DropSensor(SensorPtr& sensor);
 
@@ -482,6 +485,9 @@ class Minigame {
   std::vector<std::shared_ptr<LinePen>> pens;
   std::vector<std::shared_ptr<Ring>> ansRings;
   std::vector<std::shared_ptr<engine::DisplayObject>> walls;
+  // The pens, rings, walls and line markers, in a group whose content starts
+  // at its origin (the pens map the finger by their group's bounds).
+  std::shared_ptr<engine::Group> linesGroup;
   int lineSuccessCount = 0;
 
  private:
