@@ -31,9 +31,9 @@ std::shared_ptr<engine::physics::World> FallWorld();
 
 struct CardOptions {
   engine::Group* displayGroup = nullptr;  // default the stage
-  std::function<void()> onBounceStop;
-  std::function<void(engine::TouchEvent&)> onRelease, onPress;
-  std::shared_ptr<engine::physics::World> world;  // the falling body's; default FallWorld()
+  std::function<void()> onBounceStop{};
+  std::function<void(engine::TouchEvent&)> onRelease{}, onPress{};
+  std::shared_ptr<engine::physics::World> world{};  // the falling body's; default FallWorld()
 };
 
 class Card {

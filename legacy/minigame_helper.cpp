@@ -92,6 +92,7 @@ void Notice::showTimeNotify(engine::Group& group, int sign, double x, double y) 
   g->name = "time-notify";
   auto clock = legacy::Picture(*g, "images/mini/clock.png");
   auto number = legacy::Picture(*g, sign < 0 ? "images/mini/minus5.png" : "images/mini/plus5.png");
+  if (number) number->name = sign < 0 ? "minus5" : "plus5";
   if (clock) {
     clock->setAnchor(0, 0);
     clock->setPosition(0, 0);

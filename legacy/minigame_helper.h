@@ -18,9 +18,9 @@ namespace minigame_helper {
 
 struct ReadyOptions {
   double timeSec = 3;
-  std::optional<double> x, y;             // default the content's centre, 57.5 + YBleed
+  std::optional<double> x{}, y{};         // default the content's centre, 57.5 + YBleed
   engine::Group* screenGroup = nullptr;   // default the stage
-  std::function<void()> onReady;
+  std::function<void()> onReady{};
 };
 
 class Notice {

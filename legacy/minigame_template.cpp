@@ -169,7 +169,7 @@ void MinigameTemplate::showInstruction(std::function<void()> cb) {
     resume();
     SafeExecute(cb);
   };
-  if (auto d = ui::game_ui().createMiniGameInstructionDialog(gameId, o)) d->show();
+  if ((instructionDialog = ui::game_ui().createMiniGameInstructionDialog(gameId, o))) instructionDialog->show();
   else o.onClosed();
 }
 

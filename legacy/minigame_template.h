@@ -18,6 +18,7 @@
 #include "ui/progress_bar.h"
 #include "ui/timebar.h"
 #include "ui/vbackground.h"
+#include "ui/vimagedialog.h"
 
 namespace legacy {
 
@@ -42,6 +43,7 @@ class MinigameTemplate : public engine::OldScene {
   std::shared_ptr<engine::DisplayObject> timeUpButton, timeUpRect, timeUpImage;
   bool gameWatchShouldResume = false, timeGagueShouldResume = false;
   int starts = 0;  // how many times start() ran
+  std::shared_ptr<ui::ImageDialog> instructionDialog;  // while the help shows
 
   void prepare();
   void start();
