@@ -128,23 +128,23 @@ void Minigame::nextGuessingLetter() {
     createPressableChoice(c, co);
   }
   Shuffle(cards);
-  // Four cards in a row; two rows of two where the screen is too narrow for
-  // a row of four, with room for the captions between the rows.
+  // Four cards in a row, made smaller where the screen is too narrow for
+  // the row; the captions stay clear of the gauges at the bottom.
   const auto v = Visible();
-  const int cols = v.width >= 4 * 105 + 3 * 23 + 20 ? 4 : 2;
-  const double ySpacing = cols == 4 ? 23 : 90;
-  const double rowTop = v.bottom - 175 - (IsTablet() ? 84 : 0) - (cols == 4 ? 0 : 105 + ySpacing);
+  const double k = std::min(1.0, (v.width - 16) / (4 * 105 + 3 * 23));
+  const double rowTop = std::min(v.bottom - 175 - (IsTablet() ? 84 : 0), v.bottom - GaugeRoom() - 162 * k);
+  for (auto& c : cards) c->setXScale(k), c->setYScale(k);
   std::vector<std::shared_ptr<engine::DisplayObject>> objs(cards.begin(), cards.end());
   for (auto& c : cards) gameGroup->insert(c);
   ArrangeOptions ao;
-  ao.width = 105, ao.height = 105, ao.spacing = 23, ao.columns = cols, ao.ySpacing = ySpacing;
-  ao.xStart = cols == 4 ? ContentW() / 2 - 256 : ContentW() / 2 - 105 - 23.0 / 2, ao.yStart = rowTop;
+  ao.width = 105 * k, ao.height = 105 * k, ao.spacing = 23 * k, ao.columns = 4;
+  ao.xStart = ContentW() / 2 - 256 * k, ao.yStart = rowTop;
   AutoArrangeObjects(objs, ao);
   for (auto& c : cards) {
     c->xStart = c->x(), c->yStart = c->y();
     auto* lc = dynamic_cast<LetterCard*>(c.get());
-    auto cap = Label(gameGroup.get(), lc ? lc->captionStr : "", std::string(PRIMARY_FONT), 40);
-    cap->setPosition(c->x(), c->y() + 85);
+    auto cap = Label(gameGroup.get(), lc ? lc->captionStr : "", std::string(PRIMARY_FONT), 40 * k);
+    cap->setPosition(c->x(), c->y() + 85 * k);
     captions.push_back(cap);
     if (lc) lc->caption = cap;
   }
@@ -152,7 +152,7 @@ void Minigame::nextGuessingLetter() {
   auto& card = *gc.card;
   // A screen too small for the whole card gets it smaller, under the
   // reaction time and above the cards.
-  const double room = rowTop - 27 - (IsTablet() ? 24 : 0) - v.top - 70;
+  const double room = rowTop - 27 - (IsTablet() ? 24 : 0) - v.top - timeElapsedTxt->contentHeight() - 8;
   if (card.contentHeight() > 0) {
     double k = std::min({1.0, room / card.contentHeight(), v.width * 0.9 / card.contentWidth()});
     card.setXScale(k), card.setYScale(k);

@@ -124,7 +124,9 @@ class LegacyGameScene : public engine::OldScene {
       const int cols = v.width >= 4 * 105 + 3 * 23 + 20 ? 4 : 2;
       wo.choiceColumns = cols;
       wo.xChoices = ContentW() / 2 - (cols * 105 + (cols - 1) * 23) / 2.0;
-      wo.yChoices = v.bottom - 135 - (cols == 4 ? 0 : 128);
+      // The card rows end above the gauges at the bottom.
+      const int rows = 4 / cols;
+      wo.yChoices = std::min(v.bottom - 135, v.bottom - GaugeRoom() - (rows * 105 + (rows - 1) * 23));
       wo.onGameFinish = finish;
       m.createWordCompletionGame(wo);
     } else if (game_ == "guessing" || game_ == "flip" || game_ == "lines") {

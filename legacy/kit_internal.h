@@ -34,6 +34,9 @@ double ContentW();
 double ContentH();
 ContentRect Visible();
 bool IsTablet();
+// Room kept free at the bottom of the visible area for the time gauge and
+// the progress row: more where the row stands above the gauge.
+double GaugeRoom();
 
 // A picture of the resource directory inserted into parent; null when missing.
 std::shared_ptr<engine::DisplayObject> Picture(engine::Group& parent, const std::string& path);

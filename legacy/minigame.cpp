@@ -105,6 +105,7 @@ ContentRect Visible() {
   return r;
 }
 bool IsTablet() { return !ui::IsWideScreen(); }
+double GaugeRoom() { return Visible().width >= 400 ? 70 : 110; }
 
 std::shared_ptr<engine::DisplayObject> Picture(engine::Group& parent, const std::string& path) {
   auto img = engine::Image::make(path);
@@ -509,9 +510,11 @@ void Minigame::elasticOutAll(const std::vector<std::shared_ptr<engine::DisplayOb
                              std::function<void()> onEach) {
   for (auto& o : list) {
     if (!o) continue;
+    // From 0.8 of its size to its size (a card made smaller stays so).
+    const double sx = o->xScale(), sy = o->yScale();
     o->setVisible(true);
-    o->setXScale(0.8), o->setYScale(0.8);
-    kit().to(o, engine::TweenParams{}.xScale(1).yScale(1).withTime(800).withEasing(engine::easing::outElastic).then(
+    o->setXScale(0.8 * sx), o->setYScale(0.8 * sy);
+    kit().to(o, engine::TweenParams{}.xScale(sx).yScale(sy).withTime(800).withEasing(engine::easing::outElastic).then(
                     [onEach] { SafeExecute(onEach); }));
   }
   PlaySound(HIGH_POP_SOUND, EFX_CHANNEL2, {});
@@ -527,6 +530,16 @@ void Minigame::addTimeGagueWidget(double seconds, std::function<void()> timeOutF
   timeGague->setPosition(v.left + 13 + timeGague->contentWidth() / 2, v.bottom - 13 - timeGague->contentHeight() / 2);
   timeGague->name = "legacy-timegague";
   if (sceneGroup) sceneGroup->insert(timeGague);
+  separateGauges();
+}
+
+// On a screen too narrow for the time gauge (bottom left) and the progress
+// row (bottom right) side by side, the row stands above the gauge.
+void Minigame::separateGauges() {
+  if (!timeGague || !progressBar) return;
+  auto a = timeGague->contentBounds(), b = progressBar->contentBounds();
+  if (a.xMax + 8 <= b.xMin) return;
+  progressBar->setY(a.yMin - 8 - b.height());
 }
 
 void Minigame::addProgressBarWidget(int barsCount) {
@@ -536,6 +549,7 @@ void Minigame::addProgressBarWidget(int barsCount) {
   progressBar->setPosition(v.right - 16 - progressBar->contentWidth(), v.bottom - 16 - progressBar->contentHeight());
   progressBar->name = "legacy-progress";
   if (sceneGroup) sceneGroup->insert(progressBar);
+  separateGauges();
 }
 
 void Minigame::addGameWatchWidget() {

@@ -492,6 +492,7 @@ class Minigame {
 
  private:
   void makeBand();
+  void separateGauges();
   void showBand();
   void setBandPicture(bool fail);
   void releaseChoice(Choice& c, engine::TouchEvent& e);
