@@ -44,5 +44,7 @@ std::shared_ptr<engine::DisplayObject> PictureButton(engine::Group& parent, cons
                                                      std::function<void()> onRelease);
 std::shared_ptr<engine::Text> Label(engine::Group* parent, const std::string& s, const std::string& font, double size);
 engine::physics::World* World();
+// The catalogue's default record of a minigame (the record of an id it does not hold: id alone).
+MinigameRecord DefaultRecord(int gameId);
 
 }  // namespace legacy

@@ -10,6 +10,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
+#include "data/minigames.h"
 #include "engine/physics/physics.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
@@ -156,6 +157,14 @@ void DropSensor(SensorPtr& sensor) {
 }
 
 Answer* AsAnswer(engine::DisplayObject* obj) { return dynamic_cast<Answer*>(obj); }
+
+MinigameRecord DefaultRecord(int gameId) {
+  for (const auto& e : data::getData().games)
+    if (e.id == gameId) return vutils::loadDefaultMinigameData(e);
+  MinigameRecord r;
+  r.id = gameId;
+  return r;
+}
 
 // --- set-up --------------------------------------------------------------------------------
 
@@ -357,12 +366,9 @@ void Minigame::startGame(double delay) {
         launchGame(gameId);
     }
   });
-  // The game's record: the default one when none was saved yet.
+  // The game's record: the catalogue's default one when none was saved yet.
   auto rec = vutils::loadMinigame(gameId);
-  if (!rec) {
-    rec = MinigameRecord{};
-    rec->id = gameId;
-  }
+  if (!rec) rec = DefaultRecord(gameId);
   if (!rec->isInstructionShowed) {
     rec->isInstructionShowed = true;
     vutils::saveMinigame(*rec);
@@ -414,7 +420,7 @@ void Minigame::showInstruction() {
   o.onClosed = [this, alive] {
     if (!alive.expired()) resumeGame();
   };
-  if (auto d = ui::game_ui().createMiniGameInstructionDialog(gameId, o)) d->show();
+  if ((instructionDialog = ui::game_ui().createMiniGameInstructionDialog(gameId, o))) instructionDialog->show();
   else resumeGame();
 }
 

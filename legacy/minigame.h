@@ -43,6 +43,7 @@ class Word;
 }
 namespace ui {
 class FlipCard;
+class ImageDialog;
 class LetterCard;
 class TwinCardGrid;
 }
@@ -439,6 +440,7 @@ class Minigame {
   ui::ProgressBarPtr progressBar;
   ui::SpinnerPtr spinner;
   engine::Handle speechTimer;
+  std::shared_ptr<ui::ImageDialog> instructionDialog;  // the help, while it shows
 
   // Choices.
   std::vector<ChoicePtr> choices;

@@ -190,7 +190,7 @@ void MinigameTemplate::enterScene(engine::OldSceneEvent&) {
     if (!alive.expired()) back();
   };
   auto rec = vutils::loadMinigame(gameId);
-  if (!rec) rec = MinigameRecord{}, rec->id = gameId;
+  if (!rec) rec = DefaultRecord(gameId);
   if (!rec->isInstructionShowed) {
     rec->isInstructionShowed = true;
     vutils::saveMinigame(*rec);

@@ -8,7 +8,9 @@
 #include "legacy/kit_internal.h"
 #include "modules/safe.h"
 #include "tests/legacy/fixture.h"
+#include "modules/vutils.h"
 #include "ui/cards.h"
+#include "ui/vimagedialog.h"
 
 using legacy_test::Kit;
 
@@ -204,4 +206,56 @@ TEST(LegacyRules, AChoicesOwnMovesEndWithTheChoice) {
   EXPECT_FALSE(k.h.rt().transitions().isActive(move));
   EXPECT_FALSE(k.h.rt().transitions().isActive(fade));
   EXPECT_EQ(k.world->bodyCount(), bodies - 1);  // its sensor went too
+}
+
+TEST(LegacyRules, WithoutAGameIdNothingIsBuilt) {
+  Kit k;
+  std::vector<std::string> log;
+  Global().dbg = [&](const std::string& m) { log.push_back(m); };
+  legacy::NewOptions o;
+  k.m().New(o);
+  EXPECT_FALSE(k.m().gameWatch);
+  EXPECT_NE(std::find(log.begin(), log.end(), "gameId is required."), log.end());
+}
+
+TEST(LegacyRules, TheBackKeyIsTakenOnlyWhenAHandlerWasInstalled) {
+  for (bool installed : {false, true}) {
+    Kit k;
+    if (installed) Global().onDeviceBackBtn = [] {};
+    setUp(k);
+    EXPECT_EQ(static_cast<bool>(Global().onDeviceBackBtn), installed);
+    if (installed) {
+      Global().onDeviceBackBtn();
+      EXPECT_EQ(Global().nextScene, "minigame-scene");
+    }
+  }
+}
+
+// The help pauses what runs and resumes exactly that; during the start delay
+// it holds the launch until the dialog has closed and the rest of the delay run.
+TEST(LegacyRules, TheHelpPausesAndResumesThePlay) {
+  Kit k;
+  k.start("matching");
+  auto& m = k.m();
+  k.m().showInstruction();
+  ASSERT_TRUE(m.instructionDialog);
+  k.h.advance(3000);
+  EXPECT_FALSE(m.gameWatch->isRunning) << "the start delay is held";
+  m.instructionDialog->close();
+  ASSERT_TRUE(k.until([&] { return m.gameWatch->isRunning; }, 3000));
+  k.h.advance(2000);
+  const long before = *m.gameWatch->currentSecs;
+  m.showInstruction();
+  k.h.advance(5000);
+  EXPECT_TRUE(m.gameWatch->isPaused);
+  EXPECT_EQ(*m.gameWatch->currentSecs, before);
+  m.instructionDialog->close();
+  ASSERT_TRUE(k.until([&] { return !m.gameWatch->isPaused; }, 3000));
+  k.h.advance(2100);
+  EXPECT_LT(*m.gameWatch->currentSecs, before);
+  // The game's record now says the help was seen, from the catalogue's default.
+  auto rec = vutils::loadMinigame(legacy::legacyGameId("matching"));
+  ASSERT_TRUE(rec);
+  EXPECT_TRUE(rec->isInstructionShowed);
+  EXPECT_EQ(rec->id, legacy::legacyGameId("matching"));
 }
