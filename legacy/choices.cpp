@@ -341,18 +341,7 @@ void VoiceCard::showSprite(std::function<void()> cb, bool keep, bool noSound) {
   sprite->setXScale(0.1), sprite->setYScale(0.1);
   std::weak_ptr<engine::DisplayObject> weak = sprite;
   kit().to(sprite, engine::TweenParams{}.xScale(0.4).yScale(0.4).withTime(200).then([weak, cb, keep, noSound] {
-    auto s = weak.lock();
-    auto* l = dynamic_cast<spriteHelper::LetterSprite*>(s.get());
-    if (!l) return;
-    spriteHelper::PlayOptions po;
-    po.noSound = noSound;
-    po.onComplete = [weak, cb, keep] {
-      if (keep) return SafeExecute(cb);
-      kit().performWithDelay(300, [weak, cb] {
-        if (auto s2 = weak.lock()) kit().to(s2, engine::TweenParams{}.alpha(0).withTime(200).then(cb));
-      });
-    };
-    l->playSprite(po);
+    if (auto s = weak.lock()) PlayThenFade(s, cb, keep, noSound);
   }));
 }
 

@@ -252,19 +252,10 @@ void Minigame::New(NewOptions o) {
     if (s) s->setVisible(false), gameGroup->insert(s);
   makeBand();
 
-  ui::GameWatchOptions wo;
-  wo.timeOutSec = timeOutSec;
-  wo.onTime = [this, alive](engine::FrameEvent&) {
-    if (alive.expired() || !gameWatch || !gameWatch->currentSecs) return;
-    if (*gameWatch->currentSecs <= 10 && !ChannelPlaying(EFX_CHANNEL2)) LoopSound(TICK_SOUND, EFX_CHANNEL2);
-  };
-  wo.onTimeOut = [this, alive](engine::FrameEvent&) {
-    if (alive.expired()) return;
+  gameWatch = NewTickingClock(timeOutSec, alive, [this] {
     SafeExecute(onTimeOut);
     timeOut(false);
-  };
-  gameWatch = ui::gamewatch::New(wo);
-  gameWatch->setTime(static_cast<long>(timeOutSec));
+  });
   gameWatch->name = "legacy-gamewatch";
   gameWatch->setPosition(W - bleed.x - gameWatch->width() - 15, 15 + bleed.y);
 
@@ -310,26 +301,89 @@ void Minigame::New(NewOptions o) {
 }
 
 void Minigame::makeBand() {
+  std::weak_ptr<bool> alive = alive_;
+  auto band = MakeTimeUpBand([this, alive] {
+    if (!alive.expired()) SafeExecute(onRetry);
+  });
+  band.group->name = "legacy-timeup";
+  if (band.button) band.button->name = "legacy-retry";
+  timeUpGroup = band.group, timeUpRect = band.rect, timeUpButton = band.button;
+}
+
+ui::GameWatchPtr NewTickingClock(double seconds, std::weak_ptr<bool> alive, std::function<void()> onTimeOut) {
+  ui::GameWatchOptions wo;
+  wo.timeOutSec = seconds;
+  auto watch = std::make_shared<std::weak_ptr<ui::GameWatch>>();
+  wo.onTime = [alive, watch](engine::FrameEvent&) {
+    auto w = watch->lock();
+    if (alive.expired() || !w || !w->currentSecs) return;
+    if (*w->currentSecs <= 10 && !ChannelPlaying(EFX_CHANNEL2)) LoopSound(TICK_SOUND, EFX_CHANNEL2);
+  };
+  wo.onTimeOut = [alive, onTimeOut](engine::FrameEvent&) {
+    if (!alive.expired()) SafeExecute(onTimeOut);
+  };
+  auto clock = ui::gamewatch::New(wo);
+  clock->setTime(static_cast<long>(seconds));
+  *watch = clock;
+  return clock;
+}
+
+TimeUpBand MakeTimeUpBand(std::function<void()> onRetry) {
   const double W = ContentW(), H = ContentH();
-  timeUpGroup = engine::Group::make();
-  timeUpGroup->name = "legacy-timeup";
+  TimeUpBand b;
+  b.group = engine::Group::make();
   auto r = engine::Rect::make(W, 160);
   r->setFillColor(0, 0, 0);
   r->setAlpha(0.6);
-  r->setPosition(0, 0);
-  timeUpGroup->insert(r);
-  timeUpRect = r;
-  std::weak_ptr<bool> alive = alive_;
-  timeUpButton = PictureButton(*timeUpGroup, "images/mini/green-button-retry.png", 2, [this, alive] {
-    if (!alive.expired()) SafeExecute(onRetry);
-  });
-  if (timeUpButton) {
-    timeUpButton->name = "legacy-retry";
-    timeUpButton->setPosition(W / 2 - timeUpButton->width() / 2 - 20 - Bleeds().x, 0);
-    timeUpButton->setAlpha(0);
+  b.group->insert(r);
+  b.rect = r;
+  b.button = PictureButton(*b.group, "images/mini/green-button-retry.png", 2, std::move(onRetry));
+  if (b.button) {
+    b.button->setPosition(W / 2 - b.button->width() / 2 - 20 - Bleeds().x, 0);
+    b.button->setAlpha(0);
   }
-  timeUpGroup->setPosition(W / 2, H / 2);
-  timeUpGroup->setVisible(false);
+  b.group->setPosition(W / 2, H / 2);
+  b.group->setVisible(false);
+  return b;
+}
+
+void SetBandPicture(TimeUpBand& band, bool fail) {
+  if (!band.group) return;
+  SafeRemove(band.image);
+  band.image = Picture(*band.group, std::string(fail ? "images/mini/game-fail" : "images/mini/time-up") +
+                                        getLSuffix() + ".png");
+  if (band.image) band.image->setPosition(0, 3);
+}
+
+void ShowBand(TimeUpBand& band) {
+  if (!band.group) return;
+  band.group->setVisible(true);
+  band.group->setYScale(-1);
+  band.group->toFront();
+  kit().to(band.group, engine::TweenParams{}.yScale(1).withTime(600));
+  std::weak_ptr<engine::DisplayObject> btn = band.button;
+  kit().performWithDelay(2000, [btn] {
+    if (auto b = btn.lock()) b->setAlpha(1);
+  });
+}
+
+void PlayThenFade(const std::shared_ptr<engine::DisplayObject>& sprite, std::function<void()> cb, bool keep,
+                  bool noSound) {
+  auto* l = dynamic_cast<spriteHelper::LetterSprite*>(sprite.get());
+  if (!l) {
+    kit().performWithDelay(1, [cb] { SafeExecute(cb); });
+    return;
+  }
+  std::weak_ptr<engine::DisplayObject> weak = sprite;
+  spriteHelper::PlayOptions po;
+  po.noSound = noSound;
+  po.onComplete = [weak, cb, keep] {
+    if (keep) return SafeExecute(cb);
+    kit().performWithDelay(300, [weak, cb] {
+      if (auto s2 = weak.lock()) kit().to(s2, engine::TweenParams{}.alpha(0).withTime(200).then(cb));
+    });
+  };
+  l->playSprite(po);
 }
 
 // --- start, pause and help ---------------------------------------------------------------
@@ -631,23 +685,14 @@ void Minigame::checkGameEnd() {
 }
 
 void Minigame::setBandPicture(bool fail) {
-  if (!timeUpGroup) return;
-  SafeRemove(timeUpImage);
-  timeUpImage = Picture(*timeUpGroup, std::string(fail ? "images/mini/game-fail" : "images/mini/time-up") +
-                                          getLSuffix() + ".png");
-  if (timeUpImage) timeUpImage->setPosition(0, 3);
+  TimeUpBand band{timeUpGroup, timeUpRect, timeUpButton, timeUpImage};
+  SetBandPicture(band, fail);
+  timeUpImage = band.image;
 }
 
 void Minigame::showBand() {
-  if (!timeUpGroup) return;
-  timeUpGroup->setVisible(true);
-  timeUpGroup->setYScale(-1);
-  timeUpGroup->toFront();
-  kit().to(timeUpGroup, engine::TweenParams{}.yScale(1).withTime(600));
-  std::weak_ptr<engine::DisplayObject> btn = timeUpButton;
-  kit().performWithDelay(2000, [btn] {
-    if (auto b = btn.lock()) b->setAlpha(1);
-  });
+  TimeUpBand band{timeUpGroup, timeUpRect, timeUpButton, timeUpImage};
+  ShowBand(band);
 }
 
 void Minigame::timeOut(bool fail) {

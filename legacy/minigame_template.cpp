@@ -31,20 +31,10 @@ void MinigameTemplate::prepare() {
   background = ui::vbackground::New(bo);
   colorIndex = background->colorIndex;
   std::weak_ptr<bool> alive = alive_;
-  ui::GameWatchOptions wo;
-  wo.timeOutSec = gameWatchSeconds;
-  wo.onTime = [this, alive](engine::FrameEvent&) {
-    if (alive.expired() || !gameWatch || !gameWatch->currentSecs) return;
-    if (*gameWatch->currentSecs <= 10 && !ChannelPlaying(EFX_CHANNEL2)) LoopSound(TICK_SOUND, EFX_CHANNEL2);
-  };
-  wo.onTimeOut = [this, alive](engine::FrameEvent&) {
-    if (alive.expired()) return;
+  gameWatch = NewTickingClock(gameWatchSeconds, alive, [this] {
     StopChannel(EFX_CHANNEL2);
     gameOver("time-out");
-  };
-  SafeRemove(gameWatch);
-  gameWatch = ui::gamewatch::New(wo);
-  gameWatch->setTime(static_cast<long>(gameWatchSeconds));
+  });
   gameWatch->setXScale(0.85), gameWatch->setYScale(0.85);
   const auto v = Visible();
   gameWatch->setPosition(v.right - gameWatch->contentWidth() - 10, v.top + 10);
@@ -102,41 +92,22 @@ void MinigameTemplate::gameOver(const std::string& reason) {
   disable();
   auto* view = viewPtr().get();
   if (!view) return;
-  const double W = ContentW(), H = ContentH();
   std::weak_ptr<bool> alive = alive_;
   if (!timeUpGroup) {
-    timeUpGroup = engine::Group::make();
-    timeUpGroup->name = "template-timeup";
-    auto r = engine::Rect::make(W, 160);
-    r->setFillColor(0, 0, 0);
-    r->setAlpha(0.6);
-    timeUpGroup->insert(r);
-    timeUpRect = r;
-    timeUpButton = PictureButton(*timeUpGroup, "images/mini/green-button-retry.png", 2, [this, alive] {
+    auto b = MakeTimeUpBand([this, alive] {
       if (!alive.expired()) retry();
     });
-    if (timeUpButton) {
-      timeUpButton->setPosition(W / 2 - timeUpButton->width() / 2 - 20 - Bleeds().x, 0);
-      timeUpButton->setAlpha(0);
-    }
-    timeUpGroup->setPosition(W / 2, H / 2);
-    timeUpGroup->setVisible(false);
+    b.group->name = "template-timeup";
+    timeUpGroup = b.group, timeUpRect = b.rect, timeUpButton = b.button;
     view->insert(timeUpGroup);
   }
-  SafeRemove(timeUpImage);
-  timeUpImage = Picture(*timeUpGroup, std::string(reason == "time-out" ? "images/mini/time-up" : "images/mini/game-fail") +
-                                          getLSuffix() + ".png");
-  if (timeUpImage) timeUpImage->setPosition(0, 3);
+  TimeUpBand band{timeUpGroup, timeUpRect, timeUpButton, timeUpImage};
+  SetBandPicture(band, reason != "time-out");
+  timeUpImage = band.image;
   auto showBand = [this, alive] {
-    if (alive.expired() || !timeUpGroup) return;
-    timeUpGroup->setVisible(true);
-    timeUpGroup->setYScale(-1);
-    timeUpGroup->toFront();
-    kit().to(timeUpGroup, engine::TweenParams{}.yScale(1).withTime(600));
-    std::weak_ptr<engine::DisplayObject> btn = timeUpButton;
-    kit().performWithDelay(2000, [btn] {
-      if (auto b = btn.lock()) b->setAlpha(1);
-    });
+    if (alive.expired()) return;
+    TimeUpBand b{timeUpGroup, timeUpRect, timeUpButton, timeUpImage};
+    ShowBand(b);
   };
   if (reason == "time-out") {
     PlaySound(ALARM_SOUND, EFX_CHANNEL2, [showBand] {

@@ -291,17 +291,7 @@ void PuzzleWord::showSprite(std::function<void()> cb, bool keep, bool noSound, d
   kit().to(sp, engine::TweenParams{}.alpha(1).withTime(300));
   std::weak_ptr<engine::DisplayObject> weak = sp;
   kit().performWithDelay(delay > 0 ? delay : 1, [weak, cb, keep, noSound] {
-    auto* l = dynamic_cast<spriteHelper::LetterSprite*>(weak.lock().get());
-    if (!l) return;
-    spriteHelper::PlayOptions po;
-    po.noSound = noSound;
-    po.onComplete = [weak, cb, keep] {
-      if (keep) return SafeExecute(cb);
-      kit().performWithDelay(300, [weak, cb] {
-        if (auto s2 = weak.lock()) kit().to(s2, engine::TweenParams{}.alpha(0).withTime(200).then(cb));
-      });
-    };
-    l->playSprite(po);
+    if (auto s2 = weak.lock()) PlayThenFade(s2, cb, keep, noSound);
   });
 }
 
