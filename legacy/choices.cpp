@@ -373,6 +373,31 @@ void VoiceCard::speakAndShowSprite() {
   });
 }
 
+void VoiceCard::replaceSpeakerWithSprite() {
+  if (speaker) kit().to(speaker, engine::TweenParams{}.alpha(0).withTime(300));
+  if (!sprite) return;
+  if (speaker) {
+    auto at = speaker->localToContent(speaker->width() / 2, speaker->height() / 2);
+    auto l = contentToLocal(at.x, at.y - 15);
+    sprite->setPosition(l.x, l.y);
+  }
+  sprite->setXScale(0.33), sprite->setYScale(0.33);
+  sprite->setVisible(true), sprite->setAlpha(0);
+  kit().to(sprite, engine::TweenParams{}.alpha(1).withTime(300));
+}
+
+void VoiceCard::speakAndZoomTextShowSprite(std::function<void()> cb, bool keep) {
+  if (textObj) kit().to(textObj, engine::TweenParams{}.xScale(1.3).yScale(1.3).withTime(300));
+  std::weak_ptr<VoiceCard> weak = std::static_pointer_cast<VoiceCard>(std::static_pointer_cast<Choice>(Choice::ptr()));
+  minigame().speakLetter(letterStr, [weak, cb, keep] {
+    auto self = weak.lock();
+    if (!self || self->cleaned) return;
+    if (self->textObj) kit().to(self->textObj, engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).withTime(300));
+    self->showSprite({}, keep, true);
+    SafeExecute(cb);
+  });
+}
+
 void VoiceCard::tap() {
   if (qText && qText->isVisible() && qText->alpha() >= 1) minigame().speakLetter(letterStr, {}, true);
   else if (textObj && textObj->isVisible()) speakAndShowSprite();

@@ -89,7 +89,10 @@ class LegacyGameScene : public engine::OldScene {
   explicit LegacyGameScene(std::string game) : game_(std::move(game)) {}
 
   void enterScene(engine::OldSceneEvent&) override { build(); }
-  void exitScene(engine::OldSceneEvent&) override { minigame().stopGame(); }
+  void exitScene(engine::OldSceneEvent&) override {
+    kit().cancelAll();
+    minigame().stopGame();
+  }
   void didExitScene(engine::OldSceneEvent&) override { minigame().clean(); }
 
  private:
@@ -102,6 +105,7 @@ class LegacyGameScene : public engine::OldScene {
     o.gameId = legacyGameId(game_);
     o.timeOutSec = game_ == "flip" ? 60 : 30;
     o.onRetry = [this] {
+      kit().cancelAll();
       minigame().stopGame();
       minigame().clean();
       if (auto* v = viewPtr().get())

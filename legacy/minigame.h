@@ -166,6 +166,8 @@ class VoiceCard : public Choice, public Answer {
   void showSprite(std::function<void()> cb, bool keep = false, bool noSound = false);
   void showTextAndSpeak(std::function<void()> cb);
   void speakAndShowSprite();
+  void replaceSpeakerWithSprite();
+  void speakAndZoomTextShowSprite(std::function<void()> cb, bool keep = false);
   void showResult(std::function<void()> cb) override;
   void showBadResult(std::function<void()> cb) override;
   void disable() override;
@@ -348,6 +350,7 @@ class Minigame {
   void doWrong();
   void checkGameEnd();
   void timeOut(bool fail = false);
+  void getSuccessScore() {}  // does nothing
   void showScoreFrame(std::shared_ptr<engine::DisplayObject> content, double xShift = 0, double yShift = 0);
   void speakLetter(const std::string& letter, std::function<void()> cb = {}, bool noSub = false);
   void speakAndZoomText(const std::shared_ptr<engine::DisplayObject>& text, const std::string& letter,

@@ -272,3 +272,20 @@ TEST(LegacyGames, DragMatchingWithAWrongDropRunsOutOfTime) {
   EXPECT_EQ(m.successCount, 0);
   ASSERT_TRUE(k.until([&] { return k.bandShown(); }, 60000));
 }
+
+// The retry of the time-up band sets the game up again in the same colours.
+TEST(LegacyGames, TheRetryButtonStartsTheGameAgain) {
+  Kit k;
+  k.start("lines");
+  auto& m = k.m();
+  const std::string colour = m.bgColor;
+  ASSERT_TRUE(k.until([&] { return k.bandShown(); }, 60000));
+  ASSERT_TRUE(k.until([&] { return m.timeUpButton->alpha() == 1; }, 3000));
+  k.tapOn(*m.timeUpButton);
+  k.h.advance(100);
+  EXPECT_FALSE(m.isTimeOuted);
+  EXPECT_EQ(m.bgColor, colour);
+  ASSERT_TRUE(k.until([&] { return m.gameWatch && m.gameWatch->isRunning; }, 5000));
+  EXPECT_EQ(*m.gameWatch->currentSecs, 30);
+  EXPECT_EQ(m.pens.size(), 4u);
+}
