@@ -242,18 +242,22 @@ void Minigame::onGuessingGameChoicePress(Choice& pressed) {
     if (right) {
       so.onComplete = [this, alive, weakPressed] {
         if (alive.expired() || spriteCards.empty()) return;
-        auto pc = spriteCards.back();
-        pc.card->play([this, alive, weakPressed, pc] {
+        // The card's own play holds this step: the card is held weakly.
+        const GuessCard& gc = spriteCards.back();
+        std::weak_ptr<ui::LetterCard> weakCard = gc.card;
+        const std::string pronounStr = gc.pronounStr, timeStr = gc.timeStr;
+        gc.card->play([this, alive, weakPressed, weakCard, pronounStr, timeStr] {
           if (alive.expired()) return;
           for (auto& c : choices) kit().to(c, engine::TweenParams{}.alpha(0).withTime(500));
           for (auto& c : captions) kit().to(c, engine::TweenParams{}.alpha(0).withTime(500));
           SafeRemove(pronounTxt);
-          pronounTxt = NewThaiText(pc.pronounStr, 0, 0, std::string(PRIMARY_FONT), 72);
+          pronounTxt = NewThaiText(pronounStr, 0, 0, std::string(PRIMARY_FONT), 72);
           auto p = weakPressed.lock();
-          pronounTxt->setPosition(ContentW() / 2, p ? p->y() - 10 : pc.card->y());
+          auto card = weakCard.lock();
+          pronounTxt->setPosition(ContentW() / 2, p ? p->y() - 10 : card ? card->y() : 0);
           pronounTxt->setAlpha(0);
           gameGroup->insert(pronounTxt);
-          kit().performWithDelay(500, [this, alive, pc] {
+          kit().performWithDelay(500, [this, alive, timeStr] {
             if (alive.expired()) return;
             auto done = [this, alive] {
               if (!alive.expired()) nextGuessingLetterGame();
@@ -263,7 +267,7 @@ void Minigame::onGuessingGameChoicePress(Choice& pressed) {
             if (pronounTxt) kit().to(pronounTxt, engine::TweenParams{}.alpha(1).withTime(500));
             if (timeElapsedTxt) kit().to(timeElapsedTxt, engine::TweenParams{}.alpha(0).withTime(300));
             SafeRemove(timeResultTxt);
-            timeResultTxt = Label(gameGroup.get(), pc.timeStr, SECONARY_FONT(), 40);
+            timeResultTxt = Label(gameGroup.get(), timeStr, SECONARY_FONT(), 40);
             if (timeElapsedTxt)
               timeResultTxt->setPosition(ContentW() / 2,
                                          timeElapsedTxt->y() + timeElapsedTxt->contentHeight() / 2 + 38);
