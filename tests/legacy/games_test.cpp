@@ -77,10 +77,18 @@ TEST(LegacyGames, ARightCardOverTheGapAndAnotherCardIsRight) {
   legacy::ChoicePtr right, wrong;
   for (auto& c : m.choices) (c->answer.lock() ? right : wrong) = c;
   auto gap = m.gameGroup->localToContent(*m.word->xChoice, *m.word->yChoice);
-  k.dragTo(*wrong, gap.x, gap.y);  // a lure stays where it is let go
+  // A wrong card (a lure) let go beside the gap stays there, over its edge.
+  k.dragTo(*wrong, gap.x + 50, gap.y);
   k.h.advance(100);
-  EXPECT_NEAR(Kit::at(*wrong).x, gap.x, 2);
-  k.dragTo(*right, gap.x + 4, gap.y + 4);
+  EXPECT_NEAR(Kit::at(*wrong).x, gap.x + 50, 2);
+  // The right card comes up from its row: it meets the gap first, then the
+  // wrong card, and is let go over both.
+  auto from = Kit::at(*right);
+  k.h.touchBegan(from.x, from.y);
+  for (int s = 1; s <= 20; ++s) k.h.touchMoved(gap.x - 5, from.y + (gap.y - from.y) * s / 20);
+  k.h.frame(), k.h.frame();
+  EXPECT_TRUE(m.matchSuccess) << "an overlap of two cards changes nothing";
+  k.h.touchEnded(gap.x - 5, gap.y);
   ASSERT_TRUE(k.until([&] { return m.successCount == 1; }, 8000));
   EXPECT_EQ(k.sound->count(NEGATIVE_SOUND), 0);
   EXPECT_EQ(m.progressBar->getScore(), 1);
