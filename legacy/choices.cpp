@@ -167,8 +167,7 @@ void Minigame::land(Choice& c, engine::DisplayObject& ansObj) {
   if (gameWatch) gameWatch->pause();
   if (timeGague) timeGague->pause();
   StopChannel(EFX_CHANNEL2);
-  for (auto& a : answers)
-    if (auto* aa = AsAnswer(a.get())) aa->disable();
+  disableAll(answers);
   if (word) word->disable();
 }
 
@@ -204,8 +203,7 @@ void Minigame::releaseChoice(Choice& c, engine::TouchEvent& e) {
             enableAllChoices();
             if (gameWatch) gameWatch->resume();
           }
-          for (auto& x : answers)
-            if (auto* aa = AsAnswer(x.get())) aa->enable();
+          enableAll(answers);
         });
       kit().to(keepChoice, engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).withTime(400));
     });
@@ -225,8 +223,7 @@ void Minigame::releaseChoice(Choice& c, engine::TouchEvent& e) {
         if (gameWatch) gameWatch->resume();
         if (timeGague) timeGague->resume();
         enableAllChoices();
-        for (auto& x : answers)
-          if (auto* aa = AsAnswer(x.get())) aa->enable();
+        enableAll(answers);
         keepChoice->restore(true);
         if (auto t2 = weakAns.lock())
           if (auto* a2 = AsAnswer(t2.get())) a2->enable();

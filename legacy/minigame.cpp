@@ -566,6 +566,25 @@ void Minigame::hideLockAll(const std::vector<ChoicePtr>& list) {
     if (c) c->hideLock();
 }
 
+void Minigame::enableAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list) {
+  for (auto& o : list)
+    if (auto* a = AsAnswer(o.get())) a->enable();
+    else if (auto* c = dynamic_cast<Choice*>(o.get())) c->enable();
+}
+void Minigame::disableAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list) {
+  for (auto& o : list)
+    if (auto* a = AsAnswer(o.get())) a->disable();
+    else if (auto* c = dynamic_cast<Choice*>(o.get())) c->disable();
+}
+void Minigame::hideAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list) {
+  for (auto& o : list)
+    if (o) o->setVisible(false);
+}
+void Minigame::showAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list) {
+  for (auto& o : list)
+    if (o) o->setVisible(true);
+}
+
 void Minigame::elasticOutAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list,
                              std::function<void()> onEach) {
   for (auto& o : list) {

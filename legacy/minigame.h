@@ -336,6 +336,11 @@ class Minigame {
   void disableAllChoices(Choice* except = nullptr);
   void enableAllChoices(Choice* except = nullptr);
   void hideLockAll(const std::vector<ChoicePtr>& list);
+  // enable / disable on each answer or choice of the list; hide or show each entry.
+  void enableAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list);
+  void disableAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list);
+  void hideAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list);
+  void showAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list);
   void elasticOutAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list, std::function<void()> onEach);
 
   // Gauges.
