@@ -1,0 +1,529 @@
+#pragma once
+// The older minigame engine: one module object (minigame()) that runs one
+// game at a time. A host calls New (the engine's widgets in its groups),
+// one game builder (createWordCompletionGame, createLetterGuessingGame,
+// createFlipCardGame, createLineMatchingGame, createMultiDragMatchingGame)
+// and startGame; the engine supplies the game clock with its ten-second
+// tick, the gauges, pause and resume around the help dialog, the time notice,
+// the answers and the result frame, the time-up band with its retry, and the
+// return to the minigame menu (vutils::returnToMinigameMenu).
+//
+// Every delay runs on the timer and transition kit, so pauseGame, resumeGame
+// and the return's cancel-all reach them; the two short moves of the choices
+// (the cancel mark's fade and the flight home) are plain transitions, which
+// the choice cancels itself when it goes.
+//
+// Sensors are invisible rectangles with a sensor body in the physics world
+// of Global().physics; the builders' collision listener is the world's global
+// one between startGame and stopGame.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/display/display_object.h"
+#include "engine/display/shapes.h"
+#include "engine/display/text.h"
+#include "engine/time/timers.h"
+#include "modules/touch.h"
+#include "ui/gamewatch.h"
+#include "ui/progress_bar.h"
+#include "ui/scoreframe.h"
+#include "ui/spinner.h"
+#include "ui/threestars.h"
+#include "ui/timebar.h"
+
+namespace engine::physics {
+struct CollisionEvent;
+}
+namespace thairender {
+class Word;
+}
+namespace ui {
+class FlipCard;
+class ImageDialog;
+class LetterCard;
+class TwinCardGrid;
+}
+namespace drawsmooth {
+class Pen;
+}
+
+namespace legacy {
+
+// Game types.
+inline constexpr int MATCHING = 1, LETTER_COMPLETION = 2, LETTERS_GUESSING = 3, LINE_MATCHING = 4,
+                     VOWEL_COMPLETION = 5, LETTER_CARD_FLIP = 6;
+
+// The texts of the result frame and the guessing game: {Thai, English}.
+const std::string& SECOND();
+const std::string& SCORE();
+const std::string& CORRECT();
+const std::string& WRONG();
+
+// An invisible sensor rectangle: what the collision listeners read.
+class KitSensor : public engine::Rect {
+ public:
+  KitSensor(double w, double h) : engine::Rect(w, h) {}
+  std::string key, type;
+  std::weak_ptr<engine::DisplayObject> owner;
+  std::weak_ptr<engine::DisplayObject> card, pair;  // line matching: the cards of a pen's tip or a ring
+  bool hasKey = true;
+};
+using SensorPtr = std::shared_ptr<KitSensor>;
+// A sensor of w x h (the outline's box when given: {x0, y0, x1, y1}) centred
+// at (x, y) of group, with its sensor body; null without a physics world.
+// With a space, the body lives in that object's coordinates and meets only
+// bodies of the same space (the pens' sensors live in their group's).
+SensorPtr MakeSensor(engine::Group& group, double w, double h, double x, double y, const std::string& type,
+                     const std::string& key, const std::shared_ptr<engine::DisplayObject>& owner,
+                     const std::vector<double>& shape = {},
+                     const std::shared_ptr<engine::DisplayObject>& space = nullptr);
+// Removes the sensor with its body.
+void DropSensor(SensorPtr& sensor);
+
+class Choice;
+
+// What a choice is dropped on: a voice card, a word of word completion.
+class Answer {
+ public:
+  virtual ~Answer() = default;
+  virtual engine::DisplayObject& view() = 0;
+  virtual void disable() {}
+  virtual void enable() {}
+  virtual void showResult(std::function<void()> cb) = 0;
+  virtual void showBadResult(std::function<void()> cb) = 0;
+  SensorPtr sensor;
+  std::optional<double> xChoice, yChoice;  // where a landed choice sits (content px)
+  std::shared_ptr<engine::DisplayObject> speaker;
+  std::string key, answerLetter;  // its key, and the letter it stands for
+  std::weak_ptr<Choice> choice;
+};
+Answer* AsAnswer(engine::DisplayObject* obj);
+
+struct ChoiceOptions {
+  std::optional<std::string> key{};
+  std::function<void(engine::TouchEvent&)> onPress{};  // pressable choices
+  std::function<void(engine::TouchEvent&, Choice&, engine::DisplayObject* hittingAnswer)> onMatchSuccess{},
+      onMatchFail{}, onMatchCancel{};
+};
+
+// A choice: a group the child presses or drags onto an answer.
+class Choice : public engine::Group {
+ public:
+  ~Choice() override;
+  std::shared_ptr<engine::DisplayObject> lockImage;  // the cancel mark
+  SensorPtr sensor;                                  // draggable choices
+  std::weak_ptr<engine::DisplayObject> answer;       // none: a lure
+  bool disabled = false;
+  double xStart = 0, yStart = 0;
+  std::string letterStr;
+  std::shared_ptr<engine::Text> text;                // a choice with a text object
+  bool draggable = false;
+  ChoiceOptions options;
+
+  void disable(bool noMark = false);
+  void printX() { disable(false); }
+  void hideLock();
+  void enable();
+  void restore(bool animated);
+  void setText(const std::string& t);
+  void setKey(const std::string& k);
+  void removeDrag();
+  void removeSensor();
+  // A plain transition of the choice (the mark's fade, the flight home), or none.
+  engine::Handle lockFade, restoreMove;
+
+ protected:
+  void onRemoved() override;
+  friend class Minigame;
+  std::shared_ptr<DragSupport> drag_;
+  bool pressed_ = false;
+};
+using ChoicePtr = std::shared_ptr<Choice>;
+
+// The plain letter card: "images/mini/block-bg.png" and one text.
+class LetterCard : public Choice {
+ public:
+  std::shared_ptr<engine::DisplayObject> background;
+  long letterId = 0;
+  std::string captionStr;
+  std::shared_ptr<engine::DisplayObject> caption;
+  std::string shownText;  // the text the card shows
+  double fontSize = 100;
+};
+
+// The voice card: a letter behind a question mark and a speaker.
+class VoiceCard : public Choice, public Answer {
+ public:
+  engine::DisplayObject& view() override { return *this; }
+  std::shared_ptr<engine::DisplayObject> background, qText, textObj, sprite;
+  bool cleaned = false, hiddenCard = false, touchOff = false;
+  engine::Handle correctTrans, correctTimer;
+  void addSpeakerImage(std::optional<double> scale = std::nullopt);
+  void showSprite(std::function<void()> cb, bool keep = false, bool noSound = false);
+  void showTextAndSpeak(std::function<void()> cb);
+  void speakAndShowSprite();
+  void replaceSpeakerWithSprite();
+  void speakAndZoomTextShowSprite(std::function<void()> cb, bool keep = false);
+  void showResult(std::function<void()> cb) override;
+  void showBadResult(std::function<void()> cb) override;
+  void disable() override;
+  void enable() override;
+  void tap();
+};
+
+// --- game objects of the builders --------------------------------------------
+
+struct WordEntry {
+  std::string text;
+  long id = 0;
+  std::optional<long> spriteId;
+  std::string key, offset, keys, offsets, pronoun;
+  std::string pzKey;
+  int pzOffset = 0;
+};
+
+// The word of word completion: the renderer's word in puzzle mode, an answer.
+class PuzzleWord : public engine::Group, public Answer {
+ public:
+  engine::DisplayObject& view() override { return *this; }
+  std::shared_ptr<thairender::Word> word;
+  bool vowels = false;
+  double highlightStart = 0;
+  engine::Handle highlightTrans;
+  void showResult(std::function<void()> cb) override;
+  void showBadResult(std::function<void()> cb) override;
+  void disable() override;
+  void enable() override;
+  void showSprite(std::function<void()> cb, bool keep = false, bool noSound = false, double delay = 500);
+  void showQuizTextAndSpeak(std::function<void()> cb);
+  void highlight(bool blink = false, double alpha = 0.3);
+  void unhighlight();
+  engine::DisplayObject* sprite() const;
+  engine::DisplayObject* quizText() const;
+};
+
+struct LetterEntry {
+  long id = 0;
+  std::string key, text;
+};
+
+// The picture card of a guessed letter.
+struct GuessCard {
+  std::shared_ptr<ui::LetterCard> card;
+  std::string pronounStr, timeStr;
+  long letterId = 0;
+  int starCount = 0;
+};
+
+// A ring of line matching.
+class Ring : public engine::Group {
+ public:
+  std::shared_ptr<engine::DisplayObject> image;
+  SensorPtr sensor;
+  engine::Handle fcTransition;
+  void move(double x, double y);
+  void startFocus();
+  void pauseFocus();
+  void stopFocus(bool animate);
+  void disappear(std::function<void()> cb);
+
+ protected:
+  void onRemoved() override;
+};
+
+// A pen of line matching with what the game hangs on it.
+struct LinePen {
+  std::shared_ptr<drawsmooth::Pen> pen;
+  std::shared_ptr<engine::DisplayObject> marker, endMarker;
+  std::weak_ptr<ui::LetterCard> card;  // the choice card of its row
+  std::string key;
+  bool listening = false;
+  int row = 0;
+};
+
+// --- options of the engine and the builders -----------------------------------
+
+struct NewOptions {
+  engine::Group* sceneGroup = nullptr;            // default the stage
+  std::shared_ptr<engine::Group> gameGroup{};      // default a new group
+  std::optional<int> gameId{};                     // required
+  double timeOutSec = 30;
+  std::function<void()> onScoreFrameTap{}, onScoreFrameShow{}, onReturn{}, onRetry{}, onTimeOut{};
+  std::shared_ptr<engine::DisplayObject> homeButton{};  // default Global().homeButton
+  bool useOldBgColor = false;
+};
+
+struct WordCompletionOptions {
+  std::vector<WordEntry> words;
+  std::string puzzleMode;
+  int successGoal = 0;
+  double gagueTimeOut = 12;
+  std::vector<double> choiceSensorShape{-30, -30, 30, 30};
+  double choiceWidth = 105, choiceHeight = 105, spacing = 23;
+  int choiceColumns = 4;
+  std::optional<double> xChoices, yChoices;
+  std::function<void()> onGameFinish{};
+  std::function<void()> onCreated{};
+};
+
+struct GuessingOptions {
+  std::vector<LetterEntry> letters, lettersData;
+  double gagueTimeOut = 5;
+  std::function<void()> onGameFinish{};
+};
+
+struct FlipOptions {
+  std::vector<LetterEntry> letters;
+  std::optional<double> timeOutSec;
+  std::function<void()> onGameFinish{};
+};
+
+struct LineMatchingOptions {
+  std::vector<LetterEntry> letters;
+  std::function<void()> onGameFinish{};
+};
+
+struct MultiDragOptions {
+  std::vector<ChoicePtr> choices;
+  std::vector<std::shared_ptr<engine::DisplayObject>> answers;  // each an Answer
+  double choiceWidth = 109, choiceHeight = 110, answerWidth = 109, answerHeight = 110;
+  double xChoices = 0, yChoices = 0, xAnswers = 500, yAnswers = 0;
+  int choicesColumns = 3, answerColumns = 3;
+  double spacing = 20;
+  std::vector<double> choiceSensorShape{-30, -30, 30, 30}, pairSensorShape{-20, -20, 20, 20};
+  int successGoal = 0;
+  std::function<void()> onGameFinish{}, onCreated{};
+  ChoiceOptions choice{};
+};
+
+struct SpinnerWidgetOptions {
+  std::optional<double> x, y;
+  int second = 3;
+  bool sound = false, background = false;
+  std::string backgroundType = "rectangle";
+  std::function<void()> onComplete, onTick;
+  double delay = 0;
+};
+
+struct SignOptions {
+  double x = 0, y = 0;
+  std::optional<double> w, h;
+  double startAlpha = 1;
+  std::function<void()> onComplete{};
+};
+
+// --- the engine -----------------------------------------------------------------
+
+class Minigame {
+ public:
+  // Set-up and flow.
+  void New(NewOptions o);
+  void startGame(double delay = 1000);
+  void launchGame(int gameId);
+  void pauseGame();
+  void resumeGame();
+  void showInstruction();
+  void returnToMiniGameMenu();
+  void clean();
+  int getStarCount() const { return starCount; }
+  void showTimeNotify(int amount, double x, double y);
+
+  // Lists.
+  void disableAllChoices(Choice* except = nullptr);
+  void enableAllChoices(Choice* except = nullptr);
+  void hideLockAll(const std::vector<ChoicePtr>& list);
+  // enable / disable on each answer or choice of the list; hide or show each entry.
+  void enableAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list);
+  void disableAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list);
+  void hideAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list);
+  void showAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list);
+  void elasticOutAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list, std::function<void()> onEach);
+
+  // Gauges.
+  void addTimeGagueWidget(double seconds, std::function<void()> onTimeOut = {});
+  void addProgressBarWidget(int barsCount);
+  void addGameWatchWidget();
+  void pauseTimeGague();
+  void resumeTimeGague();
+
+  // Answers and scoring.
+  void doCorrect();
+  void doWrong();
+  void checkGameEnd();
+  void timeOut(bool fail = false);
+  void getSuccessScore() {}  // does nothing
+  void showScoreFrame(std::shared_ptr<engine::DisplayObject> content, double xShift = 0, double yShift = 0);
+  void speakLetter(const std::string& letter, std::function<void()> cb = {}, bool noSub = false);
+  void speakAndZoomText(const std::shared_ptr<engine::DisplayObject>& text, const std::string& letter,
+                        std::function<void()> cb = {});
+  // The stars of showScoreFrame for the game now, with the caption.
+  int resultStars(std::string* caption = nullptr) const;
+
+  // Choices and cards.
+  ChoicePtr createPressableChoice(ChoicePtr group, ChoiceOptions o = {});
+  ChoicePtr createDragableChoice(ChoicePtr group, ChoiceOptions o = {});
+  std::shared_ptr<engine::DisplayObject> createAnswerForChoice(const std::shared_ptr<engine::DisplayObject>& answer,
+                                                               const ChoicePtr& choice = nullptr,
+                                                               std::optional<std::string> key = std::nullopt);
+  std::shared_ptr<VoiceCard> createVoiceCard(const std::string& letter, bool hidden = false);
+  std::shared_ptr<LetterCard> createLetterCard(const std::string& letter, const std::string& caption, long letterId);
+
+  // Builders.
+  void createWordCompletionGame(WordCompletionOptions o);
+  void createLetterGuessingGame(GuessingOptions o);
+  void createFlipCardGame(FlipOptions o);
+  void createLineMatchingGame(LineMatchingOptions o);
+  void createMultiDragMatchingGame(MultiDragOptions o);
+
+  // Word completion.
+  void nextWord();
+  void playWordSpriteAndStartGame();
+  double getTopBound() const;
+  void smallerGameWatch();
+
+  // Letter guessing.
+  void addSpinnerWidget(SpinnerWidgetOptions o);
+  void startNextGuessingLetterGame(double delay = 1000);
+  void nextGuessingLetter();
+  void onGuessingGameChoicePress(Choice& card);
+  void nextGuessingLetterGame();
+  void showSignImage(const std::string& kind, SignOptions o);
+  void hideSignImage(const std::string& kind, bool animate);
+
+  // Card flip.
+  void onCardDraw(ui::FlipCard& card);
+  void disableAllFlipCards(std::optional<double> alpha = std::nullopt);
+  void enableAllFlipCards();
+  double getBottomBound() const;
+  void animateEndingFlipGame();
+  void skipEndingAnimate();
+  void hideConsole();
+  std::shared_ptr<engine::DisplayObject> createScoreframeContent();
+
+  // Line matching.
+  void enableAllPens();
+  void disableAllPens(drawsmooth::Pen* except = nullptr);
+  void showAnswerRings();
+  void startFocusAnswerRings();
+  void pauseFocusAnswerRings();
+  void stopFocusAnswerRings(bool animate);
+  void onPenSensorCollision(engine::physics::CollisionEvent& e, LinePen& pen, KitSensor& other);
+
+  // Drag matching.
+  void disable(bool noDim = false);
+  void stopGame();
+  void shuffle();
+
+  // --- state (the module's fields) ------------------------------------------
+  int gameId = 0;
+  double timeOutSec = 30;
+  int bgColorIndex = 1;  // 1-based
+  std::string bgColor;
+  std::function<void()> onReturn, onRetry, onTimeOut, onScoreFrameTap, onScoreFrameShow, onGameFinish;
+  std::optional<double> musicVolume;
+  int successCount = 0, starCount = 0, successGoal = 0;
+  bool returning = false, cleaned = false, isGameStarted = false, isTimeOuted = false;
+  engine::Handle startTimer;
+  std::optional<int> gameType;
+  std::function<void(engine::physics::CollisionEvent&)> collisionListener;
+  std::function<void()> choicePressHook, choiceReleaseHook;
+
+  engine::Group* sceneGroup = nullptr;
+  std::shared_ptr<engine::Group> gameGroup;
+  std::shared_ptr<engine::DisplayObject> background, okButton, skipBtn, film, homeButton;
+  ui::GameWatchPtr gameWatch;
+  bool gameWatchShouldResume = false, timeGagueShouldResume = false;
+  ui::ScoreFramePtr scoreframe;
+  std::shared_ptr<engine::Group> timeUpGroup;
+  std::shared_ptr<engine::DisplayObject> timeUpRect, timeUpButton, timeUpImage;
+  std::shared_ptr<engine::DisplayObject> correctSign, wrongSign;
+  std::shared_ptr<engine::Group> timeNotice;
+  std::shared_ptr<engine::DisplayObject> noticeClock, noticePlus, noticeMinus;
+  engine::Handle noticeTimer, noticeFade;
+  ui::MiniTimeBarPtr timeGague;
+  ui::ProgressBarPtr progressBar;
+  ui::SpinnerPtr spinner;
+  engine::Handle speechTimer;
+  std::shared_ptr<ui::ImageDialog> instructionDialog;  // the help, while it shows
+
+  // Choices.
+  std::vector<ChoicePtr> choices;
+  std::vector<std::shared_ptr<engine::DisplayObject>> answers;
+  std::weak_ptr<Choice> currentChoice;
+  bool matchSuccess = false;
+  std::weak_ptr<engine::DisplayObject> hittingAnswer;
+  std::weak_ptr<Choice> lureChoice;
+  double choiceWidth = 0, choiceHeight = 0, answerWidth = 0, answerHeight = 0;
+  std::vector<double> choiceSensorShape, pairSensorShape;
+
+  // Word completion.
+  std::vector<WordEntry> words;
+  int wordIndex = 1;
+  std::shared_ptr<PuzzleWord> word;
+  double gagueTimeOut = 12;
+  WordCompletionOptions wordOptions;
+
+  // Letter guessing.
+  std::vector<LetterEntry> letters, lettersData;
+  int letterIndex = 0;
+  ui::ThreeStarsPtr threeStar;
+  std::vector<GuessCard> spriteCards;
+  std::vector<std::shared_ptr<engine::DisplayObject>> captions;
+  std::string letterStr, captionStr;
+  std::shared_ptr<engine::Text> timeElapsedTxt, timeResultTxt, pronounTxt;
+  double timeElapsedX = 0;
+  engine::Handle elapsedTxtTimer, signTrans, signTimer;
+  std::shared_ptr<engine::DisplayObject> signImage;
+
+  // Card flip.
+  std::vector<std::shared_ptr<ui::FlipCard>> cards;
+  std::vector<std::weak_ptr<ui::FlipCard>> removedCards;
+  int cardColorFirst = 1, cardColorSecond = 2;
+  std::weak_ptr<ui::FlipCard> firstDraw, secondDraw;
+  engine::Handle flipBackTimer;
+  std::shared_ptr<engine::DisplayObject> endingGroup, cardGrid;
+  std::vector<std::weak_ptr<ui::FlipCard>> previewCards;
+  bool endingRunning = false, endingSkipped = false;
+  std::weak_ptr<engine::DisplayObject> letterPhoto;  // the photo card showing
+
+  // Line matching.
+  std::vector<std::shared_ptr<ui::LetterCard>> lineAnswers, lineChoices;
+  std::vector<std::shared_ptr<LinePen>> pens;
+  std::vector<std::shared_ptr<Ring>> ansRings;
+  std::vector<std::shared_ptr<engine::DisplayObject>> walls;
+  // The pens, rings, walls and line markers, in a group whose content starts
+  // at its origin (the pens map the finger by their group's bounds).
+  std::shared_ptr<engine::Group> linesGroup;
+  int lineSuccessCount = 0;
+
+ private:
+  void makeBand();
+  void separateGauges();
+  void showBand();
+  void setBandPicture(bool fail);
+  void releaseChoice(Choice& c, engine::TouchEvent& e);
+  void land(Choice& c, engine::DisplayObject& ans);
+  void installDragCollision(bool sameTypeFirst);
+  void wordGaugeTimeOut();
+  void guessGaugeTimeOut();
+  void onDrawPairSuccess();
+  void showLetterPhoto(long code, std::function<void()> onClosed);
+  bool isCardRemoved(const ui::FlipCard* c) const;
+  void onDrawFail();
+  void presentTwin(std::size_t i);
+  void penSuccess(LinePen& p, Ring& ring, ui::LetterCard& answer);
+  void abortPen(LinePen& p);
+  void cleanGameObjects();
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The one module object.
+Minigame& minigame();
+// Starts a fresh module object (tests; a host starting over).
+void ResetMinigame();
+
+}  // namespace legacy
