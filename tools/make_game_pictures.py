@@ -27,7 +27,7 @@ import cairo
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_pictures import (ASSETS, LATIN_FONT, THAI_FONT, chick_logo, ellipse, emoji_surface, fill,  # noqa: E402
-                           hexrgb, paint_fit, poly, rrect, save, star_path, surface, text)
+                           hexrgb, key_picture, paint_fit, poly, rrect, save, star_path, surface, text)
 
 WHITE = "ffffff"
 INK = "37474f"       # the dark of black buttons and icons
@@ -916,9 +916,11 @@ def icon_pictures():
     rrect(c, 0, 0, 120, 48, 24); fill(c, "000000", 0.45)
     ellipse(c, 24, 24, 20, 20); fill(c, "f9a825"); ellipse(c, 24, 24, 14, 14); fill(c, "fdd835")
     save(s, "images/coinscore.png")
-    s, c = surface(80, 80)
-    rrect(c, 0, 0, 80, 80, 18); fill(c, "fff176")
-    c.set_line_width(8); rrect(c, 4, 4, 72, 72, 16); c.set_source_rgba(*hexrgb("fbc02d")); c.stroke()
+    # the matching board's tile: wide enough for a picture above each
+    s, c = surface(150, 96)
+    rrect(c, 2, 8, 146, 86, 22); fill(c, "000000", 0.15)
+    rrect(c, 2, 2, 146, 86, 22); fill(c, "ffd54f")
+    rrect(c, 9, 9, 132, 72, 17); fill(c, "ffe082")
     save(s, "images/yellow-choice.png")
     icon("images/picture-add.png", 96, 96, "eceff1", m_picture_add, radius=18, mark_colour="78909c")
     icon("images/picture-error.png", 96, 96, "eceff1", m_picture_error, radius=18, mark_colour="78909c")
@@ -1201,11 +1203,9 @@ def sheet_pictures():
         c.set_source_surface(big, -fr["x"], -fr["y"]); c.get_source().set_filter(cairo.FILTER_BEST); c.paint()
     frames_sheet("consonants", 128, 8, 44, key)
     # the match helper's letter pictures, as "images/3585.png" (the chart's)
+    # at 160 px, so that four of them stand side by side over the tiles
     for cp in (3609, 3621, 3626):
-        s, c = surface(256, 256)
-        fr = t256["sheet"]["frames"][t256["frameIndex"][str(cp)] - 1]
-        c.set_source_surface(big, -fr["x"], -fr["y"]); c.paint()
-        save(s, "images/%d.png" % cp)
+        save(key_picture(cp, 160), "images/%d.png" % cp)
     # the pen's sheet at half the size of "images/pencil-120x60@2x.png"
     pen = cairo.ImageSurface.create_from_png(os.path.join(ASSETS, "images/pencil-120x60@2x.png"))
     s, c = surface(pen.get_width() // 2, pen.get_height() // 2)
