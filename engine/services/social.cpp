@@ -105,6 +105,9 @@ void HttpSocial::login(const std::vector<std::string>& permissions, SocialListen
         if (r.isError || r.status != 200 || tok.empty()) {
           ev.isError = true;
           ev.response = r.isError ? r.errorMessage : "login refused";
+          if (auto j = io::parseJson(r.response); j && j->is_object() && j->contains("cancelled") &&
+                                                 (*j)["cancelled"].is_boolean() && (*j)["cancelled"].get<bool>())
+            ev.cancelled = true, ev.response = "login cancelled";
         } else {
           token_ = tok;
           // What the endpoint granted; an endpoint that does not say grants what was asked.

@@ -40,6 +40,7 @@ struct SocialEvent {
   bool isError = false;
   std::string response;   // the reply body, or the reason of an error
   std::string id, name;   // "me" requests
+  bool cancelled = false; // a login the user gave up (the reply says "cancelled": true)
 };
 using SocialListener = std::function<void(const SocialEvent&)>;
 
