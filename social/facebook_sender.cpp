@@ -378,7 +378,8 @@ bool plainCaptureName(const std::string& n) {
 void MessageBoxBody::showValidateErrorText(const std::string& s, double) {
   if (!errorTxt) return;
   errorTxt->setText(s);
-  errorTxt->setPosition(field->x() + field->width() - errorTxt->width(), field->y() + field->height() + 4);
+  // At the right end of the title's row, clear of the field and the buttons.
+  errorTxt->setPosition(field->x() + field->width() - errorTxt->width(), (titleHeight - errorTxt->height()) / 2);
   errorTxt->setVisible(true);
 }
 
@@ -392,10 +393,11 @@ void MessageBoxBody::setAvatar(const std::shared_ptr<engine::DisplayObject>& img
   avatar = img;
   img->setAnchor(0, 0);
   img->setPosition(18, 21);
-  // Fits the frame's window (100 x 105).
-  double k = std::min({1.0, 100 / std::max(1.0, img->width()), 105 / std::max(1.0, img->height())});
+  // Fills the frame's window (100 x 105) as far as its shape allows.
+  double k = std::min(100 / std::max(1.0, img->width()), 105 / std::max(1.0, img->height()));
   img->setXScale(k);
   img->setYScale(k);
+  img->setPosition(18 + (100 - img->width() * k) / 2, 21 + (105 - img->height() * k) / 2);
   frame->insert(img);
   if (border) border->toFront();
   if (fade) {
@@ -410,8 +412,10 @@ void MessageBoxBody::setAvatar(const std::shared_ptr<engine::DisplayObject>& img
 MessageBoxBody buildMessageBoxBody() {
   MessageBoxBody b;
   b.group = std::make_shared<engine::Group>();
+  b.group->setAnchorChildren(true);  // dialogs centre a body on its origin
   auto title = text(*b.group, tx(FB_SEND_TITLE), SECONARY_FONT(), 30, 0, 0);
   const double th = title->height();
+  b.titleHeight = th;
   auto backdrop = image(*b.group, "images/facebook/default_bg.png", 8, th + 13);
   b.frame = std::make_shared<engine::Group>();
   b.frame->setPosition(0, th + 5);
@@ -436,6 +440,7 @@ MessageBoxBody buildMessageBoxBody() {
 
 std::shared_ptr<engine::Group> buildSuccessBody(bool coinBonus) {
   auto body = std::make_shared<engine::Group>();
+  body->setAnchorChildren(true);  // dialogs centre a body on its origin
   auto pic = image(*body, coinBonus ? "images/facebook-ok-big.png" : "images/facebook-ok.png", 0, 0);
   const double pw = pic ? pic->width() : 0;
   if (!coinBonus) {

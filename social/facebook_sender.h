@@ -58,6 +58,7 @@ struct MessageBoxBody {
   std::shared_ptr<engine::DisplayObject> field;  // the text field's outline
   std::shared_ptr<engine::Text> errorTxt;
   std::shared_ptr<engine::DisplayObject> border, avatar;
+  double titleHeight = 0;
   void showValidateErrorText(const std::string& text, double dialogWidth);
   void hideValidateErrorText();
   void setAvatar(const std::shared_ptr<engine::DisplayObject>& image, bool fade);

@@ -8,6 +8,7 @@
 #include "modules/thai_text.h"
 #include "tests/social/social_fixture.h"
 #include "tests/support/golden.h"
+#include "engine/backend/software_renderer.h"
 
 using social_test::SocialWorld;
 using testing_support::Reply;
@@ -242,4 +243,52 @@ TEST(Sharing, HostileRepliesChangeNothing) {
 TEST(Sharing, TheCaptureNameMustBeAPlainPictureName) {
   Counts c;
   for (const char* bad : {"", "../x.png", "a/b.png", "x.gif", ".png"}) EXPECT_FALSE(facebook_sender::newSession(options(c, bad))) << bad;
+}
+
+namespace {
+// The tablet, phone and tall phone shapes in Thai and English, with pixels.
+void forEveryScreen(const std::function<void(testing_support::HarnessOptions, Language, const std::string&)>& fn) {
+  struct Shape {
+    const char* name;
+    int w, h;
+  };
+  for (const Shape& d : {Shape{"tablet", 1024, 768}, Shape{"phone", 568, 320}, Shape{"tallphone", 780, 360}})
+    for (Language lang : {Language::Thai, Language::English}) {
+      testing_support::HarnessOptions o;
+      o.width = d.w;
+      o.height = d.h;
+      o.renderer = std::make_unique<engine::SoftwareRenderer>(d.w, d.h);
+      fn(std::move(o), lang, std::string(d.name) + (lang == Language::Thai ? "-th" : "-en"));
+    }
+}
+
+void backdrop(SocialWorld& w) {
+  auto bg = std::make_shared<engine::Rect>(w.h.rt().contentWidth(), w.h.rt().contentHeight());
+  bg->setAnchor(0, 0);
+  bg->setFillColor(0.4, 0.75, 0.95);
+  w.h.stage().insert(bg);
+}
+}  // namespace
+
+TEST(Sharing, PicturesOfTheMessageBoxAndTheSuccessDialog) {
+  forEveryScreen([](testing_support::HarnessOptions ho, Language lang, const std::string& tag) {
+    SocialWorld w(std::move(ho), lang);
+    backdrop(w);
+    ContentBounds() = {0, 0, double(w.h.rt().contentHeight()), double(w.h.rt().contentWidth()),
+                       double(w.h.rt().contentWidth()), double(w.h.rt().contentHeight())};
+    Counts c;
+    auto o = options(c);
+    o.coinBonusAfterPosted = true;
+    toMessageBox(w, c, o);
+    w.run(500);
+    type(w, "   ");  // blank: refused
+    w.press(w.top(), 1);
+    w.run(1100);  // a second press within the same second does not count
+    EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "social/message-box-" + tag));
+    type(w, lang == Language::Thai ? "ก ไก่ ของฉัน" : "My letter");
+    w.press(w.top(), 1);
+    w.run(3600);
+    ASSERT_TRUE(w.h.find("postedText"));
+    EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "social/success-" + tag));
+  });
 }

@@ -32,6 +32,8 @@ class KitDialog : public DialogHandle {
  public:
   std::weak_ptr<ui::Dialog> dialog;
   std::weak_ptr<engine::DisplayObject> film;
+  std::weak_ptr<engine::Group> holder;  // scales the dialog on small screens
+  double scale = 1;
   MessageDialogRequest request;
   bool removed = false, closed = false;
 
@@ -45,6 +47,7 @@ class KitDialog : public DialogHandle {
     removed = true;
     if (auto d = dialog.lock()) d->hardClose(true);
     if (auto f = film.lock()) f->removeSelf();
+    if (auto g = holder.lock()) g->removeSelf();
   }
   void disableButtons() override {
     if (auto d = dialog.lock()) d->disableButtons();
@@ -53,7 +56,9 @@ class KitDialog : public DialogHandle {
     if (auto d = dialog.lock()) d->enableButtons();
   }
   void setTop(double y) override {
-    if (auto d = dialog.lock()) d->setY(y + d->contentHeight() / 2);
+    auto d = dialog.lock();
+    auto g = holder.lock();
+    if (d && g) d->setY((y - g->y()) / scale + d->borderRect->height() / 2 + 6);
   }
   std::shared_ptr<engine::DisplayObject> view() override { return dialog.lock(); }
   void setContent(const std::string& m, const std::string& icon) override {
@@ -126,7 +131,18 @@ inline std::shared_ptr<KitDialog> makeKitDialog(engine::Stage& stage, const Mess
     h->film = film;
   }
   auto d = ui::vdialog::New(o);
-  stage.insert(d);
+  // Small screens get the dialog scaled to fit, about the screen's centre.
+  auto& rt = engine::Runtime::current();
+  const double cw = rt.contentWidth(), ch = rt.contentHeight();
+  const double k = std::min(1.0, (cw - 16) / (d->borderRect->width() + 12));
+  auto holder = std::make_shared<engine::Group>();
+  holder->setXScale(k);
+  holder->setYScale(k);
+  holder->setPosition(cw / 2 * (1 - k), ch / 2 * (1 - k));
+  stage.insert(holder);
+  holder->insert(d);
+  h->holder = holder;
+  h->scale = k;
   h->dialog = d;
   if (!r.showLater) d->show();
   return h;
