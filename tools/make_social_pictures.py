@@ -116,6 +116,59 @@ def invite_button(rel):
     save(s, rel)
 
 
+def picture_button(rel, w, h, face, mark):
+    """A picture button of the older send dialog: a rounded face with a mark."""
+    s, c = surface(w, h)
+    rrect(c, 0, 2, w, h - 2, 8); fill(c, "000000", 0.18)
+    rrect(c, 0, 0, w, h - 2, 8); fill(c, face)
+    c.set_source_rgba(1, 1, 1, 1)
+    mark(c, w, h)
+    save(s, rel)
+
+
+def older_pictures():
+    s, c = surface(20, 20)
+    c.set_source_rgba(1, 1, 1, 1)
+    cross(c, 10, 10, 6, 3)
+    save(s, "images/white-cross.png")
+    ok = lambda c, w, h: tick(c, w / 2, h / 2 - 1, 13, 4)  # noqa: E731
+    no = lambda c, w, h: cross(c, w / 2, h / 2 - 1, 8, 4)  # noqa: E731
+    picture_button("images/facebook/ok-button.png", 127, 41, "43a047", ok)
+    picture_button("images/facebook/yes-button.png", 127, 41, "43a047", ok)
+    picture_button("images/facebook/cancel-button.png", 127, 41, "9e9e9e", no)
+    picture_button("images/facebook/nothanks-button.png", 127, 41, "9e9e9e", no)
+    s, c = surface(32, 32)
+    ellipse(c, 16, 16, 15, 15); fill(c, BLUE)
+    c.set_source_rgba(1, 1, 1, 1); c.set_line_width(3.5)
+    c.move_to(19, 9); c.line_to(12, 16); c.line_to(19, 23); c.stroke()
+    save(s, "images/facebook/back-button.png")
+    s, c = surface(64, 64)
+    rrect(c, 0, 0, 64, 64, 12); fill(c, BLUE)
+    share_mark(c, 32, 32, 2.0)
+    save(s, "images/facebook/fb-icon.png")
+    s, c = surface(24, 24)
+    star_path(c, 12, 12.5, 11, 4.8); fill(c, "ffc107")
+    save(s, "images/star-24x24.png")
+    for rel, n in (("images/facebook/friend.png", 1), ("images/facebook/group.png", 3)):
+        s, c = surface(100, 100)
+        rrect(c, 0, 0, 100, 100, 14); fill(c, "dfe3ee")
+        for i in range(n):
+            x = 50 + (i - (n - 1) / 2) * 26
+            ellipse(c, x, 38, 13, 14); fill(c, BLUE)
+            ellipse(c, x, 86, 22, 20); fill(c, BLUE)
+        save(s, rel)
+    s, c = surface(100, 100)
+    c.rectangle(0, 0, 100, 100); fill(c, "dfe3ee")
+    ellipse(c, 50, 40, 19, 21); fill(c, "ffffff")
+    ellipse(c, 50, 100, 38, 32); fill(c, "ffffff")
+    save(s, "images/facebook/default_me.png")
+    s, c = surface(50, 50)
+    c.rectangle(0, 0, 50, 50); fill(c, "dfe3ee")
+    ellipse(c, 25, 20, 10, 11); fill(c, "ffffff")
+    ellipse(c, 25, 50, 19, 16); fill(c, "ffffff")
+    save(s, "images/facebook/default_me-50x50.png")
+
+
 def main():
     logo("images/facebook/logo.png")
     ok = lambda c, n: tick(c, n / 2, n / 2, n / 2, max(2.6, n / 12))  # noqa: E731
@@ -138,6 +191,7 @@ def main():
     save(s, "images/star-16.png")
     avatar_pictures()
     invite_button("images/buttons/invite-button.png")
+    older_pictures()
 
 
 if __name__ == "__main__":
