@@ -120,21 +120,7 @@ void showSendDialog() {
   r.onShowed = [](DialogHandle&) {
     auto& f2 = flow();
     SafeRemove(f2.s.textbox);
-    if (!f2.box.field) return;
-    engine::TextFieldOptions t;
-    t.width = f2.box.field->width() - 5;
-    t.height = f2.box.field->height() - 5;
-    t.x = f2.box.field->x() + 3 + t.width / 2;
-    t.y = f2.box.field->y() + 2 + t.height / 2;
-    t.hasBackground = false;
-    t.centred = false;
-    t.fontSize = 26;
-    t.listener = [](engine::UserInputEvent& e) {
-      if (e.phase == "submitted") engine::setKeyboardFocus(nullptr);
-    };
-    f2.s.textbox = engine::TextField::make(t);
-    f2.s.textbox->name = "helperMessage";
-    f2.box.group->insert(f2.s.textbox);
+    f2.s.textbox = f2.box.makeTextField("helperMessage");
   };
   r.onClosing = [] {
     auto& f2 = flow();

@@ -31,12 +31,7 @@ engine::Runtime& rt() { return engine::Runtime::current(); }
 
 std::shared_ptr<ThaiText> text(engine::Group& parent, const std::string& s, const std::string& font, double size,
                                double x, double y) {
-  auto t = NewThaiText(s, 0, 0, font, size);
-  t->setAnchor(0, 0);
-  t->setPosition(x, y);
-  t->setFillColor(0, 0, 0);
-  parent.insert(t);
-  return t;
+  return social::PlacedText(parent, s, font, size, x, y);
 }
 
 std::shared_ptr<engine::Image> image(engine::Group& parent, const std::string& path, double x, double y) {
@@ -243,21 +238,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void makeTextBox() {
     removeTextBox();
-    if (!box_.field || !box_.group) return;
-    engine::TextFieldOptions t;
-    t.width = box_.field->width() - 5;
-    t.height = box_.field->height() - 5;
-    t.x = box_.field->x() + 3 + t.width / 2;
-    t.y = box_.field->y() + 2 + t.height / 2;
-    t.hasBackground = false;
-    t.centred = false;
-    t.fontSize = 26;
-    t.listener = [](engine::UserInputEvent& e) {
-      if (e.phase == "submitted") engine::setKeyboardFocus(nullptr);
-    };
-    textBox_ = engine::TextField::make(t);
-    textBox_->name = ("shareMessage");
-    box_.group->insert(textBox_);
+    textBox_ = box_.makeTextField("shareMessage");
   }
 
   void removeTextBox() {
@@ -381,6 +362,25 @@ void MessageBoxBody::showValidateErrorText(const std::string& s, double) {
   // At the right end of the title's row, clear of the field and the buttons.
   errorTxt->setPosition(field->x() + field->width() - errorTxt->width(), (titleHeight - errorTxt->height()) / 2);
   errorTxt->setVisible(true);
+}
+
+std::shared_ptr<engine::TextField> MessageBoxBody::makeTextField(const std::string& name) {
+  if (!field || !group) return nullptr;
+  engine::TextFieldOptions t;
+  t.width = field->width() - 5;
+  t.height = field->height() - 5;
+  t.x = field->x() + 3 + t.width / 2;
+  t.y = field->y() + 2 + t.height / 2;
+  t.hasBackground = false;
+  t.centred = false;
+  t.fontSize = 26;
+  t.listener = [](engine::UserInputEvent& e) {
+    if (e.phase == "submitted") engine::setKeyboardFocus(nullptr);
+  };
+  auto f = engine::TextField::make(t);
+  f->name = name;
+  group->insert(f);
+  return f;
 }
 
 void MessageBoxBody::hideValidateErrorText() {

@@ -62,6 +62,9 @@ struct MessageBoxBody {
   void showValidateErrorText(const std::string& text, double dialogWidth);
   void hideValidateErrorText();
   void setAvatar(const std::shared_ptr<engine::DisplayObject>& image, bool fade);
+  // The editable field over the outline (3 px in from its left, 2 from its
+  // top, 5 px smaller each way), inserted in the body; null without an outline.
+  std::shared_ptr<engine::TextField> makeTextField(const std::string& name);
 };
 MessageBoxBody buildMessageBoxBody();
 

@@ -14,6 +14,7 @@
 #include "foundation/config.h"
 #include "foundation/language.h"
 #include "modules/badwords.h"
+#include "modules/thai_text.h"
 #include "social/lib_facebook.h"
 
 namespace social {
@@ -30,6 +31,16 @@ void BehindParentGate(std::function<void()> onSuccess, std::function<void()> onN
   if (g.showParentGateOr) return g.showParentGateOr(std::move(onSuccess), std::move(onNotPassed));
   if (g.showParentGate) return g.showParentGate(std::move(onSuccess));
   Later(std::move(onNotPassed));
+}
+
+std::shared_ptr<ThaiText> PlacedText(engine::Group& parent, const std::string& s, const std::string& font, double size,
+                                     double x, double y, double r, double g, double b) {
+  auto t = NewThaiText(s, 0, 0, font, size);
+  t->setAnchor(0, 0);
+  t->setPosition(x, y);
+  t->setFillColor(r, g, b);
+  parent.insert(t);
+  return t;
 }
 
 bool MayBePosted(const std::string& text) { return !badwords::isBadWords(text); }

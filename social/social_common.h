@@ -10,8 +10,10 @@
 #include "foundation/global.h"
 
 namespace engine {
+class Group;
 class Image;
-}
+}  // namespace engine
+class ThaiText;
 
 namespace social {
 
@@ -47,6 +49,10 @@ inline constexpr std::size_t kMaxPictureBytes = std::size_t{2} << 20;
 // later frame or later. Ids that are not all digits fetch nothing.
 void LoadSocialPicture(const std::string& id, const std::string& type,
                        std::function<void(std::shared_ptr<engine::Image>, bool fetched)> fn);
+
+// A Thai text with its top-left corner at (x, y) in parent, in the colour (0..1).
+std::shared_ptr<ThaiText> PlacedText(engine::Group& parent, const std::string& s, const std::string& font, double size,
+                                     double x, double y, double r = 0, double g = 0, double b = 0);
 
 // A function run on the next frame (at once without a runtime).
 void Later(std::function<void()> fn);

@@ -13,6 +13,7 @@
 #include "modules/layout.h"
 #include "modules/safe.h"
 #include "modules/thai_text.h"
+#include "social/social_common.h"
 #include "ui/vbutton.h"
 
 namespace facebook_sender {
@@ -45,14 +46,9 @@ std::shared_ptr<engine::Rect> plain(engine::Group& parent, double w, double h, d
   return r;
 }
 
-std::shared_ptr<engine::Text> whiteText(engine::Group& parent, const std::string& s, const std::string& font, double size,
-                                        double x, double y) {
-  auto t = NewThaiText(s, 0, 0, font, size);
-  t->setAnchor(0, 0);
-  t->setPosition(x, y);
-  t->setFillColor(1, 1, 1);
-  parent.insert(t);
-  return t;
+std::shared_ptr<ThaiText> whiteText(engine::Group& parent, const std::string& s, const std::string& font, double size,
+                                    double x, double y) {
+  return social::PlacedText(parent, s, font, size, x, y, 1, 1, 1);
 }
 
 // The kit's pop: scale 0.1 and alpha 0 to the full object, or back.

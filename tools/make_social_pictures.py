@@ -87,16 +87,22 @@ def post_icon(rel, size):
     save(s, rel)
 
 
+def silhouette(rel, w, h):
+    """The default player picture: a head and shoulders on grey-blue."""
+    s, c = surface(w, h)
+    k = w / 100
+    c.rectangle(0, 0, w, h); fill(c, "dfe3ee")
+    ellipse(c, 50 * k, 40 * k, 19 * k, 21 * k); fill(c, "ffffff")
+    ellipse(c, 50 * k, h - 1 * k, 38 * k, 32 * k); fill(c, "ffffff")
+    save(s, rel)
+
+
 def avatar_pictures():
     # The backdrop behind the frame, the default player picture and the frame.
     s, c = surface(122, 131)
     rrect(c, 0, 0, 122, 131, 10); fill(c, "000000", 0.12)
     save(s, "images/facebook/default_bg.png")
-    s, c = surface(100, 105)
-    c.rectangle(0, 0, 100, 105); fill(c, "dfe3ee")
-    ellipse(c, 50, 40, 19, 21); fill(c, "ffffff")
-    ellipse(c, 50, 104, 38, 32); fill(c, "ffffff")
-    save(s, "images/facebook/default.png")
+    silhouette("images/facebook/default.png", 100, 105)
     s, c = surface(136, 147)
     rrect(c, 0, 0, 136, 147, 12)
     c.rectangle(18, 21, 100, 105)
@@ -157,16 +163,8 @@ def older_pictures():
             ellipse(c, x, 38, 13, 14); fill(c, BLUE)
             ellipse(c, x, 86, 22, 20); fill(c, BLUE)
         save(s, rel)
-    s, c = surface(100, 100)
-    c.rectangle(0, 0, 100, 100); fill(c, "dfe3ee")
-    ellipse(c, 50, 40, 19, 21); fill(c, "ffffff")
-    ellipse(c, 50, 100, 38, 32); fill(c, "ffffff")
-    save(s, "images/facebook/default_me.png")
-    s, c = surface(50, 50)
-    c.rectangle(0, 0, 50, 50); fill(c, "dfe3ee")
-    ellipse(c, 25, 20, 10, 11); fill(c, "ffffff")
-    ellipse(c, 25, 50, 19, 16); fill(c, "ffffff")
-    save(s, "images/facebook/default_me-50x50.png")
+    silhouette("images/facebook/default_me.png", 100, 100)
+    silhouette("images/facebook/default_me-50x50.png", 50, 50)
 
 
 def main():

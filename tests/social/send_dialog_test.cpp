@@ -220,25 +220,12 @@ TEST(OlderSend, HostileIdsNameNoPicture) {
 }
 
 TEST(OlderSend, PicturesOfTheSendBox) {
-  struct Shape {
-    const char* name;
-    int w, h;
-  };
-  for (const Shape& d : {Shape{"tablet", 1024, 768}, Shape{"phone", 568, 320}, Shape{"tallphone", 780, 360}})
-    for (Language lang : {Language::Thai, Language::English}) {
-      testing_support::HarnessOptions o;
-      o.width = d.w;
-      o.height = d.h;
-      o.renderer = std::make_unique<engine::SoftwareRenderer>(d.w, d.h);
-      SocialWorld w(std::move(o), lang);
-      auto bg = std::make_shared<engine::Rect>(d.w, d.h);
-      bg->setAnchor(0, 0);
-      bg->setFillColor(0.4, 0.75, 0.95);
-      w.h.stage().insert(bg);
-      Older f(w);
-      f.toSendBox();
-      w.run(300);
-      const std::string tag = std::string(d.name) + (lang == Language::Thai ? "-th" : "-en");
-      EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "social/send-box-" + tag));
-    }
+  social_test::forEveryScreen([](testing_support::HarnessOptions o, Language lang, const std::string& tag) {
+    SocialWorld w(std::move(o), lang);
+    social_test::backdrop(w.h.stage());
+    Older f(w);
+    f.toSendBox();
+    w.run(300);
+    EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "social/send-box-" + tag));
+  });
 }

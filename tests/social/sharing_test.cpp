@@ -245,35 +245,10 @@ TEST(Sharing, TheCaptureNameMustBeAPlainPictureName) {
   for (const char* bad : {"", "../x.png", "a/b.png", "x.gif", ".png"}) EXPECT_FALSE(facebook_sender::newSession(options(c, bad))) << bad;
 }
 
-namespace {
-// The tablet, phone and tall phone shapes in Thai and English, with pixels.
-void forEveryScreen(const std::function<void(testing_support::HarnessOptions, Language, const std::string&)>& fn) {
-  struct Shape {
-    const char* name;
-    int w, h;
-  };
-  for (const Shape& d : {Shape{"tablet", 1024, 768}, Shape{"phone", 568, 320}, Shape{"tallphone", 780, 360}})
-    for (Language lang : {Language::Thai, Language::English}) {
-      testing_support::HarnessOptions o;
-      o.width = d.w;
-      o.height = d.h;
-      o.renderer = std::make_unique<engine::SoftwareRenderer>(d.w, d.h);
-      fn(std::move(o), lang, std::string(d.name) + (lang == Language::Thai ? "-th" : "-en"));
-    }
-}
-
-void backdrop(SocialWorld& w) {
-  auto bg = std::make_shared<engine::Rect>(w.h.rt().contentWidth(), w.h.rt().contentHeight());
-  bg->setAnchor(0, 0);
-  bg->setFillColor(0.4, 0.75, 0.95);
-  w.h.stage().insert(bg);
-}
-}  // namespace
-
 TEST(Sharing, PicturesOfTheMessageBoxAndTheSuccessDialog) {
-  forEveryScreen([](testing_support::HarnessOptions ho, Language lang, const std::string& tag) {
+  social_test::forEveryScreen([](testing_support::HarnessOptions ho, Language lang, const std::string& tag) {
     SocialWorld w(std::move(ho), lang);
-    backdrop(w);
+    social_test::backdrop(w.h.stage());
     ContentBounds() = {0, 0, double(w.h.rt().contentHeight()), double(w.h.rt().contentWidth()),
                        double(w.h.rt().contentWidth()), double(w.h.rt().contentHeight())};
     Counts c;

@@ -148,6 +148,33 @@ inline std::shared_ptr<KitDialog> makeKitDialog(engine::Stage& stage, const Mess
   return h;
 }
 
+// The tablet, phone and tall phone shapes (landscape, as the game runs) in
+// Thai and English, each with a pixel renderer; tag names the pictures ("phone-th").
+inline void forEveryScreen(
+    const std::function<void(testing_support::HarnessOptions, Language, const std::string& tag)>& fn) {
+  struct Shape {
+    const char* name;
+    int w, h;
+  };
+  for (const Shape& d : {Shape{"tablet", 1024, 768}, Shape{"phone", 568, 320}, Shape{"tallphone", 780, 360}})
+    for (Language lang : {Language::Thai, Language::English}) {
+      testing_support::HarnessOptions o;
+      o.width = d.w;
+      o.height = d.h;
+      o.renderer = std::make_unique<engine::SoftwareRenderer>(d.w, d.h);
+      fn(std::move(o), lang, std::string(d.name) + (lang == Language::Thai ? "-th" : "-en"));
+    }
+}
+
+// A plain sky-blue backdrop over the whole content area.
+inline void backdrop(engine::Stage& stage) {
+  auto& rt = engine::Runtime::current();
+  auto bg = std::make_shared<engine::Rect>(rt.contentWidth(), rt.contentHeight());
+  bg->setAnchor(0, 0);
+  bg->setFillColor(0.4, 0.75, 0.95);
+  stage.insert(bg);
+}
+
 struct SocialWorld {
   testing_support::Harness h;
   testing_support::GraphPeer peer;
