@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/native/text_field.h"
 #include "modules/thai_text.h"
@@ -266,4 +267,40 @@ TEST(Sharing, PicturesOfTheMessageBoxAndTheSuccessDialog) {
     ASSERT_TRUE(w.h.find("postedText"));
     EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "social/success-" + tag));
   });
+}
+
+TEST(Sharing, TheNoBonusNoticeAndAJpegCapture) {
+  {
+    SocialWorld w;
+    Counts c;
+    auto o = options(c);
+    o.showNoBonus = true;
+    ASSERT_TRUE(facebook_sender::newSession(o));
+    w.run(300);
+    ASSERT_TRUE(w.top());
+    EXPECT_EQ(w.top()->request.labels, Tx(FB_NO_BONUS_BUTTON, Language::Thai));
+    EXPECT_EQ(c.show, 0);  // not before the notice is passed
+    w.press(w.top(), 2);
+    w.run(600);
+    EXPECT_EQ(c.close, 1);
+    EXPECT_EQ(w.peer.requestCount(), 0u);
+  }
+  SocialWorld w;
+  Counts c;
+  auto o = options(c, "levelup.jpg");
+  o.showNoBonus = true;
+  ASSERT_TRUE(facebook_sender::newSession(o));
+  w.run(300);
+  w.press(w.top(), 1);
+  w.run(1500);
+  ASSERT_TRUE(w.h.find("shareMessage"));
+  EXPECT_EQ(c.show, 1);  // the message box only
+  w.press(w.top(), 1);  // an empty message goes without text
+  w.run(3500);
+  EXPECT_EQ(c.posted, 1);
+  std::ifstream in(w.h.documentsDir() / "levelup.jpg", std::ios::binary);
+  std::string head(3, '\0');
+  in.read(head.data(), 3);
+  EXPECT_EQ(head, "\xFF\xD8\xFF");  // a JPEG, as the name says
+  EXPECT_EQ(w.peer.requestsTo("/me/photos").at(0).files["source"].substr(0, 3), "\xFF\xD8\xFF");
 }
