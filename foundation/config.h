@@ -78,6 +78,16 @@ struct AppConfig {
   Secret KEY_HASH;         // signing-key hash registered with the social network
   Secret ANALYTICS_KEY_ANDROID, ANALYTICS_KEY_APPLE;
   Secret AD_UNIT_BANNER, AD_UNIT_INTERSTITIAL, AD_UNIT_VIDEO;
+
+  // --- the picture host of the older send dialog (none ships) ---------------
+  // Uploads go over FTP with TLS required; with no host, user or password
+  // set the upload says it is unavailable.
+  std::string FTP_HOST;                      // host name
+  int FTP_PORT = 21;
+  std::string FTP_USER;
+  Secret FTP_PASSWORD;
+  std::string FTP_REMOTE_FOLDER = "fbupload";  // the folder on the server that takes the pictures
+  std::string FTP_PUBLIC_URL;                // https address that serves that folder
 };
 
 // Problems met while loading: key names and reasons, never values.

@@ -135,6 +135,12 @@ class DialogHandle {
   // Moves the dialog so that its top edge is at y (content px).
   virtual void setTop(double y) {}
   virtual std::shared_ptr<engine::DisplayObject> view() { return nullptr; }
+  // The message and its icon replaced; the message icon's blinking.
+  virtual void setContent(const std::string& message, const std::string& icon = {}) {}
+  virtual void startBlinkIcon() {}
+  virtual void stopBlinkIcon() {}
+  // Shrinks it out of sight without closing it (show() brings it back).
+  virtual void hide() {}
 };
 
 // Options of the game entry's ShowMessageDialog that the libraries use;
@@ -152,6 +158,12 @@ struct MessageDialogRequest {
   bool showLater = false, useOldFilm = false;
   std::function<void(int index, DialogHandle& dialog)> listener{};  // a button: its number from 1
   std::function<void()> onClosing{}, onClose{};
+  // The social sharing's dialogs.
+  std::string titleIcon{};            // image in the title band, beside the title
+  std::string buttonAlignment{};      // "center", "left" or "right"
+  bool noFilm = false, noButton = false, noCloseButton = false;
+  std::optional<bool> enableShadow{};
+  std::function<void(DialogHandle& dialog)> onShow{}, onShowed{};  // each show; its animation ended
 };
 
 // The image dialog (a prepared picture over a film).
@@ -181,6 +193,17 @@ struct TextBoxRequest {
   double width = 340;
   bool upperCase = false;
   std::function<void()> onTouch{};  // a touch on the box
+};
+
+// The social login of the app-server client (online play): the player's
+// identity on the social network, or why there is none.
+struct SocialLoginResult {
+  std::string facebookId, facebookName;
+};
+struct SocialLoginRequest {
+  std::function<void(const SocialLoginResult&)> onComplete{};
+  std::function<void(const std::string& message)> onError{};  // also when the login times out
+  std::function<void()> onCancel{};                           // the player gave up the login
 };
 
 // A reward (coins and stars) for the player, with the popup.
@@ -331,6 +354,17 @@ struct GlobalState {
   // Makes on-screen text that may hold Thai (text, font, size); the Thai
   // text object installs itself here (InstallThaiTextHook). Unset: plain text.
   std::function<std::shared_ptr<engine::Text>(const std::string&, const std::string&, double)> newThaiText;
+
+  // Set while the player is logged in to the social network with the
+  // friend list loaded (online play).
+  bool isConnected = false;
+  // The app-server client's social login. Unset: the social library logs in
+  // through its own wrapper (with the publishing permission, then "me").
+  std::function<void(const SocialLoginRequest&)> facebookLogin;
+  // The parental gate with an outcome for a gate not passed (failed or
+  // cancelled). Unset: showParentGate; with neither the gate stays closed
+  // and onNotPassed runs on a later frame.
+  std::function<void(std::function<void()> onSuccess, std::function<void()> onNotPassed)> showParentGateOr;
 };
 
 GlobalState& Global();

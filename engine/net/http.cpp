@@ -118,6 +118,15 @@ bool isAllowedAddress(const std::string& url) {
   return parse(url, p) && allowed(p);
 }
 
+namespace {
+std::string& caFile() {
+  static std::string f;
+  return f;
+}
+}  // namespace
+
+void setCertificateAuthorities(const std::string& pemFile) { caFile() = pemFile; }
+
 void setHost(const std::string& name, const std::string& value) { hosts()[name] = value; }
 
 std::optional<std::string> host(const std::string& name) {
@@ -218,6 +227,7 @@ struct Http::Impl {
                      checkedCast(std::max(1.0, timeoutMs), std::numeric_limits<long>::max()));
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile().empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caFile().c_str());
     curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost");
     curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(r->id)));
     r->transfer.received = &r->received;
@@ -463,7 +473,7 @@ RequestId Http::testOnline(const std::string& url, std::function<void(bool)> fn,
 }
 
 RequestId Http::ftpUpload(const std::string& url, const std::filesystem::path& file, const std::string& user,
-                          const std::string& password, ResponseFn fn, double timeoutMs) {
+                          const std::string& password, ResponseFn fn, double timeoutMs, bool requireTls) {
   auto r = impl_->make(url, std::move(fn), timeoutMs);
   if (!hasScheme(url, {"ftp", "ftps", "file"})) impl_->fail(r, "unsupported address: " + url);
   if (!r->failedAtStart) {
@@ -479,6 +489,10 @@ RequestId Http::ftpUpload(const std::string& url, const std::filesystem::path& f
       curl_easy_setopt(e, CURLOPT_READDATA, r->in);
       curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
       curl_easy_setopt(e, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
+      if (requireTls) {
+        if (!hasScheme(url, {"ftp", "ftps"})) impl_->fail(r, "TLS is required: " + url);
+        curl_easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+      }
       if (!user.empty()) curl_easy_setopt(e, CURLOPT_USERNAME, user.c_str());
       if (!password.empty()) curl_easy_setopt(e, CURLOPT_PASSWORD, password.c_str());
     }

@@ -90,8 +90,10 @@ class Http {
   // The online test: true when a request to url completes within the time-out.
   RequestId testOnline(const std::string& url, std::function<void(bool online)> fn, double timeoutMs = 10000);
   // Uploads a local file (ftp, ftps; file URLs for tests). Credentials are sent, never logged.
+  // requireTls: an ftp:// transfer must switch to TLS (AUTH TLS, FTPS) for
+  // the login and the data, or it fails; certificates are checked.
   RequestId ftpUpload(const std::string& url, const std::filesystem::path& file, const std::string& user,
-                      const std::string& password, ResponseFn fn, double timeoutMs = 60000);
+                      const std::string& password, ResponseFn fn, double timeoutMs = 60000, bool requireTls = false);
 
   // True when the request was pending; its completion will not run.
   bool cancel(RequestId id);
@@ -111,6 +113,10 @@ class Http {
 // Nothing when unset, empty, or not an allowed address (isAllowedAddress).
 void setHost(const std::string& name, const std::string& value);
 std::optional<std::string> host(const std::string& name);
+
+// The certificate authorities trusted instead of the system's, as a PEM
+// file (tests trust their loopback peers' own certificate); empty: the system's.
+void setCertificateAuthorities(const std::string& pemFile);
 
 // "?k=v&k2=v2" with each value query-escaped (see io::queryEscape); "" when empty.
 std::string buildQuery(const std::vector<std::pair<std::string, std::string>>& pairs);

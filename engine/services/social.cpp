@@ -37,6 +37,26 @@ SocialUser socialUser(std::string_view body) {
   return u;
 }
 
+std::optional<std::vector<std::string>> loginPermissions(std::string_view body) {
+  auto j = io::parseJson(body);
+  if (!j || !j->is_object() || !j->contains("permissions") || !(*j)["permissions"].is_array()) return std::nullopt;
+  std::vector<std::string> out;
+  for (const auto& v : (*j)["permissions"])
+    if (v.is_string()) out.push_back(v.get<std::string>());
+  return out;
+}
+
+void SocialClient::request(const std::string& path, const std::string& method, const SocialParams& params,
+                           SocialListener fn) {
+  if (method == "GET" && params.empty()) return request(path, std::move(fn));
+  if (!fn) return;
+  SocialEvent ev;
+  ev.type = "request";
+  ev.isError = true;
+  ev.response = "requests with parameters are not supported";
+  if (Runtime::hasCurrent()) Runtime::current().post([fn, ev] { fn(ev); });
+}
+
 HttpSocial::HttpSocial(Runtime& rt, net::Http& http, std::optional<std::string> endpoint)
     : rt_(rt), http_(http), endpoint_(endpoint ? *endpoint : net::host("social").value_or("")) {
   while (!endpoint_.empty() && endpoint_.back() == '/') endpoint_.pop_back();
@@ -78,32 +98,51 @@ void HttpSocial::login(const std::vector<std::string>& permissions, SocialListen
   for (const auto& p : permissions) perms += (perms.empty() ? "" : ",") + p;
   http_.post(
       endpoint_ + "/login", "permissions=" + io::formEscape(perms),
-      [this, fn](const net::Response& r) {
+      [this, fn, permissions](const net::Response& r) {
         SocialEvent ev;
         ev.type = "login";
         std::string tok = loginToken(r.response);
         if (r.isError || r.status != 200 || tok.empty()) {
           ev.isError = true;
           ev.response = r.isError ? r.errorMessage : "login refused";
+          if (auto j = io::parseJson(r.response); j && j->is_object() && j->contains("cancelled") &&
+                                                 (*j)["cancelled"].is_boolean() && (*j)["cancelled"].get<bool>())
+            ev.cancelled = true, ev.response = "login cancelled";
         } else {
           token_ = tok;
+          // What the endpoint granted; an endpoint that does not say grants what was asked.
+          granted_ = loginPermissions(r.response).value_or(permissions);
         }
         call(rt_, fn, ev);
       },
       "application/x-www-form-urlencoded", timeoutMs);
 }
 
-void HttpSocial::request(const std::string& path, SocialListener fn) {
+void HttpSocial::request(const std::string& path, SocialListener fn) { request(path, "GET", {}, std::move(fn)); }
+
+void HttpSocial::request(const std::string& path, const std::string& method, const SocialParams& params,
+                         SocialListener fn) {
+  if (method != "GET" && method != "POST") {
+    unavailable("request", fn, "unsupported method " + method);
+    return;
+  }
   if (!canCall("request", fn)) return;
   net::RequestOptions o;
   o.timeoutMs = timeoutMs;
   o.headers.emplace_back("Authorization", "Bearer " + token_);
   std::string p = path;
   while (!p.empty() && p.front() == '/') p.erase(p.begin());
-  http_.request("GET", endpoint_ + "/" + p, std::move(o), [this, fn](const net::Response& r) {
+  std::string url = endpoint_ + "/" + p;
+  if (method == "GET") {
+    url += net::buildQuery(params);
+  } else {
+    for (const auto& [k, v] : params) o.body += (o.body.empty() ? "" : "&") + io::formEscape(k) + "=" + io::formEscape(v);
+    o.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+  }
+  http_.request(method, url, std::move(o), [this, fn](const net::Response& r) {
     SocialEvent ev;
     ev.type = "request";
-    ev.isError = r.isError || r.status != 200;
+    ev.isError = r.isError || r.status / 100 != 2;
     ev.response = r.isError ? r.errorMessage : r.response;
     if (!ev.isError) {
       SocialUser u = socialUser(r.response);
@@ -121,14 +160,18 @@ void HttpSocial::postPhoto(const std::filesystem::path& file, const std::string&
     unavailable("photo", fn, "could not read the picture");
     return;
   }
+  // multipart/form-data: the message, then the picture as "source".
+  static const std::string kBoundary = "----social-photo-7d1f3a9c52e84b06";
+  std::string ext = file.extension().string();
+  std::string type = ext == ".png" ? "image/png" : "image/jpeg";
   net::RequestOptions o;
   o.timeoutMs = timeoutMs;
-  o.body = std::move(*bytes);
-  std::string ext = file.extension().string();
-  o.headers.emplace_back("Content-Type", ext == ".png" ? "image/png" : "image/jpeg");
+  o.body = "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"message\"\r\n\r\n" + message + "\r\n--" +
+           kBoundary + "\r\nContent-Disposition: form-data; name=\"source\"; filename=\"picture" + ext +
+           "\"\r\nContent-Type: " + type + "\r\n\r\n" + *bytes + "\r\n--" + kBoundary + "--\r\n";
+  o.headers.emplace_back("Content-Type", "multipart/form-data; boundary=" + kBoundary);
   o.headers.emplace_back("Authorization", "Bearer " + token_);
-  http_.request("POST", endpoint_ + "/me/photos" + net::buildQuery({{"message", message}}), std::move(o),
-                postedReply("photo", fn));
+  http_.request("POST", endpoint_ + "/me/photos", std::move(o), postedReply("photo", fn));
 }
 
 void HttpSocial::showRequestDialog(const std::string& message, SocialListener fn) {
@@ -144,6 +187,7 @@ void HttpSocial::showRequestDialog(const std::string& message, SocialListener fn
 void HttpSocial::logout(SocialListener fn) {
   std::string tok = std::move(token_);
   token_.clear();
+  granted_.clear();
   SocialEvent ev;
   ev.type = "logout";
   if (!endpoint_.empty() && !tok.empty()) {

@@ -9,7 +9,10 @@
 // Wire form (our own endpoint):
 //   POST {endpoint}/login         form "permissions=a,b"  -> {"token": "..."}
 //   GET  {endpoint}/{path}        Authorization: Bearer  -> JSON ("me": {"id", "name"})
-//   POST {endpoint}/me/photos?message=...  the picture's bytes (image/jpeg or image/png)
+//   GET  {endpoint}/{path}?k=v   a request with parameters (method "GET")
+//   POST {endpoint}/{path}       form "k=v&..."         (method "POST", e.g. "me/feed")
+//   POST {endpoint}/me/photos    multipart: "message" and the picture as "source"
+//                                (image/jpeg or image/png)
 //   POST {endpoint}/apprequests   form "message=..."     -> JSON
 //   POST {endpoint}/logout
 // The access token travels in a header, never in an address.
@@ -19,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -36,6 +40,7 @@ struct SocialEvent {
   bool isError = false;
   std::string response;   // the reply body, or the reason of an error
   std::string id, name;   // "me" requests
+  bool cancelled = false; // a login the user gave up (the reply says "cancelled": true)
 };
 using SocialListener = std::function<void(const SocialEvent&)>;
 
@@ -46,6 +51,10 @@ struct SocialUser {
   std::string id, name;
 };
 SocialUser socialUser(std::string_view body);   // a "me" reply's "id" and "name"
+// The login's "permissions" (a list of texts); nothing when the reply has none.
+std::optional<std::vector<std::string>> loginPermissions(std::string_view body);
+
+using SocialParams = std::vector<std::pair<std::string, std::string>>;
 
 class SocialClient {
  public:
@@ -56,6 +65,18 @@ class SocialClient {
   virtual void showRequestDialog(const std::string& message, SocialListener fn) = 0;
   virtual void logout(SocialListener fn = nullptr) = 0;
   virtual bool isLoggedIn() const = 0;
+
+  // A request with a method ("GET": the parameters in the query; "POST": a
+  // form body). The default serves a plain GET and refuses the rest.
+  virtual void request(const std::string& path, const std::string& method, const SocialParams& params,
+                       SocialListener fn);
+  // False while the client is still starting; a caller waits for it.
+  virtual bool isActive() const { return true; }
+  // The permissions the present login holds (empty when logged out).
+  virtual std::vector<std::string> grantedPermissions() const { return {}; }
+  // The present login's access token, "" when logged out. For the caller's
+  // own session only: never put into an address or a log.
+  virtual std::string accessToken() const { return {}; }
 };
 
 class HttpSocial : public SocialClient {
@@ -68,6 +89,10 @@ class HttpSocial : public SocialClient {
   void showRequestDialog(const std::string& message, SocialListener fn) override;
   void logout(SocialListener fn = nullptr) override;
   bool isLoggedIn() const override { return !token_.empty(); }
+  void request(const std::string& path, const std::string& method, const SocialParams& params,
+               SocialListener fn) override;
+  std::vector<std::string> grantedPermissions() const override { return token_.empty() ? std::vector<std::string>{} : granted_; }
+  std::string accessToken() const override { return token_; }
 
   double timeoutMs = 15000;
 
@@ -83,6 +108,7 @@ class HttpSocial : public SocialClient {
   net::Http& http_;
   std::string endpoint_;
   std::string token_;
+  std::vector<std::string> granted_;
 };
 
 }  // namespace engine::services

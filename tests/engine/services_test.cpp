@@ -322,7 +322,7 @@ TEST(Social, SpeaksHttpToItsEndpoint) {
     return testing_support::RecordedRequest{};
   };
   // The two went out together and may arrive in either order.
-  EXPECT_EQ(byPath("/me/photos").body, "JPEGDATA");
+  EXPECT_EQ(byPath("/me/photos").files["source"], "JPEGDATA");
   EXPECT_EQ(byPath("/me/photos").params["message"], "my letter");
   EXPECT_EQ(byPath("/apprequests").params["message"], "play with me");
   for (const auto& r : reqs) EXPECT_EQ(r.params.count("access_token"), 0u);  // the token stays out of addresses

@@ -29,6 +29,10 @@ struct LoopbackHttp::Impl {
     rec.path = req.path;
     rec.body = req.body;
     for (const auto& [k, v] : req.params) rec.params[k] = v;
+    for (const auto& [k, f] : req.files) {
+      rec.files[k] = f.content;
+      if (f.filename.empty()) rec.params[k] = f.content;
+    }
     for (const auto& [k, v] : req.headers) {
       std::string lk = k;
       std::transform(lk.begin(), lk.end(), lk.begin(), [](unsigned char c) { return std::tolower(c); });

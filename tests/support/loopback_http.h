@@ -21,6 +21,8 @@ struct RecordedRequest {
   std::string body;
   std::map<std::string, std::string> params;   // query or form parameters
   std::map<std::string, std::string> headers;  // lower-case names
+  // multipart/form-data parts by name: their bytes (text parts are in params too).
+  std::map<std::string, std::string> files;
 };
 
 struct Reply {
