@@ -26,7 +26,7 @@ import sys
 import cairo
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_pictures import (ASSETS, LATIN_FONT, THAI_FONT, chick_logo, ellipse, emoji_surface, fill,  # noqa: E402
+from make_pictures import (ASSETS, cross, tick, LATIN_FONT, THAI_FONT, chick_logo, ellipse, emoji_surface, fill,  # noqa: E402
                            hexrgb, key_picture, paint_fit, poly, rrect, save, star_path, surface, text)
 
 WHITE = "ffffff"
@@ -876,7 +876,6 @@ def button_pictures():
     disc("images/buttons/next-big.png", 128, GREEN, m_next)
     disc("images/buttons/global-mode-button.png", 72, "26a69a", m_globe)
     disc("images/buttons/facebook-mode-button.png", 72, FB_BLUE, m_friends)
-    disc("images/buttons/invite-button.png", 96, FB_BLUE, m_person_plus)
     s, c = surface(200, 72)                       # the game and the social network, linked
     rrect(c, 0, 4, 200, 68, 33); fill(c, shade(FB_BLUE, 0.8))
     rrect(c, 0, 0, 200, 66, 33); fill(c, FB_BLUE)
@@ -893,10 +892,7 @@ def icon_pictures():
     icon("images/door-icon.png", 96, 96, "8d6e63", m_door)
     icon("images/network-error-icon.png", 96, 96, CORAL, m_wifi_off)
     icon("images/facebook-icon.png", 96, 96, FB_BLUE, m_friends, radius=20)
-    icon("images/error.png", 96, 96, "e53935", m_bang)
     icon("images/oops-icon.png", 96, 96, "ffa726", m_sad)
-    icon("images/internet-iconx36.png", 36, 36, "26a69a", m_globe)
-    icon("images/facebookx32.png", 32, 32, FB_BLUE, m_friends, radius=7)
     icon("images/pen-icon.png", 48, 48, "42a5f5", m_pen)
     icon("images/pencil-icon.png", 40, 40, "ff7043", m_pen)
     icon("images/trophy-icon-small.png", 32, 32, GOLD, m_trophy)
@@ -906,9 +902,6 @@ def icon_pictures():
     icon("images/gallery-speaker.png", 72, 72, "ffa726", m_speaker)
     bare("images/down-arrow.png", 48, 48, m_down, INK)
     bare("images/down-arrow-white.png", 48, 48, m_down)
-    bare("images/white-cross.png", 40, 40, m_cross)
-    star_icon("images/star-16.png", 16)
-    star_icon("images/star-24x24.png", 24)
     star_icon("images/star-large.png", 96)
     coin_icon("images/coin-large.png", 96)
     icon("images/like-16.png", 16, 16, "ec407a", m_thumb)
@@ -922,8 +915,6 @@ def icon_pictures():
     rrect(c, 2, 2, 146, 86, 22); fill(c, "ffd54f")
     rrect(c, 9, 9, 132, 72, 17); fill(c, "ffe082")
     save(s, "images/yellow-choice.png")
-    icon("images/picture-add.png", 96, 96, "eceff1", m_picture_add, radius=18, mark_colour="78909c")
-    icon("images/picture-error.png", 96, 96, "eceff1", m_picture_error, radius=18, mark_colour="78909c")
     s, c = surface(240, 160)
     rrect(c, 0, 6, 240, 154, 24); fill(c, "000000", 0.15)
     rrect(c, 0, 0, 240, 150, 24); fill(c, "b0bec5")
@@ -934,10 +925,6 @@ def icon_pictures():
     c.set_line_width(7); c.set_source_rgba(*hexrgb("78909c"))
     c.move_to(120, 50); c.line_to(120, 75); c.line_to(140, 88); c.stroke()
     save(s, "images/coming-soon.png")
-    icon("images/facebook-post.png", 96, 96, FB_BLUE, m_post, radius=20)
-    icon("images/facebook-ok.png", 64, 64, GREEN, m_check)
-    icon("images/facebook-ok-big.png", 128, 128, GREEN, m_check)
-    icon("images/facebook-warn-big.png", 128, 128, "ffa726", m_bang)
     icon("images/zozuzade-ok.png", 64, 64, SKY, m_check)
     s, c = surface(64, 64)
     chick_logo(c, 64)
@@ -1147,36 +1134,16 @@ def gallery_pictures():
 
 
 def social_pictures():
-    """The social network's dialogs (images/facebook/)."""
+    """The social network's backdrop pictures (images/facebook/); its dialogs'
+    icons and buttons are drawn by make_social_pictures.py."""
     d = "images/facebook/"
-    disc(d + "back-button.png", 64, FB_BLUE, m_back)
-    disc(d + "cancel-button.png", 64, CORAL, m_cross)
-    disc(d + "ok-button.png", 96, GREEN, m_check)
-    disc(d + "yes-button.png", 96, GREEN, m_check)
-    disc(d + "nothanks-button.png", 96, "90a4ae", m_cross)
-    s, c = surface(120, 120)
-    rrect(c, 0, 0, 120, 120, 16); fill(c, WHITE); rrect(c, 6, 6, 108, 108, 12); fill(c, "dfe3ee")
-    save(s, d + "border.png")
-    for rel, size in (("default.png", 100), ("default_me-50x50.png", 50)):
-        anonymous_tile(d + rel, size, "dfe3ee")
-    s, c = surface(508, 384)
-    rrect(c, 0, 0, 508, 384, 20); fill(c, "dfe3ee")
-    for i in range(6):
-        ellipse(c, 60 + i * 78, 300, 30, 30); fill(c, "c5cde0")
-    save(s, d + "default_bg.png")
-    s, c = surface(200, 200)
+    # the send dialog's "me" choice, 100 x 100 as its row of choices is laid out
+    s, c = surface(100, 100)
+    c.scale(0.5, 0.5)
     c.rectangle(0, 0, 200, 200); fill(c, "dfe3ee")
     ellipse(c, 100, 80, 36, 36); fill(c, "a4b1cd"); ellipse(c, 100, 200, 70, 56); fill(c, "a4b1cd")
     s.write_to_png("/tmp/_me.png")
     jpg("/tmp/_me.png", d + "default_me.jpg")
-    icon(d + "fb-icon.png", 48, 48, FB_BLUE, m_friends, radius=10)
-    icon(d + "friend.png", 64, 64, "8b9dc3", m_person)
-    icon(d + "group.png", 64, 64, "8b9dc3", m_friends)
-    s, c = surface(240, 80)
-    rrect(c, 0, 0, 240, 80, 16); fill(c, FB_BLUE)
-    mark_in(c, m_friends, 50, 40, 56)
-    mark_in(c, m_share, 180, 40, 56)
-    save(s, d + "logo.png")
     mask(d + "mask508x384.png", 508, 384, radius=20)
 
 
