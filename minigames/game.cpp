@@ -503,6 +503,7 @@ void Game::showScoreFrame() {
     const int sfx = g->starCount <= 1 ? FAIL_SOUND : g->starCount == 2 ? COMPLETE_SOUND : ROOSTER_SOUND;
     play(sfx, EFX_CHANNEL);
     if (g->okButton) {
+      g->okButton->toFront();
       auto c = g->okButton->contentBounds();
       const double cx = (c.xMin + c.xMax) / 2, cy = (c.yMin + c.yMax) / 2;
       // Grow about the button's centre: the top-left corner moves out with it.

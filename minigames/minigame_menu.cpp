@@ -507,6 +507,7 @@ void MinigameMenu::loadRoulette(int) {
   if (wheel_) wheel_->clean();
   RouletteOptions o;
   o.starNum = MINIGAME_STARS_REWARD;
+  o.random = wheelRandom;
   o.onShowed = [](RouletteEvent& e) { e.target->start(); };
   o.onShowResult = [this](RouletteEvent& e) {
     auto& g = Global();
