@@ -161,6 +161,15 @@ void Game::initialize(const GameOptions& o) {
   view->insert(starsGauge);
   placeBox(*starsGauge, vis.left + 15, {}, {}, vis.bottom - 10);
 
+  // On a narrow screen the progress row keeps clear of the stars gauge.
+  if (!timeLimit) {
+    const double room = vis.right - 16 - (starsGauge->contentBounds().xMax + 20);
+    const double w = progressBar->contentWidth();
+    if (w > room && room > 0) {
+      progressBar->setXScale(progressBar->xScale() * room / w), progressBar->setYScale(progressBar->yScale() * room / w);
+      placeBox(*progressBar, {}, vis.right - 16, {}, vis.bottom - 16);
+    }
+  }
   // The play band between the clock's bottom and the progress row's top.
   const double clockBottom = gameWatch->contentBounds().yMax;
   const double rowTop = progressBar->contentBounds().yMin;
@@ -363,8 +372,9 @@ void Game::showTimeNotify(engine::DisplayObject& target, int sign, std::optional
   view->insert(badge);
   auto tb = target.contentBounds();
   auto bb = badge->contentBounds();
+  // Centred over the target's box (a group's origin need not be its middle).
   const bool topLeft = target.anchorX() == 0 && target.anchorY() == 0;
-  const double cx = topLeft ? (tb.xMin + tb.xMax) / 2 : target.localToContent(0, 0).x;
+  const double cx = (tb.xMin + tb.xMax) / 2;
   const double gap = topLeft ? 5 : 7;
   badge->translate(cx - (bb.xMin + bb.xMax) / 2, tb.yMin - gap - bb.yMax);
   badge->setAlpha(1);
@@ -471,9 +481,10 @@ void Game::showScoreFrame() {
   });
 
   scoreFrame->setVisible(false);
-  const double h = scoreFrame->contentHeight();
-  if (h > 0) {
-    const double f = 0.9 * (vis.bottom - vis.top) / h * scoreFrame->yScale();
+  // 90 % of the visible height, and no wider than 95 % of the visible width.
+  const double h = scoreFrame->contentHeight(), w = scoreFrame->contentWidth();
+  if (h > 0 && w > 0) {
+    const double f = std::min(0.9 * (vis.bottom - vis.top) / h, 0.95 * (vis.right - vis.left) / w) * scoreFrame->yScale();
     scoreFrame->setXScale(f), scoreFrame->setYScale(f);
   }
   // A clock that never ran counts as a full minute.
@@ -516,7 +527,9 @@ void Game::showScoreFrame() {
 }
 
 std::shared_ptr<engine::DisplayObject> Game::getScoreFrameContent() {
-  return engine::Text::make("Content goes here.", std::string(ENGLISH_FONT), 48);
+  auto t = engine::Text::make("Content goes here.", std::string(ENGLISH_FONT), 48);
+  t->setFillColor(engine::Color{0.44, 0.44, 0.44, 1});
+  return t;
 }
 
 // --- start, help, retry, leaving --------------------------------------------

@@ -23,15 +23,16 @@ namespace {
 engine::Kit& kit() { return engine::rt().kit(); }
 double contentW() { return engine::rt().contentWidth(); }
 double contentH() { return engine::rt().contentHeight(); }
-engine::Point centreOf(const engine::DisplayObject& o) {
-  auto b = o.contentBounds();
-  return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-}
 std::shared_ptr<engine::Image> pictureOr(const std::string& first, const std::string& second) {
   if (auto i = engine::Image::make(first)) return i;
   return engine::Image::make(second);
 }
 }  // namespace
+
+// A tile: the title bar over the 305 x 177 picture.
+constexpr double kTileWidth = 305, kTileHeight = 40 + 177;
+// A page: three columns 20 px apart, two rows 15 px apart.
+constexpr double kPageWidth = 3 * kTileWidth + 2 * 20, kPageHeight = 2 * kTileHeight + 15;
 
 bool MinigameMenu::tablet() const { return contentH() / contentW() < 1.5; }
 
@@ -118,8 +119,7 @@ std::shared_ptr<GamePage> MinigameMenu::createBoxsGroup(int first) {
     auto box = createGameBox(real ? catalogue_.games[k - 1] : createDummyGameData());
     const int i = k - first;
     auto& b = *box->button;
-    const double w = b.contentWidth(), h = b.contentHeight();
-    b.setPosition((i % 3) * (w + 20), (i / 3) * (h + 15));
+    b.setPosition((i % 3) * (kTileWidth + 20), (i / 3) * (kTileHeight + 15));
     b.disable(true);
     page->boxes.push_back(box);
     page->insert(box->button);
@@ -139,12 +139,10 @@ std::shared_ptr<GamePage> MinigameMenu::createBoxsGroup(int first) {
     freeH = (cb.height > 0 ? cb.bottom : contentH()) - bgBottom;
   }
   const double visW = cb.width > 0 ? cb.width : contentW();
-  auto b = page->contentBounds();
-  const double s = std::min(0.95 * freeH / b.height(), 0.95 * visW / b.width());
+  const double s = std::min(0.95 * freeH / kPageHeight, 0.95 * visW / kPageWidth);
   page->setXScale(s), page->setYScale(s);
-  b = page->contentBounds();
   const double cy = (line + visibleBottom) / 2 - (tablet() ? 7 : 0);
-  page->translate(contentW() / 2 - (b.xMin + b.xMax) / 2, cy - (b.yMin + b.yMax) / 2);
+  page->setPosition(contentW() / 2 - kPageWidth / 2 * s, cy - kPageHeight / 2 * s);
   return page;
 }
 
@@ -220,8 +218,27 @@ void MinigameMenu::createScene(engine::OldSceneEvent&) {
     auto hb = headerGroup_->contentBounds();
     headerGroup_->translate(0, line - hb.yMax);
     selector_->setXScale(0.9), selector_->setYScale(0.9);
+    // Narrow screens: the selector takes at most 45 % of the visible width,
+    // leaving the rest of the header row to the title.
+    const double most = 0.45 * (vis.right - vis.left);
+    if (selector_->contentWidth() > most) {
+      const double f = 0.9 * most / selector_->contentWidth();
+      selector_->setXScale(f), selector_->setYScale(f);
+    }
     auto sb = selector_->contentBounds();
     selector_->translate(contentW() - 30 - Bleeds().x - sb.xMax, headerLine() - sb.yMax);
+    // Where the header is narrow the title keeps clear of the selector: it
+    // moves left, and shrinks when it must, ending 8 px before it.
+    if (headerTitle_) {
+      auto tb = headerTitle_->contentBounds();
+      const double limit = selector_->contentBounds().xMin - 8;
+      if (tb.xMax > limit) {
+        const double room = limit - (vis.left + 10);
+        if (tb.width() > room && room > 0) vutils::autoResize(*headerTitle_, room);
+        tb = headerTitle_->contentBounds();
+        headerTitle_->translate(limit - tb.xMax, 0);
+      }
+    }
   }
   selector_->setVisible(false);
 
@@ -312,34 +329,31 @@ void MinigameMenu::enterScene(engine::OldSceneEvent& e) {
   if (g.textBarGroup) g.textBarGroup->setVisible(false);
   selector_->setVisible(false);
 
-  // Pop-in: the tiles in a random order, 80 ms apart, 160 ms each.
-  std::vector<ui::ButtonPtr> order;
-  for (auto& box : page_->boxes) order.push_back(box->button);
-  for (auto& b : order) {
-    auto c = centreOf(*b);
+  // Pop-in: the tiles in a random order, 80 ms apart, 160 ms each, each
+  // growing from 0.4 about its centre.
+  struct Home {
+    ui::ButtonPtr b;
+    double x, y;
+  };
+  std::vector<Home> order;
+  for (auto& box : page_->boxes) {
+    auto& b = box->button;
+    order.push_back({b, b->x(), b->y()});
     b->setAlpha(0);
-    const double s0 = b->xScale();
-    b->setXScale(s0 * 0.4), b->setYScale(s0 * 0.4);
-    auto c2 = centreOf(*b);
-    auto local = b->parent()->contentToLocal(c.x, c.y), local2 = b->parent()->contentToLocal(c2.x, c2.y);
-    b->translate(local.x - local2.x, local.y - local2.y);
+    b->setXScale(0.4), b->setYScale(0.4);
+    b->setPosition(b->x() + kTileWidth * 0.3, b->y() + kTileHeight * 0.3);
   }
   Shuffle(order);
   std::weak_ptr<GamePage> wp = page_;
   for (std::size_t k = 0; k < order.size(); ++k) {
-    auto& b = order[k];
-    const double home = 1;
-    auto c = centreOf(*b);
-    // The corner where the tile ends at full size about the same centre.
-    const double w = b->contentWidth() / 0.4, h = b->contentHeight() / 0.4;
-    auto corner = b->parent()->contentToLocal(c.x - w / 2, c.y - h / 2);
+    auto& b = order[k].b;
     const bool last = k + 1 == order.size();
     kit().to(b, engine::TweenParams{}
                     .alpha(1)
-                    .xScale(home)
-                    .yScale(home)
-                    .x(corner.x)
-                    .y(corner.y)
+                    .xScale(1)
+                    .yScale(1)
+                    .x(order[k].x)
+                    .y(order[k].y)
                     .withTime(160)
                     .withDelay(80.0 * (k + 1))
                     .then([this, wp, last] {
@@ -424,13 +438,13 @@ void MinigameMenu::loadPage(int index, const std::string& direction) {
   const auto& cb = ContentBounds();
   const double left = cb.width > 0 ? cb.left : 0, right = cb.width > 0 ? cb.right : contentW();
   const bool forward = direction != "back";
-  auto home = centreOf(*next);
-  const double halfW = next->contentWidth() / 2;
-  next->translate((forward ? right + halfW : left - halfW) - home.x, 0);
+  const double homeX = next->x();
+  const double halfW = kPageWidth * next->xScale() / 2;
+  next->setX((forward ? right + halfW : left - halfW) - halfW);
   Global().miniGamePageIndex = index;
   const auto ease = engine::easing::inOutExpo;
   incoming_ = next;
-  kit().to(next, engine::TweenParams{}.x(next->x() + (home.x - centreOf(*next).x)).withTime(800).withEasing(ease));
+  kit().to(next, engine::TweenParams{}.x(homeX).withTime(800).withEasing(ease));
   auto old = page_;
   if (!old) {
     page_ = next;
@@ -440,11 +454,11 @@ void MinigameMenu::loadPage(int index, const std::string& direction) {
     enablePage(page_.get(), true);
     return;
   }
-  const double oldHalf = old->contentWidth() / 2;
-  const double target = forward ? left - oldHalf : right + oldHalf;
+  const double oldHalf = kPageWidth * old->xScale() / 2;
+  const double target = (forward ? left - oldHalf : right + oldHalf) - oldHalf;
   std::weak_ptr<GamePage> wo = old, wn = next;
   kit().to(old, engine::TweenParams{}
-                    .x(old->x() + (target - centreOf(*old).x))
+                    .x(target)
                     .alpha(0)
                     .withTime(800)
                     .withEasing(ease)

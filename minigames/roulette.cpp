@@ -1,5 +1,6 @@
 #include "minigames/roulette.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -121,6 +122,12 @@ std::shared_ptr<Roulette> NewRoulette(RouletteOptions o) {
     kit().to(s->okButton, engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).x(p.x).y(p.y).withTime(200));
     s->close(true);
   };
+  // A wheel larger than the visible area is shown smaller.
+  {
+    const auto vis = ui::VisibleArea();
+    const double bw = w->background ? w->background->width() : 0, bh = w->background ? w->background->height() : 0;
+    if (bw > 0 && bh > 0) w->baseScale = std::min({1.0, 0.95 * (vis.right - vis.left) / bw, 0.95 * (vis.bottom - vis.top) / bh});
+  }
   w->setVisible(false);
   return w;
 }
@@ -137,8 +144,8 @@ void Roulette::show() {
   SafeExecute(o_.onShow, e);
   setVisible(true);
   toFront();
-  setXScale(0.1), setYScale(0.1);
-  kit().to(ptr(), engine::TweenParams{}.xScale(1).yScale(1).withTime(300).then([w] {
+  setXScale(0.1 * baseScale), setYScale(0.1 * baseScale);
+  kit().to(ptr(), engine::TweenParams{}.xScale(baseScale).yScale(baseScale).withTime(300).then([w] {
     if (auto s = w.lock()) {
       RouletteEvent ev{s.get()};
       SafeExecute(s->o_.onShowed, ev);
@@ -305,9 +312,12 @@ void Roulette::close(bool cleanAfter) {
   if (closing_) return;
   closing_ = true;
   std::weak_ptr<Roulette> w = std::static_pointer_cast<Roulette>(ptr());
-  auto c = localToContent(0, 0);
-  (void)c;
-  kit().to(ptr(), engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).withTime(300).then([w, cleanAfter] {
+  kit().to(ptr(), engine::TweenParams{}
+                      .xScale(0.1 * baseScale)
+                      .yScale(0.1 * baseScale)
+                      .alpha(0)
+                      .withTime(300)
+                      .then([w, cleanAfter] {
     auto s = w.lock();
     if (!s) return;
     RouletteEvent e{s.get(), s->gain.value_or(0)};

@@ -47,6 +47,7 @@ class Roulette : public engine::Group {
   std::shared_ptr<engine::DisplayObject> background, cursor;
   ui::ButtonPtr stopButton, okButton;  // okButton stands on the stage, not in the wheel
   double starNum = 0;
+  double baseScale = 1;                // the shown size: 1, or less where the screen is small
   double delay = 33;                   // ms before the next step
   std::optional<int> spinCount, spinLimit;  // set only while stopping
   std::optional<double> gain;          // once the result shows
