@@ -541,7 +541,8 @@ void Game::start() {
   auto backAction = guarded([](Game& self) { self.back(); });
   g.homeButtonOnRelease = backAction;
   g.backButtonDisabled = false;
-  SetBackDeviceHandler(backAction, "[MINIGAME] RETURN TO MINIGAME MENU");
+  RestoreBackDeviceHandler(backToken_);  // a retry: the earlier play's entry
+  backToken_ = SetBackDeviceHandler(backAction, "[MINIGAME] RETURN TO MINIGAME MENU");
   if (g.helpButton) {
     g.helpButton->setVisible(true);
     g.helpButton->setAlpha(1);
@@ -613,6 +614,8 @@ void Game::restart() {
 }
 
 void Game::dispose() {
+  // The back key's entry of this play goes; the screen below has its own.
+  RestoreBackDeviceHandler(backToken_);
   if (gameWatch) gameWatch->stop();
   SafeRemove(background);
   SafeRemove(gameWatch);

@@ -41,6 +41,7 @@
 #include "engine/display/display_object.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
+#include "foundation/global.h"
 #include "foundation/records.h"
 #include "foundation/xml_loader.h"
 #include "modules/film.h"
@@ -198,6 +199,7 @@ class Game : public std::enable_shared_from_this<Game> {
   void startCountdown();
   void showTimeUpBand(const std::string& reason);
   void dropBadge(const engine::DisplayObject* target);
+  BackHandlerToken backToken_ = 0;
   std::map<const engine::DisplayObject*, std::weak_ptr<engine::DisplayObject>> correctImg_, wrongImg_, tnGroup_;
   std::map<const engine::DisplayObject*, engine::Handle> notifyTimer_;
 };

@@ -151,7 +151,7 @@ void WordWritingScene::enterScene(engine::OldSceneEvent&) {
     if (auto b = w.lock()) b->back();
   };
   g.homeButtonOnRelease = back;
-  SetBackDeviceHandler(back, "[GAME8] Return To Mini-game Menu");
+  backToken_ = SetBackDeviceHandler(back, "[GAME8] Return To Mini-game Menu");
   g.backButtonDisabled = false;
 }
 
@@ -164,6 +164,7 @@ void WordWritingScene::didExitScene(engine::OldSceneEvent&) {
   if (inputDialog) inputDialog->close();
   inputDialog.reset();
   base_.reset();
+  RestoreBackDeviceHandler(backToken_);
   if (auto sb = Global().storyboard) sb->purgeScene(sceneName.empty() ? engine::OldScene::sceneName() : sceneName);
 }
 
@@ -179,6 +180,11 @@ void WordWritingScene::handOver(std::optional<std::string> word) {
   req.backgroundColor = background ? background->color : "";
   req.forceWriteWord = true;
   ChangeToWriteWordScene(req);
+  // The stage shows the same colour while the scenes change.
+  if (background) {
+    const auto c = ConvHexColor(background->color);
+    engine::rt().stage().setBackground(c[0], c[1], c[2]);
+  }
   FlurryLog(word ? "PLAY WRITE WORD (INPUT)" : "PLAY WRITE WORD (RANDOM)");
 }
 
@@ -193,6 +199,9 @@ void WordWritingScene::openWordDialog() {
   o.text = Global().isSimulator ? "กา" : "";
   o.onButton = [this](int index, vutils::InputDialog& d) {
     onDialogButton(index, d.inputTf ? d.inputTf->value() : std::string());
+  };
+  o.onClosing = [this] {
+    if (inputDialog && inputDialog->inputTf) inputDialog->inputTf->clean();
   };
   o.onClosed = [this] { startPulse(); };
   inputDialog = vutils::showInputDialog(o);

@@ -13,6 +13,7 @@
 
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/gametext.h"
+#include "foundation/global.h"
 #include "minigames/game.h"
 #include "ui/vbackground.h"
 #include "ui/vbutton.h"
@@ -58,6 +59,7 @@ class WordWritingScene : public engine::OldScene {
  private:
   GamePtr base_;  // Game itself, for the way back (id 8, 0 stars)
   engine::Handle rock_;
+  BackHandlerToken backToken_ = 0;
   bool handedOver_ = false;
 };
 

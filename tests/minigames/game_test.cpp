@@ -9,6 +9,7 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "tests/minigames/fixture.h"
+#include "engine/physics/physics.h"
 #include "ui/vimagedialog.h"
 
 using minigames::Game;
@@ -289,4 +290,107 @@ TEST(Game, CaptionAndStarsOfTheScoreFrame) {
     int stars;
   } table[] = {{0, 0}, {0.5, 1}, {20, 1}, {20.5, 2}, {40, 2}, {60, 3}, {79.9, 4}, {80, 4}, {80.1, 5}, {100, 5}};
   for (auto s : table) EXPECT_EQ(Game::starsFor(s.p), s.stars) << s.p;
+}
+
+TEST(Game, HelpDuringTheCountdownHoldsItAndClosingGoesOnFromThere) {
+  Corner c;
+  c.playedBefore(1);
+  Game& g = enterGame(c);
+  c.h.advance(1000);
+  EXPECT_EQ(g.spinner->spinTxt->text(), "2");
+  const int beeps = c.sound->count(BEEP_SOUND);
+  Global().helpButtonOnRelease();
+  c.h.advance(3000);
+  EXPECT_EQ(g.spinner->spinTxt->text(), "2");  // held: no count, no beep
+  EXPECT_EQ(c.sound->count(BEEP_SOUND), beeps);
+  EXPECT_FALSE(g.gameWatch->isRunning);
+  auto* dialog = c.h.find<ui::ImageDialog>("instructionDialog");
+  ASSERT_TRUE(dialog);
+  dialog->close();
+  c.h.advance(600 + 2100);
+  EXPECT_TRUE(g.gameWatch->isRunning);
+}
+
+TEST(Game, WithATimeLimitPauseStopsTheClockAndTheGaugeTogether) {
+  Corner c;
+  c.playedBefore(1);
+  minitest::ScriptedKind::tune = [](minigames::GameOptions& o) {
+    o.timeLimit = true;
+    o.timeOutSec = 10;
+    o.skipCountdown = true;
+  };
+  Game& g = enterGame(c);
+  c.h.advance(2000);
+  g.pause();
+  const double left = g.gameWatch->countDown->getRemaining();
+  c.h.advance(3000);
+  EXPECT_NEAR(g.gameWatch->countDown->getRemaining(), left, 1);
+  EXPECT_TRUE(g.timeGauge->isPaused);
+  g.resume();
+  c.h.advance(1000);
+  EXPECT_NEAR(g.gameWatch->countDown->getRemaining(), left - 1000, 40);
+}
+
+TEST(Game, ReportTwiceLeavesOneFilmAndOneFrame) {
+  Corner c;
+  c.playedBefore(1);
+  Game& g = enterGame(c);
+  c.h.advance(3200);
+  for (int i = 0; i < 4; ++i) g.doCorrect();
+  g.win();     // the base's ending reports at once
+  g.report();  // and the skip button again
+  c.h.advance(2000);
+  int films = 0, frames = 0;
+  for (std::size_t i = 0; i < g.view->numChildren(); ++i) {
+    films += g.view->child(i)->name == "scoreFilm";
+    frames += g.view->child(i)->name == "scoreFrame";
+  }
+  EXPECT_EQ(films, 1);
+  EXPECT_EQ(frames, 1);
+  // OK twice: one change back.
+  auto ok = g.okButton->contentBounds();
+  c.h.tap((ok.xMin + ok.xMax) / 2, (ok.yMin + ok.yMax) / 2);
+  c.h.tap((ok.xMin + ok.xMax) / 2, (ok.yMin + ok.yMax) / 2);
+  c.h.advance(400);
+  EXPECT_EQ(c.sb->currentName(), "minigame-scene");
+}
+
+TEST(Game, ChoiceCollisionsAreJudgedByIdAndSide) {
+  Corner c;
+  auto g = std::make_shared<Game>();
+  auto card = std::make_shared<minigames::Choice>();
+  auto mine = std::make_shared<vutils::Sensor>();
+  mine->id = "3585", mine->stype = "choice", mine->owner = card;
+  auto same = std::make_shared<vutils::Sensor>();
+  same->id = "3585", same->stype = "answer";
+  auto other = std::make_shared<vutils::Sensor>();
+  other->id = "3586", other->stype = "answer";
+  auto twin = std::make_shared<vutils::Sensor>();
+  twin->id = "3585", twin->stype = "choice";
+  auto hit = [&](const std::shared_ptr<vutils::Sensor>& o, const char* phase) {
+    engine::physics::CollisionEvent e;
+    e.phase = phase;
+    e.other = o.get();
+    return g->onChoiceCollision(*mine, e);
+  };
+  EXPECT_FALSE(hit(twin, "began"));  // two cards: ignored
+  EXPECT_FALSE(card->hitting);
+  EXPECT_TRUE(hit(other, "began"));
+  EXPECT_TRUE(card->hitting);
+  EXPECT_FALSE(card->isCorrect);
+  EXPECT_TRUE(hit(same, "began"));
+  EXPECT_TRUE(card->isCorrect);
+  EXPECT_EQ(card->other.lock(), same);
+  EXPECT_TRUE(hit(same, "ended"));
+  EXPECT_FALSE(card->isCorrect);
+  EXPECT_FALSE(card->hitting);
+  EXPECT_EQ(card->other.lock(), same);  // the last target stays
+  // The handed-out handler does nothing once the game is gone.
+  auto handler = g->choiceCollisionHandler();
+  g.reset();
+  engine::physics::CollisionEvent e;
+  e.phase = "began";
+  e.other = other.get();
+  handler(*mine, e);
+  EXPECT_FALSE(card->hitting);
 }
