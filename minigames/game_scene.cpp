@@ -1,6 +1,10 @@
 #include "minigames/game_scene.h"
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/global.h"
+#include "modules/vutils.h"
+#include "writing/writewordgame.h"
 #include "minigames/minigame8.h"
 
 namespace minigames {
@@ -63,7 +67,34 @@ void GameScene::retry() {
   sb->runPhase(name, "enterScene");
 }
 
+namespace {
+// The writing game, started from the word-writing minigame, goes back to the
+// menu by the minigame return protocol: the menu is loaded and its wheel made
+// ready before the change when the word earned stars.
+void installWritingReturn() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  auto& hook = writegame::writeGameReturn();
+  hook = [previous = hook](const std::string& scene, const std::string& effect, double timeMs,
+                           const nlohmann::json& params) {
+    if (scene != "minigame-scene" || !params.is_object()) {
+      if (previous) previous(scene, effect, timeMs, params);
+      return;
+    }
+    const double stars = params.contains("previousStars") && params["previousStars"].is_number()
+                             ? params["previousStars"].get<double>()
+                             : 0;
+    const int id = params.contains("previousGameId") && params["previousGameId"].is_number()
+                       ? params["previousGameId"].get<int>()
+                       : 99;
+    vutils::returnToMinigameMenu({static_cast<int>(stars), id});
+  };
+}
+}  // namespace
+
 void registerMinigameScenes(engine::OldSceneManager& sb) {
+  installWritingReturn();
   for (const auto& row : gameTable())
     if (kinds().count(row.kind)) sb.addScene("minigame" + std::to_string(row.id), [row] {
         return std::make_shared<GameScene>(row);

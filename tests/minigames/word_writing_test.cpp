@@ -8,6 +8,7 @@
 #include "foundation/gametext.h"
 #include "minigames/minigame8.h"
 #include "tests/minigames/fixture.h"
+#include "writing/writewordgame.h"
 
 using minigames::WordWritingScene;
 using minitest::Corner;
@@ -141,11 +142,15 @@ TEST(WordWriting, HomeGoesBackToTheMenuForGame8WithNoStarsAndTheMenuTakesTheKeyA
 
 TEST(WordWriting, TheWritingGamesReturnWithStarsShowsTheWheel) {
   Game8 t;
-  // What the writing game does at its end (its return, word mode).
-  t.c.sb->gotoScene("minigame-scene", "flipFadeOutIn", 300,
-                    engine::makeParams(nlohmann::json{{"previousStars", 2}, {"previousGameId", 99}}));
-  t.c.h.advance(400 + 300 + 350);
+  // What the writing game hands back at the end of a word of two stars.
+  writegame::writeGameReturn()("minigame-scene", "flipFadeOutIn", 300,
+                               nlohmann::json{{"previousStars", 2}, {"previousGameId", 99}});
   auto* menu = t.c.sb->getSceneAs<minigames::MinigameMenu>("minigame-scene");
+  EXPECT_TRUE(menu->wheel());  // made ready before the change
+  EXPECT_EQ(Global().previousScene, "minigame99");
+  EXPECT_EQ(Global().nextScene, "minigame-scene");
+  t.c.h.advance(400 + 300 + 350);
+  EXPECT_EQ(t.c.sb->currentName(), "minigame-scene");
   ASSERT_TRUE(menu->wheel());
   EXPECT_TRUE(menu->wheel()->isVisible());
 }
