@@ -137,9 +137,16 @@ int Roulette::segment() const {
   return 1 + ((rot + 360) % 360) / 30;
 }
 
+std::shared_ptr<Roulette> NewParentGate(RouletteOptions o) {
+  auto w = NewRoulette(std::move(o));
+  w->name = "parentgate";
+  w->older_ = true;
+  return w;
+}
+
 void Roulette::show() {
   std::weak_ptr<Roulette> w = std::static_pointer_cast<Roulette>(ptr());
-  SetBackDeviceHandler([w] { if (auto s = w.lock()) s->stopSpin(); }, "[ROULETTE] STOP");
+  if (!older_) SetBackDeviceHandler([w] { if (auto s = w.lock()) s->stopSpin(); }, "[ROULETTE] STOP");
   RouletteEvent e{this};
   SafeExecute(o_.onShow, e);
   setVisible(true);
@@ -198,7 +205,7 @@ void Roulette::stop() {
 void Roulette::stopSpin() {
   if (isStopping() || gain) return;
   std::weak_ptr<Roulette> w = std::static_pointer_cast<Roulette>(ptr());
-  SetBackDeviceHandler([w] { if (auto s = w.lock()) s->skipToShowResult(); }, "[ROULETTE] SKIP");
+  if (!older_) SetBackDeviceHandler([w] { if (auto s = w.lock()) s->skipToShowResult(); }, "[ROULETTE] SKIP");
   stop();
   if (stopButton) {
     stopButton->disable(true);
@@ -228,7 +235,7 @@ void Roulette::skipToShowResult() {
 
 void Roulette::showResult() {
   std::weak_ptr<Roulette> w = std::static_pointer_cast<Roulette>(ptr());
-  SetBackDeviceHandler([w] { if (auto s = w.lock()) s->close(true); }, "[ROULETTE] CLOSE");
+  if (!older_) SetBackDeviceHandler([w] { if (auto s = w.lock()) s->close(true); }, "[ROULETTE] CLOSE");
   const Segment& seg = wheelSegments()[segment() - 1];
   const bool starPrize = seg.coins == 0;
   gain = starPrize ? starNum : seg.coins;
@@ -258,13 +265,15 @@ void Roulette::showResult() {
   }
   const bool thai = Global().settings.lang() == Language::Thai;
   auto title = NewThaiText(std::string(Tx(YOU_RECEIVE, Global().settings.lang())), 0, 0,
-                           thai ? TAVRIN_FONT() : std::string(ENGLISH_FONT), thai ? 30 : 24);
+                           older_ ? SECONARY_FONT() : thai ? TAVRIN_FONT() : std::string(ENGLISH_FONT),
+                           older_ || thai ? 30 : 24);
   title->name = "youReceive";
   title->setAnchor(0.5, 0.5);
   title->setPosition(0, -borderH / 2 + 40);
   resultCard->insert(title);
   auto row = engine::Group::make();
-  auto amount = engine::Text::make("+" + Commas(*gain), std::string(ENGLISH_FONT), 24);
+  auto amount = engine::Text::make("+" + Commas(*gain), older_ ? SECONARY_FONT() : std::string(ENGLISH_FONT),
+                                   older_ ? 36 : 24);
   amount->name = "prizeText";
   amount->setAnchor(0, 0.5);
   row->insert(amount);
@@ -294,7 +303,7 @@ void Roulette::showResult() {
     okGrow_ = kit().to(okButton, engine::TweenParams{}.xScale(1).yScale(1).alpha(1).x(p.x).y(p.y).withTime(300));
     okButton->enable();
   }
-  sfx::play(*gain > starNum ? CASH_SOUND : WINK_SOUND, EFX_CHANNEL2);
+  sfx::play(*gain > (older_ ? 3 : starNum) ? CASH_SOUND : WINK_SOUND, EFX_CHANNEL2);
   RouletteEvent e{this, *gain};
   SafeExecute(o_.onShowResult, e);
 }

@@ -73,8 +73,16 @@ class Roulette : public engine::Group {
   RouletteOptions o_;
   engine::Handle step_, burst_, okGrow_;
   bool closing_ = false;
+  bool older_ = false;  // the older wheel (NewParentGate)
+  friend std::shared_ptr<Roulette> NewParentGate(RouletteOptions o);
 };
 
 std::shared_ptr<Roulette> NewRoulette(RouletteOptions o = {});
+
+// The older wheel (no screen shows it): the same wheel, but its stop button
+// stops at once without the back key's steps, it never takes the device back
+// key, its card texts are in the secondary font (title 30, prize 36), and the
+// cash sound rings for a prize above 3.
+std::shared_ptr<Roulette> NewParentGate(RouletteOptions o = {});
 
 }  // namespace minigames

@@ -154,3 +154,29 @@ TEST(Roulette, OkClosesOnceWithTheGainItReported) {
   ASSERT_EQ(wh.closed.size(), 1u);
   EXPECT_EQ(wh.closed[0], wh.gains.at(0));
 }
+
+TEST(Roulette, TheOlderWheelLeavesTheBackKeyAloneAndRingsCashAboveThree) {
+  Corner c;
+  int backs = 0;
+  Global().onDeviceBackBtn = [&] { ++backs; };
+  std::vector<double> gains;
+  RouletteOptions o;
+  o.starNum = 5;
+  o.random = [](int, int) { return 12; };
+  o.onShowed = [](minigames::RouletteEvent& e) { e.target->start(); };
+  o.onShowResult = [&](minigames::RouletteEvent& e) { gains.push_back(e.gain); };
+  auto w = minigames::NewParentGate(o);
+  c.h.stage().insert(w);
+  w->show();
+  c.h.advance(320);
+  c.backKey();
+  EXPECT_EQ(backs, 1);  // still the owner's
+  EXPECT_FALSE(w->isStopping());
+  w->stopSpin();
+  c.h.runFramesUntil([&] { return !gains.empty(); }, 20000);
+  ASSERT_EQ(gains.size(), 1u);
+  const bool cash = c.sound->plays.back().id == CASH_SOUND;
+  EXPECT_EQ(cash, gains[0] > 3);
+  c.backKey();
+  EXPECT_EQ(backs, 2);
+}
