@@ -394,3 +394,73 @@ TEST(Game, ChoiceCollisionsAreJudgedByIdAndSide) {
   handler(*mine, e);
   EXPECT_FALSE(card->hitting);
 }
+
+TEST(Game, EachSceneOfTheTablePassesItsRowToItsKind) {
+  Corner c;
+  for (const auto& row : minigames::gameTable()) minigames::kinds()[row.kind] = [] {
+      return std::make_shared<minitest::ScriptedKind>();
+    };
+  minigames::registerMinigameScenes(*c.sb);
+  struct Want {
+    int id, goals;
+    double timeOutSec;
+    const char* gameType;
+  } want[] = {{1, 4, 599, "letter"}, {2, 8, 599, "letter"}, {3, 4, 30, "letter"}, {4, 4, 30, ""},
+              {5, 4, 599, ""},      {6, 4, 30, "vowel"},   {7, 6, 45, ""},       {9, 8, 599, "vowel"},
+              {10, 4, 30, ""}};
+  for (const auto& w : want) {
+    SCOPED_TRACE(w.id);
+    const std::string name = "minigame" + std::to_string(w.id);
+    c.sb->loadScene(name);
+    auto* g = c.game(w.id);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->id, w.id);
+    EXPECT_EQ(g->goals, w.goals);
+    EXPECT_EQ(g->timeOutSec, w.timeOutSec);
+    EXPECT_EQ(g->gameType, w.gameType);
+    EXPECT_EQ(g->progressBar->barsCount, w.goals);
+    EXPECT_EQ(c.logged.back(), "PLAY MINIGAME" + std::to_string(w.id));
+    c.sb->purgeScene(name);
+    EXPECT_FALSE(c.game(w.id));
+  }
+  EXPECT_TRUE(c.sb->hasScene("minigame8"));
+}
+
+TEST(Game, LeavingDuringTheReviewGivesNoStarsThoughTheResultIsSaved) {
+  Corner c;
+  c.playedBefore(1);
+  Game& g = enterGame(c);
+  c.h.advance(3200 + 30000);
+  for (int i = 0; i < 4; ++i) g.doCorrect();
+  EXPECT_GT(g.accurate, 0);
+  g.win();
+  c.backKey();  // before the score frame shows
+  c.h.advance(400);
+  auto* menu = c.sb->getSceneAs<minigames::MinigameMenu>("minigame-scene");
+  EXPECT_FALSE(menu->wheel());
+  auto rec = vutils::loadMinigame(1);
+  ASSERT_TRUE(rec);
+  EXPECT_GT(rec->accurate, 0);  // the result was saved all the same
+}
+
+TEST(Game, TheTickStopsWhilePausedAndStartsAgainAfterResume) {
+  Corner c;
+  c.playedBefore(1);
+  minitest::ScriptedKind::tune = [](minigames::GameOptions& o) {
+    o.timeLimit = true;
+    o.timeOutSec = 5;
+    o.skipCountdown = true;
+  };
+  Game& g = enterGame(c);
+  c.h.advance(2900);
+  EXPECT_EQ(c.sound->count(TICK_SOUND), 0);  // more than 2 s left
+  c.h.advance(200);
+  EXPECT_EQ(c.sound->count(TICK_SOUND), 1);
+  g.pause();
+  EXPECT_FALSE(c.sound->isChannelPlaying(EFX_CHANNEL2));
+  c.h.advance(1000);
+  EXPECT_EQ(c.sound->count(TICK_SOUND), 1);
+  g.resume();
+  c.h.frame();
+  EXPECT_EQ(c.sound->count(TICK_SOUND), 2);
+}
