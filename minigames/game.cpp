@@ -152,6 +152,7 @@ void Game::initialize(const GameOptions& o) {
   });
   spinner = ui::spinner::New(so);
   spinner->name = "spinner";
+  spinner->setVisible(false);  // shown by its countdown only
   view->insert(spinner);
 
   starsGauge = ui::threestars::New({static_cast<double>(Config().MINIGAME_TIMEOUT)});
@@ -711,8 +712,20 @@ void Game::fail(const std::string& reason) {
     title->setX(mw + 12);
   }
   timeUpGroup->insert(pair);
-  const double pw = pair->contentWidth();
-  pair->setPosition(-pw / 2, 3);
+  // Centred in the band; where that would reach the retry button, centred
+  // in the room left of it instead, and shrunk when it is wider than that.
+  const double centre = timeUpGroup->localToContent(0, 0).x;
+  const double retryLeft = retryButton->contentBounds().xMin - 10;
+  const double roomLeft = vis.left + 10;
+  double pw = pair->contentWidth();
+  if (pw > retryLeft - roomLeft && retryLeft > roomLeft) {
+    const double f = (retryLeft - roomLeft) / pw;
+    pair->setXScale(f), pair->setYScale(f);
+    pw = pair->contentWidth();
+  }
+  double left = centre - pw / 2;
+  if (left + pw > retryLeft) left = (roomLeft + retryLeft) / 2 - pw / 2;
+  pair->setPosition(left - centre, 3);
   if (reason == "time-out") {
     play(ALARM_SOUND, EFX_CHANNEL2, guarded([reason](Game& g) { g.showTimeUpBand(reason); }));
   } else {

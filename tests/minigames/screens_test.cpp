@@ -1,7 +1,7 @@
 // Pictures of the minigame corner on the tablet, the phone and the tall
 // phone, in Thai and English, compared with the goldens under
 // tests/golden/minigames/: the menu's two pages, a game in play, the score
-// frame, and the reward wheel's result.
+// frame, the failure band, and the reward wheel's result.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +81,23 @@ TEST(MinigameScreens, AGameInPlayAndItsScoreFrame) {
     g->win();
     c.h.advance(400 + 1300 + 400);
     check(c, "game-score-" + tag);
+  });
+}
+
+TEST(MinigameScreens, TheFailureBand) {
+  forEveryScreen([](Corner& c, const std::string& tag) {
+    c.playedBefore(1);
+    minitest::ScriptedKind::tune = [](minigames::GameOptions& o) {
+      o.timeLimit = true;
+      o.timeOutSec = 5;
+      o.skipCountdown = true;
+    };
+    c.openMenu(1);
+    ChangeToMiniGameScene(1);
+    c.h.advance(400 + 5200 + 600 + 600 + 2100);
+    auto* g = c.game();
+    ASSERT_TRUE(g && g->isTimeOuted);
+    check(c, "game-fail-" + tag);
   });
 }
 
