@@ -63,9 +63,15 @@ void WordWritingScene::createScene(engine::OldSceneEvent&) {
     auto t = NewThaiText(title, 0, 0, TAVRIN_FONT(), 96);
     t->setAnchor(0.5, 0);
     t->setPosition(0, -443 / 2.0 + 5);
-    vutils::autoResize(*t, 423);
     box->insert(t);
-    vutils::addTextShadow(t, 2, 0.2, TAVRIN_FONT(), 96);
+    auto shadow = vutils::addTextShadow(t, 2, 0.2, TAVRIN_FONT(), 96);
+    // A long title shrinks to the tile, its shadow with it.
+    vutils::autoResize(*t, 403);
+    if (shadow) {
+      shadow->setXScale(t->xScale()), shadow->setYScale(t->yScale());
+      shadow->setAnchor(t->anchorX(), t->anchorY());
+      shadow->setPosition(t->x() + 2, t->y() + 2);
+    }
     ui::ButtonOptions o;
     o.body = box;
     o.downForce = 3;

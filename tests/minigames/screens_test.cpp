@@ -1,7 +1,8 @@
 // Pictures of the minigame corner on the tablet, the phone and the tall
 // phone, in Thai and English, compared with the goldens under
 // tests/golden/minigames/: the menu's two pages, a game in play, the score
-// frame, the failure band, and the reward wheel's result.
+// frame, the failure band, the word-writing choice, and the reward wheel's
+// result.
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,15 @@ TEST(MinigameScreens, TheFailureBand) {
     auto* g = c.game();
     ASSERT_TRUE(g && g->isTimeOuted);
     check(c, "game-fail-" + tag);
+  });
+}
+
+TEST(MinigameScreens, TheWordWritingChoice) {
+  forEveryScreen([](Corner& c, const std::string& tag) {
+    c.openMenu(1);
+    c.sb->gotoScene("minigame8", "flipFadeOutIn", 300);
+    c.h.advance(400);
+    check(c, "word-writing-" + tag);
   });
 }
 
