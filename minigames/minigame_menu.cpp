@@ -155,7 +155,7 @@ void MinigameMenu::createScene(engine::OldSceneEvent&) {
   auto& v = *view();
   catalogue_ = data::getData();
   const auto vis = ui::VisibleArea();
-  background_ = engine::Image::make("images/main-menu.png");
+  background_ = pictureOr(std::string("images/main-menu") + (tablet() ? "@ipad" : "") + ".png", "images/main-menu.png");
   if (background_) {
     background_->name = "menuBackground";
     background_->setAnchor(0, 0);
@@ -551,9 +551,7 @@ void MinigameMenu::loadRoulette(int) {
     while (g.backHandlerStack.size() > backMark_) RestoreBackDeviceHandler();
     g.onDeviceBackBtn = backAction_;
     // The wheel removes itself after this; the menu lets go of it.
-    auto w = wheel_;
     wheel_.reset();
-    if (w) engine::rt().post([w] {});
   };
   wheel_ = NewRoulette(o);
   view()->insert(wheel_);

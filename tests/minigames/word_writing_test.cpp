@@ -103,6 +103,10 @@ TEST(WordWriting, TileOneHandsOverARandomWordOnTheBackgroundColour) {
   EXPECT_TRUE(t.handed[0].forceWriteWord);
   EXPECT_EQ(t.handed[0].backgroundColor, s.background->color);
   EXPECT_EQ(t.c.logged.back(), "PLAY WRITE WORD (RANDOM)");
+  // A second tap while the change is on its way hands nothing more over.
+  t.c.h.advance(1100);
+  t.c.h.tap(p.x, p.y);
+  EXPECT_EQ(t.handed.size(), 1u);
 }
 
 TEST(WordWriting, TheDialogRefusesWithTheRulesMessageAndHandsOverAValidWord) {
