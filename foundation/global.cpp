@@ -5,6 +5,10 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/text.h"
+#include "engine/scene/old_scene_manager.h"
+#include "engine/time/timers.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 Device g_device;
@@ -174,4 +178,64 @@ void HideBackButton() {
 std::shared_ptr<engine::Text> NewText(const std::string& text, const std::string& font, double size) {
   if (Global().newThaiText) return Global().newThaiText(text, font, size);
   return engine::Text::make(text, font, size);
+}
+
+void ShowBackButton(bool fade) {
+  auto& g = Global();
+  if (g.loadingGroup) g.loadingGroup->setVisible(false);
+  if (!g.backBtnGroup || g.backBtnGroup->isRemoved()) return;
+  auto& b = *g.backBtnGroup;
+  b.setVisible(true);
+  b.setRotation(0);
+  b.setAlpha(fade ? 0 : 1);
+  if (fade && engine::Runtime::hasCurrent())
+    engine::rt().transitions().to(g.backBtnGroup, engine::TweenParams{}.alpha(1).withTime(300));
+}
+
+void HideLoadingGroup() {
+  if (Global().loadingGroup) Global().loadingGroup->setVisible(false);
+}
+
+namespace {
+void hideBars() {
+  auto& g = Global();
+  if (g.backBtnGroup) g.backBtnGroup->setVisible(false);
+  if (g.textBarGroup) g.textBarGroup->setVisible(false);
+}
+}  // namespace
+
+void ChangeToMiniGameScene(int gameId) {
+  auto& g = Global();
+  if (g.changeToMiniGameScene) return g.changeToMiniGameScene(gameId);
+  g.disableRotationFix = true;
+  if (!engine::Runtime::hasCurrent()) return;
+  engine::rt().timers().performWithDelay(33, [gameId] {
+    auto& gl = Global();
+    auto sb = gl.storyboard;
+    const std::string name = "minigame" + std::to_string(gameId);
+    if (!sb || !sb->hasScene(name)) return dbg("ChangeToMiniGameScene: no scene " + name);
+    sb->loadScene(name);
+    gl.nextScene = name;
+    sb->gotoScene(name, "flipFadeOutIn", 300);
+    hideBars();
+  });
+}
+
+void ChangeToWriteWordScene(const WriteWordRequest& req) {
+  auto& g = Global();
+  if (g.changeToWriteWordScene) return g.changeToWriteWordScene(req);
+  g.disableRotationFix = true;
+  if (g.loadingGroup) g.loadingGroup->setVisible(true);
+  if (!engine::Runtime::hasCurrent()) return;
+  nlohmann::json p{{"minigameId", req.minigameId}, {"effect", "zoomOutInFade"}, {"time", 300}};
+  if (req.text) p["text"] = *req.text;
+  if (req.isRetry) p["isRetry"] = 1, p["backgroundColor"] = req.backgroundColor;
+  if (req.forceWriteWord) p["forceWriteWord"] = 1;
+  engine::rt().timers().performWithDelay(33, [p] {
+    auto sb = Global().storyboard;
+    if (!sb || !sb->hasScene("writewordgame")) return dbg("ChangeToWriteWordScene: no writing game");
+    sb->loadScene("writewordgame", engine::makeParams(p));
+    sb->gotoScene("writewordgame", "zoomOutInFade", 300, engine::makeParams(p));
+    hideBars();
+  });
 }

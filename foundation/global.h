@@ -265,6 +265,15 @@ struct ShareSessionRequest {
   std::function<void()> onAfterCapture{}, onPostSuccess{}, onCancel{}, onClose{};
 };
 
+// What the word-writing minigame hands to the writing game ("writewordgame").
+struct WriteWordRequest {
+  std::optional<std::string> text{};  // none: a random word
+  int minigameId = 8;
+  bool isRetry = true;                // keep backgroundColor
+  std::string backgroundColor{};      // six hex digits
+  bool forceWriteWord = true;         // a one-character text is written as a word
+};
+
 struct GlobalState {
   SettingsRecord settings;
   // The player record of the game entry; nothing until it is loaded.
@@ -365,6 +374,32 @@ struct GlobalState {
   // cancelled). Unset: showParentGate; with neither the gate stays closed
   // and onNotPassed runs on a later frame.
   std::function<void(std::function<void()> onSuccess, std::function<void()> onNotPassed)> showParentGateOr;
+  // --- the minigame corner and the game entry's shared bars -----------------
+  // The help button beside the home button (alpha 0 until a screen shows it)
+  // and what its release does (each screen sets it).
+  std::shared_ptr<engine::DisplayObject> helpButton;
+  std::function<void()> helpButtonOnRelease;
+  // The minigame menu's page (from 1), and the coins and stars the bars
+  // showed when the menu was left.
+  int miniGamePageIndex = 1;
+  double currentCoins = 0, currentStars = 0;
+  // The coin bar and the star bar of textBarGroup: show a value (clamped to
+  // the bar's maximum), counting up to it with the scoring sound when
+  // animated. Unset: nothing shows.
+  std::function<void(double coins, bool animate)> setCoinsText;
+  std::function<void(double stars, double ranks, bool animate)> setStarsText;
+  // Scene changes of the game entry. Unset: ChangeToMiniGameScene and
+  // ChangeToWriteWordScene below change through `storyboard` themselves.
+  std::function<void(int gameId)> changeToMiniGameScene;
+  std::function<void(const WriteWordRequest&)> changeToWriteWordScene;
+  // Sends the player record to the app server when connected (the entry's
+  // Save). Unset: nothing is sent.
+  std::function<void()> savePlayerToServer;
+  // Posts the best result in "minigame<id>.json" to the app server; no
+  // answer is awaited. Unset: nothing is sent.
+  std::function<void(int gameId)> postMinigameResult;
+  // Removes the music's track-name notice. Unset: nothing.
+  std::function<void()> removeTrackNameDisplay;
 };
 
 GlobalState& Global();
@@ -417,3 +452,18 @@ void SkipAnimateDrawing(bool silent = false);
 
 // Text that may hold Thai through Global().newThaiText, or a plain text.
 std::shared_ptr<engine::Text> NewText(const std::string& text, const std::string& font, double size);
+
+// Shows the shared back-and-help group at its place, upright and opaque (from
+// alpha 0 over 300 ms with fade), and hides the loading badge; nothing when
+// the group is gone.
+void ShowBackButton(bool fade = false);
+// Hides the loading badge.
+void HideLoadingGroup();
+// The minigame of that id ("minigame<id>"): 33 ms later its scene is loaded
+// (created) and changed to with "flipFadeOutIn" over 300 ms; the back-button
+// group and the bars hide. Through Global().changeToMiniGameScene when set.
+void ChangeToMiniGameScene(int gameId);
+// The writing game with the request's parameters: 33 ms later "writewordgame"
+// is changed to with "zoomOutInFade" over 300 ms. Through
+// Global().changeToWriteWordScene when set.
+void ChangeToWriteWordScene(const WriteWordRequest& req);

@@ -1,0 +1,209 @@
+#pragma once
+// Game: the base class of the minigame kinds. It owns what every game screen
+// has in common: the background and the instruments around the board (game
+// clock, time gauge, stars gauge, progress row, countdown), the instruction
+// shown on a game's first play, pausing, help, the answers' effect on the
+// stars gauge, the best result, the ending with its score frame, the failure
+// band with its retry, and the way back to the minigame menu.
+//
+// One live object per play: the game's scene (GameScene) makes it when it is
+// created and drops it after dispose. Everything the game schedules (kit
+// timers and transitions, widget handlers, sound completions, the collision
+// handler it hands out) holds only a weak reference and does nothing once
+// the object is gone.
+//
+// A kind derives from Game and:
+//  - replaces initialize, calling Game::initialize first, then builds its
+//    board in the play band (centerY, centerHeight) and may set
+//    scoreframeScaling / scoreframeYShift;
+//  - replaces begin, report, skipEnding, dispose and disable, calling the base;
+//  - replaces ending (its review, which calls report at its end) and
+//    getScoreFrameContent, without calling the base;
+//  - may replace showScoreFrame (calling the base first), fail,
+//    onChoiceCollision and getRandomLetters;
+//  - calls doCorrect / doWrong per answer and win once successCount reaches
+//    goals. It may wrap an answer's judging in pause and resume: pause holds
+//    only what runs at that moment, so what the kind starts after it runs.
+//
+// The result: the stars gauge drains from MINIGAME_TIMEOUT (60 s); a right
+// answer gives 5 s back (never past full), a wrong one takes 5 s. At the last
+// goal its percent is the accuracy and the clock's elapsed ms the speed; the
+// record "minigame<id>.json" keeps the better of the two results (higher
+// accuracy, or equal accuracy in less time) and is posted to the app server.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/display/display_object.h"
+#include "engine/display/text.h"
+#include "engine/time/timers.h"
+#include "foundation/global.h"
+#include "foundation/records.h"
+#include "foundation/xml_loader.h"
+#include "modules/film.h"
+#include "modules/vutils.h"
+#include "ui/gamewatch.h"
+#include "ui/progress_bar.h"
+#include "ui/scoreframe.h"
+#include "ui/spinner.h"
+#include "ui/threestars.h"
+#include "ui/timebar.h"
+#include "ui/vbackground.h"
+#include "ui/vbutton.h"
+
+namespace engine {
+class OldScene;
+namespace physics {
+struct CollisionEvent;
+}
+}  // namespace engine
+
+namespace minigames {
+
+// A card the child moves (the kinds derive theirs from it).
+class Choice : public engine::Group {
+ public:
+  virtual void enable() { enabled = true; }
+  virtual void disable() { enabled = false; }
+  bool enabled = true;
+  std::shared_ptr<engine::DisplayObject> lockImage;  // shown while disabled; may be null
+  std::shared_ptr<vutils::Sensor> sensor;            // its drag sensor; may be null
+  // Set by onChoiceCollision: over a target whose id equals the sensor's,
+  // over any target, and the last target met.
+  bool isCorrect = false, hitting = false;
+  std::weak_ptr<vutils::Sensor> other;
+};
+
+// A place a choice is dropped on; may carry a speaker picture.
+class Slot : public engine::Group {
+ public:
+  std::shared_ptr<engine::DisplayObject> speakerImg;
+};
+
+struct GameOptions {
+  engine::OldScene* scene = nullptr;  // required: every object goes into its view
+  int id = 0;                         // required: 1..10
+  int goals = 4;                      // items to solve; bars of the progress row
+  double timeOutSec = 30;             // s of the time limit (only with timeLimit)
+  std::optional<double> gaugeTimeOutSec{};  // s of the time gauge before play; default timeOutSec
+  int spinnerTimeOutSec = 3;          // s of the countdown
+  std::string gameType{};             // "letter" or "vowel" for kinds that play either
+  bool timeLimit = false;             // play against the clock (stars gauge hidden)
+  bool skipCountdown = false;         // play begins without the countdown
+  double backgroundAlpha = 0.4;       // the countdown band's opacity
+};
+
+struct FadeAllOptions {
+  double from = 1, to = 0;
+  double duration = 300;  // ms
+};
+
+class Game : public std::enable_shared_from_this<Game> {
+ public:
+  virtual ~Game();
+
+  // --- fields of a play ---------------------------------------------------
+  engine::OldScene* scene = nullptr;
+  std::shared_ptr<engine::Group> view;
+  int id = 0;
+  std::string gameType;
+  int goals = 4;
+  double timeOutSec = 30;
+  bool timeLimit = false, skipCountdown = false;
+  std::shared_ptr<ui::Background> background;
+  std::optional<int> bgColorIndex;  // kept from initialize to dispose
+  ui::GameWatchPtr gameWatch;
+  ui::MiniTimeBarPtr timeGauge;     // shown only with timeLimit
+  ui::ProgressBarPtr progressBar;
+  ui::ThreeStarsPtr starsGauge;     // hidden with timeLimit (it still runs)
+  ui::SpinnerPtr spinner;
+  double centerY = 0, centerHeight = 0;  // the play band between clock and progress row
+  int successCount = 0;
+  int starCount = 0;                // 0..5, set by the score frame
+  bool isBusy = false, isTimeOuted = false;
+  std::vector<std::shared_ptr<engine::DisplayObject>> bufferImages;
+  double speed = 0;                 // ms on the clock when the last goal was solved
+  double accurate = 0;              // the stars gauge's percent then
+  ui::ButtonPtr skipBtn, okButton, retryButton;
+  std::shared_ptr<FilmRect> filmRect;
+  ui::ScoreFramePtr scoreFrame;
+  std::shared_ptr<engine::Group> timeUpGroup;
+  std::optional<double> scoreframeScaling, scoreframeYShift;  // default 0.7 and 0
+
+  // --- set-up, instruments, countdown, pause, help -------------------------
+  void loadImageBuffer();
+  // count letter records of "minigame4.xml" (id, key, text), reshuffled each call.
+  virtual std::vector<XmlRecord> getRandomLetters(std::size_t count);
+  virtual void initialize(const GameOptions& options);
+
+  // --- cards -----------------------------------------------------------
+  void placeChoice(Choice& choice, Slot& slot);
+  void enableAll(const std::vector<std::shared_ptr<Choice>>& items, const Choice* except = nullptr);
+  void disableAll(const std::vector<std::shared_ptr<Choice>>& items, const Choice* except = nullptr);
+  void fadeAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& items, FadeAllOptions o = {});
+  void showCorrectSign(engine::DisplayObject& item, bool fit = false);
+  void showWrongSign(engine::DisplayObject& item, bool fit = false, bool keep = false);
+  // The collision handler for the kinds' choice sensors (guarded: inert once
+  // the game is gone). False for an overlap of two sensors of one side.
+  virtual bool onChoiceCollision(vutils::Sensor& sensor, engine::physics::CollisionEvent& collision);
+  std::function<void(vutils::Sensor&, engine::physics::CollisionEvent&)> choiceCollisionHandler();
+
+  // --- answers and result --------------------------------------------------
+  void save();
+  void gameEnd();
+  void doCorrect();
+  void doWrong();
+  void pause();
+  void resume();
+  virtual void begin();
+  void minusTime(engine::DisplayObject& target);
+  void showTimeNotify(engine::DisplayObject& target, int sign, std::optional<double> scale = {});
+  virtual void showScoreFrame();
+  virtual std::shared_ptr<engine::DisplayObject> getScoreFrameContent();
+  virtual void report();
+  virtual void skipEnding();
+  virtual void ending();
+  void win();
+  void addTime(engine::DisplayObject& target);
+  void start();
+  void disableButtons();
+  void enableButtons();
+  void help(std::function<void()> onDone = {});
+  void restart();
+  virtual void dispose();
+  void back();
+  virtual void disable();
+  virtual void fail(const std::string& reason = "time-out");
+
+  // The caption of the score frame for an elapsed time in ms ("59 SECOND",
+  // "01:00 MINUTES" with the words of the current language).
+  static std::string captionFor(double elapsedMs);
+  // ceil(5 x percent / 100), 0..5.
+  static int starsFor(double percent);
+
+ protected:
+  // fn runs only while this object is alive (for timers, handlers, completions).
+  std::function<void()> guarded(std::function<void(Game&)> fn);
+  template <class E>
+  std::function<void(E&)> guardedEvent(std::function<void(Game&, E&)> fn) {
+    return [w = weak_from_this(), fn](E& e) {
+      if (auto self = w.lock()) fn(*self, e);
+    };
+  }
+
+ private:
+  void startCountdown();
+  void showTimeUpBand(const std::string& reason);
+  void dropBadge(const engine::DisplayObject* target);
+  BackHandlerToken backToken_ = 0;
+  std::map<const engine::DisplayObject*, std::weak_ptr<engine::DisplayObject>> correctImg_, wrongImg_, tnGroup_;
+  std::map<const engine::DisplayObject*, engine::Handle> notifyTimer_;
+};
+
+using GamePtr = std::shared_ptr<Game>;
+
+}  // namespace minigames

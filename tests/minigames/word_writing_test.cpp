@@ -1,0 +1,160 @@
+// The word-writing minigame: the validation of a typed word in its order,
+// the hand-over of a random or typed word to the writing game, the dialog's
+// refusal with the rule's message, and the way back to the menu.
+
+#include <gtest/gtest.h>
+
+#include "foundation/constants.h"
+#include "foundation/gametext.h"
+#include "minigames/minigame8.h"
+#include "tests/minigames/fixture.h"
+#include "writing/writewordgame.h"
+
+using minigames::WordWritingScene;
+using minitest::Corner;
+
+TEST(WordWriting, TypedWordsAreValidatedInOrder) {
+  const std::string thai20 = "กขคฆงจฉชซฌญฎฏฐฑฒณดตถ";  // 20 characters, 60 bytes
+  struct Case {
+    std::string word;
+    std::optional<TextPair> message;
+  } cases[] = {
+      {"แมว", std::nullopt},
+      {thai20, std::nullopt},
+      {thai20 + "ท", INPUT_WORD_TOO_LONG},
+      {"แมว ดำ", SPACE_NOT_ALLOWED},               // the space counts as Thai
+      {thai20 + " ก", INPUT_WORD_TOO_LONG},         // length comes first
+      {"ก-ไก่", std::nullopt},                      // the hyphen passes
+      {"cat", INPUT_WORD_INVALID},
+      {"แมว1", INPUT_WORD_INVALID},
+      {"๑๒", INPUT_WORD_INVALID},                   // Thai digits
+      {"แมว\tดำ", INPUT_WORD_INVALID},              // a tab is no Thai character
+      {"", minigames::INPUT_WORD_EMPTY},            // nothing to write
+      {"   ", minigames::INPUT_WORD_EMPTY},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.word);
+    auto got = minigames::validateWord(k.word);
+    ASSERT_EQ(got.has_value(), k.message.has_value());
+    if (got) {
+      EXPECT_EQ((*got)[0], (*k.message)[0]);
+    }
+  }
+}
+
+namespace {
+
+struct FakeBox : TextBoxHandle {
+  std::string text;
+  std::vector<std::string> infos;
+  std::string value() const override { return text; }
+  void addInfoText(const std::string& t) override { infos.push_back(t); }
+};
+struct FakeDialog : DialogHandle {
+  int closed = 0;
+  void closeDialog(std::function<void()> done) override {
+    ++closed;
+    if (done) done();
+  }
+};
+
+struct Game8 {
+  Corner c;
+  std::vector<WriteWordRequest> handed;
+  std::shared_ptr<FakeBox> box;
+  std::shared_ptr<FakeDialog> dialog;
+  MessageDialogRequest request;
+  explicit Game8(Language lang = Language::Thai) : c({}, lang) {
+    auto& g = Global();
+    g.changeToWriteWordScene = [this](const WriteWordRequest& r) { handed.push_back(r); };
+    g.newTextBox = [this](const TextBoxRequest&) { return box = std::make_shared<FakeBox>(); };
+    g.showMessageDialog = [this](const MessageDialogRequest& r) {
+      request = r;
+      return dialog = std::make_shared<FakeDialog>();
+    };
+    c.openMenu(1);
+    c.sb->gotoScene("minigame8", "flipFadeOutIn", 300);
+    c.h.advance(400);
+  }
+  WordWritingScene& scene() { return *c.sb->getSceneAs<WordWritingScene>("minigame8"); }
+  void press(int button, const std::string& typed) {
+    box->text = typed;
+    request.listener(button, *dialog);
+    c.h.advance(50);
+  }
+};
+
+engine::Point centreOf(const engine::DisplayObject& o) {
+  auto b = o.contentBounds();
+  return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+}
+
+}  // namespace
+
+TEST(WordWriting, TileOneHandsOverARandomWordOnTheBackgroundColour) {
+  Game8 t;
+  auto& s = t.scene();
+  auto p = centreOf(*s.buttons[0]);
+  t.c.h.tap(p.x, p.y);
+  ASSERT_EQ(t.handed.size(), 1u);
+  EXPECT_FALSE(t.handed[0].text);
+  EXPECT_EQ(t.handed[0].minigameId, WRITE_WORD_GAME_ID);
+  EXPECT_TRUE(t.handed[0].isRetry);
+  EXPECT_TRUE(t.handed[0].forceWriteWord);
+  EXPECT_EQ(t.handed[0].backgroundColor, s.background->color);
+  EXPECT_EQ(t.c.logged.back(), "PLAY WRITE WORD (RANDOM)");
+  // A second tap while the change is on its way hands nothing more over.
+  t.c.h.advance(1100);
+  t.c.h.tap(p.x, p.y);
+  EXPECT_EQ(t.handed.size(), 1u);
+}
+
+TEST(WordWriting, TheDialogRefusesWithTheRulesMessageAndHandsOverAValidWord) {
+  Game8 t(Language::English);
+  auto& s = t.scene();
+  auto p = centreOf(*s.buttons[1]);
+  t.c.h.tap(p.x, p.y);
+  ASSERT_TRUE(t.dialog);
+  EXPECT_EQ(t.request.labels, (std::vector<std::string>{"OK", "Cancel"}));
+  t.press(1, "  ");
+  EXPECT_EQ(t.box->infos.back(), std::string(minigames::INPUT_WORD_EMPTY[1]));
+  EXPECT_EQ(t.dialog->closed, 0);
+  t.press(1, "cat");
+  EXPECT_EQ(t.box->infos.back(), std::string(INPUT_WORD_INVALID[1]));
+  EXPECT_TRUE(t.handed.empty());
+  t.press(1, "แมว");
+  EXPECT_EQ(t.dialog->closed, 1);
+  ASSERT_EQ(t.handed.size(), 1u);
+  EXPECT_EQ(t.handed[0].text, std::optional<std::string>("แมว"));
+  EXPECT_EQ(t.c.logged.back(), "PLAY WRITE WORD (INPUT)");
+}
+
+TEST(WordWriting, HomeGoesBackToTheMenuForGame8WithNoStarsAndTheMenuTakesTheKeyAgain) {
+  Game8 t;
+  ASSERT_TRUE(Global().homeButtonOnRelease);
+  Global().homeButtonOnRelease();
+  t.c.h.advance(400);
+  EXPECT_EQ(t.c.sb->currentName(), "minigame-scene");
+  EXPECT_EQ(Global().previousScene, "minigame8");
+  auto* menu = t.c.sb->getSceneAs<minigames::MinigameMenu>("minigame-scene");
+  EXPECT_FALSE(menu->wheel());
+  EXPECT_FALSE(t.c.sb->isLoaded("minigame8"));  // purged itself
+  t.c.backKey();
+  t.c.h.advance(600);
+  EXPECT_EQ(t.c.sb->currentName(), "menuscene");
+}
+
+TEST(WordWriting, TheWritingGamesReturnWithStarsShowsTheWheel) {
+  Game8 t;
+  // What the writing game hands back at the end of a word of two stars.
+  writegame::writeGameReturn()("minigame-scene", "flipFadeOutIn", 300,
+                               nlohmann::json{{"previousStars", 2}, {"previousGameId", 99}});
+  auto* menu = t.c.sb->getSceneAs<minigames::MinigameMenu>("minigame-scene");
+  EXPECT_TRUE(menu->wheel());  // made ready before the change
+  EXPECT_EQ(Global().previousScene, "minigame99");
+  EXPECT_EQ(Global().nextScene, "minigame-scene");
+  t.c.h.advance(400 + 300 + 350);
+  EXPECT_EQ(t.c.sb->currentName(), "minigame-scene");
+  ASSERT_TRUE(menu->wheel());
+  EXPECT_TRUE(menu->wheel()->isVisible());
+}
