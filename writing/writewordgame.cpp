@@ -1,6 +1,7 @@
 #include "writing/writewordgame.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <numeric>
@@ -18,7 +19,12 @@
 #include "modules/text.h"
 #include "modules/thai_text.h"
 #include "modules/utf8.h"
+#include "modules/thai_cut.h"
 #include "modules/vutils.h"
+#include "thai/thairender.h"
+#include "ui/game_ui.h"
+#include "ui/result_panels.h"
+#include "ui/vparentgate.h"
 #include "writing/drawsmooth.h"
 
 namespace writegame {
@@ -53,16 +59,60 @@ std::shared_ptr<engine::Text> label(engine::Group& parent, const std::string& te
   return t;
 }
 
-}  // namespace
-
-ReturnHook& writeGameReturn() {
-  static ReturnHook hook = [](const std::string& scene, const std::string& effect, double timeMs,
-                              const nlohmann::json& params) {
-    auto& sb = Global().storyboard;
-    if (sb && sb->hasScene(scene)) sb->gotoScene(scene, effect, timeMs, engine::makeParams(params));
-  };
-  return hook;
+// Leaves for a scene through the game entry's hook, else the older scene
+// manager when the scene is registered.
+void goOut(const std::string& scene, const std::string& effect, double timeMs, const nlohmann::json& params) {
+  if (auto& hook = Global().writeGameReturn) return hook(scene, effect, timeMs, engine::makeParams(params));
+  auto& sb = Global().storyboard;
+  if (sb && sb->hasScene(scene)) sb->gotoScene(scene, effect, timeMs, engine::makeParams(params));
 }
+
+// A text button of the game: a rounded body with its label, named, acting on
+// a tap while it is visible and opaque.
+std::shared_ptr<engine::Group> textButton(engine::Group& parent, const std::string& name, const std::string& text,
+                                          double x, double y, double w, const engine::Color& colour,
+                                          std::function<void()> onTap) {
+  auto g = engine::Group::make();
+  g->name = name;
+  parent.insert(g);
+  g->setPosition(x, y);
+  auto body = engine::newRoundedRect(*g, 0, 0, w, 50, 25);
+  body->setFillColor(colour);
+  auto t = NewThaiText(text, 0, 0, std::string(PRIMARY_FONT), 26);
+  g->insert(t);
+  t->setFillColor(engine::Color{1, 1, 1, 1});
+  t->setAnchor(0.5, 0.5);
+  vutils::autoResize(*t, w - 24);
+  std::weak_ptr<engine::Group> self = g;
+  g->onTap([self, onTap](engine::TapEvent&) {
+    auto s = self.lock();
+    if (s && s->isVisible() && s->alpha() > 0.5) SafeExecute(onTap);
+    return true;
+  });
+  return g;
+}
+
+// A whole number written in a record's text; none when it is not one.
+std::optional<long> wholeOf(const std::string& text) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0') return std::nullopt;
+  return v;
+}
+
+// The percentage's pop: elastic, from 0.4 of its size, without sound.
+void popIn(const std::shared_ptr<engine::DisplayObject>& o) {
+  ElasticOutOptions e;
+  e.factor = 0.4;
+  e.noSound = true;
+  ElasticOut(o, e);
+}
+
+double mean(const std::vector<double>& v) {
+  return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+}
+
+}  // namespace
 
 void WriteWordGame::registerScene(engine::OldSceneManager& sb) {
   sb.addScene(NAME, [] { return std::make_shared<WriteWordGame>(); });
@@ -79,44 +129,77 @@ void WriteWordGame::willEnterScene(engine::OldSceneEvent& e) {
   if (!params_ || !e.paramsJson().is_null()) prepare(e.paramsJson());
 }
 
-void WriteWordGame::enterScene(engine::OldSceneEvent&) { startLetter(); }
+void WriteWordGame::enterScene(engine::OldSceneEvent&) {
+  if (auto& bg = Global().backBtnGroup) bg->setVisible(true);
+  if (auto& l = Global().loadingGroup) l->setVisible(false);
+  Global().backButtonDisabled = false;
+  engine::rt().input().setMultitouch(true);
+  if (isWordWriting_) enterWord();
+  else startLetter();
+}
 
 void WriteWordGame::exitScene(engine::OldSceneEvent&) {
+  HideBackButton();
   kit().cancelAll();
   if (board_) board_->cancelTimers();
+  Global().backButtonDisabled = true;
+  engine::rt().input().setMultitouch(false);
 }
 
 void WriteWordGame::didExitScene(engine::OldSceneEvent& e) { destroyScene(e); }
 
 void WriteWordGame::destroyScene(engine::OldSceneEvent&) {
+  ++speechToken_;
   clearLetter();
+  removeWordInstruments();
+  restoreAfterShare();
   SafeRemove(resultFrame_);
   SafeRemove(note_);
   SafeRemove(background_);
   SafeRemove(timeUpGroup_);
   resultFrame_.reset(), note_.reset(), background_.reset(), timeUpGroup_.reset(), retryButton_.reset();
+  if (rankConsole_) rankConsole_->kill();
+  rankConsole_.reset();
   letters_.clear();
   wordAccuracies_.clear();
+  wordStrokeTexts_.clear();
 }
 
 void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   if (!sceneParams.is_null() || !params_) params_ = std::make_unique<nlohmann::json>(sceneParams);
-  const nlohmann::json& p = *params_;
+  nlohmann::json& p = *params_;
+  if (!p.is_object()) p = nlohmann::json::object();
   freeWrite_ = truthy(p, "freeWrite");
   const bool isRetry = truthy(p, "isRetry");
   std::string text = RemoveSpace(textOf(p, "text")).first;
+  // The word's record: the held one (a retry writes the same word), or a
+  // random entry of the word list when there is no text.
+  std::optional<long> spriteId;
+  std::string pronoun;
+  if (text.empty() && p.contains("textData") && p["textData"].is_object()) {
+    text = textOf(p["textData"], "text");
+    pronoun = textOf(p["textData"], "pronoun");
+    if (p["textData"].contains("spriteId") && p["textData"]["spriteId"].is_number())
+      spriteId = p["textData"]["spriteId"].get<long>();
+  }
   if (text.empty()) {
-    // A random word of the word list; none without the list.
-    if (auto words = xmlLoader::tryLoadXML("data/words.xml")) {
+    if (auto words = xmlLoader::tryLoadXML("words.xml")) {
       auto all = words->all("word");
       if (!all.empty()) {
         static std::mt19937 rng{std::random_device{}()};
-        text = all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(rng)]->textOr("text", "");
+        const auto* w = all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(rng)];
+        text = w->textOr("text", "");
+        pronoun = w->textOr("pronoun", "");
+        spriteId = wholeOf(w->textOr("spriteId", ""));
+        nlohmann::json rec = {{"text", text}, {"pronoun", pronoun}};
+        if (auto id = wholeOf(w->textOr("id", ""))) rec["id"] = *id;
+        if (spriteId) rec["spriteId"] = *spriteId;
+        p["textData"] = rec;
       }
     }
-    (*params_)["text"] = text;
+    p["text"] = text;
   }
-  const auto chars = Utf8Chars(text);
+  const auto chars = thai_cut::ThaiCut().wordExplode(text);
   const bool letterMode =
       !text.empty() && (chars.size() == 1 || text.find(',') != std::string::npos) && !truthy(p, "forceWriteWord");
   isWordWriting_ = !letterMode;
@@ -139,17 +222,30 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   background_->toBack();
 
   if (!truthy(p, "keepIndex")) {
-    int start =
-        p.is_object() && p.contains("letterIndex") && p["letterIndex"].is_number() ? p["letterIndex"].get<int>() : 1;
+    int start = p.contains("letterIndex") && p["letterIndex"].is_number() ? p["letterIndex"].get<int>() : 1;
     index_ = std::clamp(start, 1, std::max<int>(1, static_cast<int>(letters_.size()))) - 1;
   }
   if (!isRetry) visit_ = WriteVisit{};
   wordAccuracies_.clear();
+  wordStrokeTexts_.clear();
+  wordStars_ = 0;
   Global().homeButtonOnRelease = [this] { onReturn(); };
   Global().onDeviceBackBtn = [this] { onReturn(); };
   isTimeOuted_ = false;
-  if (isWordWriting_) prepareTimeUpGroup();
-  nextLetter(isWordWriting_);
+  if (isWordWriting_) {
+    // The word card's replay runs on this drawing engine.
+    if (!Global().animateDrawing) drawsmooth::InstallReplayHook();
+    prepareTimeUpGroup();
+    nextLetter(true);
+    prepareWordInstruments(text, spriteId, pronoun);
+  } else {
+    nextLetter(false);
+    if (!freeWrite_ && Global().newRankConsole) {
+      RankConsoleRequest rq;
+      rq.letterId = letterId_;
+      rankConsole_ = Global().newRankConsole(rq);
+    }
+  }
 }
 
 void WriteWordGame::prepareTimeUpGroup() {
@@ -191,6 +287,7 @@ void WriteWordGame::timeOut() {
   for (auto& h : guideTimers_) kit().cancel(h);
   guideTimers_.clear();
   isTimeOuted_ = true;
+  if (strip_) strip_->setAlpha(0.5);
   auto turnIn = [this] {
     if (auto& s = Global().soundPlayer) s->playOnChannel(FAIL_SOUND, EFX_CHANNEL, {});
     if (!timeUpGroup_) return;
@@ -279,6 +376,7 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
   o.canvas = markerLayer_;
   o.freeWrite = freeWrite_;
   o.letterMode = !isWordWriting_;
+  o.rankConsole = rankConsole_;
   o.onWriteComplete = [this](const WriteResult& r) { onLetterComplete(r); };
   o.guideRun = [this](const std::vector<int>& run) {
     for (auto& h : guideTimers_) kit().cancel(h);
@@ -318,8 +416,15 @@ void WriteWordGame::startLetter() {
     return;
   }
   fitToScreen();
-  kit().performWithDelay(300, [this] {
-    if (board_) board_->start();
+  if (isWordWriting_) {
+    slideInBoard({});
+    return;
+  }
+  // The letter's name first; the guide 300 ms after it.
+  say(letterStr_, [this] {
+    kit().performWithDelay(300, [this] {
+      if (board_) board_->start();
+    });
   });
 }
 
@@ -335,14 +440,16 @@ void WriteWordGame::skipLetter() {
   kit().performWithDelay(2000, [this] {
     SafeRemove(note_);
     note_.reset();
+    if (isWordWriting_) {
+      // The character counts as passed over: no strokes, no accuracy.
+      wordStrokeTexts_.push_back("");
+      if (strip_) strip_->push();
+    }
     if (hasNextLetter()) {
-      nextLetter(false);
+      nextLetter(isWordWriting_);
       startLetter();
     } else if (isWordWriting_ && !wordAccuracies_.empty()) {
-      WriteResult r;
-      r.accurate = static_cast<int>(std::floor(std::accumulate(wordAccuracies_.begin(), wordAccuracies_.end(), 0.0) /
-                                               static_cast<double>(wordAccuracies_.size())));
-      showResultFrame(r, true);
+      endOfWord();
     } else {
       onReturn();
     }
@@ -360,22 +467,10 @@ void WriteWordGame::clearLetter() {
 }
 
 void WriteWordGame::onLetterComplete(const WriteResult& r) {
-  if (!isWordWriting_) {
-    kit().performWithDelay(800, [this, r] { showResultFrame(r, false); });
-    return;
-  }
-  wordAccuracies_.push_back(r.accurate);
-  kit().performWithDelay(600, [this] {
-    if (hasNextLetter()) {
-      nextLetter(false);
-      startLetter();
-      return;
-    }
-    WriteResult w;
-    w.accurate = static_cast<int>(std::floor(std::accumulate(wordAccuracies_.begin(), wordAccuracies_.end(), 0.0) /
-                                             static_cast<double>(wordAccuracies_.size())));
-    showResultFrame(w, true);
-  });
+  lastResult_ = r;
+  if (isWordWriting_) return onWordLetterComplete(r);
+  // The letter's name, then the result frame.
+  say(letterStr_, [this, r] { kit().performWithDelay(800, [this, r] { showResultFrame(r, false); }); });
 }
 
 void WriteWordGame::replayInFrame(const std::string& data, int accurate, double x, double y,
@@ -431,6 +526,7 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
   resultFrame_->name = "resultFrame";
   view()->insert(resultFrame_);
   auto film = engine::newRect(*resultFrame_, 0, 0, W, H);
+  film->name = "resultFilm";
   film->setAnchor(0, 0);
   film->setFillColor(engine::Color{0, 0, 0, 0.5});
   const double pw = std::min(W - 30, 440.0), ph = 500, px = (W - pw) / 2, py = (H - ph) / 2;
@@ -475,37 +571,43 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
       kit().to(isNew, blink);
     }
   }
+  // The board gives way to the frame.
+  if (letterGroup_) kit().to(letterGroup_, engine::TweenParams{}.alpha(0).withTime(300));
   replayInFrame(r.data, r.accurate, W / 2, py + 138, acc, starDots, wordEnd);
-  const bool canShare = !wordEnd && !freeWrite_ && static_cast<bool>(writeServices().share);
-  const double okX = canShare ? W / 2 - 75 : W / 2;
-  if (canShare) {
-    auto share = engine::newRoundedRect(*resultFrame_, W / 2 + 75, py + ph - 50, 140, 50, 25);
-    share->name = "shareButton";
-    share->setFillColor(engine::Color{0.23, 0.35, 0.6, 1});
-    auto shareText = label(*resultFrame_, tx("แชร์", "Share"), W / 2 + 75, py + ph - 50, 26, engine::Color{1, 1, 1, 1});
-    shareText->setAnchor(0.5, 0.5);
-    const long code = letterId_;
-    share->onTap([this, code](engine::TapEvent&) {
-      writeServices().share(code, [this, code] { rewardShare(visit_, code); });
-      return true;
-    });
+  // The row of buttons at the frame's foot: retry (a letter), OK, share
+  // (a letter, when sharing is installed), spread evenly.
+  const bool canShare = !wordEnd && !freeWrite_ && static_cast<bool>(Global().newShareSession);
+  const bool canRetry = !wordEnd && !freeWrite_;
+  struct RowButton {
+    const char* name;
+    std::string text;
+    engine::Color colour;
+    std::function<void()> onTap;
+  };
+  std::vector<RowButton> row;
+  if (canRetry)
+    row.push_back({"retryLetterButton", tx("เขียนใหม่", "Retry"), engine::Color{0.95, 0.55, 0.15, 1}, [this] {
+                     (*params_)["letterIndex"] = index_;
+                     onResetScene();
+                   }});
+  row.push_back({"okButton", "OK", engine::Color{0.25, 0.7, 0.3, 1}, [this] {
+                   SafeRemove(resultFrame_);
+                   resultFrame_.reset();
+                   if (!isWordWriting_ && hasNextLetter()) {
+                     nextLetter(false);
+                     startLetter();
+                   } else {
+                     onReturn();
+                   }
+                 }});
+  if (canShare)
+    row.push_back({"shareButton", tx("แชร์", "Share"), engine::Color{0.23, 0.35, 0.6, 1}, [this] { onShareButton(); }});
+  const double n = static_cast<double>(row.size()), gap = 14;
+  const double bw = std::min(140.0, (pw - gap * (n + 1)) / n);
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const double cx = W / 2 + (static_cast<double>(i) - (n - 1) / 2) * (bw + gap);
+    textButton(*resultFrame_, row[i].name, row[i].text, cx, py + ph - 50, bw, row[i].colour, row[i].onTap);
   }
-  auto ok = engine::newRoundedRect(*resultFrame_, okX, py + ph - 50, 140, 50, 25);
-  ok->name = "okButton";
-  ok->setFillColor(engine::Color{0.25, 0.7, 0.3, 1});
-  auto okText = label(*resultFrame_, "OK", okX, py + ph - 50, 26, engine::Color{1, 1, 1, 1});
-  okText->setAnchor(0.5, 0.5);
-  ok->onTap([this](engine::TapEvent&) {
-    SafeRemove(resultFrame_);
-    resultFrame_.reset();
-    if (!isWordWriting_ && hasNextLetter()) {
-      nextLetter(false);
-      startLetter();
-    } else {
-      onReturn();
-    }
-    return true;
-  });
 }
 
 void WriteWordGame::onReturn() {
@@ -514,10 +616,12 @@ void WriteWordGame::onReturn() {
   if (auto& s = Global().soundPlayer) {
     s->stopChannel(EFX_CHANNEL), s->stopChannel(EFX_CHANNEL2), s->stopChannel(EFX_CHANNEL3);
   }
+  ++speechToken_;
+  if (!isWordWriting_) Global().previousDrawLetterId = letterId_;
   nlohmann::json out = nlohmann::json::object();
   if (freeWrite_) {
     out["coinsGain"] = visit_.bestCoins;
-    writeGameReturn()("trainscene", "fade", 300, out);
+    goOut("trainscene", "fade", 300, out);
   } else if (!isWordWriting_) {
     out["scoreGain"] = visit_.scoreGain;
     out["coinsGain"] = visit_.bestCoins;
@@ -528,16 +632,419 @@ void WriteWordGame::onReturn() {
     out["writeTime"] = visit_.writeTime;
     if (visit_.facebookSharing) out["facebookSharing"] = 1;
     out["letterId"] = letterId_;
-    writeGameReturn()("mapscene", "zoomOutInFade", 300, out);
+    if (rankConsole_) rankConsole_->kill();
+    goOut("mapscene", "zoomOutInFade", 300, out);
   } else {
-    double stars = 0;
-    if (!wordAccuracies_.empty() && wordAccuracies_.size() >= letters_.size())
-      stars = GetStarNums(std::accumulate(wordAccuracies_.begin(), wordAccuracies_.end(), 0.0) /
-                          static_cast<double>(wordAccuracies_.size()));
-    out["previousStars"] = stars;
+    out["previousStars"] = wordStars_;
     out["previousGameId"] = 99;
-    writeGameReturn()("minigame-scene", "flipFadeOutIn", 300, out);
+    goOut("minigame-scene", "flipFadeOutIn", 300, out);
   }
+}
+
+void WriteWordGame::prepareWordInstruments(const std::string& text, std::optional<long> spriteId,
+                                           const std::string& pronoun) {
+  removeWordInstruments();
+  engine::Group& v = *view();
+  const ui::VisibleRect vis = ui::VisibleArea();
+  // The progress strip, bottom right, showing the whole word while the card
+  // presents it.
+  wordprogress::Options so;
+  so.text = text;
+  if (!rememberedColor().empty()) so.color = rememberedColor();
+  strip_ = wordprogress::New(so);
+  strip_->name = "wordProgress";
+  v.insert(strip_);
+  // At 0.8 of its size, smaller where the screen is narrower than that.
+  const double stripScale = std::min(0.8, (vis.right - vis.left - 30) / std::max(1.0, strip_->contentWidth()));
+  strip_->setXScale(stripScale), strip_->setYScale(stripScale);
+  const double sw = strip_->contentWidth() * stripScale, sh = strip_->contentHeight() * stripScale;
+  strip_->setPosition(vis.right - 15 - sw / 2, vis.bottom - 15 - sh / 2);
+  strip_->complete();
+  // The clock, top right, counting up from the first letter's guide; its
+  // time-out does nothing (the word has no time limit).
+  ui::GameWatchOptions wo;
+  wo.timeOutSec = 599;
+  wo.countUp = true;
+  watch_ = ui::gamewatch::New(wo);
+  watch_->name = "wordWatch";
+  v.insert(watch_);
+  watch_->setXScale(0.9), watch_->setYScale(0.9);
+  watch_->setPosition(vis.right - 15 - watch_->contentWidth() * 0.9, vis.top + 15);
+  watch_->setVisible(!freeWrite_);
+  // The word card presents the word before the first letter.
+  ui::WordCardOptions co;
+  co.id = spriteId;
+  co.pronoun = pronoun;
+  wordCard_ = ui::game_ui().createWordCard(text, co);
+  wordCard_->name = "wordCard";
+  v.insert(wordCard_);
+  // The percentage, bottom left.
+  percent_ = NewThaiText("0%", 0, 0, std::string(ENGLISH_FONT), 48);
+  percent_->name = "wordPercentTxt";
+  v.insert(percent_);
+  percent_->setAnchor(0, 1);
+  percent_->setPosition(vis.left + 15, vis.bottom - 5);
+  percent_->setVisible(false);
+  // The skip button of the word's replay, bottom right, hidden until then.
+  skip_ = textButton(v, "skipButton", tx("ข้าม", "Skip"), 0, 0, 120, engine::Color{0.95, 0.55, 0.15, 1},
+                     [this] { skipWordReplay(); });
+  skip_->setPosition(vis.right - 15 - 60, vis.bottom - 15 - 25);
+  skip_->setVisible(false);
+  // The star gauge, centred 15 below the top.
+  stars_ = ui::threestars::New();
+  stars_->name = "threeStars";
+  v.insert(stars_);
+  stars_->setXScale(0.9), stars_->setYScale(0.9);
+  stars_->hideStars();
+  stars_->setPosition(engine::rt().contentWidth() / 2.0 - stars_->contentWidth() * 0.9 / 2, vis.top + 15);
+  stars_->setVisible(false);
+  if (letterGroup_) letterGroup_->setVisible(false);
+}
+
+void WriteWordGame::removeWordInstruments() {
+  SafeRemove(strip_);
+  SafeRemove(watch_);
+  if (wordCard_) wordCard_->remove();
+  SafeRemove(percent_);
+  SafeRemove(skip_);
+  SafeRemove(stars_);
+  if (watch_) watch_->cancel();
+  if (stars_) stars_->cancel();
+  strip_.reset(), watch_.reset(), wordCard_.reset(), percent_.reset(), skip_.reset(), stars_.reset();
+}
+
+void WriteWordGame::say(const std::string& ch, std::function<void()> then) {
+  const std::uint64_t token = ++speechToken_;
+  auto done = std::make_shared<bool>(false);
+  std::weak_ptr<bool> alive = alive_;
+  auto once = [this, alive, token, done, then] {
+    if (alive.expired() || *done || token != speechToken_) return;
+    *done = true;
+    SafeExecute(then);
+  };
+  // A name without a clip reports no end: the game goes on all the same.
+  kit().performWithDelay(SPEECH_WAIT_MS, once);
+  if (auto& sp = Global().speech) sp->sayLetter(ch, once, false);
+  else engine::rt().post(once);
+}
+
+void WriteWordGame::enterWord() {
+  auto afterCard = [this] {
+    kit().performWithDelay(1200, [this] {
+      if (strip_) strip_->reset(std::max(0, index_ - 1));
+      if (wordCard_) {
+        const ui::VisibleRect vis = ui::VisibleArea();
+        wordCard_->xOld = wordCard_->x(), wordCard_->yOld = wordCard_->y();
+        std::weak_ptr<ui::WordCard> card = wordCard_;
+        kit().to(wordCard_, engine::TweenParams{}
+                                .x(vis.left - wordCard_->contentWidth())
+                                .withTime(800)
+                                .withEasing(engine::easing::inOutExpo)
+                                .then([card] {
+                                  if (auto c = card.lock()) c->setVisible(false);
+                                }));
+      }
+      slideInBoard([this] {
+        if (watch_ && !freeWrite_ && !watch_->isRunning) watch_->start();
+      });
+    });
+  };
+  if (wordCard_) wordCard_->play(afterCard);
+  else afterCard();
+}
+
+void WriteWordGame::slideInBoard(std::function<void()> then) {
+  if (!board_ || !letterGroup_) {
+    skipLetter();
+    return;
+  }
+  fitToScreen();
+  letterGroup_->setVisible(true);
+  const double home = letterGroup_->x();
+  letterGroup_->setX(ui::VisibleArea().right + 20);
+  letterGroup_->setAlpha(0);
+  kit().to(letterGroup_, engine::TweenParams{}
+                             .x(home)
+                             .alpha(1)
+                             .withTime(800)
+                             .withEasing(engine::easing::inOutExpo)
+                             .then([this, then] {
+                               kit().performWithDelay(300, [this, then] {
+                                 if (!board_) return;
+                                 board_->start();
+                                 if (strip_) strip_->animate();
+                                 SafeExecute(then);
+                               });
+                             }));
+}
+
+void WriteWordGame::onWordLetterComplete(const WriteResult& r) {
+  if (strip_) strip_->push(true, true);
+  kit().performWithDelay(33, [this, r] {
+    if (!freeWrite_ && percent_) {
+      if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+      percent_->setText(std::to_string(r.accurate) + "%");
+      percent_->setVisible(true);
+      percent_->setAlpha(1);
+      percent_->setX(ui::VisibleArea().left + 15);
+      percent_->toFront();
+      percent_->setAnchor(0.5, 0.5);
+      percent_->setPosition(ui::VisibleArea().left + 15 + percent_->contentWidth() / 2,
+                            ui::VisibleArea().bottom - 5 - percent_->contentHeight() / 2);
+      popIn(percent_);
+    }
+    say(letterStr_, [this, r] {
+      wordStrokeTexts_.push_back(r.data);
+      wordAccuracies_.push_back(r.accurate);
+      if (!freeWrite_ && percent_)
+        kit().to(percent_, engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).withTime(300));
+      auto after = [this] {
+        if (hasNextLetter()) {
+          nextLetter(true);
+          startLetter();
+        } else {
+          endOfWord();
+        }
+      };
+      if (!letterGroup_) return after();
+      const double out = ui::VisibleArea().left - letterGroup_->contentWidth();
+      kit().to(letterGroup_, engine::TweenParams{}.x(out).alpha(0).withTime(800).withEasing(engine::easing::inOutExpo).then(after));
+    });
+  });
+}
+
+void WriteWordGame::endOfWord() {
+  clearLetter();
+  const ui::VisibleRect vis = ui::VisibleArea();
+  for (engine::DisplayObject* o : {static_cast<engine::DisplayObject*>(strip_.get()), static_cast<engine::DisplayObject*>(watch_.get())})
+    if (o) kit().to(o->ptr(), engine::TweenParams{}.x(vis.right + o->contentWidth()).withTime(300));
+  // Strokes for every character of the word, none for one not written.
+  wordStrokeTexts_.resize(letters_.size(), "");
+  const double average = mean(wordAccuracies_);
+  wordStars_ = GetStarNums(average);
+  if (!wordCard_) return replayWord(average);
+  wordCard_->setVisible(true);
+  wordCard_->setAlpha(1);
+  wordCard_->reloadSprite();
+  const double home = wordCard_->xOld;
+  wordCard_->setX(vis.right + wordCard_->contentWidth());
+  kit().to(wordCard_, engine::TweenParams{}
+                          .x(home)
+                          .withTime(800)
+                          .withEasing(engine::easing::inOutExpo)
+                          .then([this, average] { replayWord(average); }));
+}
+
+void WriteWordGame::replayWord(double average) {
+  auto finish = [this, average] {
+    if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+    if (stars_) stars_->setStarCount(wordStars_);
+    if (skip_) {
+      skip_->setVisible(false);
+    }
+    if (percent_) {
+      percent_->setText(NumberText(std::floor(average)) + "%");
+      percent_->setXScale(1), percent_->setYScale(1);
+      popIn(percent_);
+    }
+    kit().performWithDelay(1000, [this, average] {
+      WriteResult w;
+      w.accurate = static_cast<int>(std::floor(average));
+      if (percent_) percent_->setVisible(false);
+      if (stars_) stars_->setVisible(false);
+      if (wordCard_) wordCard_->setVisible(false);
+      if (strip_) strip_->setVisible(false);
+      if (watch_) watch_->setVisible(false);
+      showResultFrame(w, true);
+    });
+  };
+  auto* word = wordCard_ ? wordCard_->word.get() : nullptr;
+  if (!word || freeWrite_ || wordAccuracies_.empty()) return finish();
+  if (percent_) {
+    percent_->setVisible(true), percent_->setAlpha(1), percent_->setXScale(1), percent_->setYScale(1);
+    percent_->setText("0%");
+    percent_->toFront();
+  }
+  if (stars_) stars_->setVisible(true), stars_->setAlpha(1), stars_->toFront(), stars_->focusStar(1);
+  if (auto& s = Global().soundPlayer) s->playOnChannel(SCORING_SOUND, EFX_CHANNEL3, {});
+  if (skip_) {
+    skip_->setVisible(true);
+    skip_->toFront();
+    skip_->setXScale(0.1), skip_->setYScale(0.1), skip_->setAlpha(0);
+    kit().to(skip_, engine::TweenParams{}.xScale(1).yScale(1).alpha(1).withTime(500));
+  }
+  word->setLines(wordStrokeTexts_, 0.2);
+  auto focused = std::make_shared<int>(1);
+  thairender::AnimateOptions o;
+  o.bgAlpha = 0.2;
+  o.onStartDrawLetter = [this](const thairender::ReplayProgress& p) {
+    const auto i = static_cast<std::size_t>(p.letterIndex - 1);
+    if (i < letters_.size() && letters_[i] != "-" && Global().speech) Global().speech->sayLetter(letters_[i], {}, false);
+  };
+  o.onDrawing = [this, average, focused](const thairender::ReplayProgress& p) {
+    const double shown = std::floor(p.drawProgress * average);
+    if (percent_) {
+      percent_->setText(NumberText(shown) + "%");
+      percent_->setPosition(ui::VisibleArea().left + 15 + percent_->contentWidth() / 2,
+                            ui::VisibleArea().bottom - 5 - percent_->contentHeight() / 2);
+    }
+    const int level = shown > 50 ? 3 : (shown > 20 && shown < 50 ? 2 : 0);
+    if (stars_ && *focused < level) {
+      stars_->blinkStar(*focused);
+      stars_->focusStar(level);
+      *focused = level;
+    }
+  };
+  o.onComplete = [this, finish, focused](const thairender::ReplayProgress&) {
+    if (stars_ && wordStars_ >= *focused) stars_->blinkStar(wordStars_);
+    finish();
+  };
+  word->animateDrawing(o);
+}
+
+void WriteWordGame::skipWordReplay() {
+  if (!skip_ || !skip_->isVisible()) return;
+  skip_->setVisible(false);
+  if (auto& s = Global().soundPlayer) {
+    s->stopChannel(EFX_CHANNEL), s->stopChannel(EFX_CHANNEL2), s->stopChannel(EFX_CHANNEL3);
+  }
+  ++speechToken_;
+  if (wordCard_ && wordCard_->word) wordCard_->word->skipAnimateDrawing();
+}
+
+void WriteWordGame::onShareButton() {
+  if (!resultFrame_ || !Global().newShareSession || !resultFrame_->isVisible()) return;
+  // The child's own drawing, whole, before anything else.
+  drawsmooth::skipAnimateDrawing();
+  if (rankConsole_) rankConsole_->cancel();
+  if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+  const auto rec = vutils::loadLetter(letterId_);
+  const bool alreadyShared = !rec || rec->isShared.value_or(false);
+  resultFrame_->setVisible(false);
+  std::weak_ptr<bool> alive = alive_;
+  auto back = [this, alive] {
+    if (alive.expired()) return;
+    shareGate_.reset();
+    if (resultFrame_) resultFrame_->setVisible(true), resultFrame_->toFront();
+  };
+  auto startFlow = [this, alive, alreadyShared] {
+    if (alive.expired()) return;
+    shareGate_.reset();
+    ShareSessionRequest rq;
+    rq.fileName = std::to_string(letterId_) + ".png";
+    rq.coinBonusAfterPosted = !alreadyShared;
+    rq.filmRect = resultFrame_;
+    rq.onBeforeCapture = [this, alive](const ShareCaptureEvent&) {
+      if (!alive.expired()) buildSharePicture();
+    };
+    rq.onPostSuccess = [this, alive] {
+      if (alive.expired()) return;
+      rewardShare(visit_, letterId_);
+      FlurryLog("SHARE_CONTENT");
+    };
+    rq.onClose = [this, alive] {
+      if (alive.expired()) return;
+      restoreAfterShare();
+      Global().onDeviceBackBtn = [this] { onReturn(); };
+    };
+    rq.onCancel = rq.onClose;
+    Global().newShareSession(rq);
+  };
+  // An adult opens the way out to the social network.
+  ui::ParentGateOptions go;
+  go.onSuccess = startFlow;
+  go.onFail = back;
+  go.onCancel = back;
+  auto gate = ui::NewParentGate(go);
+  gate->name = "parentGate";
+  engine::rt().stage().insert(gate);
+  gate->show(true);
+  shareGate_ = gate;
+}
+
+void WriteWordGame::buildSharePicture() {
+  if (!resultFrame_) return;
+  restoreAfterShare();
+  resultFrame_->setVisible(true);
+  resultFrame_->toFront();
+  // The row's buttons give way to the letter's name in large type.
+  double rowY = 0;
+  for (auto& c : resultFrame_->children()) {
+    if (c->name == "retryLetterButton" || c->name == "okButton" || c->name == "shareButton")
+      c->setVisible(false), rowY = c->y();
+    if (c->name == "resultFilm") c->setVisible(false);
+  }
+  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
+  const ui::VisibleRect vis = ui::VisibleArea();
+  // Room above and below the frame for the watermark and the badge: the
+  // frame shrinks about the screen's centre where the screen is short.
+  const double s = H < 700 ? 0.8 : 1;
+  resultFrame_->setXScale(s), resultFrame_->setYScale(s);
+  resultFrame_->setPosition(W * (1 - s) / 2, H * (1 - s) / 2);
+  auto name = NewThaiText(letterStr_, W / 2, rowY, std::string(PRIMARY_FONT), 72);
+  name->name = "shareLetterName";
+  name->setFillColor(engine::Color{0, 0, 0, 1});
+  name->setAnchor(0.5, 0.5);
+  resultFrame_->insert(name);
+  shareObjects_.push_back(name);
+  // The watermark, top right.
+  auto mark = NewThaiText(tx("ฝึกเขียน ก-ฮ", "Thai writing"), 0, 0, std::string(PRIMARY_FONT), 22);
+  mark->name = "shareWatermark";
+  mark->setFillColor(engine::Color{1, 1, 1, 0.85});
+  mark->setAnchor(1, 0);
+  mark->setPosition(vis.right - 10, vis.top + 10);
+  view()->insert(mark);
+  shareObjects_.push_back(mark);
+  // The sharer's badge, bottom right: the social picture when the flow
+  // downloaded it, framed, with the player's name under it.
+  auto badge = engine::Group::make();
+  badge->name = "sharerBadge";
+  view()->insert(badge);
+  shareObjects_.push_back(badge);
+  double top = 0;
+  const auto& player = Global().player;
+  if (player && player->facebookId) {
+    const std::string id = std::visit(
+        [](const auto& v) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) return v;
+          else return NumberText(v);
+        },
+        *player->facebookId);
+    const auto file = (engine::io::documentsDir() / (id + ".jpg")).string();
+    if (auto pic = engine::newImage(*badge, file)) {
+      pic->setAnchor(0.5, 0);
+      pic->setPosition(0, 5);
+      auto frame = engine::newRect(*badge, 0, 0, pic->contentWidth() + 10, pic->contentHeight() + 10);
+      frame->setAnchor(0.5, 0);
+      frame->setStrokeColor(ConvHexColorRGBA("b2b2b2"));
+      frame->setStrokeWidth(1);
+      frame->toBack();
+      top = pic->contentHeight() + 10;
+    }
+  }
+  const std::string who = player && player->name ? *player->name : tx("นักเขียนตัวน้อย", "Little writer");
+  auto nameTxt = NewThaiText(who, 0, top + 4, SECONARY_FONT(), 28);
+  nameTxt->setAnchor(0.5, 0);
+  nameTxt->name = "sharerName";
+  nameTxt->setFillColor(engine::Color{1, 1, 1, 1});
+  badge->insert(nameTxt);
+  vutils::autoResize(*nameTxt, std::max(120.0, top > 0 ? top : 0.0));
+  const engine::Bounds bb = badge->contentBounds();
+  badge->setPosition(vis.right - 10 - bb.xMax, vis.bottom - 6 - bb.yMax);
+}
+
+void WriteWordGame::restoreAfterShare() {
+  for (auto& o : shareObjects_) SafeRemove(o);
+  shareObjects_.clear();
+  if (!resultFrame_) return;
+  resultFrame_->setXScale(1), resultFrame_->setYScale(1);
+  resultFrame_->setPosition(0, 0);
+  for (auto& c : resultFrame_->children())
+    if (c->name == "retryLetterButton" || c->name == "okButton" || c->name == "shareButton" ||
+        c->name == "resultFilm")
+      c->setVisible(true);
+  resultFrame_->setVisible(true);
+  resultFrame_->toFront();
 }
 
 }  // namespace writegame

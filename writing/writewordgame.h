@@ -9,12 +9,24 @@
 // A character without stroke data is not traced: a note tells the child so
 // and the game goes on with the next character (or ends).
 //
-// Leaving hands the visit's gains to the caller through writeGameReturn():
+// Word mode has its instruments: the word card that presents the word, the
+// progress strip (bottom right), the counting-up clock (top right), the
+// percentage (bottom left), the three-star gauge (top) and, while the word's
+// strokes replay at the end, the skip button.
+//
+// Each letter's name is said through the speech module (Global().speech);
+// when it reports no end (no clip), the game goes on after SPEECH_WAIT_MS.
+//
+// Leaving hands the visit's gains to the caller through the game entry's
+// Global().writeGameReturn (default: the older scene manager's gotoScene):
 // the target scene and its parameters (the letter map gets scoreGain,
 // coinsGain, starsGain, expGain, writeAccuracy, writeData, writeTime,
-// letterId).
+// facebookSharing, letterId). Sharing goes through the parental gate and then
+// Global().newShareSession; without one no share button shows.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,16 +36,17 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/scene/old_scene_manager.h"
+#include "ui/cards.h"
+#include "ui/gamewatch.h"
+#include "ui/threestars.h"
+#include "writing/wordprogress.h"
 #include "writing/write_board.h"
 #include "writing/write_result.h"
 
 namespace writegame {
 
-// Where the game goes when it is left. Default: the storyboard's gotoScene
-// when the target is registered, else nothing.
-using ReturnHook = std::function<void(const std::string& scene, const std::string& effect, double timeMs,
-                                      const nlohmann::json& params)>;
-ReturnHook& writeGameReturn();
+// The longest wait for the speech module's end of a letter's name, ms.
+inline constexpr double SPEECH_WAIT_MS = 2500;
 
 class WriteWordGame : public engine::OldScene {
  public:
@@ -71,6 +84,16 @@ class WriteWordGame : public engine::OldScene {
   engine::Group* timeUpGroup() { return timeUpGroup_.get(); }
   bool isTimeOuted() const { return isTimeOuted_; }
   const std::vector<double>& wordAccuracies() const { return wordAccuracies_; }
+  const std::vector<std::string>& wordStrokeTexts() const { return wordStrokeTexts_; }
+  int wordStars() const { return wordStars_; }
+  wordprogress::WordProgress* wordProgress() { return strip_.get(); }
+  ui::GameWatch* wordWatch() { return watch_.get(); }
+  ui::ThreeStars* threeStars() { return stars_.get(); }
+  engine::Text* wordPercentTxt() { return percent_.get(); }
+  engine::DisplayObject* skipButton() { return skip_.get(); }
+  engine::Group* wordCard() { return wordCard_.get(); }
+  // The letter's share of the result frame (press the share button).
+  void onShareButton();
 
  private:
   void buildBoard(const LetterData& data, long code, bool noFit);
@@ -84,6 +107,20 @@ class WriteWordGame : public engine::OldScene {
                      const std::shared_ptr<engine::Text>& caption,
                      const std::vector<std::shared_ptr<engine::Circle>>& stars, bool wordEnd);
   void skipLetter();
+  // Word mode: the instruments, the entry through the word card, the next
+  // character sliding in, and the end of the word with its replay.
+  void prepareWordInstruments(const std::string& text, std::optional<long> spriteId, const std::string& pronoun);
+  void enterWord();
+  void slideInBoard(std::function<void()> then);
+  void onWordLetterComplete(const WriteResult& r);
+  void endOfWord();
+  void replayWord(double average);
+  void skipWordReplay();
+  void removeWordInstruments();
+  // The letter's name said; then once, on the speech's end or after SPEECH_WAIT_MS.
+  void say(const std::string& ch, std::function<void()> then);
+  void buildSharePicture();
+  void restoreAfterShare();
   void clearLetter();
   std::string tx(const char* th, const char* en) const;
 
@@ -95,6 +132,22 @@ class WriteWordGame : public engine::OldScene {
   long letterId_ = 0;
   WriteVisit visit_;
   std::vector<double> wordAccuracies_;
+  std::vector<std::string> wordStrokeTexts_;
+  int wordStars_ = 0;
+  std::shared_ptr<wordprogress::WordProgress> strip_;
+  std::shared_ptr<ui::GameWatch> watch_;
+  std::shared_ptr<ui::ThreeStars> stars_;
+  std::shared_ptr<engine::Text> percent_;
+  std::shared_ptr<engine::DisplayObject> skip_;
+  std::shared_ptr<ui::WordCard> wordCard_;
+  std::shared_ptr<RankConsoleHandle> rankConsole_;
+  // The share picture's own objects, removed when the sharing ends.
+  std::vector<std::shared_ptr<engine::DisplayObject>> shareObjects_;
+  std::shared_ptr<engine::DisplayObject> shareGate_;
+  WriteResult lastResult_;
+  std::uint64_t speechToken_ = 0;
+  // Expires with the scene: late speech completions find it gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::shared_ptr<engine::Rect> background_;
   std::shared_ptr<engine::Group> letterGroup_, markerLayer_, resultFrame_, timeUpGroup_;
   std::shared_ptr<engine::DisplayObject> retryButton_;

@@ -11,16 +11,24 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "engine/backend/capture.h"
 #include "engine/io/files.h"
 #include "foundation/global.h"
+#include "modules/numbers.h"
+#include "modules/safe.h"
 #include "modules/vutils.h"
 #include "tests/writing/golden.h"
+#include "ui/vparentgate.h"
 #include "writing/tracing_rules.h"
 
 namespace fs = std::filesystem;
 using writegame::WriteWordGame;
 
 namespace {
+
+// A word's first board is ready this long after entering: the word card
+// plays (at once without a picture), 1200 ms, the slide in (800 ms), 300 ms.
+constexpr double kWordStartMs = 2600;
 
 // Resources: the app's own, with the fixture letters of tests/writing/data
 // as "data/".
@@ -65,12 +73,11 @@ struct Game {
     sb = std::make_shared<engine::OldSceneManager>(h.rt());
     Global().storyboard = sb;
     WriteWordGame::registerScene(*sb);
-    writegame::writeGameReturn() = [this](const std::string& s, const std::string&, double, const nlohmann::json& p) {
-      back.scene = s, back.params = p, ++back.count;
+    Global().writeGameReturn = [this](const std::string& s, const std::string&, double, const engine::SceneParams& p) {
+      back.scene = s, back.params = engine::paramsOf(p), ++back.count;
     };
   }
   ~Game() {
-    writegame::writeGameReturn() = {};
     ResetGlobal();
   }
   WriteWordGame& go(nlohmann::json params) {
@@ -180,17 +187,104 @@ TEST(WriteWordGame, ACharacterWithoutStrokeDataIsSkippedWithANote) {
   auto& g = game.go({{"text", "กา"}});
   EXPECT_TRUE(g.isWordWriting());
   ASSERT_EQ(g.letters().size(), 2u);
-  game.h.advance(400);
+  game.h.advance(kWordStartMs);
   game.trace(g, game.letter(3585));
-  game.h.advance(700);  // the next character: no data for า
+  game.h.advance(1200);  // the letter slides out; the next character: no data for า
   EXPECT_EQ(g.letterStr(), "า");
   EXPECT_FALSE(g.board());
   ASSERT_TRUE(g.note());
   EXPECT_NE(g.note()->text().find("า"), std::string::npos);
   game.h.advance(2100);
   EXPECT_FALSE(g.note());
+  game.h.advance(8000);  // the word's replay and the result frame
   ASSERT_TRUE(g.resultFrame());
+  EXPECT_EQ(g.wordStrokeTexts().size(), 2u);
+  EXPECT_EQ(g.wordStrokeTexts()[1], "");
   EXPECT_FALSE(vutils::loadLetter(3585));  // word mode saves no letter record
+}
+
+// The speech module as the game sees it: what was said, each ending a frame
+// later (or never, for a letter without a clip).
+struct FakeSpeech : SpeechService {
+  std::vector<std::string> said;
+  bool silent = false;  // no end is ever reported
+  void sayLetter(const std::string& ch, std::function<void()> done, bool) override {
+    said.push_back(ch);
+    if (!silent && done) engine::rt().post(done);
+  }
+  void sayVowel(const std::variant<int, std::string>&, std::function<void()>, bool) override {}
+  void sayWord(const std::string&, std::function<void()>, bool) override {}
+  void pronounceLetter(const std::string&, std::function<void()>) override {}
+  bool isSpeaking() const override { return false; }
+};
+
+TEST(WriteWordGame, AWordIsPresentedTracedAndReplayedWithItsInstruments) {
+  Game game;
+  auto speech = std::make_shared<FakeSpeech>();
+  Global().speech = speech;
+  auto& g = game.go({{"text", "กข"}});
+  ASSERT_TRUE(g.isWordWriting());
+  // The card presents the word; the strip shows it whole; the rest waits.
+  ASSERT_TRUE(g.wordProgress() && g.wordWatch() && g.threeStars() && g.wordPercentTxt() && g.skipButton());
+  EXPECT_EQ(g.wordProgress()->completeIndex, 2);
+  EXPECT_TRUE(g.wordCard()->isVisible());
+  EXPECT_FALSE(g.letterGroup()->isVisible());
+  EXPECT_FALSE(g.wordPercentTxt()->isVisible());
+  EXPECT_FALSE(g.threeStars()->isVisible());
+  EXPECT_FALSE(g.skipButton()->isVisible());
+  game.h.advance(kWordStartMs);
+  EXPECT_EQ(g.wordProgress()->completeIndex, 0);
+  EXPECT_FALSE(g.wordCard()->isVisible());
+  EXPECT_TRUE(g.letterGroup()->isVisible());
+  EXPECT_TRUE(g.wordWatch()->isRunning);
+  ASSERT_TRUE(g.board());
+  // The first letter: counted on the strip, its percentage, its name.
+  game.trace(g, game.letter(3585));
+  game.h.advance(100);
+  EXPECT_TRUE(g.wordPercentTxt()->isVisible());
+  EXPECT_EQ(g.wordPercentTxt()->text(), std::to_string(g.board()->result().accurate) + "%");
+  EXPECT_EQ(speech->said, (std::vector<std::string>{"ก"}));
+  game.h.advance(500);
+  EXPECT_EQ(g.wordProgress()->completeIndex, 1);
+  // The next letter slides in after the first has slid out.
+  game.h.advance(2100);
+  EXPECT_EQ(g.letterStr(), "ข");
+  ASSERT_TRUE(g.board());
+  game.trace(g, game.letter(3586));
+  game.h.advance(1200);
+  // The end of the word: the card returns and the strokes replay; skip.
+  EXPECT_EQ(g.wordStrokeTexts().size(), 2u);
+  EXPECT_EQ(g.wordAccuracies().size(), 2u);
+  EXPECT_FALSE(g.wordStrokeTexts()[0].empty());
+  EXPECT_TRUE(g.wordCard()->isVisible());
+  for (int i = 0; i < 30 && !g.skipButton()->isVisible(); ++i) game.h.advance(50);
+  ASSERT_TRUE(g.skipButton()->isVisible());
+  EXPECT_TRUE(g.threeStars()->isVisible());
+  game.h.advance(550);  // grown in
+  auto c = g.skipButton()->localToContent(0, 0);
+  game.h.tap(c.x, c.y);
+  game.h.advance(100);
+  EXPECT_FALSE(g.skipButton()->isVisible());
+  EXPECT_EQ(g.wordStars(), GetStarNums((g.wordAccuracies()[0] + g.wordAccuracies()[1]) / 2));
+  game.h.advance(1100);
+  ASSERT_TRUE(g.resultFrame());
+  g.onReturn();
+  EXPECT_EQ(game.back.scene, "minigame-scene");
+  EXPECT_EQ(game.back.params["previousStars"], g.wordStars());
+  EXPECT_EQ(game.back.params["previousGameId"], 99);
+}
+
+TEST(WriteWordGame, ALetterWithoutAClipStillStartsItsBoard) {
+  Game game;
+  auto speech = std::make_shared<FakeSpeech>();
+  speech->silent = true;
+  Global().speech = speech;
+  auto& g = game.go({{"text", "ก"}});
+  ASSERT_EQ(speech->said, (std::vector<std::string>{"ก"}));
+  game.h.advance(writegame::SPEECH_WAIT_MS - 100);
+  EXPECT_FALSE(g.board()->model().pens[0].enabled);
+  game.h.advance(500);
+  EXPECT_TRUE(g.board()->model().pens[0].enabled);
 }
 
 TEST(WriteWordGame, LeavingAtOnceGivesNoGains) {
@@ -235,7 +329,7 @@ TEST(WriteWordGame, TimeUpStopsTracingAndRetryBeginsTheWordAgain) {
   forEveryScreen([](testing_support::HarnessOptions o, Language lang, const std::string& tag) {
     Game game(std::move(o), lang);
     auto& g = game.go({{"text", "กา"}});
-    game.h.advance(400);
+    game.h.advance(kWordStartMs);
     game.trace(g, game.letter(3585), 30);
     g.timeOut();
     EXPECT_TRUE(g.isTimeOuted());
@@ -260,31 +354,123 @@ TEST(WriteWordGame, TimeUpStopsTracingAndRetryBeginsTheWordAgain) {
   });
 }
 
-TEST(WriteWordGame, OnlyTheFirstPostedShareOfALetterEarnsAStar) {
+// Holds the shape the parental gate names until it passes.
+void passGate(Game& game) {
+  game.h.advance(600);
+  auto* gate = game.h.find<ui::ParentGate>("parentGate");
+  ASSERT_TRUE(gate);
+  auto& right = gate->shapes[static_cast<std::size_t>(gate->target - 1)];
+  auto c = right->localToContent(0, 0);
+  game.h.touchBegan(c.x, c.y);
+  game.h.advance(2200);
+  game.h.touchEnded(c.x, c.y);
+  game.h.advance(600);
+}
+
+// A sharing flow as the social network's would run it, without a network:
+// the picture built, the whole screen captured to the file, posted, closed.
+struct FakeShare {
+  int sessions = 0;
+  bool bonusOffered = false;
+  std::string file;
+  void install() {
+    Global().newShareSession = [this](const ShareSessionRequest& rq) {
+      ++sessions;
+      bonusOffered = rq.coinBonusAfterPosted;
+      SafeExecute(rq.onShow);
+      rq.onBeforeCapture(ShareCaptureEvent{});
+      file = (engine::io::documentsDir() / rq.fileName).string();
+      engine::captureToFile(engine::rt().stage(), file);
+      SafeExecute(rq.onAfterCapture);
+      SafeExecute(rq.onPostSuccess);
+      SafeExecute(rq.onClose);
+    };
+  }
+};
+
+TEST(WriteWordGame, ShareGoesThroughTheGateAndOnlyTheFirstPostEarnsAStar) {
   Game game;
-  int shares = 0;
-  writegame::writeServices().share = [&](long code, std::function<void()> onPosted) {
-    EXPECT_EQ(code, 3585);
-    ++shares;
-    onPosted();
-  };
+  FakeShare share;
+  share.install();
   auto& g = game.go({{"text", "ก"}});
   game.h.advance(400);
   game.trace(g, game.letter(3585));
-  game.h.advance(900);
+  game.h.advance(4000);
   const double stars = Global().player->stars;
-  auto* share = game.h.find("shareButton");
-  ASSERT_TRUE(share);
-  auto c = share->localToContent(0, 0);
-  game.h.tap(c.x, c.y);
-  game.h.tap(c.x, c.y);
-  EXPECT_EQ(shares, 2);
+  auto pressShare = [&] {
+    auto* b = game.h.find("shareButton");
+    ASSERT_TRUE(b);
+    auto c = b->localToContent(0, 0);
+    game.h.tap(c.x, c.y);
+  };
+  pressShare();
+  EXPECT_EQ(share.sessions, 0);  // the gate first
+  EXPECT_FALSE(g.resultFrame()->isVisible());
+  passGate(game);
+  ASSERT_EQ(share.sessions, 1);
+  EXPECT_TRUE(share.bonusOffered);
+  EXPECT_TRUE(fs::exists(share.file));
+  EXPECT_TRUE(g.resultFrame()->isVisible());  // restored
+  EXPECT_FALSE(game.h.find("sharerBadge"));
+  pressShare();
+  passGate(game);
+  ASSERT_EQ(share.sessions, 2);
+  EXPECT_FALSE(share.bonusOffered);
   EXPECT_EQ(Global().player->stars, stars + 1);
   EXPECT_TRUE(vutils::loadLetter(3585)->isShared.value_or(false));
   g.onReturn();
   EXPECT_EQ(game.back.params["facebookSharing"], 1);
   EXPECT_EQ(game.back.params["starsGain"], 3 + 1);
-  writegame::writeServices().share = {};
+}
+
+TEST(WriteWordGame, AFailedGateBringsTheFrameBackWithoutSharing) {
+  Game game;
+  FakeShare share;
+  share.install();
+  auto& g = game.go({{"text", "ก"}});
+  game.h.advance(400);
+  game.trace(g, game.letter(3585));
+  game.h.advance(4000);
+  auto* b = game.h.find("shareButton");
+  ASSERT_TRUE(b);
+  auto c = b->localToContent(0, 0);
+  game.h.tap(c.x, c.y);
+  game.h.advance(600);
+  auto* gate = game.h.find<ui::ParentGate>("parentGate");
+  ASSERT_TRUE(gate);
+  auto& wrong = gate->shapes[static_cast<std::size_t>(gate->target % 3)];
+  auto w = wrong->localToContent(0, 0);
+  game.h.touchBegan(w.x, w.y);
+  game.h.advance(2200);
+  game.h.touchEnded(w.x, w.y);
+  game.h.advance(1500);
+  EXPECT_EQ(share.sessions, 0);
+  EXPECT_TRUE(g.resultFrame()->isVisible());
+  EXPECT_EQ(Global().player->stars, 3);  // the letter's stars only
+  ui::ParentGate::resetFailures();
+}
+
+TEST(WriteWordGamePictures, TheSharePictureOnEveryDevice) {
+  forEveryScreen([](testing_support::HarnessOptions o, Language lang, const std::string& tag) {
+    Game game(std::move(o), lang);
+    Global().player->name = lang == Language::Thai ? "น้องน้ำ" : "Nam";
+    FakeShare share;
+    share.install();
+    auto& g = game.go({{"text", "ก"}});
+    game.h.advance(400);
+    game.trace(g, game.letter(3585));
+    game.h.advance(4000);
+    auto* b = game.h.find("shareButton");
+    ASSERT_TRUE(b) << tag;
+    auto c = b->localToContent(0, 0);
+    game.h.tap(c.x, c.y);
+    passGate(game);
+    ASSERT_EQ(share.sessions, 1) << tag;
+    engine::SurfacePtr shot = engine::adoptSurface(IMG_Load(share.file.c_str()));
+    ASSERT_TRUE(shot) << tag;
+    EXPECT_TRUE(writing_golden::matches(shot.get(), "game-share-" + tag + ".png")) << tag;
+    ui::ParentGate::resetFailures();
+  });
 }
 
 TEST(WriteWordGame, TheTextChoosesTheModeAndTheLetters) {
