@@ -655,9 +655,10 @@ void WriteWordGame::prepareWordInstruments(const std::string& text, std::optiona
   strip_->name = "wordProgress";
   v.insert(strip_);
   // At 0.8 of its size, smaller where the screen is narrower than that.
-  const double stripScale = std::min(0.8, (vis.right - vis.left - 30) / std::max(1.0, strip_->contentWidth()));
+  const double fullW = strip_->contentWidth(), fullH = strip_->contentHeight();
+  const double stripScale = std::min(0.8, (vis.right - vis.left - 30) / std::max(1.0, fullW));
   strip_->setXScale(stripScale), strip_->setYScale(stripScale);
-  const double sw = strip_->contentWidth() * stripScale, sh = strip_->contentHeight() * stripScale;
+  const double sw = fullW * stripScale, sh = fullH * stripScale;
   strip_->setPosition(vis.right - 15 - sw / 2, vis.bottom - 15 - sh / 2);
   strip_->complete();
   // The clock, top right, counting up from the first letter's guide; its

@@ -35,7 +35,13 @@ constexpr double kWordStartMs = 2600;
 struct Resources {
   fs::path dir = testing_support::makeTempDir("writewordgame-res");
   fs::path before = engine::io::resourceDir();
-  Resources() {
+  // shippedLetters: the app's own letter files and pictures, no fixtures.
+  explicit Resources(bool shippedLetters = false) {
+    if (shippedLetters) {
+      for (const auto& e : fs::directory_iterator(before)) fs::create_directory_symlink(e.path(), dir / e.path().filename());
+      engine::io::setResourceDir(dir);
+      return;
+    }
     fs::create_directories(dir / "data");
     for (const auto& e : fs::directory_iterator(before))
       if (e.path().filename() != "data" && e.path().filename() != "images")
@@ -66,7 +72,8 @@ struct Game {
   testing_support::Harness h;
   std::shared_ptr<engine::OldSceneManager> sb;
   Returned back;
-  explicit Game(testing_support::HarnessOptions o = {}, Language lang = Language::Thai) : h(std::move(o)) {
+  explicit Game(testing_support::HarnessOptions o = {}, Language lang = Language::Thai, bool shippedLetters = false)
+      : res(shippedLetters), h(std::move(o)) {
     ResetGlobal();
     Global().settings.language = lang;
     Global().player = PlayerRecord{};
@@ -322,6 +329,24 @@ TEST(WriteWordGamePictures, MidTraceErrorAndResultOnEveryDevice) {
       ASSERT_TRUE(g.resultFrame()) << tag;
       EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-result-" + tag + ".png")) << tag;
     }
+  });
+}
+
+TEST(WriteWordGamePictures, AWordMidTraceAndItsReplayOnEveryDevice) {
+  forEveryScreen([](testing_support::HarnessOptions o, Language lang, const std::string& tag) {
+    Game game(std::move(o), lang, true);
+    auto& g = game.go({{"text", "กข"}});
+    game.h.advance(kWordStartMs + 400);
+    game.trace(g, game.letter(3585), 40);
+    game.h.advance(300);
+    EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-trace-" + tag + ".png")) << tag;
+    game.trace(g, game.letter(3585));
+    game.h.advance(2800);
+    ASSERT_EQ(g.letterStr(), "ข") << tag;
+    game.trace(g, game.letter(3586));
+    for (int i = 0; i < 40 && !g.skipButton()->isVisible(); ++i) game.h.advance(50);
+    game.h.advance(700);  // the skip button grown in, the replay under way
+    EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-replay-" + tag + ".png")) << tag;
   });
 }
 
