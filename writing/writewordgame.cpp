@@ -20,6 +20,7 @@
 #include "modules/thai_text.h"
 #include "modules/utf8.h"
 #include "modules/thai_cut.h"
+#include "modules/touch.h"
 #include "modules/vutils.h"
 #include "thai/thairender.h"
 #include "ui/game_ui.h"
@@ -160,6 +161,8 @@ void WriteWordGame::destroyScene(engine::OldSceneEvent&) {
   resultFrame_.reset(), note_.reset(), background_.reset(), timeUpGroup_.reset(), retryButton_.reset();
   if (rankConsole_) rankConsole_->kill();
   rankConsole_.reset();
+  SafeRemove(voiceButton_), SafeRemove(rotateButton_);
+  voiceButton_.reset(), rotateButton_.reset();
   letters_.clear();
   wordAccuracies_.clear();
   wordStrokeTexts_.clear();
@@ -240,6 +243,15 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
     prepareWordInstruments(text, spriteId, pronoun);
   } else {
     nextLetter(false);
+    // The voice button says the letter again; the rotate button turns the board.
+    const ui::VisibleRect vis = ui::VisibleArea();
+    SafeRemove(voiceButton_), SafeRemove(rotateButton_);
+    voiceButton_ = textButton(v, "voiceButton", tx("ฟัง", "Listen"), vis.right - 10 - 55, vis.bottom - 10 - 25, 110,
+                              engine::Color{0.2, 0.25, 0.35, 1}, [this] {
+                                if (Global().speech) Global().speech->sayLetter(letterStr_, {}, true);
+                              });
+    rotateButton_ = textButton(v, "rotateButton", tx("หมุน", "Turn"), vis.left + 10 + 55, vis.bottom - 10 - 25, 110,
+                               engine::Color{0.2, 0.25, 0.35, 1}, [this] { rotate(); });
     if (!freeWrite_ && Global().newRankConsole) {
       RankConsoleRequest rq;
       rq.letterId = letterId_;
@@ -381,11 +393,18 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
   o.guideRun = [this](const std::vector<int>& run) {
     for (auto& h : guideTimers_) kit().cancel(h);
     guideTimers_.clear();
+    kit().cancel(outlineTimer_), kit().cancel(outlineTicker_);
+    // The run's outlines show until their markers pop in, and flash again
+    // from 5 s after the guide has stopped.
+    for (int i : run)
+      if (auto& ring = outlines_[static_cast<std::size_t>(i)]) ring->setAlpha(0.3);
+    outlineTimer_ = kit().performWithDelay(300.0 * static_cast<double>(run.size()) + 5000, [this] { animateOutlines(); });
     for (std::size_t k = 0; k < run.size(); ++k) {
       const int i = run[k];
       guideTimers_.push_back(kit().performWithDelay(300.0 * static_cast<double>(k + 1), [this, i] {
         if (!board_) return;
         board_->showMarker(i, true);
+        if (auto& ring = outlines_[static_cast<std::size_t>(i)]) ring->setAlpha(0);
         if (auto& dot = board_->markerDots()[static_cast<std::size_t>(i)]) {
           dot->setXScale(0.1), dot->setYScale(0.1);
           kit().to(dot, engine::TweenParams{}.xScale(1).yScale(1).withTime(300));
@@ -396,18 +415,141 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
   o.cancelAllAnimation = [this] {
     for (auto& h : guideTimers_) kit().cancel(h);
     guideTimers_.clear();
+    kit().cancel(outlineTimer_), kit().cancel(outlineTicker_), kit().cancel(swapTimer_);
   };
   board_ = WriteBoard::make(data, o, visit_);
+  decorateMarkers();
+  vertical_ = false, isBusy_ = false;
+  // Two fingers zoom the board (not on the simulator, which has one pointer).
+  if (!Global().isSimulator) pinch_ = AddPinchZoomSupport(*letterGroup_);
   if (!noFit) fitToScreen();
 }
 
-void WriteWordGame::fitToScreen() {
+void WriteWordGame::fitToScreen() { fitBoard(false, vertical_ ? 90 : 0); }
+
+void WriteWordGame::fitBoard(bool animate, double rotation) {
   if (!letterGroup_) return;
   const double w = engine::rt().contentWidth(), h = engine::rt().contentHeight();
+  const bool turned = rotation != 0;
   // The width counts too, so that a wide letter stays on a narrow screen.
-  const double scale = std::min({2.8, 0.9 * h / bodyHeight_, 0.9 * w / bodyWidth_});
-  letterGroup_->setXScale(scale), letterGroup_->setYScale(scale);
-  letterGroup_->setPosition(w / 2 - bodyWidth_ * scale / 2, h / 2 - bodyHeight_ * scale / 2);
+  const double scale = turned ? std::min({2.8, 0.9 * h / bodyWidth_, 0.78 * w / bodyHeight_})
+                              : std::min({2.8, 0.9 * h / bodyHeight_, 0.9 * w / bodyWidth_});
+  // The board's centre on the screen's centre, whatever its turn.
+  const double a = rotation * std::acos(-1.0) / 180, cx = bodyWidth_ * scale / 2, cy = bodyHeight_ * scale / 2;
+  const double x = w / 2 - (cx * std::cos(a) - cy * std::sin(a)), y = h / 2 - (cx * std::sin(a) + cy * std::cos(a));
+  if (!animate) {
+    letterGroup_->setXScale(scale), letterGroup_->setYScale(scale);
+    letterGroup_->setRotation(rotation);
+    letterGroup_->setPosition(x, y);
+    return;
+  }
+  isBusy_ = true;
+  kit().to(letterGroup_, engine::TweenParams{}
+                             .x(x)
+                             .y(y)
+                             .xScale(scale)
+                             .yScale(scale)
+                             .rotation(rotation)
+                             .withTime(360)
+                             .then([this] { isBusy_ = false; }));
+}
+
+void WriteWordGame::rotate() {
+  if (isBusy_ || !letterGroup_) return;
+  vertical_ = !vertical_;
+  fitBoard(true, vertical_ ? 90 : 0);
+}
+
+void WriteWordGame::decorateMarkers() {
+  outlines_.assign(board_->model().markers.size(), nullptr);
+  arrows_.assign(board_->model().markers.size(), nullptr);
+  engine::SheetOptions so;
+  so.frameWidth = 90, so.frameHeight = 90, so.numFrames = 10;
+  auto numbers = engine::ImageSheet::make("images/sensors.png", so);
+  auto arrows = engine::ImageSheet::make("images/sensors-arrow.png", so);
+  const bool arrowFirst = Global().settings.displayMode == DISPLAY_ARROW;
+  for (std::size_t i = 0; i < board_->model().markers.size(); ++i) {
+    const Marker& mk = board_->model().markers[i];
+    auto& dot = board_->markerDots()[i];
+    if (!dot) continue;
+    // The outline: a white ring at the checkpoint, under the markers.
+    auto ring = engine::newCircle(*markerLayer_, mk.x, mk.y, SENSOR_RADIUS);
+    ring->name = mk.name + "outline";
+    ring->setFillColor(engine::Color{1, 1, 1, 1});
+    ring->setAlpha(0);
+    ring->toBack();
+    outlines_[i] = ring;
+    if (!numbers || !arrows) continue;
+    // The number face under the number, the arrow face over it.
+    auto face = engine::newImage(*dot, numbers, mk.colorIndex);
+    face->setXScale(0.39), face->setYScale(0.39);
+    face->toBack();
+    if (!dot->children().empty() && dot->children().size() > 1) dot->children()[1]->setAlpha(0);  // the plain dot
+    auto arrow = engine::newImage(*dot, arrows, mk.colorIndex);
+    arrow->name = mk.name + "arrow";
+    arrow->setXScale(0.39), arrow->setYScale(0.39);
+    arrow->setRotation(mk.rotation);
+    arrow->setAlpha(arrowFirst ? 1 : 0);
+    arrows_[i] = arrow;
+  }
+}
+
+void WriteWordGame::toggleDisplayMode(bool animated) {
+  for (auto& a : arrows_) {
+    if (!a) continue;
+    const double to = a->alpha() >= 1 ? 0 : 1;
+    if (animated) kit().to(a, engine::TweenParams{}.alpha(to).withTime(500));
+    else a->setAlpha(to);
+  }
+}
+
+bool WriteWordGame::showsArrow(int i) const {
+  const auto& a = arrows_.at(static_cast<std::size_t>(i));
+  return a && a->alpha() >= 1;
+}
+
+void WriteWordGame::animateOutlines() {
+  kit().cancel(outlineTicker_);
+  if (!board_) return;
+  auto cur = std::make_shared<std::optional<int>>();
+  auto first = std::make_shared<bool>(true);
+  // From the pen's next checkpoint along the run, 135 ms apart, to the
+  // run's end (a lift or a combo); then again 5 s later, and in the mixed
+  // display mode every face turns over 500 ms after the run.
+  outlineTicker_ = kit().performWithDelay(
+      135,
+      [this, cur, first] {
+        if (!board_) return;
+        const LetterModel& m = board_->model();
+        const auto pen = board_->rules().currentPen();
+        if (*first) {
+          *first = false;
+          if (pen) *cur = m.pens[static_cast<std::size_t>(*pen)].nextCheckPoint;
+        } else if (*cur) {
+          if (auto& ring = outlines_[static_cast<std::size_t>(**cur)]) ring->setAlpha(0);
+          *cur = m.markers[static_cast<std::size_t>(**cur)].next;
+        }
+        if (!*cur) {
+          kit().cancel(outlineTicker_);
+          return;
+        }
+        if (auto& ring = outlines_[static_cast<std::size_t>(**cur)]) {
+          ring->toFront();
+          ring->setAlpha(0.8);
+          kit().to(ring, engine::TweenParams{}.alpha(0).withTime(300));
+        }
+        ++outlineFlashes_;
+        const std::string& type = m.markers[static_cast<std::size_t>(**cur)].type;
+        if (type == "lift" || type == "combo") {
+          kit().cancel(outlineTicker_);
+          outlineTimer_ = kit().performWithDelay(135, [this] {
+            outlineTimer_ = kit().performWithDelay(5000, [this] { animateOutlines(); });
+          });
+          if (Global().settings.displayMode == DISPLAY_MIX)
+            swapTimer_ = kit().performWithDelay(500, [this] { toggleDisplayMode(true); });
+        }
+      },
+      0);
 }
 
 void WriteWordGame::startLetter() {
@@ -469,8 +611,16 @@ void WriteWordGame::clearLetter() {
 void WriteWordGame::onLetterComplete(const WriteResult& r) {
   lastResult_ = r;
   if (isWordWriting_) return onWordLetterComplete(r);
-  // The letter's name, then the result frame.
-  say(letterStr_, [this, r] { kit().performWithDelay(800, [this, r] { showResultFrame(r, false); }); });
+  for (auto& b : {voiceButton_, rotateButton_})
+    if (b) kit().to(b, engine::TweenParams{}.alpha(0).withTime(300));
+  // The letter's name, then (the board turned back upright) the result frame.
+  say(letterStr_, [this, r] {
+    if (vertical_) {
+      vertical_ = false;
+      fitBoard(true, 0);
+    }
+    kit().performWithDelay(800, [this, r] { showResultFrame(r, false); });
+  });
 }
 
 void WriteWordGame::replayInFrame(const std::string& data, int accurate, double x, double y,

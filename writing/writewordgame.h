@@ -94,6 +94,16 @@ class WriteWordGame : public engine::OldScene {
   engine::Group* wordCard() { return wordCard_.get(); }
   // The letter's share of the result frame (press the share button).
   void onShareButton();
+  // Turns the board between horizontal and vertical (animated, 360 ms);
+  // ignored while a turn runs.
+  void rotate();
+  bool isVertical() const { return vertical_; }
+  // Every marker's face: arrow when it shows the number, else the number.
+  void toggleDisplayMode(bool animated);
+  // Marker i shows its arrow face.
+  bool showsArrow(int i) const;
+  // Outline flashes since the board was built (each marker of a run once).
+  int outlineFlashes() const { return outlineFlashes_; }
 
  private:
   void buildBoard(const LetterData& data, long code, bool noFit);
@@ -120,6 +130,9 @@ class WriteWordGame : public engine::OldScene {
   // The letter's name said; then once, on the speech's end or after SPEECH_WAIT_MS.
   void say(const std::string& ch, std::function<void()> then);
   void buildSharePicture();
+  void decorateMarkers();
+  void animateOutlines();
+  void fitBoard(bool animate, double rotation);
   void restoreAfterShare();
   void clearLetter();
   std::string tx(const char* th, const char* en) const;
@@ -145,6 +158,13 @@ class WriteWordGame : public engine::OldScene {
   std::vector<std::shared_ptr<engine::DisplayObject>> shareObjects_;
   std::shared_ptr<engine::DisplayObject> shareGate_;
   WriteResult lastResult_;
+  std::shared_ptr<engine::DisplayObject> rotateButton_, voiceButton_;
+  // Per marker: its outline ring and its arrow face.
+  std::vector<std::shared_ptr<engine::DisplayObject>> outlines_, arrows_;
+  engine::Handle outlineTimer_, outlineTicker_, swapTimer_;
+  int outlineFlashes_ = 0;
+  bool vertical_ = false, isBusy_ = false;
+  std::shared_ptr<void> pinch_;
   std::uint64_t speechToken_ = 0;
   // Expires with the scene: late speech completions find it gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -13,6 +13,7 @@
 
 #include "engine/backend/capture.h"
 #include "engine/io/files.h"
+#include "foundation/constants.h"
 #include "foundation/global.h"
 #include "modules/numbers.h"
 #include "modules/safe.h"
@@ -292,6 +293,80 @@ TEST(WriteWordGame, ALetterWithoutAClipStillStartsItsBoard) {
   EXPECT_FALSE(g.board()->model().pens[0].enabled);
   game.h.advance(500);
   EXPECT_TRUE(g.board()->model().pens[0].enabled);
+}
+
+// The run the guide opens first: from the pen's first checkpoint to the
+// first lift or combo.
+int firstRunLength(WriteWordGame& g) {
+  const auto& m = g.board()->model();
+  int n = 0;
+  for (std::optional<int> i = m.pens[0].firstCheckPoint; i; i = m.markers[static_cast<std::size_t>(*i)].next) {
+    ++n;
+    const auto& t = m.markers[static_cast<std::size_t>(*i)].type;
+    if (t == "lift" || t == "combo") break;
+  }
+  return n;
+}
+
+TEST(WriteWordGame, OutlinesFlashFiveSecondsAfterTheGuideAndTheMixedModeTurnsTheFaces) {
+  struct Case {
+    int displayMode;
+    bool arrowAtStart, arrowAfterRun;
+  };
+  for (const Case& c : {Case{DISPLAY_NUMBER, false, false}, Case{DISPLAY_ARROW, true, true}, Case{DISPLAY_MIX, false, true}}) {
+    Game game;
+    Global().settings.displayMode = c.displayMode;
+    auto& g = game.go({{"text", "ก"}});
+    EXPECT_EQ(g.showsArrow(0), c.arrowAtStart) << c.displayMode;
+    game.h.advance(350);  // the guide starts
+    const int n = firstRunLength(g);
+    game.h.advance(300.0 * n + 5000 - 100);
+    EXPECT_EQ(g.outlineFlashes(), 0) << c.displayMode;
+    game.h.advance(100 + 135.0 * n + 50);
+    EXPECT_EQ(g.outlineFlashes(), n) << c.displayMode;  // each marker of the run once
+    game.h.advance(1100);
+    EXPECT_EQ(g.showsArrow(0), c.arrowAfterRun) << c.displayMode;
+    game.h.advance(135 + 5000 + 135.0 * n - 1100);
+    EXPECT_EQ(g.outlineFlashes(), 2 * n) << c.displayMode;  // again 5 s after the run
+  }
+}
+
+TEST(WriteWordGame, TheTurnedBoardIsTracedAndATurnWaitsForTheRunningOne) {
+  Game game;
+  auto& g = game.go({{"text", "ก"}});
+  g.rotate();
+  EXPECT_TRUE(g.isVertical());
+  g.rotate();  // ignored: the turn runs
+  EXPECT_TRUE(g.isVertical());
+  game.h.advance(400);
+  EXPECT_DOUBLE_EQ(g.letterGroup()->rotation(), 90);
+  // The board's centre stays on the screen's centre.
+  const auto b = g.letterGroup()->contentBounds();
+  EXPECT_NEAR((b.xMin + b.xMax) / 2, 768 / 2.0, 1.0);
+  EXPECT_NEAR((b.yMin + b.yMax) / 2, 1024 / 2.0, 1.0);
+  game.trace(g, game.letter(3585));
+  EXPECT_EQ(g.board()->rules().errors(), 0);
+  EXPECT_TRUE(g.board()->rules().complete());
+  game.h.advance(500);
+  EXPECT_FALSE(g.isVertical());  // upright again for the result
+}
+
+TEST(WriteWordGame, TwoFingersZoomTheBoardAndItIsStillTraced) {
+  Game game;
+  auto& g = game.go({{"text", "ก"}});
+  game.h.advance(400);
+  const double before = g.letterGroup()->xScale();
+  // Two fingers on the board's empty middle, spreading apart.
+  auto mid = g.letterGroup()->localToContent(130, 200);
+  game.h.touchBegan(mid.x - 40, mid.y, 1);
+  game.h.touchBegan(mid.x + 40, mid.y, 2);
+  game.h.touchMoved(mid.x + 60, mid.y, 2);
+  game.h.touchEnded(mid.x + 60, mid.y, 2);
+  game.h.touchEnded(mid.x - 40, mid.y, 1);
+  EXPECT_NEAR(g.letterGroup()->xScale(), before * 100 / 80, 1e-6);
+  game.trace(g, game.letter(3585));
+  EXPECT_EQ(g.board()->rules().errors(), 0);
+  EXPECT_TRUE(g.board()->rules().complete());
 }
 
 TEST(WriteWordGame, LeavingAtOnceGivesNoGains) {
