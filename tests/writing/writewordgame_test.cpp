@@ -415,6 +415,11 @@ TEST(WriteWordGamePictures, AWordMidTraceAndItsReplayOnEveryDevice) {
     game.trace(g, game.letter(3585), 40);
     game.h.advance(300);
     EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-trace-" + tag + ".png")) << tag;
+    // Lifted early: the stroke rolls back, and is then traced whole.
+    auto* lg = g.letterGroup();
+    const auto lift = lg->localToContent(g.board()->pens()[0]->x(), g.board()->pens()[0]->y());
+    game.h.touchEnded(lift.x, lift.y);
+    game.h.advance(3500);
     game.trace(g, game.letter(3585));
     game.h.advance(2800);
     ASSERT_EQ(g.letterStr(), "ข") << tag;
