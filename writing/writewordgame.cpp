@@ -326,14 +326,29 @@ void WriteWordGame::onResetScene() {
   startLetter();
 }
 
+bool WriteWordGame::hasNextLetter() {
+  const int n = static_cast<int>(letters_.size());
+  if (n > 0 && letters_.back() == "-" && index_ == n - 1) {
+    wordStrokeTexts_.push_back("");
+    if (strip_) strip_->push();
+    return false;
+  }
+  return index_ < n;
+}
+
 bool WriteWordGame::nextLetter(bool noFit) {
   if (index_ >= static_cast<int>(letters_.size())) return false;
   ++index_;
   letterStr_ = letters_[static_cast<std::size_t>(index_ - 1)];
-  // A "-" in a word is never written: the next character is taken.
+  // A "-" in a word is never written: the next character is taken, and
+  // the "-" stands in the word's strokes and on the strip.
   while (letterStr_ == "-" && index_ < static_cast<int>(letters_.size())) {
     ++index_;
     letterStr_ = letters_[static_cast<std::size_t>(index_ - 1)];
+    if (isWordWriting_) {
+      wordStrokeTexts_.push_back("-");
+      if (strip_) strip_->push();
+    }
   }
   if (letterStr_ == "-") return false;
   letterId_ = CodeFromUTF8(letterStr_).value_or(0);

@@ -63,7 +63,9 @@ class WriteWordGame : public engine::OldScene {
 
   void prepare(const nlohmann::json& sceneParams);
   bool nextLetter(bool noFit = false);
-  bool hasNextLetter() const { return index_ < static_cast<int>(letters_.size()); }
+  // True while characters remain after the current one; a word ending in
+  // "-" ends at the character before it (its strokes "" and the strip past it).
+  bool hasNextLetter();
   void onReturn();
   // The word clock ran out: tracing stops, and the time-up band turns in
   // with its retry button.

@@ -369,6 +369,31 @@ TEST(WriteWordGame, TwoFingersZoomTheBoardAndItIsStillTraced) {
   EXPECT_TRUE(g.board()->rules().complete());
 }
 
+TEST(WriteWordGame, AHyphenIsPassedOverAndAWordEndingInOneEndsBeforeIt) {
+  {
+    Game game;
+    auto& g = game.go({{"text", "ก-ข"}});
+    game.h.advance(kWordStartMs);
+    game.trace(g, game.letter(3585));
+    game.h.advance(2000);
+    EXPECT_EQ(g.letterStr(), "ข");
+    ASSERT_EQ(g.wordStrokeTexts().size(), 2u);
+    EXPECT_EQ(g.wordStrokeTexts()[1], "-");
+    game.h.advance(600);
+    EXPECT_EQ(g.wordProgress()->completeIndex, 2);  // the strip past the "-"
+  }
+  {
+    Game game;
+    auto& g = game.go({{"text", "ก-"}});
+    game.h.advance(kWordStartMs);
+    game.trace(g, game.letter(3585));
+    game.h.advance(8000);
+    ASSERT_EQ(g.wordStrokeTexts().size(), 2u);
+    EXPECT_EQ(g.wordStrokeTexts()[1], "");
+    EXPECT_TRUE(g.resultFrame());
+  }
+}
+
 TEST(WriteWordGame, LeavingAtOnceGivesNoGains) {
   Game game;
   auto& g = game.go({{"text", "ก"}});
