@@ -159,6 +159,7 @@ void WriteWordGame::destroyScene(engine::OldSceneEvent&) {
   SafeRemove(background_);
   SafeRemove(timeUpGroup_);
   resultFrame_.reset(), note_.reset(), background_.reset(), timeUpGroup_.reset(), retryButton_.reset();
+  frameState_.clear(), replayOwn_ = nullptr, lightFinal_ = nullptr;
   if (rankConsole_) rankConsole_->kill();
   rankConsole_.reset();
   SafeRemove(voiceButton_), SafeRemove(rotateButton_);
@@ -651,8 +652,16 @@ void WriteWordGame::replayInFrame(const std::string& data, int accurate, double 
   Drawing strokes = GetLinePointsFromString(data);
   strokes.erase(std::remove_if(strokes.begin(), strokes.end(), [](const Stroke& s) { return s.size() < 2; }),
                 strokes.end());
+  lightFinal_ = [light, final, cap = std::weak_ptr<engine::Text>(caption), prefix, accurate] {
+    light(final);
+    if (auto c = cap.lock()) c->setText(prefix + std::to_string(accurate) + "%");
+  };
   if (wordEnd || strokes.empty()) {
     light(final);
+    std::weak_ptr<bool> alive = alive_;
+    engine::rt().post([this, alive] {
+      if (!alive.expired()) enterSounding();
+    });
     return;
   }
   light(0);
@@ -676,10 +685,12 @@ void WriteWordGame::replayInFrame(const std::string& data, int accurate, double 
     if (auto c = cap.lock()) c->setText(prefix + std::to_string(shown) + "%");
     light(GetStarNums(shown));
   };
-  o.onComplete = [cap, prefix, accurate, light, final](const DrawingProgress&) {
+  std::weak_ptr<bool> alive = alive_;
+  o.onComplete = [this, alive, cap, prefix, accurate, light, final](const DrawingProgress&) {
     if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
     if (auto c = cap.lock()) c->setText(prefix + std::to_string(accurate) + "%");
     light(final);
+    if (!alive.expired()) enterSounding();
   };
   drawsmooth::animateDrawing(o);
 }
@@ -700,6 +711,13 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
   auto panel = engine::newRoundedRect(*resultFrame_, px, py, pw, ph, 24);
   panel->setAnchor(0, 0);
   panel->setFillColor(engine::Color{1, 1, 1, 1});
+  frameState_ = "drawing";
+  frameStars_ = GetStarNums(r.accurate);
+  for (engine::DisplayObject* o : {static_cast<engine::DisplayObject*>(film.get()), static_cast<engine::DisplayObject*>(panel.get())})
+    o->onTap([this](engine::TapEvent&) {
+      tapFrame();
+      return true;
+    });
   const engine::Color ink{0.2, 0.2, 0.3, 1};
   auto title = label(*resultFrame_, tx("เก่งมาก!", "Well done!"), W / 2, py + 34, 34, ink);
   title->setAnchor(0.5, 0.5);
@@ -738,7 +756,10 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
   }
   // The board gives way to the frame.
   if (letterGroup_) kit().to(letterGroup_, engine::TweenParams{}.alpha(0).withTime(300));
-  replayInFrame(r.data, r.accurate, W / 2, py + 138, acc, starDots, wordEnd);
+  replayOwn_ = [this, r, x = W / 2, y = py + 138, acc, starDots, wordEnd] {
+    replayInFrame(r.data, r.accurate, x, y, acc, starDots, wordEnd);
+  };
+  replayOwn_();
   // The row of buttons at the frame's foot: retry (a letter), OK, share
   // (a letter, when sharing is installed), spread evenly.
   const bool canShare = !wordEnd && !freeWrite_ && static_cast<bool>(Global().newShareSession);
@@ -758,6 +779,7 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
   row.push_back({"okButton", "OK", engine::Color{0.25, 0.7, 0.3, 1}, [this] {
                    SafeRemove(resultFrame_);
                    resultFrame_.reset();
+                   frameState_.clear();
                    if (!isWordWriting_ && hasNextLetter()) {
                      nextLetter(false);
                      startLetter();
@@ -771,8 +793,51 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
   const double bw = std::min(140.0, (pw - gap * (n + 1)) / n);
   for (std::size_t i = 0; i < row.size(); ++i) {
     const double cx = W / 2 + (static_cast<double>(i) - (n - 1) / 2) * (bw + gap);
-    textButton(*resultFrame_, row[i].name, row[i].text, cx, py + ph - 50, bw, row[i].colour, row[i].onTap);
+    // Shown once the frame is waiting.
+    textButton(*resultFrame_, row[i].name, row[i].text, cx, py + ph - 50, bw, row[i].colour, row[i].onTap)
+        ->setVisible(false);
   }
+}
+
+void WriteWordGame::tapFrame() {
+  if (frameState_ == "drawing") {
+    drawsmooth::skipAnimateDrawing();  // its end starts the sounding stage
+    if (frameState_ == "drawing") enterSounding();
+  } else if (frameState_ == "sounding") {
+    enterWaiting();
+  } else if (frameState_ == "waiting" && replayOwn_) {
+    drawsmooth::skipAnimateDrawing(true);
+    replayOwn_();  // the child's drawing again
+  }
+}
+
+void WriteWordGame::enterSounding() {
+  if (frameState_ != "drawing") return;
+  frameState_ = "sounding";
+  SafeExecute(lightFinal_);
+  // The result sound by the stars; the buttons when it has played.
+  const int sound = frameStars_ == 1 ? FAIL_SOUND : frameStars_ == 2 ? COMPLETE_SOUND : ROOSTER_SOUND;
+  std::weak_ptr<bool> alive = alive_;
+  auto then = [this, alive] {
+    if (!alive.expired()) enterWaiting();
+  };
+  if (auto& s = Global().soundPlayer) {
+    s->stopChannel(EFX_CHANNEL3);
+    s->playOnChannel(sound, EFX_CHANNEL, then);
+  } else {
+    engine::rt().post(then);
+  }
+}
+
+void WriteWordGame::enterWaiting() {
+  if (frameState_ != "sounding" || !resultFrame_) return;
+  frameState_ = "waiting";
+  for (auto& c : resultFrame_->children())
+    if (c->name == "retryLetterButton" || c->name == "okButton" || c->name == "shareButton") {
+      c->setVisible(true);
+      c->setAlpha(0);
+      kit().to(c, engine::TweenParams{}.alpha(1).withTime(300));
+    }
 }
 
 void WriteWordGame::onReturn() {

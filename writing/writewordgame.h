@@ -104,6 +104,9 @@ class WriteWordGame : public engine::OldScene {
   void toggleDisplayMode(bool animated);
   // Marker i shows its arrow face.
   bool showsArrow(int i) const;
+  // The result frame's stage: "drawing" (the replay runs), "sounding" (the
+  // result sound plays), "waiting" (the buttons show); "" without a frame.
+  const std::string& frameState() const { return frameState_; }
   // Outline flashes since the board was built (each marker of a run once).
   int outlineFlashes() const { return outlineFlashes_; }
 
@@ -133,6 +136,9 @@ class WriteWordGame : public engine::OldScene {
   void say(const std::string& ch, std::function<void()> then);
   void buildSharePicture();
   void decorateMarkers();
+  void tapFrame();
+  void enterSounding();
+  void enterWaiting();
   void animateOutlines();
   void fitBoard(bool animate, double rotation);
   void restoreAfterShare();
@@ -160,6 +166,9 @@ class WriteWordGame : public engine::OldScene {
   std::vector<std::shared_ptr<engine::DisplayObject>> shareObjects_;
   std::shared_ptr<engine::DisplayObject> shareGate_;
   WriteResult lastResult_;
+  std::string frameState_;
+  int frameStars_ = 0;
+  std::function<void()> replayOwn_, lightFinal_;
   std::shared_ptr<engine::DisplayObject> rotateButton_, voiceButton_;
   // Per marker: its outline ring and its arrow face.
   std::vector<std::shared_ptr<engine::DisplayObject>> outlines_, arrows_;

@@ -164,7 +164,7 @@ TEST(WriteWordGame, ALetterListIsTracedLetterByLetterWithItsResultFrame) {
   game.h.advance(400);
   game.trace(g, game.letter(3586));
   EXPECT_TRUE(g.board()->rules().complete());
-  game.h.advance(900);
+  game.h.advance(5000);  // the frame's replay, sound and buttons
   ok = game.h.find("okButton");
   ASSERT_TRUE(ok);
   c = ok->localToContent(0, 0);
@@ -174,6 +174,70 @@ TEST(WriteWordGame, ALetterListIsTracedLetterByLetterWithItsResultFrame) {
   EXPECT_EQ(game.back.params["letterId"], 3586);
   EXPECT_GT(game.back.params["starsGain"].get<double>(), 0);
   EXPECT_TRUE(game.back.params.contains("writeData"));
+}
+
+// The sound player as the game sees it: every play recorded, its end left
+// to the test.
+struct FakeSounds : SoundPlayerService {
+  struct Play {
+    int id, channel;
+    std::function<void()> done;
+  };
+  std::vector<Play> plays;
+  void play(int id) override { plays.push_back({id, 0, {}}); }
+  void playOnChannel(int id, int channel, std::function<void()> done) override { plays.push_back({id, channel, done}); }
+  const Play* last(int channel) const {
+    for (auto it = plays.rbegin(); it != plays.rend(); ++it)
+      if (it->channel == channel) return &*it;
+    return nullptr;
+  }
+};
+
+TEST(WriteWordGame, TheResultFrameDrawsThenSoundsThenWaitsAndTapsHurryIt) {
+  for (bool tapping : {false, true}) {
+    Game game;
+    auto sounds = std::make_shared<FakeSounds>();
+    Global().soundPlayer = sounds;
+    auto& g = game.go({{"text", "ก"}});
+    game.h.advance(400);
+    game.trace(g, game.letter(3585));
+    game.h.advance(900);
+    ASSERT_TRUE(g.resultFrame());
+    EXPECT_EQ(g.frameState(), "drawing");
+    ASSERT_TRUE(sounds->last(EFX_CHANNEL3));
+    EXPECT_EQ(sounds->last(EFX_CHANNEL3)->id, SCORING_SOUND);
+    auto* ok = game.h.find("okButton");
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(ok->isVisible());
+    auto* caption = game.h.find<engine::Text>("accuracy");
+    const std::string final = std::to_string(g.board()->result().accurate) + "%";
+    if (tapping) {
+      // A tap: the drawing whole at once, the final percentage, the sound.
+      game.h.tap(10, 10);
+      EXPECT_EQ(g.frameState(), "sounding");
+    } else {
+      game.h.advance(4000);
+      EXPECT_EQ(g.frameState(), "sounding");
+    }
+    EXPECT_NE(caption->text().find(final), std::string::npos);
+    const auto* result = sounds->last(EFX_CHANNEL);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->id, ROOSTER_SOUND);  // 3 stars
+    EXPECT_FALSE(ok->isVisible());
+    if (tapping) game.h.tap(10, 10);  // on without waiting for the sound
+    else result->done();
+    EXPECT_EQ(g.frameState(), "waiting");
+    EXPECT_TRUE(ok->isVisible());
+    // Later taps replay the drawing; the stage stays.
+    game.h.advance(400);
+    const std::size_t plays = sounds->plays.size();
+    game.h.tap(10, 10);
+    EXPECT_EQ(g.frameState(), "waiting");
+    ASSERT_EQ(sounds->plays.size(), plays + 1);
+    EXPECT_EQ(sounds->plays.back().id, SCORING_SOUND);
+    EXPECT_EQ(sounds->plays.back().channel, EFX_CHANNEL3);
+    Global().soundPlayer.reset();
+  }
 }
 
 TEST(WriteWordGame, NewBlinksOnlyWhenTheRecordWasBeaten) {
