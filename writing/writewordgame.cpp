@@ -159,7 +159,7 @@ void WriteWordGame::destroyScene(engine::OldSceneEvent&) {
   SafeRemove(background_);
   SafeRemove(timeUpGroup_);
   resultFrame_.reset(), note_.reset(), background_.reset(), timeUpGroup_.reset(), retryButton_.reset();
-  frameState_.clear(), replayOwn_ = nullptr, lightFinal_ = nullptr;
+  frameState_.clear(), replayOwn_ = nullptr, lightFinal_ = nullptr, showDrawing_ = nullptr;
   if (rankConsole_) rankConsole_->kill();
   rankConsole_.reset();
   SafeRemove(voiceButton_), SafeRemove(rotateButton_);
@@ -243,6 +243,20 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
     nextLetter(true);
     prepareWordInstruments(text, spriteId, pronoun);
   } else {
+    // The letter's rank console first: the board restarts it after saving.
+    if (!freeWrite_ && Global().newRankConsole && index_ < static_cast<int>(letters_.size())) {
+      RankConsoleRequest rq;
+      rq.letterId = CodeFromUTF8(letters_[static_cast<std::size_t>(index_)]).value_or(0);
+      std::weak_ptr<bool> alive = alive_;
+      // A tapped ranker's drawing in the frame at once; the own one while
+      // offline is the latest attempt.
+      rq.onLoadLetterComplete = [this, alive](const RankerDrawing& d) {
+        if (alive.expired() || !showDrawing_) return;
+        if (d.offline) return showDrawing_(lastResult_.data, lastResult_.accurate, "000000");
+        showDrawing_(d.drawPoints, static_cast<int>(d.accurate), d.color);
+      };
+      rankConsole_ = Global().newRankConsole(rq);
+    }
     nextLetter(false);
     // The voice button says the letter again; the rotate button turns the board.
     const ui::VisibleRect vis = ui::VisibleArea();
@@ -253,11 +267,6 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
                               });
     rotateButton_ = textButton(v, "rotateButton", tx("หมุน", "Turn"), vis.left + 10 + 55, vis.bottom - 10 - 25, 110,
                                engine::Color{0.2, 0.25, 0.35, 1}, [this] { rotate(); });
-    if (!freeWrite_ && Global().newRankConsole) {
-      RankConsoleRequest rq;
-      rq.letterId = letterId_;
-      rankConsole_ = Global().newRankConsole(rq);
-    }
   }
 }
 
@@ -641,7 +650,8 @@ void WriteWordGame::onLetterComplete(const WriteResult& r) {
 
 void WriteWordGame::replayInFrame(const std::string& data, int accurate, double x, double y,
                                   const std::shared_ptr<engine::Text>& caption,
-                                  const std::vector<std::shared_ptr<engine::Circle>>& stars, bool wordEnd) {
+                                  const std::vector<std::shared_ptr<engine::Circle>>& stars, bool wordEnd,
+                                  const std::string& colour, bool skip) {
   const std::string prefix = tx("ความแม่นยำ ", "Accuracy ");
   auto light = [stars](int n) {
     for (std::size_t i = 0; i < stars.size(); ++i)
@@ -672,7 +682,7 @@ void WriteWordGame::replayInFrame(const std::string& data, int accurate, double 
   canvas->setPosition(x, y);
   drawsmooth::AnimateOptions o;
   o.linePoints = strokes;
-  o.lineColor = "2f6fb3";
+  o.lineColor = colour;
   o.lineWidth = 5;
   o.canvas = canvas;
   o.limitHeight = 140;
@@ -692,7 +702,17 @@ void WriteWordGame::replayInFrame(const std::string& data, int accurate, double 
     light(final);
     if (!alive.expired()) enterSounding();
   };
+  if (skip) {
+    o.onDrawing = nullptr;
+    o.onComplete = nullptr;
+  }
   drawsmooth::animateDrawing(o);
+  if (skip) {
+    drawsmooth::skipAnimateDrawing(true);
+    if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+    light(final);
+    caption->setText(prefix + std::to_string(accurate) + "%");
+  }
 }
 
 void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
@@ -759,6 +779,16 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
   replayOwn_ = [this, r, x = W / 2, y = py + 138, acc, starDots, wordEnd] {
     replayInFrame(r.data, r.accurate, x, y, acc, starDots, wordEnd);
   };
+  // A drawing from the rank console (or the child's own again), at once.
+  showDrawing_ = [this, x = W / 2, y = py + 138, acc, starDots](const std::string& data, int accurate,
+                                                               const std::string& colour) {
+    std::vector<engine::DisplayObjectPtr> old;
+    for (auto& c : resultFrame_->children())
+      if (c->name == "drawCanvas") old.push_back(c);
+    for (auto& c : old) c->removeSelf();
+    drawsmooth::skipAnimateDrawing(true);
+    replayInFrame(data, accurate, x, y, acc, starDots, false, colour, true);
+  };
   replayOwn_();
   // The row of buttons at the frame's foot: retry (a letter), OK, share
   // (a letter, when sharing is installed), spread evenly.
@@ -780,9 +810,11 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
                    SafeRemove(resultFrame_);
                    resultFrame_.reset();
                    frameState_.clear();
-                   if (!isWordWriting_ && hasNextLetter()) {
-                     nextLetter(false);
-                     startLetter();
+                   // The next letter of a list (or the first again with
+                   // loopWrite) rebuilds the scene at it; else the way out.
+                   if (!isWordWriting_ && (hasNextLetter() || truthy(*params_, "loopWrite"))) {
+                     (*params_)["letterIndex"] = hasNextLetter() ? index_ + 1 : 1;
+                     onResetScene();
                    } else {
                      onReturn();
                    }
@@ -832,6 +864,7 @@ void WriteWordGame::enterSounding() {
 void WriteWordGame::enterWaiting() {
   if (frameState_ != "sounding" || !resultFrame_) return;
   frameState_ = "waiting";
+  if (rankConsole_) rankConsole_->showAndStart(500);
   for (auto& c : resultFrame_->children())
     if (c->name == "retryLetterButton" || c->name == "okButton" || c->name == "shareButton") {
       c->setVisible(true);
@@ -1147,7 +1180,10 @@ void WriteWordGame::onShareButton() {
   if (!resultFrame_ || !Global().newShareSession || !resultFrame_->isVisible()) return;
   // The child's own drawing, whole, before anything else.
   drawsmooth::skipAnimateDrawing();
-  if (rankConsole_) rankConsole_->cancel();
+  if (rankConsole_) {
+    rankConsole_->cancel();
+    if (showDrawing_) showDrawing_(lastResult_.data, lastResult_.accurate, "000000");
+  }
   if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
   const auto rec = vutils::loadLetter(letterId_);
   const bool alreadyShared = !rec || rec->isShared.value_or(false);

@@ -118,9 +118,11 @@ class WriteWordGame : public engine::OldScene {
   void showResultFrame(const WriteResult& r, bool wordEnd);
   // The child's drawing replayed in the result frame, the accuracy counting
   // up in the caption and the stars lighting as it goes.
+  // skip: drawn at once, without the count or sound (another player's drawing).
   void replayInFrame(const std::string& data, int accurate, double x, double y,
                      const std::shared_ptr<engine::Text>& caption,
-                     const std::vector<std::shared_ptr<engine::Circle>>& stars, bool wordEnd);
+                     const std::vector<std::shared_ptr<engine::Circle>>& stars, bool wordEnd,
+                     const std::string& colour = "2f6fb3", bool skip = false);
   void skipLetter();
   // Word mode: the instruments, the entry through the word card, the next
   // character sliding in, and the end of the word with its replay.
@@ -169,6 +171,7 @@ class WriteWordGame : public engine::OldScene {
   std::string frameState_;
   int frameStars_ = 0;
   std::function<void()> replayOwn_, lightFinal_;
+  std::function<void(const std::string& data, int accurate, const std::string& colour)> showDrawing_;
   std::shared_ptr<engine::DisplayObject> rotateButton_, voiceButton_;
   // Per marker: its outline ring and its arrow face.
   std::vector<std::shared_ptr<engine::DisplayObject>> outlines_, arrows_;

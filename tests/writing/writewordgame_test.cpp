@@ -240,6 +240,45 @@ TEST(WriteWordGame, TheResultFrameDrawsThenSoundsThenWaitsAndTapsHurryIt) {
   }
 }
 
+TEST(WriteWordGame, TheRankConsoleRestartsAfterTheSaveShowsWhenWaitingAndLendsItsDrawings) {
+  struct Console : RankConsoleHandle {
+    std::vector<bool> starts;
+    int shows = 0, cancels = 0, kills = 0;
+    void start(bool silent) override { starts.push_back(silent); }
+    void showAndStart(double) override { ++shows; }
+    void cancel() override { ++cancels; }
+    void kill() override { ++kills; }
+  };
+  Game game;
+  auto console = std::make_shared<Console>();
+  RankConsoleRequest request;
+  Global().newRankConsole = [&](const RankConsoleRequest& rq) {
+    request = rq;
+    return console;
+  };
+  auto& g = game.go({{"text", "ก"}});
+  EXPECT_EQ(request.letterId, 3585);
+  EXPECT_EQ(request.mode, "global");
+  game.h.advance(400);
+  game.trace(g, game.letter(3585));
+  game.h.advance(400);
+  EXPECT_EQ(console->starts, std::vector<bool>{true});  // after the save, silently
+  game.h.advance(5000);
+  ASSERT_EQ(g.frameState(), "waiting");
+  EXPECT_EQ(console->shows, 1);
+  auto* caption = game.h.find<engine::Text>("accuracy");
+  ASSERT_TRUE(caption);
+  // Another player's drawing, drawn at once with its own accuracy and stars.
+  request.onLoadLetterComplete(RankerDrawing{.drawPoints = "10,10;50,60;90,10|", .color = "ff0000", .accurate = 45});
+  EXPECT_NE(caption->text().find("45%"), std::string::npos);
+  EXPECT_TRUE(game.h.find("drawCanvas"));
+  // The own one while offline: the latest attempt.
+  request.onLoadLetterComplete(RankerDrawing{.offline = true});
+  EXPECT_NE(caption->text().find(std::to_string(g.board()->result().accurate) + "%"), std::string::npos);
+  g.onReturn();
+  EXPECT_EQ(console->kills, 1);
+}
+
 TEST(WriteWordGame, NewBlinksOnlyWhenTheRecordWasBeaten) {
   Game game;
   LetterRecord best = vutils::createDefaultLetterData(3585);
