@@ -590,7 +590,7 @@ void WriteWordGame::startLetter() {
   // The letter's name first; the guide 300 ms after it.
   say(letterStr_, [this] {
     kit().performWithDelay(300, [this] {
-      if (board_) board_->start();
+      startBoard();
     });
   });
 }
@@ -977,6 +977,59 @@ void WriteWordGame::removeWordInstruments() {
   strip_.reset(), watch_.reset(), wordCard_.reset(), percent_.reset(), skip_.reset(), stars_.reset();
 }
 
+void WriteWordGame::startBoard() {
+  if (!board_) return;
+  if (freeWrite_) return animateCheckPoints2([this] {
+      if (board_) board_->start();
+    });
+  board_->start();
+}
+
+void WriteWordGame::animateCheckPoints2(std::function<void()> then) {
+  // The whole letter shown stroke by stroke: each pen, then its checkpoints
+  // popping in 300 ms apart, each fading (over 600 ms, after 150 ms) as the
+  // next comes, the pen fading after its first; then the board starts.
+  struct Step {
+    int pen;
+    std::optional<int> marker;  // none: the pen shows
+  };
+  auto steps = std::make_shared<std::vector<Step>>();
+  const LetterModel& m = board_->model();
+  for (std::size_t p = 0; p < m.pens.size(); ++p) {
+    steps->push_back({static_cast<int>(p), std::nullopt});
+    for (int i : m.pens[p].checkPoints) steps->push_back({static_cast<int>(p), i});
+  }
+  auto at = std::make_shared<std::size_t>(0);
+  revealTicker_ = kit().performWithDelay(
+      300,
+      [this, steps, at, then] {
+        if (!board_ || *at >= steps->size()) return;
+        const Step st = (*steps)[(*at)++];
+        auto& pen = board_->pens()[static_cast<std::size_t>(st.pen)];
+        auto fade = [](const std::shared_ptr<engine::DisplayObject>& o, double delay) {
+          if (o) kit().to(o, engine::TweenParams{}.alpha(0).withDelay(delay).withTime(600));
+        };
+        if (!st.marker) {
+          pen->setAlpha(1);
+        } else {
+          const Marker& mk = board_->model().markers[static_cast<std::size_t>(*st.marker)];
+          if (mk.last) fade(board_->markerDots()[static_cast<std::size_t>(*mk.last)], 150);
+          if (board_->model().pens[static_cast<std::size_t>(st.pen)].firstCheckPoint == st.marker) fade(pen, 300);
+          if (auto& dot = board_->markerDots()[static_cast<std::size_t>(*st.marker)]) {
+            dot->setAlpha(1);
+            dot->setXScale(0.1), dot->setYScale(0.1);
+            kit().to(dot, engine::TweenParams{}.xScale(1).yScale(1).withTime(300));
+          }
+          ++revealed_;
+        }
+        if (*at < steps->size()) return;
+        kit().cancel(revealTicker_);
+        if (st.marker) fade(board_->markerDots()[static_cast<std::size_t>(*st.marker)], 450);
+        kit().performWithDelay(800 + 600, [then] { SafeExecute(then); });
+      },
+      0);
+}
+
 void WriteWordGame::say(const std::string& ch, std::function<void()> then) {
   const std::uint64_t token = ++speechToken_;
   auto done = std::make_shared<bool>(false);
@@ -1035,7 +1088,7 @@ void WriteWordGame::slideInBoard(std::function<void()> then) {
                              .then([this, then] {
                                kit().performWithDelay(300, [this, then] {
                                  if (!board_) return;
-                                 board_->start();
+                                 startBoard();
                                  if (strip_) strip_->animate();
                                  SafeExecute(then);
                                });

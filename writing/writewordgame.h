@@ -109,6 +109,8 @@ class WriteWordGame : public engine::OldScene {
   const std::string& frameState() const { return frameState_; }
   // Outline flashes since the board was built (each marker of a run once).
   int outlineFlashes() const { return outlineFlashes_; }
+  // Checkpoints the free-write reveal has shown.
+  int revealed() const { return revealed_; }
 
  private:
   void buildBoard(const LetterData& data, long code, bool noFit);
@@ -138,6 +140,9 @@ class WriteWordGame : public engine::OldScene {
   void say(const std::string& ch, std::function<void()> then);
   void buildSharePicture();
   void decorateMarkers();
+  // Starts the board: in free writing after the reveal of the whole letter.
+  void startBoard();
+  void animateCheckPoints2(std::function<void()> then);
   void tapFrame();
   void enterSounding();
   void enterWaiting();
@@ -177,6 +182,8 @@ class WriteWordGame : public engine::OldScene {
   std::vector<std::shared_ptr<engine::DisplayObject>> outlines_, arrows_;
   engine::Handle outlineTimer_, outlineTicker_, swapTimer_;
   int outlineFlashes_ = 0;
+  engine::Handle revealTicker_;
+  int revealed_ = 0;
   bool vertical_ = false, isBusy_ = false;
   std::shared_ptr<void> pinch_;
   std::uint64_t speechToken_ = 0;

@@ -497,6 +497,26 @@ TEST(WriteWordGame, AHyphenIsPassedOverAndAWordEndingInOneEndsBeforeIt) {
   }
 }
 
+TEST(WriteWordGame, FreeWritingRevealsTheLetterFirstAndThenTakesAnyPath) {
+  Game game;
+  auto& g = game.go({{"text", "ก"}, {"freeWrite", 1}});
+  const int markers = static_cast<int>(g.board()->model().markers.size());
+  const int pens = static_cast<int>(g.board()->model().pens.size());
+  game.h.advance(400);
+  EXPECT_FALSE(g.board()->model().pens[0].enabled);  // the reveal first
+  game.h.advance(300.0 * (markers + pens) + 100);
+  EXPECT_EQ(g.revealed(), markers);
+  EXPECT_FALSE(g.board()->model().pens[0].enabled);
+  game.h.advance(1500);
+  EXPECT_TRUE(g.board()->model().pens[0].enabled);
+  EXPECT_GT(g.board()->pens()[0]->alpha(), 0);
+  // Free writing: no error even far off the path.
+  game.trace(g, game.letter(3585), 100000, 30);
+  EXPECT_EQ(g.board()->rules().errors(), 0);
+  g.onReturn();
+  EXPECT_EQ(game.back.scene, "trainscene");
+}
+
 TEST(WriteWordGame, LeavingAtOnceGivesNoGains) {
   Game game;
   auto& g = game.go({{"text", "ก"}});
