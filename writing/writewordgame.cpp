@@ -25,6 +25,7 @@
 #include "thai/thairender.h"
 #include "ui/game_ui.h"
 #include "ui/result_panels.h"
+#include "ui/vimagedialog.h"
 #include "ui/vparentgate.h"
 #include "writing/drawsmooth.h"
 
@@ -1066,8 +1067,30 @@ void WriteWordGame::enterWord() {
       });
     });
   };
-  if (wordCard_) wordCard_->play(afterCard);
-  else afterCard();
+  auto playCard = [this, afterCard] {
+    if (wordCard_) wordCard_->play(afterCard);
+    else afterCard();
+  };
+  // The word mini-game explains itself the first time; the card waits.
+  const auto* p = params_.get();
+  if (p && p->contains("minigameId") && (*p)["minigameId"].is_number()) {
+    const int id = (*p)["minigameId"].get<int>();
+    const auto rec = vutils::loadMinigame(id);
+    if (!rec || !rec->isInstructionShowed) return showInstruction(id, playCard);
+  }
+  playCard();
+}
+
+void WriteWordGame::showInstruction(int gameId, std::function<void()> onClosed) {
+  MinigameRecord rec = vutils::loadMinigame(gameId).value_or(MinigameRecord{});
+  rec.id = gameId;
+  rec.isInstructionShowed = true;
+  vutils::saveMinigame(rec);
+  ui::InstructionDialogOptions o;
+  o.onClosed = std::move(onClosed);
+  auto dialog = ui::game_ui().createMiniGameInstructionDialog(gameId, o);
+  if (dialog) dialog->show();
+  else SafeExecute(o.onClosed);
 }
 
 void WriteWordGame::slideInBoard(std::function<void()> then) {

@@ -130,6 +130,8 @@ class WriteWordGame : public engine::OldScene {
   // character sliding in, and the end of the word with its replay.
   void prepareWordInstruments(const std::string& text, std::optional<long> spriteId, const std::string& pronoun);
   void enterWord();
+  // Marks the game's instruction as shown (its record) and shows it.
+  void showInstruction(int gameId, std::function<void()> onClosed);
   void slideInBoard(std::function<void()> then);
   void onWordLetterComplete(const WriteResult& r);
   void endOfWord();

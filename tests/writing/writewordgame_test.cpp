@@ -19,6 +19,7 @@
 #include "modules/safe.h"
 #include "modules/vutils.h"
 #include "tests/writing/golden.h"
+#include "ui/vimagedialog.h"
 #include "ui/vparentgate.h"
 #include "writing/tracing_rules.h"
 
@@ -515,6 +516,27 @@ TEST(WriteWordGame, FreeWritingRevealsTheLetterFirstAndThenTakesAnyPath) {
   EXPECT_EQ(g.board()->rules().errors(), 0);
   g.onReturn();
   EXPECT_EQ(game.back.scene, "trainscene");
+}
+
+TEST(WriteWordGame, TheWordMiniGameExplainsItselfTheFirstTimeOnly) {
+  Game game;
+  for (int visit = 1; visit <= 2; ++visit) {
+    auto& g = game.go({{"text", "กข"}, {"minigameId", 8}});
+    game.h.advance(kWordStartMs);
+    auto* dialog = game.h.find<ui::ImageDialog>("instructionDialog");
+    if (visit == 1) {
+      ASSERT_TRUE(dialog);
+      EXPECT_TRUE(vutils::loadMinigame(8)->isInstructionShowed);
+      EXPECT_FALSE(g.letterGroup()->isVisible());  // the card waits for the dialog
+      dialog->onClosed();
+      game.h.advance(kWordStartMs);
+    } else {
+      EXPECT_FALSE(dialog && dialog->isVisible());
+    }
+    EXPECT_TRUE(g.letterGroup()->isVisible()) << visit;
+    if (dialog) dialog->remove();
+    game.sb->purgeScene(WriteWordGame::NAME);
+  }
 }
 
 TEST(WriteWordGame, LeavingAtOnceGivesNoGains) {
