@@ -234,6 +234,7 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   wordAccuracies_.clear();
   wordStrokeTexts_.clear();
   wordStars_ = 0;
+  wordTimeMs_.reset();
   Global().homeButtonOnRelease = [this] { onReturn(); };
   Global().onDeviceBackBtn = [this] { onReturn(); };
   isTimeOuted_ = false;
@@ -775,6 +776,15 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
       kit().to(isNew, blink);
     }
   }
+  // The word's speed panel, where a letter shows its score.
+  if (wordEnd && wordTimeMs_ && !freeWrite_) {
+    auto speed = ui::game_ui().createTimeResultGroup();
+    speed->name = "timeResultGroup";
+    speed->setSpeed(*wordTimeMs_);
+    resultFrame_->insert(speed);
+    speed->setXScale(0.925), speed->setYScale(0.925);
+    speed->setPosition(W / 2, py + 230 + dy);  // centred, between the accuracy and the OK button
+  }
   // The board gives way to the frame.
   if (letterGroup_) kit().to(letterGroup_, engine::TweenParams{}.alpha(0).withTime(300));
   replayOwn_ = [this, r, x = W / 2, y = py + 138, acc, starDots, wordEnd] {
@@ -1158,6 +1168,8 @@ void WriteWordGame::endOfWord() {
   const ui::VisibleRect vis = ui::VisibleArea();
   for (engine::DisplayObject* o : {static_cast<engine::DisplayObject*>(strip_.get()), static_cast<engine::DisplayObject*>(watch_.get())})
     if (o) kit().to(o->ptr(), engine::TweenParams{}.x(vis.right + o->contentWidth()).withTime(300));
+  // The word's time: from the first letter's guide to here.
+  if (watch_ && watch_->countDown) wordTimeMs_ = watch_->countDown->getElapsed();
   // Strokes for every character of the word, none for one not written.
   wordStrokeTexts_.resize(letters_.size(), "");
   const double average = mean(wordAccuracies_);

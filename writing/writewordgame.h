@@ -164,6 +164,7 @@ class WriteWordGame : public engine::OldScene {
   std::vector<double> wordAccuracies_;
   std::vector<std::string> wordStrokeTexts_;
   int wordStars_ = 0;
+  std::optional<double> wordTimeMs_;  // the word clock at the end of the word
   std::shared_ptr<wordprogress::WordProgress> strip_;
   std::shared_ptr<ui::GameWatch> watch_;
   std::shared_ptr<ui::ThreeStars> stars_;

@@ -597,6 +597,12 @@ TEST(WriteWordGamePictures, AWordMidTraceAndItsReplayOnEveryDevice) {
     for (int i = 0; i < 40 && !g.skipButton()->isVisible(); ++i) game.h.advance(50);
     game.h.advance(700);  // the skip button grown in, the replay under way
     EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-replay-" + tag + ".png")) << tag;
+    auto c = g.skipButton()->localToContent(0, 0);
+    game.h.tap(c.x, c.y);
+    game.h.advance(2500);  // the word's result frame, with its speed
+    ASSERT_TRUE(g.resultFrame()) << tag;
+    EXPECT_TRUE(game.h.find("timeResultGroup")) << tag;
+    EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-result-" + tag + ".png")) << tag;
   });
 }
 
