@@ -785,6 +785,30 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
     speed->setXScale(0.925), speed->setYScale(0.925);
     speed->setPosition(W / 2, py + 230 + dy);  // centred, between the accuracy and the OK button
   }
+  // The word written, in black, where a letter's drawing replays: the
+  // card's word with the child's strokes and its glyphs hidden ("-" kept).
+  if (wordEnd && wordCard_ && wordCard_->word && !wordStrokeTexts_.empty()) {
+    auto word = wordCard_->word;
+    word->removeSelf();
+    resultFrame_->insert(word);
+    word->setVisible(true), word->setAlpha(1);
+    word->setXScale(1), word->setYScale(1);
+    word->setPosition(0, 0);
+    word->clearDrawLine();
+    thairender::WordLinesOptions lo;
+    lo.lineColor = "000000";
+    word->linesRender(lo);
+    word->setTextColor("000000");
+    thairender::TextAlphaOptions ta;
+    ta.ignore = 45;
+    word->setTextAlpha(0, ta);
+    const engine::Bounds b = word->contentBounds();
+    const double ww = std::max(1.0, b.xMax - b.xMin), wh = std::max(1.0, b.yMax - b.yMin);
+    const double k = std::min((pw - 40) / ww, 150 / wh);
+    word->setXScale(k), word->setYScale(k);
+    word->setPosition(W / 2 - (b.xMin + ww / 2) * k, py + 138 - (b.yMin + wh / 2) * k);
+    word->name = "wordInFrame";
+  }
   // The board gives way to the frame.
   if (letterGroup_) kit().to(letterGroup_, engine::TweenParams{}.alpha(0).withTime(300));
   replayOwn_ = [this, r, x = W / 2, y = py + 138, acc, starDots, wordEnd] {
