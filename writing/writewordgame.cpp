@@ -1066,6 +1066,15 @@ void WriteWordGame::animateCheckPoints2(std::function<void()> then) {
 }
 
 void WriteWordGame::say(const std::string& ch, std::function<void()> then) {
+  speakThen(
+      [ch](std::function<void()> end) {
+        if (auto& sp = Global().speech) sp->sayLetter(ch, end, false);
+        else engine::rt().post(end);
+      },
+      std::move(then));
+}
+
+void WriteWordGame::speakThen(std::function<void(std::function<void()> end)> speak, std::function<void()> then) {
   const std::uint64_t token = ++speechToken_;
   auto done = std::make_shared<bool>(false);
   std::weak_ptr<bool> alive = alive_;
@@ -1074,10 +1083,9 @@ void WriteWordGame::say(const std::string& ch, std::function<void()> then) {
     *done = true;
     SafeExecute(then);
   };
-  // A name without a clip reports no end: the game goes on all the same.
+  // Speech without a clip reports no end: the game goes on all the same.
   kit().performWithDelay(SPEECH_WAIT_MS, once);
-  if (auto& sp = Global().speech) sp->sayLetter(ch, once, false);
-  else engine::rt().post(once);
+  speak(once);
 }
 
 void WriteWordGame::enterWord() {
@@ -1223,16 +1231,25 @@ void WriteWordGame::replayWord(double average) {
       percent_->setXScale(1), percent_->setYScale(1);
       popIn(percent_);
     }
-    kit().performWithDelay(1000, [this, average] {
-      WriteResult w;
-      w.accurate = static_cast<int>(std::floor(average));
-      if (percent_) percent_->setVisible(false);
-      if (stars_) stars_->setVisible(false);
-      if (wordCard_) wordCard_->setVisible(false);
-      if (strip_) strip_->setVisible(false);
-      if (watch_) watch_->setVisible(false);
-      showResultFrame(w, true);
-    });
+    auto toFrame = [this, average] {
+      kit().performWithDelay(1000, [this, average] {
+        WriteResult w;
+        w.accurate = static_cast<int>(std::floor(average));
+        if (percent_) percent_->setVisible(false);
+        if (stars_) stars_->setVisible(false);
+        if (wordCard_) wordCard_->setVisible(false);
+        if (strip_) strip_->setVisible(false);
+        if (watch_) watch_->setVisible(false);
+        showResultFrame(w, true);
+      });
+    };
+    // A word of the word list is said whole before its frame (at most
+    // SPEECH_WAIT_MS when its clip reports no end); a typed word is not.
+    const bool listed = params_ && params_->contains("textData") && (*params_)["textData"].is_object() &&
+                        (*params_)["textData"].contains("id") && Global().speech;
+    if (!listed) return toFrame();
+    speakThen([text = textOf(*params_, "text")](std::function<void()> end) { Global().speech->sayWord(text, end, false); },
+              toFrame);
   };
   auto* word = wordCard_ ? wordCard_->word.get() : nullptr;
   if (!word || freeWrite_ || wordAccuracies_.empty()) return finish();

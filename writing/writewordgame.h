@@ -140,6 +140,8 @@ class WriteWordGame : public engine::OldScene {
   void removeWordInstruments();
   // The letter's name said; then once, on the speech's end or after SPEECH_WAIT_MS.
   void say(const std::string& ch, std::function<void()> then);
+  // speak(end) starts the speech; then runs once, at its end or after SPEECH_WAIT_MS.
+  void speakThen(std::function<void(std::function<void()> end)> speak, std::function<void()> then);
   void buildSharePicture();
   void decorateMarkers();
   // Starts the board: in free writing after the reveal of the whole letter.

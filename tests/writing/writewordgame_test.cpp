@@ -325,7 +325,11 @@ struct FakeSpeech : SpeechService {
     if (!silent && done) engine::rt().post(done);
   }
   void sayVowel(const std::variant<int, std::string>&, std::function<void()>, bool) override {}
-  void sayWord(const std::string&, std::function<void()>, bool) override {}
+  std::vector<std::string> words;
+  void sayWord(const std::string& w, std::function<void()> done, bool) override {
+    words.push_back(w);
+    if (!silent && done) engine::rt().post(done);
+  }
   void pronounceLetter(const std::string&, std::function<void()>) override {}
   bool isSpeaking() const override { return false; }
 };
@@ -334,7 +338,8 @@ TEST(WriteWordGame, AWordIsPresentedTracedAndReplayedWithItsInstruments) {
   Game game;
   auto speech = std::make_shared<FakeSpeech>();
   Global().speech = speech;
-  auto& g = game.go({{"text", "กข"}});
+  // A word of the word list (it has an id): said whole at the end.
+  auto& g = game.go({{"text", "กข"}, {"textData", {{"text", "กข"}, {"id", 1}}}});
   ASSERT_TRUE(g.isWordWriting());
   // The card presents the word; the strip shows it whole; the rest waits.
   ASSERT_TRUE(g.wordProgress() && g.wordWatch() && g.threeStars() && g.wordPercentTxt() && g.skipButton());
@@ -380,6 +385,7 @@ TEST(WriteWordGame, AWordIsPresentedTracedAndReplayedWithItsInstruments) {
   EXPECT_EQ(g.wordStars(), GetStarNums((g.wordAccuracies()[0] + g.wordAccuracies()[1]) / 2));
   game.h.advance(1100);
   ASSERT_TRUE(g.resultFrame());
+  EXPECT_EQ(speech->words, std::vector<std::string>{"กข"});
   g.onReturn();
   EXPECT_EQ(game.back.scene, "minigame-scene");
   EXPECT_EQ(game.back.params["previousStars"], g.wordStars());
