@@ -6,6 +6,14 @@
 // word by its average accuracy. Free writing runs the same rules without
 // error tests or saving.
 //
+// The board: checkpoint markers with number and arrow faces (the settings'
+// displayMode: numbers, arrows, or both in turn), the guide popping each run
+// in and flashing its outlines from 5 s after it stops, a rotate button that
+// turns the board a quarter about its centre, a voice button, and two-finger
+// zoom. A letter's result frame goes through its stages "drawing" (the
+// child's drawing replayed, the percentage counting up), "sounding" (the
+// result sound) and "waiting" (retry, OK, share); a tap hurries each stage.
+//
 // A character without stroke data is not traced: a note tells the child so
 // and the game goes on with the next character (or ends).
 //
@@ -26,8 +34,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
