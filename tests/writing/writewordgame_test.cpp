@@ -545,6 +545,16 @@ TEST(WriteWordGame, TheWordMiniGameExplainsItselfTheFirstTimeOnly) {
   }
 }
 
+TEST(WriteWordGame, WithoutATextARandomWordOfTheListIsWrittenAndARetryKeepsIt) {
+  Game game;
+  auto& g = game.go(nlohmann::json::object());
+  EXPECT_TRUE(g.isWordWriting());
+  ASSERT_FALSE(g.letters().empty());
+  const auto letters = g.letters();
+  g.onResetScene();  // a retry: the same word
+  EXPECT_EQ(g.letters(), letters);
+}
+
 TEST(WriteWordGame, LeavingAtOnceGivesNoGains) {
   Game game;
   auto& g = game.go({{"text", "ก"}});
