@@ -6,7 +6,8 @@
 //     point), averaged over tracing the whole letter.
 //   BM_GameDragFrame: one whole frame of the board at 768 x 1024 with a pen
 //     move in it (touch, rules, live ink, the software renderer). Target:
-//     under 4 ms.
+//     under 4 ms. Every point the pen records is in the ink by the end of
+//     its own frame (touch to ink in the same frame), or the benchmark fails.
 //
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-rel --target writing_game_bench && build-rel/bench/writing_game_bench
@@ -85,12 +86,18 @@ void BM_GameDragFrame(benchmark::State& state) {
     auto at = [&](std::size_t i) { return letter->localToContent(path[i].x, path[i].y); };
     rt.input().touch(TouchPhase::Began, at(0).x, at(0).y);
     rt.advance(rt.frameMs());
+    // Touch to ink in the same frame: at the end of each frame with a move,
+    // every point the pen has recorded is in the live ink.
+    bool inkLate = false;
+    const auto& pen = board->pens()[0];
     auto t0 = std::chrono::steady_clock::now();
     for (std::size_t i = 1; i < path.size(); ++i) {
       rt.input().touch(TouchPhase::Moved, at(i).x, at(i).y);
       rt.advance(rt.frameMs());
+      if (pen->points.size() > 2 && (!pen->line || pen->line->numPoints() != pen->points.size())) inkLate = true;
     }
     auto t1 = std::chrono::steady_clock::now();
+    if (inkLate) state.SkipWithError("a move reached the ink a frame late");
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count() / static_cast<double>(path.size() - 1));
     if (board->rules().errors() != 0 || board->model().pens[0].nextCheckPoint)
       state.SkipWithError("the stroke was not traced");

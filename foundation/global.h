@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/display/geometry.h"
+#include "engine/scene/scene_params.h"
 #include "foundation/records.h"
 
 namespace engine {
@@ -247,22 +248,55 @@ struct DrawingReplayRequest {
   std::function<void(const DrawingProgress&)> onDrawing{}, onComplete{};
 };
 
-// The sharing flow that posts a capture of the screen as a photo (the
-// social subsystem installs it as Global().newShareSession). It calls onShow
-// as its dialogs show, onBeforeCapture just before it saves the whole screen
-// to fileName in the documents directory, onAfterCapture once saved,
-// onPostSuccess once posted, onCancel for a cancelled login and onClose
-// when its dialog closes. Unset: nothing is shared and nothing is called.
+// --- what the writing game asks of online play and sharing --------------
+
+// The per-letter ranking strip of online play (rankconsole). Every
+// operation does nothing by default.
+class RankConsoleHandle {
+ public:
+  virtual ~RankConsoleHandle() = default;
+  // Reloads the letter's rankings; silent: without the loading blink and entry animation.
+  virtual void start(bool silent) {}
+  // Grows or fades the strip in over ms, then starts it.
+  virtual void showAndStart(double ms) {}
+  // Releases the focused entry; a pending load of another player's drawing is ignored.
+  virtual void cancel() {}
+  virtual void hideBg() {}
+  // Stops it for good: later replies are ignored.
+  virtual void kill() {}
+  // The strip on the screen; null: nothing to place.
+  virtual std::shared_ptr<engine::DisplayObject> view() { return nullptr; }
+  // Set: the new-record badge blinks after the entries show.
+  bool isNewRecord = false;
+};
+// A tapped ranker's drawing (or the own one while offline).
+struct RankerDrawing {
+  std::string drawPoints{}, color = "000000", id{};
+  double speed = 0, accurate = 0;
+  bool offline = false;
+};
+struct RankConsoleRequest {
+  long letterId = 0;
+  std::string mode = "global";
+  std::function<void(const RankerDrawing&)> onLoadLetterComplete{};
+  std::function<void()> onLoadLetter{};
+};
+
+// The sharing flow's session (social sharing's newSession). The flow logs
+// in, asks for the message, calls onBeforeCapture, captures the whole screen
+// to fileName in the documents directory, calls onAfterCapture, posts the
+// photo and calls onPostSuccess; onClose when its last dialog closes,
+// onCancel when the login is cancelled; onShow when it starts and when its
+// message dialog shows.
+struct ShareCaptureEvent {
+  std::string facebookId{}, facebookName{}, msg{};
+};
 struct ShareSessionRequest {
-  std::string fileName{};
-  bool enableShadow = false;
-  bool showNoBonus = false;           // open with the notice that no reward follows
-  bool coinBonusAfterPosted = false;  // the confirmation names the reward
+  std::function<void()> onShow{}, onAfterCapture{}, onPostSuccess{}, onClose{}, onCancel{};
+  std::function<void(const ShareCaptureEvent&)> onBeforeCapture{};
+  bool enableShadow = true, showNoBonus = false, coinBonusAfterPosted = false;
+  std::string fileName{};  // the capture, in the documents directory
   std::shared_ptr<engine::DisplayObject> filmRect{};
-  std::function<void()> onShow{};
-  std::function<void(const std::string& facebookId, const std::string& facebookName, const std::string& msg)>
-      onBeforeCapture{};
-  std::function<void()> onAfterCapture{}, onPostSuccess{}, onCancel{}, onClose{};
 };
 
 // What the word-writing minigame hands to the writing game ("writewordgame").
@@ -400,6 +434,24 @@ struct GlobalState {
   std::function<void(int gameId)> postMinigameResult;
   // Removes the music's track-name notice. Unset: nothing.
   std::function<void()> removeTrackNameDisplay;
+  // --- the writing game's services (game entry, online play, sharing) -----
+  // The player's global position (RefreshPlayerRank); none until fetched.
+  std::optional<double> currentRank;
+  // The writing game's ways out (ReturnToMap and the other targets): the
+  // scene, its effect, the time in ms and the parameters handed over.
+  // Unset: the older scene manager's gotoScene when the scene is registered.
+  std::function<void(const std::string& scene, const std::string& effect, double timeMs,
+                     const engine::SceneParams& params)>
+      writeGameReturn;
+  // The app server's saveWriting: posts the LetterRecord of player.writingId;
+  // onDone(ok, the reply's message). Save: sends the player record;
+  // onDone(ok). RefreshPlayerRank: fetches currentRank. Unset: a request
+  // fails at once (nothing is sent).
+  std::function<void(std::function<void(bool ok, const std::string& message)>)> saveWriting;
+  std::function<void(std::function<void(bool ok)>)> savePlayer;
+  std::function<void()> refreshPlayerRank;
+  // Makes the letter's ranking strip. Unset: the writing game has none.
+  std::function<std::shared_ptr<RankConsoleHandle>(const RankConsoleRequest&)> newRankConsole;
 };
 
 GlobalState& Global();

@@ -72,14 +72,14 @@ namespace {
 // menu by the minigame return protocol: the menu is loaded and its wheel made
 // ready before the change when the word earned stars.
 void installWritingReturn() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  auto& hook = writegame::writeGameReturn();
+  auto& hook = Global().writeGameReturn;
   hook = [previous = hook](const std::string& scene, const std::string& effect, double timeMs,
-                           const nlohmann::json& params) {
+                           const engine::SceneParams& p) {
+    const nlohmann::json& params = engine::paramsOf(p);
     if (scene != "minigame-scene" || !params.is_object()) {
-      if (previous) previous(scene, effect, timeMs, params);
+      if (previous) return previous(scene, effect, timeMs, p);
+      auto& sb = Global().storyboard;
+      if (sb && sb->hasScene(scene)) sb->gotoScene(scene, effect, timeMs, p);
       return;
     }
     const double stars = params.contains("previousStars") && params["previousStars"].is_number()

@@ -387,7 +387,7 @@ void FreeWriteScene::leave() {
   std::weak_ptr<bool> alive = alive_;
   leaveTimer_ = timers().performWithDelay(33, [alive] {
     if (alive.expired()) return;
-    writegame::writeGameReturn()("selectscene", "fade", 0, nlohmann::json::object());
+    writegame::LeaveWriting("selectscene", "fade", 0, nlohmann::json::object());
   });
 }
 

@@ -163,7 +163,7 @@ void WriteBoard::complete() {
   calculateWriteResult(visit_, result_);
   if (o_.letterMode && !o_.freeWrite) {
     const WriteResult r = result_;
-    saveTimer_ = kit().performWithDelay(300, [this, r] { saveWriting(visit_, r, model_.code); });
+    saveTimer_ = kit().performWithDelay(300, [this, r] { saveWriting(visit_, r, model_.code, o_.rankConsole); });
   }
   if (o_.onWriteComplete) o_.onWriteComplete(result_);
 }

@@ -35,6 +35,8 @@ class WriteBoard {
     // The guide's runs; default: the run's markers show at once.
     std::function<void(const std::vector<int>& run)> guideRun;
     std::function<void()> cancelAllAnimation;
+    // The letter's rank console, restarted after the save; none: nothing.
+    std::weak_ptr<RankConsoleHandle> rankConsole;
   };
 
   static std::unique_ptr<WriteBoard> make(const LetterData& data, Options o, WriteVisit& visit);

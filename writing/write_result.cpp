@@ -10,18 +10,13 @@
 
 namespace writegame {
 
-WriteServices& writeServices() {
-  static WriteServices s;
-  return s;
-}
-
 void calculateWriteResult(WriteVisit& visit, const WriteResult& r) {
   visit.expGain = r.exp;
   visit.writeData = r.data;
   visit.writeTime = r.time;
 }
 
-void saveWriting(WriteVisit& visit, const WriteResult& r, long code) {
+void saveWriting(WriteVisit& visit, const WriteResult& r, long code, std::weak_ptr<RankConsoleHandle> console) {
   LetterRecord rec = vutils::loadLetter(code).value_or(vutils::createDefaultLetterData(code));
   const double oldAccurate = rec.accurate, oldSpeed = rec.speed, oldScore = rec.score;
   visit.previousBestScore = oldScore;
@@ -63,25 +58,27 @@ void saveWriting(WriteVisit& visit, const WriteResult& r, long code) {
   }
   vutils::saveLetter(rec);
 
-  WriteServices& s = writeServices();
-  auto restart = [] {
-    if (writeServices().rankConsoleStart) writeServices().rankConsoleStart(true);
+  // The rank console restarts silently once the app server has answered
+  // (or at once when not connected); a reply after the console is gone
+  // changes nothing.
+  auto restart = [console] {
+    if (auto c = console.lock()) c->start(true);
   };
-  if (s.isConnected && s.isConnected()) {
-    if (s.saveWriting)
-      s.saveWriting([restart](bool ok, const std::string& message) {
-        if (ok && (message == "updated" || message == "added") && writeServices().rankConsoleNewRecord)
-          writeServices().rankConsoleNewRecord();
-        restart();
-      });
-    else restart();
-    if (s.save)
-      s.save([](bool ok) {
-        if (ok && writeServices().refreshPlayerRank) writeServices().refreshPlayerRank();
-      });
-  } else {
+  GlobalState& g = Global();
+  if (!g.isConnected) {
     restart();
+    return;
   }
+  if (g.saveWriting)
+    g.saveWriting([console, restart](bool ok, const std::string& message) {
+      if (auto c = console.lock(); c && ok && (message == "updated" || message == "added")) c->isNewRecord = true;
+      restart();
+    });
+  else restart();
+  if (g.savePlayer)
+    g.savePlayer([](bool ok) {
+      if (ok && Global().refreshPlayerRank) Global().refreshPlayerRank();
+    });
 }
 
 void rewardShare(WriteVisit& visit, long code) {

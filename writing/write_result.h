@@ -9,9 +9,11 @@
 // player's total ever falls (the accuracy, time and drawing are replaced).
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "foundation/global.h"
 #include "writing/tracing_rules.h"
 
 namespace writegame {
@@ -31,29 +33,14 @@ struct WriteVisit {
   bool facebookSharing = false;  // the letter's first share was rewarded in this visit
 };
 
-// The online side of saving. Every member may be empty: not connected, and
-// nothing is sent.
-struct WriteServices {
-  std::function<bool()> isConnected;
-  // Posts the record of the player's writingId; onDone(ok, message).
-  std::function<void(std::function<void(bool ok, const std::string& message)>)> saveWriting;
-  // Sends the player record; onDone(ok).
-  std::function<void(std::function<void(bool ok)>)> save;
-  std::function<void()> refreshPlayerRank;
-  // The rank console of the game (absent in free writing): restart and mark.
-  std::function<void(bool silent)> rankConsoleStart;
-  std::function<void()> rankConsoleNewRecord;
-  // The sharing flow, given the letter's code point and what to do once
-  // the photo was posted. Empty: sharing is not offered.
-  std::function<void(long code, std::function<void()> onPostSuccess)> share;
-};
-WriteServices& writeServices();
 
 // The latest attempt into the visit (expGain, writeData, writeTime).
 void calculateWriteResult(WriteVisit& visit, const WriteResult& r);
 // Weighs r against the letter's record, saves the record and the player
-// (Global().player when there is one), and talks to the app server.
-void saveWriting(WriteVisit& visit, const WriteResult& r, long code);
+// (Global().player when there is one), and, for a connected player, talks to
+// the app server (Global().saveWriting, savePlayer, refreshPlayerRank); the
+// rank console, when there is one, restarts silently afterwards.
+void saveWriting(WriteVisit& visit, const WriteResult& r, long code, std::weak_ptr<RankConsoleHandle> console = {});
 // After a posted share: the letter's first share (a record not yet shared)
 // marks the record, adds one star to the player (capped) and to starsGain,
 // and sets facebookSharing. A letter without a record earns nothing.

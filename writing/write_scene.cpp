@@ -1111,7 +1111,8 @@ void WriteScene::onCameraBtnRelease() {
     resultFilm_->setVisible(true), resultFilm_->toFront();
     okButton_->setVisible(false);
   };
-  r.onBeforeCapture = [this, alive](const std::string& facebookId, const std::string&, const std::string&) {
+  r.onBeforeCapture = [this, alive](const ShareCaptureEvent& shareEvent) {
+    const std::string& facebookId = shareEvent.facebookId;
     if (alive.expired()) return;
     resultFilm_->setVisible(false);
     if (scoreFrame_->buttonGroup) scoreFrame_->buttonGroup->setVisible(false);
@@ -1195,7 +1196,7 @@ void WriteScene::returnToLetterMap() {
   if (writeData_) out["writeData"] = *writeData_;
   if (facebookSharing_) out["facebookSharing"] = 1;
   out["letterId"] = code_;
-  writegame::writeGameReturn()("mapscene", "zoomOutInFade", 300, out);
+  writegame::LeaveWriting("mapscene", "zoomOutInFade", 300, out);
 }
 
 }  // namespace writescene

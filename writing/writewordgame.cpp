@@ -1,6 +1,7 @@
 #include "writing/writewordgame.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <numeric>
@@ -18,7 +19,14 @@
 #include "modules/text.h"
 #include "modules/thai_text.h"
 #include "modules/utf8.h"
+#include "modules/thai_cut.h"
+#include "modules/touch.h"
 #include "modules/vutils.h"
+#include "thai/thairender.h"
+#include "ui/game_ui.h"
+#include "ui/result_panels.h"
+#include "ui/vimagedialog.h"
+#include "ui/vparentgate.h"
 #include "writing/drawsmooth.h"
 
 namespace writegame {
@@ -53,16 +61,52 @@ std::shared_ptr<engine::Text> label(engine::Group& parent, const std::string& te
   return t;
 }
 
-}  // namespace
-
-ReturnHook& writeGameReturn() {
-  static ReturnHook hook = [](const std::string& scene, const std::string& effect, double timeMs,
-                              const nlohmann::json& params) {
-    auto& sb = Global().storyboard;
-    if (sb && sb->hasScene(scene)) sb->gotoScene(scene, effect, timeMs, engine::makeParams(params));
-  };
-  return hook;
+// A text button of the game: a rounded body with its label, named, acting on
+// a tap while it is visible and opaque.
+std::shared_ptr<engine::Group> textButton(engine::Group& parent, const std::string& name, const std::string& text,
+                                          double x, double y, double w, const engine::Color& colour,
+                                          std::function<void()> onTap) {
+  auto g = engine::Group::make();
+  g->name = name;
+  parent.insert(g);
+  g->setPosition(x, y);
+  auto body = engine::newRoundedRect(*g, 0, 0, w, 50, 25);
+  body->setFillColor(colour);
+  auto t = NewThaiText(text, 0, 0, std::string(PRIMARY_FONT), 26);
+  g->insert(t);
+  t->setFillColor(engine::Color{1, 1, 1, 1});
+  t->setAnchor(0.5, 0.5);
+  vutils::autoResize(*t, w - 24);
+  std::weak_ptr<engine::Group> self = g;
+  g->onTap([self, onTap](engine::TapEvent&) {
+    auto s = self.lock();
+    if (s && s->isVisible() && s->alpha() > 0.5) SafeExecute(onTap);
+    return true;
+  });
+  return g;
 }
+
+// A whole number written in a record's text; none when it is not one.
+std::optional<long> wholeOf(const std::string& text) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0') return std::nullopt;
+  return v;
+}
+
+// The percentage's pop: elastic, from 0.4 of its size, without sound.
+void popIn(const std::shared_ptr<engine::DisplayObject>& o) {
+  ElasticOutOptions e;
+  e.factor = 0.4;
+  e.noSound = true;
+  ElasticOut(o, e);
+}
+
+double mean(const std::vector<double>& v) {
+  return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+}
+
+}  // namespace
 
 void WriteWordGame::registerScene(engine::OldSceneManager& sb) {
   sb.addScene(NAME, [] { return std::make_shared<WriteWordGame>(); });
@@ -79,44 +123,80 @@ void WriteWordGame::willEnterScene(engine::OldSceneEvent& e) {
   if (!params_ || !e.paramsJson().is_null()) prepare(e.paramsJson());
 }
 
-void WriteWordGame::enterScene(engine::OldSceneEvent&) { startLetter(); }
+void WriteWordGame::enterScene(engine::OldSceneEvent&) {
+  if (auto& bg = Global().backBtnGroup) bg->setVisible(true);
+  if (auto& l = Global().loadingGroup) l->setVisible(false);
+  Global().backButtonDisabled = false;
+  engine::rt().input().setMultitouch(true);
+  if (isWordWriting_) enterWord();
+  else startLetter();
+}
 
 void WriteWordGame::exitScene(engine::OldSceneEvent&) {
+  HideBackButton();
   kit().cancelAll();
   if (board_) board_->cancelTimers();
+  Global().backButtonDisabled = true;
+  engine::rt().input().setMultitouch(false);
 }
 
 void WriteWordGame::didExitScene(engine::OldSceneEvent& e) { destroyScene(e); }
 
 void WriteWordGame::destroyScene(engine::OldSceneEvent&) {
+  ++speechToken_;
   clearLetter();
+  removeWordInstruments();
+  restoreAfterShare();
   SafeRemove(resultFrame_);
   SafeRemove(note_);
   SafeRemove(background_);
   SafeRemove(timeUpGroup_);
   resultFrame_.reset(), note_.reset(), background_.reset(), timeUpGroup_.reset(), retryButton_.reset();
+  frameState_.clear(), replayOwn_ = nullptr, lightFinal_ = nullptr, showDrawing_ = nullptr;
+  if (rankConsole_) rankConsole_->kill();
+  rankConsole_.reset();
+  SafeRemove(voiceButton_), SafeRemove(rotateButton_);
+  voiceButton_.reset(), rotateButton_.reset();
   letters_.clear();
   wordAccuracies_.clear();
+  wordStrokeTexts_.clear();
 }
 
 void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   if (!sceneParams.is_null() || !params_) params_ = std::make_unique<nlohmann::json>(sceneParams);
-  const nlohmann::json& p = *params_;
+  nlohmann::json& p = *params_;
+  if (!p.is_object()) p = nlohmann::json::object();
   freeWrite_ = truthy(p, "freeWrite");
   const bool isRetry = truthy(p, "isRetry");
   std::string text = RemoveSpace(textOf(p, "text")).first;
+  // The word's record: the held one (a retry writes the same word), or a
+  // random entry of the word list when there is no text.
+  std::optional<long> spriteId;
+  std::string pronoun;
+  if (text.empty() && p.contains("textData") && p["textData"].is_object()) {
+    text = textOf(p["textData"], "text");
+    pronoun = textOf(p["textData"], "pronoun");
+    if (p["textData"].contains("spriteId") && p["textData"]["spriteId"].is_number())
+      spriteId = p["textData"]["spriteId"].get<long>();
+  }
   if (text.empty()) {
-    // A random word of the word list; none without the list.
-    if (auto words = xmlLoader::tryLoadXML("data/words.xml")) {
+    if (auto words = xmlLoader::tryLoadXML("words.xml")) {
       auto all = words->all("word");
       if (!all.empty()) {
         static std::mt19937 rng{std::random_device{}()};
-        text = all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(rng)]->textOr("text", "");
+        const auto* w = all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(rng)];
+        text = w->textOr("text", "");
+        pronoun = w->textOr("pronoun", "");
+        spriteId = wholeOf(w->textOr("spriteId", ""));
+        nlohmann::json rec = {{"text", text}, {"pronoun", pronoun}};
+        if (auto id = wholeOf(w->textOr("id", ""))) rec["id"] = *id;
+        if (spriteId) rec["spriteId"] = *spriteId;
+        p["textData"] = rec;
       }
     }
-    (*params_)["text"] = text;
+    p["text"] = text;
   }
-  const auto chars = Utf8Chars(text);
+  const auto chars = thai_cut::ThaiCut().wordExplode(text);
   const bool letterMode =
       !text.empty() && (chars.size() == 1 || text.find(',') != std::string::npos) && !truthy(p, "forceWriteWord");
   isWordWriting_ = !letterMode;
@@ -139,17 +219,49 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   background_->toBack();
 
   if (!truthy(p, "keepIndex")) {
-    int start =
-        p.is_object() && p.contains("letterIndex") && p["letterIndex"].is_number() ? p["letterIndex"].get<int>() : 1;
+    int start = p.contains("letterIndex") && p["letterIndex"].is_number() ? p["letterIndex"].get<int>() : 1;
     index_ = std::clamp(start, 1, std::max<int>(1, static_cast<int>(letters_.size()))) - 1;
   }
   if (!isRetry) visit_ = WriteVisit{};
   wordAccuracies_.clear();
+  wordStrokeTexts_.clear();
+  wordStars_ = 0;
+  wordTimeMs_.reset();
   Global().homeButtonOnRelease = [this] { onReturn(); };
   Global().onDeviceBackBtn = [this] { onReturn(); };
   isTimeOuted_ = false;
-  if (isWordWriting_) prepareTimeUpGroup();
-  nextLetter(isWordWriting_);
+  if (isWordWriting_) {
+    // The word card's replay runs on this drawing engine.
+    if (!Global().animateDrawing) drawsmooth::InstallReplayHook();
+    prepareTimeUpGroup();
+    nextLetter(true);
+    prepareWordInstruments(text, spriteId, pronoun);
+  } else {
+    // The letter's rank console first: the board restarts it after saving.
+    if (!freeWrite_ && Global().newRankConsole && index_ < static_cast<int>(letters_.size())) {
+      RankConsoleRequest rq;
+      rq.letterId = CodeFromUTF8(letters_[static_cast<std::size_t>(index_)]).value_or(0);
+      std::weak_ptr<bool> alive = alive_;
+      // A tapped ranker's drawing in the frame at once; the own one while
+      // offline is the latest attempt.
+      rq.onLoadLetterComplete = [this, alive](const RankerDrawing& d) {
+        if (alive.expired() || !showDrawing_) return;
+        if (d.offline) return showDrawing_(lastResult_.data, lastResult_.accurate, "000000");
+        showDrawing_(d.drawPoints, static_cast<int>(d.accurate), d.color);
+      };
+      rankConsole_ = Global().newRankConsole(rq);
+    }
+    nextLetter(false);
+    // The voice button says the letter again; the rotate button turns the board.
+    const ui::VisibleRect vis = ui::VisibleArea();
+    SafeRemove(voiceButton_), SafeRemove(rotateButton_);
+    voiceButton_ = textButton(v, "voiceButton", tx("ฟัง", "Listen"), vis.right - 10 - 55, vis.bottom - 10 - 25, 110,
+                              engine::Color{0.2, 0.25, 0.35, 1}, [this] {
+                                if (Global().speech) Global().speech->sayLetter(letterStr_, {}, true);
+                              });
+    rotateButton_ = textButton(v, "rotateButton", tx("หมุน", "Turn"), vis.left + 10 + 55, vis.bottom - 10 - 25, 110,
+                               engine::Color{0.2, 0.25, 0.35, 1}, [this] { rotate(); });
+  }
 }
 
 void WriteWordGame::prepareTimeUpGroup() {
@@ -191,6 +303,7 @@ void WriteWordGame::timeOut() {
   for (auto& h : guideTimers_) kit().cancel(h);
   guideTimers_.clear();
   isTimeOuted_ = true;
+  if (strip_) strip_->setAlpha(0.5);
   auto turnIn = [this] {
     if (auto& s = Global().soundPlayer) s->playOnChannel(FAIL_SOUND, EFX_CHANNEL, {});
     if (!timeUpGroup_) return;
@@ -217,14 +330,29 @@ void WriteWordGame::onResetScene() {
   startLetter();
 }
 
+bool WriteWordGame::hasNextLetter() {
+  const int n = static_cast<int>(letters_.size());
+  if (n > 0 && letters_.back() == "-" && index_ == n - 1) {
+    wordStrokeTexts_.push_back("");
+    if (strip_) strip_->push();
+    return false;
+  }
+  return index_ < n;
+}
+
 bool WriteWordGame::nextLetter(bool noFit) {
   if (index_ >= static_cast<int>(letters_.size())) return false;
   ++index_;
   letterStr_ = letters_[static_cast<std::size_t>(index_ - 1)];
-  // A "-" in a word is never written: the next character is taken.
+  // A "-" in a word is never written: the next character is taken, and
+  // the "-" stands in the word's strokes and on the strip.
   while (letterStr_ == "-" && index_ < static_cast<int>(letters_.size())) {
     ++index_;
     letterStr_ = letters_[static_cast<std::size_t>(index_ - 1)];
+    if (isWordWriting_) {
+      wordStrokeTexts_.push_back("-");
+      if (strip_) strip_->push();
+    }
   }
   if (letterStr_ == "-") return false;
   letterId_ = CodeFromUTF8(letterStr_).value_or(0);
@@ -279,15 +407,23 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
   o.canvas = markerLayer_;
   o.freeWrite = freeWrite_;
   o.letterMode = !isWordWriting_;
+  o.rankConsole = rankConsole_;
   o.onWriteComplete = [this](const WriteResult& r) { onLetterComplete(r); };
   o.guideRun = [this](const std::vector<int>& run) {
     for (auto& h : guideTimers_) kit().cancel(h);
     guideTimers_.clear();
+    kit().cancel(outlineTimer_), kit().cancel(outlineTicker_);
+    // The run's outlines show until their markers pop in, and flash again
+    // from 5 s after the guide has stopped.
+    for (int i : run)
+      if (auto& ring = outlines_[static_cast<std::size_t>(i)]) ring->setAlpha(0.3);
+    outlineTimer_ = kit().performWithDelay(300.0 * static_cast<double>(run.size()) + 5000, [this] { animateOutlines(); });
     for (std::size_t k = 0; k < run.size(); ++k) {
       const int i = run[k];
       guideTimers_.push_back(kit().performWithDelay(300.0 * static_cast<double>(k + 1), [this, i] {
         if (!board_) return;
         board_->showMarker(i, true);
+        if (auto& ring = outlines_[static_cast<std::size_t>(i)]) ring->setAlpha(0);
         if (auto& dot = board_->markerDots()[static_cast<std::size_t>(i)]) {
           dot->setXScale(0.1), dot->setYScale(0.1);
           kit().to(dot, engine::TweenParams{}.xScale(1).yScale(1).withTime(300));
@@ -298,18 +434,141 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
   o.cancelAllAnimation = [this] {
     for (auto& h : guideTimers_) kit().cancel(h);
     guideTimers_.clear();
+    kit().cancel(outlineTimer_), kit().cancel(outlineTicker_), kit().cancel(swapTimer_);
   };
   board_ = WriteBoard::make(data, o, visit_);
+  decorateMarkers();
+  vertical_ = false, isBusy_ = false;
+  // Two fingers zoom the board (not on the simulator, which has one pointer).
+  if (!Global().isSimulator) pinch_ = AddPinchZoomSupport(*letterGroup_);
   if (!noFit) fitToScreen();
 }
 
-void WriteWordGame::fitToScreen() {
+void WriteWordGame::fitToScreen() { fitBoard(false, vertical_ ? 90 : 0); }
+
+void WriteWordGame::fitBoard(bool animate, double rotation) {
   if (!letterGroup_) return;
   const double w = engine::rt().contentWidth(), h = engine::rt().contentHeight();
+  const bool turned = rotation != 0;
   // The width counts too, so that a wide letter stays on a narrow screen.
-  const double scale = std::min({2.8, 0.9 * h / bodyHeight_, 0.9 * w / bodyWidth_});
-  letterGroup_->setXScale(scale), letterGroup_->setYScale(scale);
-  letterGroup_->setPosition(w / 2 - bodyWidth_ * scale / 2, h / 2 - bodyHeight_ * scale / 2);
+  const double scale = turned ? std::min({2.8, 0.9 * h / bodyWidth_, 0.78 * w / bodyHeight_})
+                              : std::min({2.8, 0.9 * h / bodyHeight_, 0.9 * w / bodyWidth_});
+  // The board's centre on the screen's centre, whatever its turn.
+  const double a = rotation * std::acos(-1.0) / 180, cx = bodyWidth_ * scale / 2, cy = bodyHeight_ * scale / 2;
+  const double x = w / 2 - (cx * std::cos(a) - cy * std::sin(a)), y = h / 2 - (cx * std::sin(a) + cy * std::cos(a));
+  if (!animate) {
+    letterGroup_->setXScale(scale), letterGroup_->setYScale(scale);
+    letterGroup_->setRotation(rotation);
+    letterGroup_->setPosition(x, y);
+    return;
+  }
+  isBusy_ = true;
+  kit().to(letterGroup_, engine::TweenParams{}
+                             .x(x)
+                             .y(y)
+                             .xScale(scale)
+                             .yScale(scale)
+                             .rotation(rotation)
+                             .withTime(360)
+                             .then([this] { isBusy_ = false; }));
+}
+
+void WriteWordGame::rotate() {
+  if (isBusy_ || !letterGroup_) return;
+  vertical_ = !vertical_;
+  fitBoard(true, vertical_ ? 90 : 0);
+}
+
+void WriteWordGame::decorateMarkers() {
+  outlines_.assign(board_->model().markers.size(), nullptr);
+  arrows_.assign(board_->model().markers.size(), nullptr);
+  engine::SheetOptions so;
+  so.frameWidth = 90, so.frameHeight = 90, so.numFrames = 10;
+  auto numbers = engine::ImageSheet::make("images/sensors.png", so);
+  auto arrows = engine::ImageSheet::make("images/sensors-arrow.png", so);
+  const bool arrowFirst = Global().settings.displayMode == DISPLAY_ARROW;
+  for (std::size_t i = 0; i < board_->model().markers.size(); ++i) {
+    const Marker& mk = board_->model().markers[i];
+    auto& dot = board_->markerDots()[i];
+    if (!dot) continue;
+    // The outline: a white ring at the checkpoint, under the markers.
+    auto ring = engine::newCircle(*markerLayer_, mk.x, mk.y, SENSOR_RADIUS);
+    ring->name = mk.name + "outline";
+    ring->setFillColor(engine::Color{1, 1, 1, 1});
+    ring->setAlpha(0);
+    ring->toBack();
+    outlines_[i] = ring;
+    if (!numbers || !arrows) continue;
+    // The number face under the number, the arrow face over it.
+    auto face = engine::newImage(*dot, numbers, mk.colorIndex);
+    face->setXScale(0.39), face->setYScale(0.39);
+    face->toBack();
+    if (!dot->children().empty() && dot->children().size() > 1) dot->children()[1]->setAlpha(0);  // the plain dot
+    auto arrow = engine::newImage(*dot, arrows, mk.colorIndex);
+    arrow->name = mk.name + "arrow";
+    arrow->setXScale(0.39), arrow->setYScale(0.39);
+    arrow->setRotation(mk.rotation);
+    arrow->setAlpha(arrowFirst ? 1 : 0);
+    arrows_[i] = arrow;
+  }
+}
+
+void WriteWordGame::toggleDisplayMode(bool animated) {
+  for (auto& a : arrows_) {
+    if (!a) continue;
+    const double to = a->alpha() >= 1 ? 0 : 1;
+    if (animated) kit().to(a, engine::TweenParams{}.alpha(to).withTime(500));
+    else a->setAlpha(to);
+  }
+}
+
+bool WriteWordGame::showsArrow(int i) const {
+  const auto& a = arrows_.at(static_cast<std::size_t>(i));
+  return a && a->alpha() >= 1;
+}
+
+void WriteWordGame::animateOutlines() {
+  kit().cancel(outlineTicker_);
+  if (!board_) return;
+  auto cur = std::make_shared<std::optional<int>>();
+  auto first = std::make_shared<bool>(true);
+  // From the pen's next checkpoint along the run, 135 ms apart, to the
+  // run's end (a lift or a combo); then again 5 s later, and in the mixed
+  // display mode every face turns over 500 ms after the run.
+  outlineTicker_ = kit().performWithDelay(
+      135,
+      [this, cur, first] {
+        if (!board_) return;
+        const LetterModel& m = board_->model();
+        const auto pen = board_->rules().currentPen();
+        if (*first) {
+          *first = false;
+          if (pen) *cur = m.pens[static_cast<std::size_t>(*pen)].nextCheckPoint;
+        } else if (*cur) {
+          if (auto& ring = outlines_[static_cast<std::size_t>(**cur)]) ring->setAlpha(0);
+          *cur = m.markers[static_cast<std::size_t>(**cur)].next;
+        }
+        if (!*cur) {
+          kit().cancel(outlineTicker_);
+          return;
+        }
+        if (auto& ring = outlines_[static_cast<std::size_t>(**cur)]) {
+          ring->toFront();
+          ring->setAlpha(0.8);
+          kit().to(ring, engine::TweenParams{}.alpha(0).withTime(300));
+        }
+        ++outlineFlashes_;
+        const std::string& type = m.markers[static_cast<std::size_t>(**cur)].type;
+        if (type == "lift" || type == "combo") {
+          kit().cancel(outlineTicker_);
+          outlineTimer_ = kit().performWithDelay(135, [this] {
+            outlineTimer_ = kit().performWithDelay(5000, [this] { animateOutlines(); });
+          });
+          if (Global().settings.displayMode == DISPLAY_MIX)
+            swapTimer_ = kit().performWithDelay(500, [this] { toggleDisplayMode(true); });
+        }
+      },
+      0);
 }
 
 void WriteWordGame::startLetter() {
@@ -318,8 +577,15 @@ void WriteWordGame::startLetter() {
     return;
   }
   fitToScreen();
-  kit().performWithDelay(300, [this] {
-    if (board_) board_->start();
+  if (isWordWriting_) {
+    slideInBoard({});
+    return;
+  }
+  // The letter's name first; the guide 300 ms after it.
+  say(letterStr_, [this] {
+    kit().performWithDelay(300, [this] {
+      startBoard();
+    });
   });
 }
 
@@ -335,14 +601,16 @@ void WriteWordGame::skipLetter() {
   kit().performWithDelay(2000, [this] {
     SafeRemove(note_);
     note_.reset();
+    if (isWordWriting_) {
+      // The character counts as passed over: no strokes, no accuracy.
+      wordStrokeTexts_.push_back("");
+      if (strip_) strip_->push();
+    }
     if (hasNextLetter()) {
-      nextLetter(false);
+      nextLetter(isWordWriting_);
       startLetter();
     } else if (isWordWriting_ && !wordAccuracies_.empty()) {
-      WriteResult r;
-      r.accurate = static_cast<int>(std::floor(std::accumulate(wordAccuracies_.begin(), wordAccuracies_.end(), 0.0) /
-                                               static_cast<double>(wordAccuracies_.size())));
-      showResultFrame(r, true);
+      endOfWord();
     } else {
       onReturn();
     }
@@ -360,27 +628,24 @@ void WriteWordGame::clearLetter() {
 }
 
 void WriteWordGame::onLetterComplete(const WriteResult& r) {
-  if (!isWordWriting_) {
-    kit().performWithDelay(800, [this, r] { showResultFrame(r, false); });
-    return;
-  }
-  wordAccuracies_.push_back(r.accurate);
-  kit().performWithDelay(600, [this] {
-    if (hasNextLetter()) {
-      nextLetter(false);
-      startLetter();
-      return;
+  lastResult_ = r;
+  if (isWordWriting_) return onWordLetterComplete(r);
+  for (auto& b : {voiceButton_, rotateButton_})
+    if (b) kit().to(b, engine::TweenParams{}.alpha(0).withTime(300));
+  // The letter's name, then (the board turned back upright) the result frame.
+  say(letterStr_, [this, r] {
+    if (vertical_) {
+      vertical_ = false;
+      fitBoard(true, 0);
     }
-    WriteResult w;
-    w.accurate = static_cast<int>(std::floor(std::accumulate(wordAccuracies_.begin(), wordAccuracies_.end(), 0.0) /
-                                             static_cast<double>(wordAccuracies_.size())));
-    showResultFrame(w, true);
+    kit().performWithDelay(800, [this, r] { showResultFrame(r, false); });
   });
 }
 
 void WriteWordGame::replayInFrame(const std::string& data, int accurate, double x, double y,
                                   const std::shared_ptr<engine::Text>& caption,
-                                  const std::vector<std::shared_ptr<engine::Circle>>& stars, bool wordEnd) {
+                                  const std::vector<std::shared_ptr<engine::Circle>>& stars, bool wordEnd,
+                                  const std::string& colour, bool skip) {
   const std::string prefix = tx("ความแม่นยำ ", "Accuracy ");
   auto light = [stars](int n) {
     for (std::size_t i = 0; i < stars.size(); ++i)
@@ -391,8 +656,16 @@ void WriteWordGame::replayInFrame(const std::string& data, int accurate, double 
   Drawing strokes = GetLinePointsFromString(data);
   strokes.erase(std::remove_if(strokes.begin(), strokes.end(), [](const Stroke& s) { return s.size() < 2; }),
                 strokes.end());
+  lightFinal_ = [light, final, cap = std::weak_ptr<engine::Text>(caption), prefix, accurate] {
+    light(final);
+    if (auto c = cap.lock()) c->setText(prefix + std::to_string(accurate) + "%");
+  };
   if (wordEnd || strokes.empty()) {
     light(final);
+    std::weak_ptr<bool> alive = alive_;
+    engine::rt().post([this, alive] {
+      if (!alive.expired()) enterSounding();
+    });
     return;
   }
   light(0);
@@ -403,7 +676,7 @@ void WriteWordGame::replayInFrame(const std::string& data, int accurate, double 
   canvas->setPosition(x, y);
   drawsmooth::AnimateOptions o;
   o.linePoints = strokes;
-  o.lineColor = "2f6fb3";
+  o.lineColor = colour;
   o.lineWidth = 5;
   o.canvas = canvas;
   o.limitHeight = 140;
@@ -416,12 +689,24 @@ void WriteWordGame::replayInFrame(const std::string& data, int accurate, double 
     if (auto c = cap.lock()) c->setText(prefix + std::to_string(shown) + "%");
     light(GetStarNums(shown));
   };
-  o.onComplete = [cap, prefix, accurate, light, final](const DrawingProgress&) {
+  std::weak_ptr<bool> alive = alive_;
+  o.onComplete = [this, alive, cap, prefix, accurate, light, final](const DrawingProgress&) {
     if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
     if (auto c = cap.lock()) c->setText(prefix + std::to_string(accurate) + "%");
     light(final);
+    if (!alive.expired()) enterSounding();
   };
+  if (skip) {
+    o.onDrawing = nullptr;
+    o.onComplete = nullptr;
+  }
   drawsmooth::animateDrawing(o);
+  if (skip) {
+    drawsmooth::skipAnimateDrawing(true);
+    if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+    light(final);
+    caption->setText(prefix + std::to_string(accurate) + "%");
+  }
 }
 
 void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
@@ -431,6 +716,7 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
   resultFrame_->name = "resultFrame";
   view()->insert(resultFrame_);
   auto film = engine::newRect(*resultFrame_, 0, 0, W, H);
+  film->name = "resultFilm";
   film->setAnchor(0, 0);
   film->setFillColor(engine::Color{0, 0, 0, 0.5});
   const double pw = std::min(W - 30, 440.0), ph = 500, px = (W - pw) / 2, py = (H - ph) / 2;
@@ -439,6 +725,13 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
   auto panel = engine::newRoundedRect(*resultFrame_, px, py, pw, ph, 24);
   panel->setAnchor(0, 0);
   panel->setFillColor(engine::Color{1, 1, 1, 1});
+  frameState_ = "drawing";
+  frameStars_ = GetStarNums(r.accurate);
+  for (engine::DisplayObject* o : {static_cast<engine::DisplayObject*>(film.get()), static_cast<engine::DisplayObject*>(panel.get())})
+    o->onTap([this](engine::TapEvent&) {
+      tapFrame();
+      return true;
+    });
   const engine::Color ink{0.2, 0.2, 0.3, 1};
   auto title = label(*resultFrame_, tx("เก่งมาก!", "Well done!"), W / 2, py + 34, 34, ink);
   title->setAnchor(0.5, 0.5);
@@ -475,37 +768,136 @@ void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
       kit().to(isNew, blink);
     }
   }
-  replayInFrame(r.data, r.accurate, W / 2, py + 138, acc, starDots, wordEnd);
-  const bool canShare = !wordEnd && !freeWrite_ && static_cast<bool>(writeServices().share);
-  const double okX = canShare ? W / 2 - 75 : W / 2;
-  if (canShare) {
-    auto share = engine::newRoundedRect(*resultFrame_, W / 2 + 75, py + ph - 50, 140, 50, 25);
-    share->name = "shareButton";
-    share->setFillColor(engine::Color{0.23, 0.35, 0.6, 1});
-    auto shareText = label(*resultFrame_, tx("แชร์", "Share"), W / 2 + 75, py + ph - 50, 26, engine::Color{1, 1, 1, 1});
-    shareText->setAnchor(0.5, 0.5);
-    const long code = letterId_;
-    share->onTap([this, code](engine::TapEvent&) {
-      writeServices().share(code, [this, code] { rewardShare(visit_, code); });
-      return true;
-    });
+  // The word's speed panel, where a letter shows its score.
+  if (wordEnd && wordTimeMs_ && !freeWrite_) {
+    auto speed = ui::game_ui().createTimeResultGroup();
+    speed->name = "timeResultGroup";
+    speed->setSpeed(*wordTimeMs_);
+    resultFrame_->insert(speed);
+    speed->setXScale(0.925), speed->setYScale(0.925);
+    speed->setPosition(W / 2, py + 230 + dy);  // centred, between the accuracy and the OK button
   }
-  auto ok = engine::newRoundedRect(*resultFrame_, okX, py + ph - 50, 140, 50, 25);
-  ok->name = "okButton";
-  ok->setFillColor(engine::Color{0.25, 0.7, 0.3, 1});
-  auto okText = label(*resultFrame_, "OK", okX, py + ph - 50, 26, engine::Color{1, 1, 1, 1});
-  okText->setAnchor(0.5, 0.5);
-  ok->onTap([this](engine::TapEvent&) {
-    SafeRemove(resultFrame_);
-    resultFrame_.reset();
-    if (!isWordWriting_ && hasNextLetter()) {
-      nextLetter(false);
-      startLetter();
-    } else {
-      onReturn();
+  // The word written, in black, where a letter's drawing replays: the
+  // card's word with the child's strokes and its glyphs hidden ("-" kept).
+  if (wordEnd && wordCard_ && wordCard_->word && !wordStrokeTexts_.empty()) {
+    auto word = wordCard_->word;
+    word->removeSelf();
+    resultFrame_->insert(word);
+    word->setVisible(true), word->setAlpha(1);
+    word->setXScale(1), word->setYScale(1);
+    word->setPosition(0, 0);
+    word->clearDrawLine();
+    thairender::WordLinesOptions lo;
+    lo.lineColor = "000000";
+    word->linesRender(lo);
+    word->setTextColor("000000");
+    thairender::TextAlphaOptions ta;
+    ta.ignore = 45;
+    word->setTextAlpha(0, ta);
+    const engine::Bounds b = word->contentBounds();
+    const double ww = std::max(1.0, b.xMax - b.xMin), wh = std::max(1.0, b.yMax - b.yMin);
+    const double k = std::min((pw - 40) / ww, 150 / wh);
+    word->setXScale(k), word->setYScale(k);
+    word->setPosition(W / 2 - (b.xMin + ww / 2) * k, py + 138 - (b.yMin + wh / 2) * k);
+    word->name = "wordInFrame";
+  }
+  // The board gives way to the frame.
+  if (letterGroup_) kit().to(letterGroup_, engine::TweenParams{}.alpha(0).withTime(300));
+  replayOwn_ = [this, r, x = W / 2, y = py + 138, acc, starDots, wordEnd] {
+    replayInFrame(r.data, r.accurate, x, y, acc, starDots, wordEnd);
+  };
+  // A drawing from the rank console (or the child's own again), at once.
+  showDrawing_ = [this, x = W / 2, y = py + 138, acc, starDots](const std::string& data, int accurate,
+                                                               const std::string& colour) {
+    std::vector<engine::DisplayObjectPtr> old;
+    for (auto& c : resultFrame_->children())
+      if (c->name == "drawCanvas") old.push_back(c);
+    for (auto& c : old) c->removeSelf();
+    drawsmooth::skipAnimateDrawing(true);
+    replayInFrame(data, accurate, x, y, acc, starDots, false, colour, true);
+  };
+  replayOwn_();
+  // The row of buttons at the frame's foot: retry (a letter), OK, share
+  // (a letter, when sharing is installed), spread evenly.
+  const bool canShare = !wordEnd && !freeWrite_ && static_cast<bool>(Global().newShareSession);
+  const bool canRetry = !wordEnd && !freeWrite_;
+  struct RowButton {
+    const char* name;
+    std::string text;
+    engine::Color colour;
+    std::function<void()> onTap;
+  };
+  std::vector<RowButton> row;
+  if (canRetry)
+    row.push_back({"retryLetterButton", tx("เขียนใหม่", "Retry"), engine::Color{0.95, 0.55, 0.15, 1}, [this] {
+                     (*params_)["letterIndex"] = index_;
+                     onResetScene();
+                   }});
+  row.push_back({"okButton", "OK", engine::Color{0.25, 0.7, 0.3, 1}, [this] {
+                   SafeRemove(resultFrame_);
+                   resultFrame_.reset();
+                   frameState_.clear();
+                   // The next letter of a list (or the first again with
+                   // loopWrite) rebuilds the scene at it; else the way out.
+                   if (!isWordWriting_ && (hasNextLetter() || truthy(*params_, "loopWrite"))) {
+                     (*params_)["letterIndex"] = hasNextLetter() ? index_ + 1 : 1;
+                     onResetScene();
+                   } else {
+                     onReturn();
+                   }
+                 }});
+  if (canShare)
+    row.push_back({"shareButton", tx("แชร์", "Share"), engine::Color{0.23, 0.35, 0.6, 1}, [this] { onShareButton(); }});
+  const double n = static_cast<double>(row.size()), gap = 14;
+  const double bw = std::min(140.0, (pw - gap * (n + 1)) / n);
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const double cx = W / 2 + (static_cast<double>(i) - (n - 1) / 2) * (bw + gap);
+    // Shown once the frame is waiting.
+    textButton(*resultFrame_, row[i].name, row[i].text, cx, py + ph - 50, bw, row[i].colour, row[i].onTap)
+        ->setVisible(false);
+  }
+}
+
+void WriteWordGame::tapFrame() {
+  if (frameState_ == "drawing") {
+    drawsmooth::skipAnimateDrawing();  // its end starts the sounding stage
+    if (frameState_ == "drawing") enterSounding();
+  } else if (frameState_ == "sounding") {
+    enterWaiting();
+  } else if (frameState_ == "waiting" && replayOwn_) {
+    drawsmooth::skipAnimateDrawing(true);
+    replayOwn_();  // the child's drawing again
+  }
+}
+
+void WriteWordGame::enterSounding() {
+  if (frameState_ != "drawing") return;
+  frameState_ = "sounding";
+  SafeExecute(lightFinal_);
+  // The result sound by the stars; the buttons when it has played.
+  const int sound = frameStars_ == 1 ? FAIL_SOUND : frameStars_ == 2 ? COMPLETE_SOUND : ROOSTER_SOUND;
+  std::weak_ptr<bool> alive = alive_;
+  auto then = [this, alive] {
+    if (!alive.expired()) enterWaiting();
+  };
+  if (auto& s = Global().soundPlayer) {
+    s->stopChannel(EFX_CHANNEL3);
+    s->playOnChannel(sound, EFX_CHANNEL, then);
+  } else {
+    engine::rt().post(then);
+  }
+}
+
+void WriteWordGame::enterWaiting() {
+  if (frameState_ != "sounding" || !resultFrame_) return;
+  frameState_ = "waiting";
+  if (rankConsole_) rankConsole_->showAndStart(500);
+  for (auto& c : resultFrame_->children())
+    if (c->name == "retryLetterButton" || c->name == "okButton" || c->name == "shareButton") {
+      c->setVisible(true);
+      c->setAlpha(0);
+      kit().to(c, engine::TweenParams{}.alpha(1).withTime(300));
     }
-    return true;
-  });
 }
 
 void WriteWordGame::onReturn() {
@@ -514,10 +906,12 @@ void WriteWordGame::onReturn() {
   if (auto& s = Global().soundPlayer) {
     s->stopChannel(EFX_CHANNEL), s->stopChannel(EFX_CHANNEL2), s->stopChannel(EFX_CHANNEL3);
   }
+  ++speechToken_;
+  if (!isWordWriting_) Global().previousDrawLetterId = letterId_;
   nlohmann::json out = nlohmann::json::object();
   if (freeWrite_) {
     out["coinsGain"] = visit_.bestCoins;
-    writeGameReturn()("trainscene", "fade", 300, out);
+    LeaveWriting("trainscene", "fade", 300, out);
   } else if (!isWordWriting_) {
     out["scoreGain"] = visit_.scoreGain;
     out["coinsGain"] = visit_.bestCoins;
@@ -528,16 +922,523 @@ void WriteWordGame::onReturn() {
     out["writeTime"] = visit_.writeTime;
     if (visit_.facebookSharing) out["facebookSharing"] = 1;
     out["letterId"] = letterId_;
-    writeGameReturn()("mapscene", "zoomOutInFade", 300, out);
+    if (rankConsole_) rankConsole_->kill();
+    LeaveWriting("mapscene", "zoomOutInFade", 300, out);
   } else {
-    double stars = 0;
-    if (!wordAccuracies_.empty() && wordAccuracies_.size() >= letters_.size())
-      stars = GetStarNums(std::accumulate(wordAccuracies_.begin(), wordAccuracies_.end(), 0.0) /
-                          static_cast<double>(wordAccuracies_.size()));
-    out["previousStars"] = stars;
+    out["previousStars"] = wordStars_;
     out["previousGameId"] = 99;
-    writeGameReturn()("minigame-scene", "flipFadeOutIn", 300, out);
+    LeaveWriting("minigame-scene", "flipFadeOutIn", 300, out);
   }
+}
+
+void WriteWordGame::prepareWordInstruments(const std::string& text, std::optional<long> spriteId,
+                                           const std::string& pronoun) {
+  removeWordInstruments();
+  engine::Group& v = *view();
+  const ui::VisibleRect vis = ui::VisibleArea();
+  // The progress strip, bottom right, showing the whole word while the card
+  // presents it.
+  wordprogress::Options so;
+  so.text = text;
+  if (!rememberedColor().empty()) so.color = rememberedColor();
+  strip_ = wordprogress::New(so);
+  strip_->name = "wordProgress";
+  v.insert(strip_);
+  // At 0.8 of its size, smaller where the screen is narrower than that.
+  const double fullW = strip_->contentWidth(), fullH = strip_->contentHeight();
+  const double stripScale = std::min(0.8, (vis.right - vis.left - 30) / std::max(1.0, fullW));
+  strip_->setXScale(stripScale), strip_->setYScale(stripScale);
+  const double sw = fullW * stripScale, sh = fullH * stripScale;
+  strip_->setPosition(vis.right - 15 - sw / 2, vis.bottom - 15 - sh / 2);
+  strip_->complete();
+  // The clock, top right, counting up from the first letter's guide; its
+  // time-out does nothing (the word has no time limit).
+  ui::GameWatchOptions wo;
+  wo.timeOutSec = 599;
+  wo.countUp = true;
+  watch_ = ui::gamewatch::New(wo);
+  watch_->name = "wordWatch";
+  v.insert(watch_);
+  watch_->setXScale(0.9), watch_->setYScale(0.9);
+  watch_->setPosition(vis.right - 15 - watch_->contentWidth() * 0.9, vis.top + 15);
+  watch_->setVisible(!freeWrite_);
+  // The word card presents the word before the first letter.
+  ui::WordCardOptions co;
+  co.id = spriteId;
+  co.pronoun = pronoun;
+  wordCard_ = ui::game_ui().createWordCard(text, co);
+  wordCard_->name = "wordCard";
+  v.insert(wordCard_);
+  // The percentage, bottom left.
+  percent_ = NewThaiText("0%", 0, 0, std::string(ENGLISH_FONT), 48);
+  percent_->name = "wordPercentTxt";
+  v.insert(percent_);
+  percent_->setAnchor(0, 1);
+  percent_->setPosition(vis.left + 15, vis.bottom - 5);
+  percent_->setVisible(false);
+  // The skip button of the word's replay, bottom right, hidden until then.
+  skip_ = textButton(v, "skipButton", tx("ข้าม", "Skip"), 0, 0, 120, engine::Color{0.95, 0.55, 0.15, 1},
+                     [this] { skipWordReplay(); });
+  skip_->setPosition(vis.right - 15 - 60, vis.bottom - 15 - 25);
+  skip_->setVisible(false);
+  // The star gauge, centred 15 below the top.
+  stars_ = ui::threestars::New();
+  stars_->name = "threeStars";
+  v.insert(stars_);
+  stars_->setXScale(0.9), stars_->setYScale(0.9);
+  stars_->hideStars();
+  stars_->setPosition(engine::rt().contentWidth() / 2.0 - stars_->contentWidth() * 0.9 / 2, vis.top + 15);
+  stars_->setVisible(false);
+  if (letterGroup_) letterGroup_->setVisible(false);
+}
+
+void WriteWordGame::removeWordInstruments() {
+  SafeRemove(strip_);
+  SafeRemove(watch_);
+  if (wordCard_) wordCard_->remove();
+  SafeRemove(percent_);
+  SafeRemove(skip_);
+  SafeRemove(stars_);
+  if (watch_) watch_->cancel();
+  if (stars_) stars_->cancel();
+  strip_.reset(), watch_.reset(), wordCard_.reset(), percent_.reset(), skip_.reset(), stars_.reset();
+}
+
+void WriteWordGame::startBoard() {
+  if (!board_) return;
+  if (freeWrite_) return animateCheckPoints2([this] {
+      if (board_) board_->start();
+    });
+  board_->start();
+}
+
+void WriteWordGame::animateCheckPoints2(std::function<void()> then) {
+  // The whole letter shown stroke by stroke: each pen, then its checkpoints
+  // popping in 300 ms apart, each fading (over 600 ms, after 150 ms) as the
+  // next comes, the pen fading after its first; then the board starts.
+  struct Step {
+    int pen;
+    std::optional<int> marker;  // none: the pen shows
+  };
+  auto steps = std::make_shared<std::vector<Step>>();
+  const LetterModel& m = board_->model();
+  for (std::size_t p = 0; p < m.pens.size(); ++p) {
+    steps->push_back({static_cast<int>(p), std::nullopt});
+    for (int i : m.pens[p].checkPoints) steps->push_back({static_cast<int>(p), i});
+  }
+  auto at = std::make_shared<std::size_t>(0);
+  revealTicker_ = kit().performWithDelay(
+      300,
+      [this, steps, at, then] {
+        if (!board_ || *at >= steps->size()) return;
+        const Step st = (*steps)[(*at)++];
+        auto& pen = board_->pens()[static_cast<std::size_t>(st.pen)];
+        auto fade = [](const std::shared_ptr<engine::DisplayObject>& o, double delay) {
+          if (o) kit().to(o, engine::TweenParams{}.alpha(0).withDelay(delay).withTime(600));
+        };
+        if (!st.marker) {
+          pen->setAlpha(1);
+        } else {
+          const Marker& mk = board_->model().markers[static_cast<std::size_t>(*st.marker)];
+          if (mk.last) fade(board_->markerDots()[static_cast<std::size_t>(*mk.last)], 150);
+          if (board_->model().pens[static_cast<std::size_t>(st.pen)].firstCheckPoint == st.marker) fade(pen, 300);
+          if (auto& dot = board_->markerDots()[static_cast<std::size_t>(*st.marker)]) {
+            dot->setAlpha(1);
+            dot->setXScale(0.1), dot->setYScale(0.1);
+            kit().to(dot, engine::TweenParams{}.xScale(1).yScale(1).withTime(300));
+          }
+          ++revealed_;
+        }
+        if (*at < steps->size()) return;
+        kit().cancel(revealTicker_);
+        if (st.marker) fade(board_->markerDots()[static_cast<std::size_t>(*st.marker)], 450);
+        kit().performWithDelay(800 + 600, [then] { SafeExecute(then); });
+      },
+      0);
+}
+
+void WriteWordGame::say(const std::string& ch, std::function<void()> then) {
+  speakThen(
+      [ch](std::function<void()> end) {
+        if (auto& sp = Global().speech) sp->sayLetter(ch, end, false);
+        else engine::rt().post(end);
+      },
+      std::move(then));
+}
+
+void WriteWordGame::speakThen(std::function<void(std::function<void()> end)> speak, std::function<void()> then) {
+  const std::uint64_t token = ++speechToken_;
+  auto done = std::make_shared<bool>(false);
+  std::weak_ptr<bool> alive = alive_;
+  auto once = [this, alive, token, done, then] {
+    if (alive.expired() || *done || token != speechToken_) return;
+    *done = true;
+    SafeExecute(then);
+  };
+  // Speech without a clip reports no end: the game goes on all the same.
+  kit().performWithDelay(SPEECH_WAIT_MS, once);
+  speak(once);
+}
+
+void WriteWordGame::enterWord() {
+  auto afterCard = [this] {
+    kit().performWithDelay(1200, [this] {
+      if (strip_) strip_->reset(std::max(0, index_ - 1));
+      if (wordCard_) {
+        const ui::VisibleRect vis = ui::VisibleArea();
+        wordCard_->xOld = wordCard_->x(), wordCard_->yOld = wordCard_->y();
+        std::weak_ptr<ui::WordCard> card = wordCard_;
+        kit().to(wordCard_, engine::TweenParams{}
+                                .x(vis.left - wordCard_->contentWidth())
+                                .withTime(800)
+                                .withEasing(engine::easing::inOutExpo)
+                                .then([card] {
+                                  if (auto c = card.lock()) c->setVisible(false);
+                                }));
+      }
+      slideInBoard([this] {
+        if (watch_ && !freeWrite_ && !watch_->isRunning) watch_->start();
+      });
+    });
+  };
+  auto playCard = [this, afterCard] {
+    if (wordCard_) wordCard_->play(afterCard);
+    else afterCard();
+  };
+  // The word mini-game explains itself the first time; the card waits.
+  const auto* p = params_.get();
+  if (p && p->contains("minigameId") && (*p)["minigameId"].is_number()) {
+    const int id = (*p)["minigameId"].get<int>();
+    const auto rec = vutils::loadMinigame(id);
+    if (!rec || !rec->isInstructionShowed) return showInstruction(id, playCard);
+  }
+  playCard();
+}
+
+void WriteWordGame::showInstruction(int gameId, std::function<void()> onClosed) {
+  MinigameRecord rec = vutils::loadMinigame(gameId).value_or(MinigameRecord{});
+  rec.id = gameId;
+  rec.isInstructionShowed = true;
+  vutils::saveMinigame(rec);
+  ui::InstructionDialogOptions o;
+  o.onClosed = std::move(onClosed);
+  auto dialog = ui::game_ui().createMiniGameInstructionDialog(gameId, o);
+  if (dialog) dialog->show();
+  else SafeExecute(o.onClosed);
+}
+
+void WriteWordGame::slideInBoard(std::function<void()> then) {
+  if (!board_ || !letterGroup_) {
+    skipLetter();
+    return;
+  }
+  fitToScreen();
+  letterGroup_->setVisible(true);
+  const double home = letterGroup_->x();
+  letterGroup_->setX(ui::VisibleArea().right + 20);
+  letterGroup_->setAlpha(0);
+  kit().to(letterGroup_, engine::TweenParams{}
+                             .x(home)
+                             .alpha(1)
+                             .withTime(800)
+                             .withEasing(engine::easing::inOutExpo)
+                             .then([this, then] {
+                               kit().performWithDelay(300, [this, then] {
+                                 if (!board_) return;
+                                 startBoard();
+                                 if (strip_) strip_->animate();
+                                 SafeExecute(then);
+                               });
+                             }));
+}
+
+void WriteWordGame::onWordLetterComplete(const WriteResult& r) {
+  if (strip_) strip_->push(true, true);
+  kit().performWithDelay(33, [this, r] {
+    if (!freeWrite_ && percent_) {
+      if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+      percent_->setText(std::to_string(r.accurate) + "%");
+      percent_->setVisible(true);
+      percent_->setAlpha(1);
+      percent_->setX(ui::VisibleArea().left + 15);
+      percent_->toFront();
+      percent_->setAnchor(0.5, 0.5);
+      percent_->setPosition(ui::VisibleArea().left + 15 + percent_->contentWidth() / 2,
+                            ui::VisibleArea().bottom - 5 - percent_->contentHeight() / 2);
+      popIn(percent_);
+    }
+    say(letterStr_, [this, r] {
+      wordStrokeTexts_.push_back(r.data);
+      wordAccuracies_.push_back(r.accurate);
+      if (!freeWrite_ && percent_)
+        kit().to(percent_, engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).withTime(300));
+      auto after = [this] {
+        if (hasNextLetter()) {
+          nextLetter(true);
+          startLetter();
+        } else {
+          endOfWord();
+        }
+      };
+      if (!letterGroup_) return after();
+      const double out = ui::VisibleArea().left - letterGroup_->contentWidth();
+      kit().to(letterGroup_, engine::TweenParams{}.x(out).alpha(0).withTime(800).withEasing(engine::easing::inOutExpo).then(after));
+    });
+  });
+}
+
+void WriteWordGame::endOfWord() {
+  clearLetter();
+  const ui::VisibleRect vis = ui::VisibleArea();
+  for (engine::DisplayObject* o : {static_cast<engine::DisplayObject*>(strip_.get()), static_cast<engine::DisplayObject*>(watch_.get())})
+    if (o) kit().to(o->ptr(), engine::TweenParams{}.x(vis.right + o->contentWidth()).withTime(300));
+  // The word's time: from the first letter's guide to here.
+  if (watch_ && watch_->countDown) wordTimeMs_ = watch_->countDown->getElapsed();
+  // Strokes for every character of the word, none for one not written.
+  wordStrokeTexts_.resize(letters_.size(), "");
+  const double average = mean(wordAccuracies_);
+  wordStars_ = GetStarNums(average);
+  if (!wordCard_) return replayWord(average);
+  wordCard_->setVisible(true);
+  wordCard_->setAlpha(1);
+  wordCard_->reloadSprite();
+  const double home = wordCard_->xOld;
+  wordCard_->setX(vis.right + wordCard_->contentWidth());
+  kit().to(wordCard_, engine::TweenParams{}
+                          .x(home)
+                          .withTime(800)
+                          .withEasing(engine::easing::inOutExpo)
+                          .then([this, average] { replayWord(average); }));
+}
+
+void WriteWordGame::replayWord(double average) {
+  auto finish = [this, average] {
+    if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+    if (stars_) stars_->setStarCount(wordStars_);
+    if (skip_) {
+      skip_->setVisible(false);
+    }
+    if (percent_) {
+      percent_->setText(NumberText(std::floor(average)) + "%");
+      percent_->setXScale(1), percent_->setYScale(1);
+      popIn(percent_);
+    }
+    auto toFrame = [this, average] {
+      kit().performWithDelay(1000, [this, average] {
+        WriteResult w;
+        w.accurate = static_cast<int>(std::floor(average));
+        if (percent_) percent_->setVisible(false);
+        if (stars_) stars_->setVisible(false);
+        if (wordCard_) wordCard_->setVisible(false);
+        if (strip_) strip_->setVisible(false);
+        if (watch_) watch_->setVisible(false);
+        showResultFrame(w, true);
+      });
+    };
+    // A word of the word list is said whole before its frame (at most
+    // SPEECH_WAIT_MS when its clip reports no end); a typed word is not.
+    const bool listed = params_ && params_->contains("textData") && (*params_)["textData"].is_object() &&
+                        (*params_)["textData"].contains("id") && Global().speech;
+    if (!listed) return toFrame();
+    speakThen([text = textOf(*params_, "text")](std::function<void()> end) { Global().speech->sayWord(text, end, false); },
+              toFrame);
+  };
+  auto* word = wordCard_ ? wordCard_->word.get() : nullptr;
+  if (!word || freeWrite_ || wordAccuracies_.empty()) return finish();
+  if (percent_) {
+    percent_->setVisible(true), percent_->setAlpha(1), percent_->setXScale(1), percent_->setYScale(1);
+    percent_->setText("0%");
+    percent_->toFront();
+  }
+  if (stars_) stars_->setVisible(true), stars_->setAlpha(1), stars_->toFront(), stars_->focusStar(1);
+  if (auto& s = Global().soundPlayer) s->playOnChannel(SCORING_SOUND, EFX_CHANNEL3, {});
+  if (skip_) {
+    skip_->setVisible(true);
+    skip_->toFront();
+    skip_->setXScale(0.1), skip_->setYScale(0.1), skip_->setAlpha(0);
+    kit().to(skip_, engine::TweenParams{}.xScale(1).yScale(1).alpha(1).withTime(500));
+  }
+  word->setLines(wordStrokeTexts_, 0.2);
+  auto focused = std::make_shared<int>(1);
+  thairender::AnimateOptions o;
+  o.bgAlpha = 0.2;
+  o.onStartDrawLetter = [this](const thairender::ReplayProgress& p) {
+    const auto i = static_cast<std::size_t>(p.letterIndex - 1);
+    if (i < letters_.size() && letters_[i] != "-" && Global().speech) Global().speech->sayLetter(letters_[i], {}, false);
+  };
+  o.onDrawing = [this, average, focused](const thairender::ReplayProgress& p) {
+    const double shown = std::floor(p.drawProgress * average);
+    if (percent_) {
+      percent_->setText(NumberText(shown) + "%");
+      percent_->setPosition(ui::VisibleArea().left + 15 + percent_->contentWidth() / 2,
+                            ui::VisibleArea().bottom - 5 - percent_->contentHeight() / 2);
+    }
+    const int level = shown > 50 ? 3 : (shown > 20 && shown < 50 ? 2 : 0);
+    if (stars_ && *focused < level) {
+      stars_->blinkStar(*focused);
+      stars_->focusStar(level);
+      *focused = level;
+    }
+  };
+  o.onComplete = [this, finish, focused](const thairender::ReplayProgress&) {
+    if (stars_ && wordStars_ >= *focused) stars_->blinkStar(wordStars_);
+    finish();
+  };
+  word->animateDrawing(o);
+}
+
+void WriteWordGame::skipWordReplay() {
+  if (!skip_ || !skip_->isVisible()) return;
+  skip_->setVisible(false);
+  if (auto& s = Global().soundPlayer) {
+    s->stopChannel(EFX_CHANNEL), s->stopChannel(EFX_CHANNEL2), s->stopChannel(EFX_CHANNEL3);
+  }
+  ++speechToken_;
+  if (wordCard_ && wordCard_->word) wordCard_->word->skipAnimateDrawing();
+}
+
+void WriteWordGame::onShareButton() {
+  if (!resultFrame_ || !Global().newShareSession || !resultFrame_->isVisible()) return;
+  // The child's own drawing, whole, before anything else.
+  drawsmooth::skipAnimateDrawing();
+  if (rankConsole_) {
+    rankConsole_->cancel();
+    if (showDrawing_) showDrawing_(lastResult_.data, lastResult_.accurate, "000000");
+  }
+  if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+  const auto rec = vutils::loadLetter(letterId_);
+  const bool alreadyShared = !rec || rec->isShared.value_or(false);
+  resultFrame_->setVisible(false);
+  std::weak_ptr<bool> alive = alive_;
+  auto back = [this, alive] {
+    if (alive.expired()) return;
+    shareGate_.reset();
+    if (resultFrame_) resultFrame_->setVisible(true), resultFrame_->toFront();
+  };
+  auto startFlow = [this, alive, alreadyShared] {
+    if (alive.expired()) return;
+    shareGate_.reset();
+    ShareSessionRequest rq;
+    rq.fileName = std::to_string(letterId_) + ".png";
+    rq.coinBonusAfterPosted = !alreadyShared;
+    rq.filmRect = resultFrame_;
+    rq.onBeforeCapture = [this, alive](const ShareCaptureEvent&) {
+      if (!alive.expired()) buildSharePicture();
+    };
+    rq.onPostSuccess = [this, alive] {
+      if (alive.expired()) return;
+      rewardShare(visit_, letterId_);
+      FlurryLog("SHARE_CONTENT");
+    };
+    rq.onClose = [this, alive] {
+      if (alive.expired()) return;
+      restoreAfterShare();
+      Global().onDeviceBackBtn = [this] { onReturn(); };
+    };
+    rq.onCancel = rq.onClose;
+    Global().newShareSession(rq);
+  };
+  // An adult opens the way out to the social network.
+  ui::ParentGateOptions go;
+  go.onSuccess = startFlow;
+  go.onFail = back;
+  go.onCancel = back;
+  auto gate = ui::NewParentGate(go);
+  gate->name = "parentGate";
+  engine::rt().stage().insert(gate);
+  gate->show(true);
+  shareGate_ = gate;
+}
+
+void WriteWordGame::buildSharePicture() {
+  if (!resultFrame_) return;
+  restoreAfterShare();
+  resultFrame_->setVisible(true);
+  resultFrame_->toFront();
+  // The row's buttons give way to the letter's name in large type.
+  double rowY = 0;
+  for (auto& c : resultFrame_->children()) {
+    if (c->name == "retryLetterButton" || c->name == "okButton" || c->name == "shareButton")
+      c->setVisible(false), rowY = c->y();
+    if (c->name == "resultFilm") c->setVisible(false);
+  }
+  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
+  const ui::VisibleRect vis = ui::VisibleArea();
+  // Room above and below the frame for the watermark and the badge: the
+  // frame shrinks about the screen's centre where the screen is short.
+  const double s = H < 700 ? 0.8 : 1;
+  resultFrame_->setXScale(s), resultFrame_->setYScale(s);
+  resultFrame_->setPosition(W * (1 - s) / 2, H * (1 - s) / 2);
+  auto name = NewThaiText(letterStr_, W / 2, rowY, std::string(PRIMARY_FONT), 72);
+  name->name = "shareLetterName";
+  name->setFillColor(engine::Color{0, 0, 0, 1});
+  name->setAnchor(0.5, 0.5);
+  resultFrame_->insert(name);
+  shareObjects_.push_back(name);
+  // The watermark, top right.
+  auto mark = NewThaiText(tx("ฝึกเขียน ก-ฮ", "Thai writing"), 0, 0, std::string(PRIMARY_FONT), 22);
+  mark->name = "shareWatermark";
+  mark->setFillColor(engine::Color{1, 1, 1, 0.85});
+  mark->setAnchor(1, 0);
+  mark->setPosition(vis.right - 10, vis.top + 10);
+  view()->insert(mark);
+  shareObjects_.push_back(mark);
+  // The sharer's badge, bottom right: the social picture when the flow
+  // downloaded it, framed, with the player's name under it.
+  auto badge = engine::Group::make();
+  badge->name = "sharerBadge";
+  view()->insert(badge);
+  shareObjects_.push_back(badge);
+  double top = 0;
+  const auto& player = Global().player;
+  if (player && player->facebookId) {
+    const std::string id = std::visit(
+        [](const auto& v) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) return v;
+          else return NumberText(v);
+        },
+        *player->facebookId);
+    const auto file = (engine::io::documentsDir() / (id + ".jpg")).string();
+    if (auto pic = engine::newImage(*badge, file)) {
+      pic->setAnchor(0.5, 0);
+      pic->setPosition(0, 5);
+      auto frame = engine::newRect(*badge, 0, 0, pic->contentWidth() + 10, pic->contentHeight() + 10);
+      frame->setAnchor(0.5, 0);
+      frame->setStrokeColor(ConvHexColorRGBA("b2b2b2"));
+      frame->setStrokeWidth(1);
+      frame->toBack();
+      top = pic->contentHeight() + 10;
+    }
+  }
+  const std::string who = player && player->name ? *player->name : tx("นักเขียนตัวน้อย", "Little writer");
+  auto nameTxt = NewThaiText(who, 0, top + 4, SECONARY_FONT(), 28);
+  nameTxt->setAnchor(0.5, 0);
+  nameTxt->name = "sharerName";
+  nameTxt->setFillColor(engine::Color{1, 1, 1, 1});
+  badge->insert(nameTxt);
+  vutils::autoResize(*nameTxt, std::max(120.0, top > 0 ? top : 0.0));
+  const engine::Bounds bb = badge->contentBounds();
+  badge->setPosition(vis.right - 10 - bb.xMax, vis.bottom - 6 - bb.yMax);
+}
+
+void WriteWordGame::restoreAfterShare() {
+  for (auto& o : shareObjects_) SafeRemove(o);
+  shareObjects_.clear();
+  if (!resultFrame_) return;
+  resultFrame_->setXScale(1), resultFrame_->setYScale(1);
+  resultFrame_->setPosition(0, 0);
+  for (auto& c : resultFrame_->children())
+    if (c->name == "retryLetterButton" || c->name == "okButton" || c->name == "shareButton" ||
+        c->name == "resultFilm")
+      c->setVisible(true);
+  resultFrame_->setVisible(true);
+  resultFrame_->toFront();
+}
+
+void LeaveWriting(const std::string& scene, const std::string& effect, double timeMs, const nlohmann::json& params) {
+  if (auto& hook = Global().writeGameReturn) return hook(scene, effect, timeMs, engine::makeParams(params));
+  auto& sb = Global().storyboard;
+  if (sb && sb->hasScene(scene)) sb->gotoScene(scene, effect, timeMs, engine::makeParams(params));
 }
 
 }  // namespace writegame

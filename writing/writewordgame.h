@@ -6,16 +6,36 @@
 // word by its average accuracy. Free writing runs the same rules without
 // error tests or saving.
 //
+// The board: checkpoint markers with number and arrow faces (the settings'
+// displayMode: numbers, arrows, or both in turn), the guide popping each run
+// in and flashing its outlines from 5 s after it stops, a rotate button that
+// turns the board a quarter about its centre, a voice button, and two-finger
+// zoom. A letter's result frame goes through its stages "drawing" (the
+// child's drawing replayed, the percentage counting up), "sounding" (the
+// result sound) and "waiting" (retry, OK, share); a tap hurries each stage.
+//
 // A character without stroke data is not traced: a note tells the child so
 // and the game goes on with the next character (or ends).
 //
-// Leaving hands the visit's gains to the caller through writeGameReturn():
+// Word mode has its instruments: the word card that presents the word, the
+// progress strip (bottom right), the counting-up clock (top right), the
+// percentage (bottom left), the three-star gauge (top) and, while the word's
+// strokes replay at the end, the skip button.
+//
+// Each letter's name is said through the speech module (Global().speech);
+// when it reports no end (no clip), the game goes on after SPEECH_WAIT_MS.
+//
+// Leaving hands the visit's gains to the caller through the game entry's
+// Global().writeGameReturn (default: the older scene manager's gotoScene):
 // the target scene and its parameters (the letter map gets scoreGain,
 // coinsGain, starsGain, expGain, writeAccuracy, writeData, writeTime,
-// letterId).
+// facebookSharing, letterId). Sharing goes through the parental gate and then
+// Global().newShareSession; without one no share button shows.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,16 +44,21 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/scene/old_scene_manager.h"
+#include "ui/cards.h"
+#include "ui/gamewatch.h"
+#include "ui/threestars.h"
+#include "writing/wordprogress.h"
 #include "writing/write_board.h"
 #include "writing/write_result.h"
 
 namespace writegame {
 
-// Where the game goes when it is left. Default: the storyboard's gotoScene
-// when the target is registered, else nothing.
-using ReturnHook = std::function<void(const std::string& scene, const std::string& effect, double timeMs,
-                                      const nlohmann::json& params)>;
-ReturnHook& writeGameReturn();
+// Leaves the writing screens for scene through Global().writeGameReturn, or
+// the older scene manager when the scene is registered there.
+void LeaveWriting(const std::string& scene, const std::string& effect, double timeMs, const nlohmann::json& params);
+
+// The longest wait for the speech module's end of a letter's name, ms.
+inline constexpr double SPEECH_WAIT_MS = 2500;
 
 class WriteWordGame : public engine::OldScene {
  public:
@@ -50,7 +75,9 @@ class WriteWordGame : public engine::OldScene {
 
   void prepare(const nlohmann::json& sceneParams);
   bool nextLetter(bool noFit = false);
-  bool hasNextLetter() const { return index_ < static_cast<int>(letters_.size()); }
+  // True while characters remain after the current one; a word ending in
+  // "-" ends at the character before it (its strokes "" and the strip past it).
+  bool hasNextLetter();
   void onReturn();
   // The word clock ran out: tracing stops, and the time-up band turns in
   // with its retry button.
@@ -71,6 +98,31 @@ class WriteWordGame : public engine::OldScene {
   engine::Group* timeUpGroup() { return timeUpGroup_.get(); }
   bool isTimeOuted() const { return isTimeOuted_; }
   const std::vector<double>& wordAccuracies() const { return wordAccuracies_; }
+  const std::vector<std::string>& wordStrokeTexts() const { return wordStrokeTexts_; }
+  int wordStars() const { return wordStars_; }
+  wordprogress::WordProgress* wordProgress() { return strip_.get(); }
+  ui::GameWatch* wordWatch() { return watch_.get(); }
+  ui::ThreeStars* threeStars() { return stars_.get(); }
+  engine::Text* wordPercentTxt() { return percent_.get(); }
+  engine::DisplayObject* skipButton() { return skip_.get(); }
+  engine::Group* wordCard() { return wordCard_.get(); }
+  // The letter's share of the result frame (press the share button).
+  void onShareButton();
+  // Turns the board between horizontal and vertical (animated, 360 ms);
+  // ignored while a turn runs.
+  void rotate();
+  bool isVertical() const { return vertical_; }
+  // Every marker's face: arrow when it shows the number, else the number.
+  void toggleDisplayMode(bool animated);
+  // Marker i shows its arrow face.
+  bool showsArrow(int i) const;
+  // The result frame's stage: "drawing" (the replay runs), "sounding" (the
+  // result sound plays), "waiting" (the buttons show); "" without a frame.
+  const std::string& frameState() const { return frameState_; }
+  // Outline flashes since the board was built (each marker of a run once).
+  int outlineFlashes() const { return outlineFlashes_; }
+  // Checkpoints the free-write reveal has shown.
+  int revealed() const { return revealed_; }
 
  private:
   void buildBoard(const LetterData& data, long code, bool noFit);
@@ -80,10 +132,39 @@ class WriteWordGame : public engine::OldScene {
   void showResultFrame(const WriteResult& r, bool wordEnd);
   // The child's drawing replayed in the result frame, the accuracy counting
   // up in the caption and the stars lighting as it goes.
+  // skip: drawn at once, without the count or sound (another player's drawing).
   void replayInFrame(const std::string& data, int accurate, double x, double y,
                      const std::shared_ptr<engine::Text>& caption,
-                     const std::vector<std::shared_ptr<engine::Circle>>& stars, bool wordEnd);
+                     const std::vector<std::shared_ptr<engine::Circle>>& stars, bool wordEnd,
+                     const std::string& colour = "2f6fb3", bool skip = false);
   void skipLetter();
+  // Word mode: the instruments, the entry through the word card, the next
+  // character sliding in, and the end of the word with its replay.
+  void prepareWordInstruments(const std::string& text, std::optional<long> spriteId, const std::string& pronoun);
+  void enterWord();
+  // Marks the game's instruction as shown (its record) and shows it.
+  void showInstruction(int gameId, std::function<void()> onClosed);
+  void slideInBoard(std::function<void()> then);
+  void onWordLetterComplete(const WriteResult& r);
+  void endOfWord();
+  void replayWord(double average);
+  void skipWordReplay();
+  void removeWordInstruments();
+  // The letter's name said; then once, on the speech's end or after SPEECH_WAIT_MS.
+  void say(const std::string& ch, std::function<void()> then);
+  // speak(end) starts the speech; then runs once, at its end or after SPEECH_WAIT_MS.
+  void speakThen(std::function<void(std::function<void()> end)> speak, std::function<void()> then);
+  void buildSharePicture();
+  void decorateMarkers();
+  // Starts the board: in free writing after the reveal of the whole letter.
+  void startBoard();
+  void animateCheckPoints2(std::function<void()> then);
+  void tapFrame();
+  void enterSounding();
+  void enterWaiting();
+  void animateOutlines();
+  void fitBoard(bool animate, double rotation);
+  void restoreAfterShare();
   void clearLetter();
   std::string tx(const char* th, const char* en) const;
 
@@ -95,6 +176,36 @@ class WriteWordGame : public engine::OldScene {
   long letterId_ = 0;
   WriteVisit visit_;
   std::vector<double> wordAccuracies_;
+  std::vector<std::string> wordStrokeTexts_;
+  int wordStars_ = 0;
+  std::optional<double> wordTimeMs_;  // the word clock at the end of the word
+  std::shared_ptr<wordprogress::WordProgress> strip_;
+  std::shared_ptr<ui::GameWatch> watch_;
+  std::shared_ptr<ui::ThreeStars> stars_;
+  std::shared_ptr<engine::Text> percent_;
+  std::shared_ptr<engine::DisplayObject> skip_;
+  std::shared_ptr<ui::WordCard> wordCard_;
+  std::shared_ptr<RankConsoleHandle> rankConsole_;
+  // The share picture's own objects, removed when the sharing ends.
+  std::vector<std::shared_ptr<engine::DisplayObject>> shareObjects_;
+  std::shared_ptr<engine::DisplayObject> shareGate_;
+  WriteResult lastResult_;
+  std::string frameState_;
+  int frameStars_ = 0;
+  std::function<void()> replayOwn_, lightFinal_;
+  std::function<void(const std::string& data, int accurate, const std::string& colour)> showDrawing_;
+  std::shared_ptr<engine::DisplayObject> rotateButton_, voiceButton_;
+  // Per marker: its outline ring and its arrow face.
+  std::vector<std::shared_ptr<engine::DisplayObject>> outlines_, arrows_;
+  engine::Handle outlineTimer_, outlineTicker_, swapTimer_;
+  int outlineFlashes_ = 0;
+  engine::Handle revealTicker_;
+  int revealed_ = 0;
+  bool vertical_ = false, isBusy_ = false;
+  std::shared_ptr<void> pinch_;
+  std::uint64_t speechToken_ = 0;
+  // Expires with the scene: late speech completions find it gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::shared_ptr<engine::Rect> background_;
   std::shared_ptr<engine::Group> letterGroup_, markerLayer_, resultFrame_, timeUpGroup_;
   std::shared_ptr<engine::DisplayObject> retryButton_;

@@ -147,8 +147,8 @@ TEST(WordWriting, HomeGoesBackToTheMenuForGame8WithNoStarsAndTheMenuTakesTheKeyA
 TEST(WordWriting, TheWritingGamesReturnWithStarsShowsTheWheel) {
   Game8 t;
   // What the writing game hands back at the end of a word of two stars.
-  writegame::writeGameReturn()("minigame-scene", "flipFadeOutIn", 300,
-                               nlohmann::json{{"previousStars", 2}, {"previousGameId", 99}});
+  writegame::LeaveWriting("minigame-scene", "flipFadeOutIn", 300,
+                          nlohmann::json{{"previousStars", 2}, {"previousGameId", 99}});
   auto* menu = t.c.sb->getSceneAs<minigames::MinigameMenu>("minigame-scene");
   EXPECT_TRUE(menu->wheel());  // made ready before the change
   EXPECT_EQ(Global().previousScene, "minigame99");

@@ -82,13 +82,13 @@ struct Screens {
     Global().storyboard = sb;
     writescene::WriteScene::registerScene(*sb);
     freewrite::FreeWriteScene::registerScene(*sb);
-    writegame::writeGameReturn() = [this](const std::string& s, const std::string& effect, double,
-                                          const nlohmann::json& p) {
-      back.scene = s, back.effect = effect, back.params = p, ++back.count;
+    Global().writeGameReturn = [this](const std::string& s, const std::string& effect, double,
+                                      const engine::SceneParams& p) {
+      back.scene = s, back.effect = effect, back.params = engine::paramsOf(p), ++back.count;
     };
   }
   ~Screens() {
-    writegame::writeGameReturn() = {};
+    Global().writeGameReturn = {};
     drawsmooth::resetReplay();
     mtouch::unload();
     world->stop();

@@ -343,6 +343,49 @@ TEST(WriteResult, SavingKeepsTheBestResultAndNeverLowersTheScore) {
   Global().player.reset();
 }
 
+TEST(WriteResult, TheAppServerHearsOfASaveOnlyWhenConnectedAndTheRankConsoleRestartsEitherWay) {
+  struct Console : RankConsoleHandle {
+    std::vector<bool> starts;
+    void start(bool silent) override { starts.push_back(silent); }
+  };
+  struct Case {
+    const char* what;
+    bool connected;
+    bool ok;
+    std::string message;
+    bool newRecord;
+    int saves, refreshes;
+  };
+  const std::vector<Case> cases = {
+      {"not connected: nothing sent", false, true, "updated", false, 0, 0},
+      {"stored a new best", true, true, "updated", true, 1, 1},
+      {"added", true, true, "added", true, 1, 1},
+      {"stored nothing new", true, true, "kept", false, 1, 1},
+      {"refused", true, false, "updated", false, 1, 0},
+  };
+  for (const Case& c : cases) {
+    ResetGlobal();
+    Global().isConnected = c.connected;
+    int saves = 0, refreshes = 0;
+    Global().saveWriting = [&](std::function<void(bool, const std::string&)> done) {
+      ++saves;
+      done(c.ok, c.message);
+    };
+    Global().savePlayer = [&](std::function<void(bool)> done) { done(c.ok); };
+    Global().refreshPlayerRank = [&] { ++refreshes; };
+    auto console = std::make_shared<Console>();
+    writegame::WriteVisit visit;
+    writegame::WriteResult r;
+    r.accurate = 50, r.time = 4000, r.score = 5000, r.data = "d";
+    writegame::saveWriting(visit, r, 3585, console);
+    EXPECT_EQ(saves, c.saves) << c.what;
+    EXPECT_EQ(refreshes, c.refreshes) << c.what;
+    EXPECT_EQ(console->isNewRecord, c.newRecord) << c.what;
+    EXPECT_EQ(console->starts, std::vector<bool>{true}) << c.what;  // silently, once
+  }
+  ResetGlobal();
+}
+
 TEST(TracingRules, ScorePointsCountOnlyWhenOpenAndHitsOnce) {
   // Score point 2 (160) lies on the way to checkpoint 1 here; it counts
   // only once checkpoint 2 is the target.

@@ -243,7 +243,7 @@ TEST(WriteScene, TheResultCapsCoinsAtAThousandAddsStarsAndSharesOnce) {
   Global().newShareSession = [&](const ShareSessionRequest& r) {
     shares.push_back(r);
     r.onShow();
-    r.onBeforeCapture("1234", "", "");
+    r.onBeforeCapture(ShareCaptureEvent{"1234", "", ""});
     badgeShown = s.h.find("sharerBadge") != nullptr && s.h.find("capturePronoun")->isVisible();
     r.onAfterCapture();
     r.onPostSuccess();

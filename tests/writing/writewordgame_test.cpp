@@ -11,10 +11,16 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "engine/backend/capture.h"
 #include "engine/io/files.h"
+#include "foundation/constants.h"
 #include "foundation/global.h"
+#include "modules/numbers.h"
+#include "modules/safe.h"
 #include "modules/vutils.h"
 #include "tests/writing/golden.h"
+#include "ui/vimagedialog.h"
+#include "ui/vparentgate.h"
 #include "writing/tracing_rules.h"
 
 namespace fs = std::filesystem;
@@ -22,12 +28,22 @@ using writegame::WriteWordGame;
 
 namespace {
 
+// A word's first board is ready this long after entering: the word card
+// plays (at once without a picture), 1200 ms, the slide in (800 ms), 300 ms.
+constexpr double kWordStartMs = 2600;
+
 // Resources: the app's own, with the fixture letters of tests/writing/data
 // as "data/".
 struct Resources {
   fs::path dir = testing_support::makeTempDir("writewordgame-res");
   fs::path before = engine::io::resourceDir();
-  Resources() {
+  // shippedLetters: the app's own letter files and pictures, no fixtures.
+  explicit Resources(bool shippedLetters = false) {
+    if (shippedLetters) {
+      for (const auto& e : fs::directory_iterator(before)) fs::create_directory_symlink(e.path(), dir / e.path().filename());
+      engine::io::setResourceDir(dir);
+      return;
+    }
     fs::create_directories(dir / "data");
     for (const auto& e : fs::directory_iterator(before))
       if (e.path().filename() != "data" && e.path().filename() != "images")
@@ -58,19 +74,19 @@ struct Game {
   testing_support::Harness h;
   std::shared_ptr<engine::OldSceneManager> sb;
   Returned back;
-  explicit Game(testing_support::HarnessOptions o = {}, Language lang = Language::Thai) : h(std::move(o)) {
+  explicit Game(testing_support::HarnessOptions o = {}, Language lang = Language::Thai, bool shippedLetters = false)
+      : res(shippedLetters), h(std::move(o)) {
     ResetGlobal();
     Global().settings.language = lang;
     Global().player = PlayerRecord{};
     sb = std::make_shared<engine::OldSceneManager>(h.rt());
     Global().storyboard = sb;
     WriteWordGame::registerScene(*sb);
-    writegame::writeGameReturn() = [this](const std::string& s, const std::string&, double, const nlohmann::json& p) {
-      back.scene = s, back.params = p, ++back.count;
+    Global().writeGameReturn = [this](const std::string& s, const std::string&, double, const engine::SceneParams& p) {
+      back.scene = s, back.params = engine::paramsOf(p), ++back.count;
     };
   }
   ~Game() {
-    writegame::writeGameReturn() = {};
     ResetGlobal();
   }
   WriteWordGame& go(nlohmann::json params) {
@@ -149,7 +165,7 @@ TEST(WriteWordGame, ALetterListIsTracedLetterByLetterWithItsResultFrame) {
   game.h.advance(400);
   game.trace(g, game.letter(3586));
   EXPECT_TRUE(g.board()->rules().complete());
-  game.h.advance(900);
+  game.h.advance(5000);  // the frame's replay, sound and buttons
   ok = game.h.find("okButton");
   ASSERT_TRUE(ok);
   c = ok->localToContent(0, 0);
@@ -159,6 +175,109 @@ TEST(WriteWordGame, ALetterListIsTracedLetterByLetterWithItsResultFrame) {
   EXPECT_EQ(game.back.params["letterId"], 3586);
   EXPECT_GT(game.back.params["starsGain"].get<double>(), 0);
   EXPECT_TRUE(game.back.params.contains("writeData"));
+}
+
+// The sound player as the game sees it: every play recorded, its end left
+// to the test.
+struct FakeSounds : SoundPlayerService {
+  struct Play {
+    int id, channel;
+    std::function<void()> done;
+  };
+  std::vector<Play> plays;
+  void play(int id) override { plays.push_back({id, 0, {}}); }
+  void playOnChannel(int id, int channel, std::function<void()> done) override { plays.push_back({id, channel, done}); }
+  const Play* last(int channel) const {
+    for (auto it = plays.rbegin(); it != plays.rend(); ++it)
+      if (it->channel == channel) return &*it;
+    return nullptr;
+  }
+};
+
+TEST(WriteWordGame, TheResultFrameDrawsThenSoundsThenWaitsAndTapsHurryIt) {
+  for (bool tapping : {false, true}) {
+    Game game;
+    auto sounds = std::make_shared<FakeSounds>();
+    Global().soundPlayer = sounds;
+    auto& g = game.go({{"text", "ก"}});
+    game.h.advance(400);
+    game.trace(g, game.letter(3585));
+    game.h.advance(900);
+    ASSERT_TRUE(g.resultFrame());
+    EXPECT_EQ(g.frameState(), "drawing");
+    ASSERT_TRUE(sounds->last(EFX_CHANNEL3));
+    EXPECT_EQ(sounds->last(EFX_CHANNEL3)->id, SCORING_SOUND);
+    auto* ok = game.h.find("okButton");
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(ok->isVisible());
+    auto* caption = game.h.find<engine::Text>("accuracy");
+    const std::string final = std::to_string(g.board()->result().accurate) + "%";
+    if (tapping) {
+      // A tap: the drawing whole at once, the final percentage, the sound.
+      game.h.tap(10, 10);
+      EXPECT_EQ(g.frameState(), "sounding");
+    } else {
+      game.h.advance(4000);
+      EXPECT_EQ(g.frameState(), "sounding");
+    }
+    EXPECT_NE(caption->text().find(final), std::string::npos);
+    const auto* result = sounds->last(EFX_CHANNEL);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->id, ROOSTER_SOUND);  // 3 stars
+    EXPECT_FALSE(ok->isVisible());
+    if (tapping) game.h.tap(10, 10);  // on without waiting for the sound
+    else result->done();
+    EXPECT_EQ(g.frameState(), "waiting");
+    EXPECT_TRUE(ok->isVisible());
+    // Later taps replay the drawing; the stage stays.
+    game.h.advance(400);
+    const std::size_t plays = sounds->plays.size();
+    game.h.tap(10, 10);
+    EXPECT_EQ(g.frameState(), "waiting");
+    ASSERT_EQ(sounds->plays.size(), plays + 1);
+    EXPECT_EQ(sounds->plays.back().id, SCORING_SOUND);
+    EXPECT_EQ(sounds->plays.back().channel, EFX_CHANNEL3);
+    Global().soundPlayer.reset();
+  }
+}
+
+TEST(WriteWordGame, TheRankConsoleRestartsAfterTheSaveShowsWhenWaitingAndLendsItsDrawings) {
+  struct Console : RankConsoleHandle {
+    std::vector<bool> starts;
+    int shows = 0, cancels = 0, kills = 0;
+    void start(bool silent) override { starts.push_back(silent); }
+    void showAndStart(double) override { ++shows; }
+    void cancel() override { ++cancels; }
+    void kill() override { ++kills; }
+  };
+  Game game;
+  auto console = std::make_shared<Console>();
+  RankConsoleRequest request;
+  Global().newRankConsole = [&](const RankConsoleRequest& rq) {
+    request = rq;
+    return console;
+  };
+  auto& g = game.go({{"text", "ก"}});
+  EXPECT_EQ(request.letterId, 3585);
+  EXPECT_EQ(request.mode, "global");
+  game.h.advance(400);
+  game.trace(g, game.letter(3585));
+  game.h.advance(400);
+  EXPECT_EQ(console->starts, std::vector<bool>{true});  // after the save, silently
+  game.h.advance(5000);
+  ASSERT_EQ(g.frameState(), "waiting");
+  EXPECT_EQ(console->shows, 1);
+  auto* caption = game.h.find<engine::Text>("accuracy");
+  ASSERT_TRUE(caption);
+  // Another player's drawing, drawn at once with its own accuracy and stars.
+  request.onLoadLetterComplete(RankerDrawing{.drawPoints = "10,10;50,60;90,10|", .color = "ff0000", .accurate = 45});
+  EXPECT_NE(caption->text().find("45%"), std::string::npos);
+  EXPECT_TRUE(game.h.find("drawCanvas"));
+  // The own one while offline: the latest attempt.
+  request.onLoadLetterComplete(RankerDrawing{.offline = true});
+  EXPECT_NE(caption->text().find(std::to_string(g.board()->result().accurate) + "%"), std::string::npos);
+  g.onReturn();
+  EXPECT_EQ(console->kills, 1);
 }
 
 TEST(WriteWordGame, NewBlinksOnlyWhenTheRecordWasBeaten) {
@@ -180,17 +299,260 @@ TEST(WriteWordGame, ACharacterWithoutStrokeDataIsSkippedWithANote) {
   auto& g = game.go({{"text", "กา"}});
   EXPECT_TRUE(g.isWordWriting());
   ASSERT_EQ(g.letters().size(), 2u);
-  game.h.advance(400);
+  game.h.advance(kWordStartMs);
   game.trace(g, game.letter(3585));
-  game.h.advance(700);  // the next character: no data for า
+  game.h.advance(1200);  // the letter slides out; the next character: no data for า
   EXPECT_EQ(g.letterStr(), "า");
   EXPECT_FALSE(g.board());
   ASSERT_TRUE(g.note());
   EXPECT_NE(g.note()->text().find("า"), std::string::npos);
   game.h.advance(2100);
   EXPECT_FALSE(g.note());
+  game.h.advance(8000);  // the word's replay and the result frame
   ASSERT_TRUE(g.resultFrame());
+  EXPECT_EQ(g.wordStrokeTexts().size(), 2u);
+  EXPECT_EQ(g.wordStrokeTexts()[1], "");
   EXPECT_FALSE(vutils::loadLetter(3585));  // word mode saves no letter record
+}
+
+// The speech module as the game sees it: what was said, each ending a frame
+// later (or never, for a letter without a clip).
+struct FakeSpeech : SpeechService {
+  std::vector<std::string> said;
+  bool silent = false;  // no end is ever reported
+  void sayLetter(const std::string& ch, std::function<void()> done, bool) override {
+    said.push_back(ch);
+    if (!silent && done) engine::rt().post(done);
+  }
+  void sayVowel(const std::variant<int, std::string>&, std::function<void()>, bool) override {}
+  std::vector<std::string> words;
+  void sayWord(const std::string& w, std::function<void()> done, bool) override {
+    words.push_back(w);
+    if (!silent && done) engine::rt().post(done);
+  }
+  void pronounceLetter(const std::string&, std::function<void()>) override {}
+  bool isSpeaking() const override { return false; }
+};
+
+TEST(WriteWordGame, AWordIsPresentedTracedAndReplayedWithItsInstruments) {
+  Game game;
+  auto speech = std::make_shared<FakeSpeech>();
+  Global().speech = speech;
+  // A word of the word list (it has an id): said whole at the end.
+  auto& g = game.go({{"text", "กข"}, {"textData", {{"text", "กข"}, {"id", 1}}}});
+  ASSERT_TRUE(g.isWordWriting());
+  // The card presents the word; the strip shows it whole; the rest waits.
+  ASSERT_TRUE(g.wordProgress() && g.wordWatch() && g.threeStars() && g.wordPercentTxt() && g.skipButton());
+  EXPECT_EQ(g.wordProgress()->completeIndex, 2);
+  EXPECT_TRUE(g.wordCard()->isVisible());
+  EXPECT_FALSE(g.letterGroup()->isVisible());
+  EXPECT_FALSE(g.wordPercentTxt()->isVisible());
+  EXPECT_FALSE(g.threeStars()->isVisible());
+  EXPECT_FALSE(g.skipButton()->isVisible());
+  game.h.advance(kWordStartMs);
+  EXPECT_EQ(g.wordProgress()->completeIndex, 0);
+  EXPECT_FALSE(g.wordCard()->isVisible());
+  EXPECT_TRUE(g.letterGroup()->isVisible());
+  EXPECT_TRUE(g.wordWatch()->isRunning);
+  ASSERT_TRUE(g.board());
+  // The first letter: counted on the strip, its percentage, its name.
+  game.trace(g, game.letter(3585));
+  game.h.advance(100);
+  EXPECT_TRUE(g.wordPercentTxt()->isVisible());
+  EXPECT_EQ(g.wordPercentTxt()->text(), std::to_string(g.board()->result().accurate) + "%");
+  EXPECT_EQ(speech->said, (std::vector<std::string>{"ก"}));
+  game.h.advance(500);
+  EXPECT_EQ(g.wordProgress()->completeIndex, 1);
+  // The next letter slides in after the first has slid out.
+  game.h.advance(2100);
+  EXPECT_EQ(g.letterStr(), "ข");
+  ASSERT_TRUE(g.board());
+  game.trace(g, game.letter(3586));
+  game.h.advance(1200);
+  // The end of the word: the card returns and the strokes replay; skip.
+  EXPECT_EQ(g.wordStrokeTexts().size(), 2u);
+  EXPECT_EQ(g.wordAccuracies().size(), 2u);
+  EXPECT_FALSE(g.wordStrokeTexts()[0].empty());
+  EXPECT_TRUE(g.wordCard()->isVisible());
+  for (int i = 0; i < 30 && !g.skipButton()->isVisible(); ++i) game.h.advance(50);
+  ASSERT_TRUE(g.skipButton()->isVisible());
+  EXPECT_TRUE(g.threeStars()->isVisible());
+  game.h.advance(550);  // grown in
+  auto c = g.skipButton()->localToContent(0, 0);
+  game.h.tap(c.x, c.y);
+  game.h.advance(100);
+  EXPECT_FALSE(g.skipButton()->isVisible());
+  EXPECT_EQ(g.wordStars(), GetStarNums((g.wordAccuracies()[0] + g.wordAccuracies()[1]) / 2));
+  game.h.advance(1100);
+  ASSERT_TRUE(g.resultFrame());
+  EXPECT_EQ(speech->words, std::vector<std::string>{"กข"});
+  g.onReturn();
+  EXPECT_EQ(game.back.scene, "minigame-scene");
+  EXPECT_EQ(game.back.params["previousStars"], g.wordStars());
+  EXPECT_EQ(game.back.params["previousGameId"], 99);
+}
+
+TEST(WriteWordGame, ALetterWithoutAClipStillStartsItsBoard) {
+  Game game;
+  auto speech = std::make_shared<FakeSpeech>();
+  speech->silent = true;
+  Global().speech = speech;
+  auto& g = game.go({{"text", "ก"}});
+  ASSERT_EQ(speech->said, (std::vector<std::string>{"ก"}));
+  game.h.advance(writegame::SPEECH_WAIT_MS - 100);
+  EXPECT_FALSE(g.board()->model().pens[0].enabled);
+  game.h.advance(500);
+  EXPECT_TRUE(g.board()->model().pens[0].enabled);
+}
+
+// The run the guide opens first: from the pen's first checkpoint to the
+// first lift or combo.
+int firstRunLength(WriteWordGame& g) {
+  const auto& m = g.board()->model();
+  int n = 0;
+  for (std::optional<int> i = m.pens[0].firstCheckPoint; i; i = m.markers[static_cast<std::size_t>(*i)].next) {
+    ++n;
+    const auto& t = m.markers[static_cast<std::size_t>(*i)].type;
+    if (t == "lift" || t == "combo") break;
+  }
+  return n;
+}
+
+TEST(WriteWordGame, OutlinesFlashFiveSecondsAfterTheGuideAndTheMixedModeTurnsTheFaces) {
+  struct Case {
+    int displayMode;
+    bool arrowAtStart, arrowAfterRun;
+  };
+  for (const Case& c : {Case{DISPLAY_NUMBER, false, false}, Case{DISPLAY_ARROW, true, true}, Case{DISPLAY_MIX, false, true}}) {
+    Game game;
+    Global().settings.displayMode = c.displayMode;
+    auto& g = game.go({{"text", "ก"}});
+    EXPECT_EQ(g.showsArrow(0), c.arrowAtStart) << c.displayMode;
+    game.h.advance(350);  // the guide starts
+    const int n = firstRunLength(g);
+    game.h.advance(300.0 * n + 5000 - 100);
+    EXPECT_EQ(g.outlineFlashes(), 0) << c.displayMode;
+    game.h.advance(100 + 135.0 * n + 50);
+    EXPECT_EQ(g.outlineFlashes(), n) << c.displayMode;  // each marker of the run once
+    game.h.advance(1100);
+    EXPECT_EQ(g.showsArrow(0), c.arrowAfterRun) << c.displayMode;
+    game.h.advance(135 + 5000 + 135.0 * n - 1100);
+    EXPECT_EQ(g.outlineFlashes(), 2 * n) << c.displayMode;  // again 5 s after the run
+  }
+}
+
+TEST(WriteWordGame, TheTurnedBoardIsTracedAndATurnWaitsForTheRunningOne) {
+  Game game;
+  auto& g = game.go({{"text", "ก"}});
+  g.rotate();
+  EXPECT_TRUE(g.isVertical());
+  g.rotate();  // ignored: the turn runs
+  EXPECT_TRUE(g.isVertical());
+  game.h.advance(400);
+  EXPECT_DOUBLE_EQ(g.letterGroup()->rotation(), 90);
+  // The board's centre stays on the screen's centre.
+  const auto b = g.letterGroup()->contentBounds();
+  EXPECT_NEAR((b.xMin + b.xMax) / 2, 768 / 2.0, 1.0);
+  EXPECT_NEAR((b.yMin + b.yMax) / 2, 1024 / 2.0, 1.0);
+  game.trace(g, game.letter(3585));
+  EXPECT_EQ(g.board()->rules().errors(), 0);
+  EXPECT_TRUE(g.board()->rules().complete());
+  game.h.advance(500);
+  EXPECT_FALSE(g.isVertical());  // upright again for the result
+}
+
+TEST(WriteWordGame, TwoFingersZoomTheBoardAndItIsStillTraced) {
+  Game game;
+  auto& g = game.go({{"text", "ก"}});
+  game.h.advance(400);
+  const double before = g.letterGroup()->xScale();
+  // Two fingers on the board's empty middle, spreading apart.
+  auto mid = g.letterGroup()->localToContent(130, 200);
+  game.h.touchBegan(mid.x - 40, mid.y, 1);
+  game.h.touchBegan(mid.x + 40, mid.y, 2);
+  game.h.touchMoved(mid.x + 60, mid.y, 2);
+  game.h.touchEnded(mid.x + 60, mid.y, 2);
+  game.h.touchEnded(mid.x - 40, mid.y, 1);
+  EXPECT_NEAR(g.letterGroup()->xScale(), before * 100 / 80, 1e-6);
+  game.trace(g, game.letter(3585));
+  EXPECT_EQ(g.board()->rules().errors(), 0);
+  EXPECT_TRUE(g.board()->rules().complete());
+}
+
+TEST(WriteWordGame, AHyphenIsPassedOverAndAWordEndingInOneEndsBeforeIt) {
+  {
+    Game game;
+    auto& g = game.go({{"text", "ก-ข"}});
+    game.h.advance(kWordStartMs);
+    game.trace(g, game.letter(3585));
+    game.h.advance(2000);
+    EXPECT_EQ(g.letterStr(), "ข");
+    ASSERT_EQ(g.wordStrokeTexts().size(), 2u);
+    EXPECT_EQ(g.wordStrokeTexts()[1], "-");
+    game.h.advance(600);
+    EXPECT_EQ(g.wordProgress()->completeIndex, 2);  // the strip past the "-"
+  }
+  {
+    Game game;
+    auto& g = game.go({{"text", "ก-"}});
+    game.h.advance(kWordStartMs);
+    game.trace(g, game.letter(3585));
+    game.h.advance(8000);
+    ASSERT_EQ(g.wordStrokeTexts().size(), 2u);
+    EXPECT_EQ(g.wordStrokeTexts()[1], "");
+    EXPECT_TRUE(g.resultFrame());
+  }
+}
+
+TEST(WriteWordGame, FreeWritingRevealsTheLetterFirstAndThenTakesAnyPath) {
+  Game game;
+  auto& g = game.go({{"text", "ก"}, {"freeWrite", 1}});
+  const int markers = static_cast<int>(g.board()->model().markers.size());
+  const int pens = static_cast<int>(g.board()->model().pens.size());
+  game.h.advance(400);
+  EXPECT_FALSE(g.board()->model().pens[0].enabled);  // the reveal first
+  game.h.advance(300.0 * (markers + pens) + 100);
+  EXPECT_EQ(g.revealed(), markers);
+  EXPECT_FALSE(g.board()->model().pens[0].enabled);
+  game.h.advance(1500);
+  EXPECT_TRUE(g.board()->model().pens[0].enabled);
+  EXPECT_GT(g.board()->pens()[0]->alpha(), 0);
+  // Free writing: no error even far off the path.
+  game.trace(g, game.letter(3585), 100000, 30);
+  EXPECT_EQ(g.board()->rules().errors(), 0);
+  g.onReturn();
+  EXPECT_EQ(game.back.scene, "trainscene");
+}
+
+TEST(WriteWordGame, TheWordMiniGameExplainsItselfTheFirstTimeOnly) {
+  Game game;
+  for (int visit = 1; visit <= 2; ++visit) {
+    auto& g = game.go({{"text", "กข"}, {"minigameId", 8}});
+    game.h.advance(kWordStartMs);
+    auto* dialog = game.h.find<ui::ImageDialog>("instructionDialog");
+    if (visit == 1) {
+      ASSERT_TRUE(dialog);
+      EXPECT_TRUE(vutils::loadMinigame(8)->isInstructionShowed);
+      EXPECT_FALSE(g.letterGroup()->isVisible());  // the card waits for the dialog
+      dialog->onClosed();
+      game.h.advance(kWordStartMs);
+    } else {
+      EXPECT_FALSE(dialog && dialog->isVisible());
+    }
+    EXPECT_TRUE(g.letterGroup()->isVisible()) << visit;
+    if (dialog) dialog->remove();
+    game.sb->purgeScene(WriteWordGame::NAME);
+  }
+}
+
+TEST(WriteWordGame, WithoutATextARandomWordOfTheListIsWrittenAndARetryKeepsIt) {
+  Game game;
+  auto& g = game.go(nlohmann::json::object());
+  EXPECT_TRUE(g.isWordWriting());
+  ASSERT_FALSE(g.letters().empty());
+  const auto letters = g.letters();
+  g.onResetScene();  // a retry: the same word
+  EXPECT_EQ(g.letters(), letters);
 }
 
 TEST(WriteWordGame, LeavingAtOnceGivesNoGains) {
@@ -231,11 +593,40 @@ TEST(WriteWordGamePictures, MidTraceErrorAndResultOnEveryDevice) {
   });
 }
 
+TEST(WriteWordGamePictures, AWordMidTraceAndItsReplayOnEveryDevice) {
+  forEveryScreen([](testing_support::HarnessOptions o, Language lang, const std::string& tag) {
+    Game game(std::move(o), lang, true);
+    auto& g = game.go({{"text", "กข"}});
+    game.h.advance(kWordStartMs + 400);
+    game.trace(g, game.letter(3585), 40);
+    game.h.advance(300);
+    EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-trace-" + tag + ".png")) << tag;
+    // Lifted early: the stroke rolls back, and is then traced whole.
+    auto* lg = g.letterGroup();
+    const auto lift = lg->localToContent(g.board()->pens()[0]->x(), g.board()->pens()[0]->y());
+    game.h.touchEnded(lift.x, lift.y);
+    game.h.advance(3500);
+    game.trace(g, game.letter(3585));
+    game.h.advance(2800);
+    ASSERT_EQ(g.letterStr(), "ข") << tag;
+    game.trace(g, game.letter(3586));
+    for (int i = 0; i < 40 && !g.skipButton()->isVisible(); ++i) game.h.advance(50);
+    game.h.advance(700);  // the skip button grown in, the replay under way
+    EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-replay-" + tag + ".png")) << tag;
+    auto c = g.skipButton()->localToContent(0, 0);
+    game.h.tap(c.x, c.y);
+    game.h.advance(2500);  // the word's result frame, with its speed
+    ASSERT_TRUE(g.resultFrame()) << tag;
+    EXPECT_TRUE(game.h.find("timeResultGroup")) << tag;
+    EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-result-" + tag + ".png")) << tag;
+  });
+}
+
 TEST(WriteWordGame, TimeUpStopsTracingAndRetryBeginsTheWordAgain) {
   forEveryScreen([](testing_support::HarnessOptions o, Language lang, const std::string& tag) {
     Game game(std::move(o), lang);
     auto& g = game.go({{"text", "กา"}});
-    game.h.advance(400);
+    game.h.advance(kWordStartMs);
     game.trace(g, game.letter(3585), 30);
     g.timeOut();
     EXPECT_TRUE(g.isTimeOuted());
@@ -260,31 +651,123 @@ TEST(WriteWordGame, TimeUpStopsTracingAndRetryBeginsTheWordAgain) {
   });
 }
 
-TEST(WriteWordGame, OnlyTheFirstPostedShareOfALetterEarnsAStar) {
+// Holds the shape the parental gate names until it passes.
+void passGate(Game& game) {
+  game.h.advance(600);
+  auto* gate = game.h.find<ui::ParentGate>("parentGate");
+  ASSERT_TRUE(gate);
+  auto& right = gate->shapes[static_cast<std::size_t>(gate->target - 1)];
+  auto c = right->localToContent(0, 0);
+  game.h.touchBegan(c.x, c.y);
+  game.h.advance(2200);
+  game.h.touchEnded(c.x, c.y);
+  game.h.advance(600);
+}
+
+// A sharing flow as the social network's would run it, without a network:
+// the picture built, the whole screen captured to the file, posted, closed.
+struct FakeShare {
+  int sessions = 0;
+  bool bonusOffered = false;
+  std::string file;
+  void install() {
+    Global().newShareSession = [this](const ShareSessionRequest& rq) {
+      ++sessions;
+      bonusOffered = rq.coinBonusAfterPosted;
+      SafeExecute(rq.onShow);
+      rq.onBeforeCapture(ShareCaptureEvent{});
+      file = (engine::io::documentsDir() / rq.fileName).string();
+      engine::captureToFile(engine::rt().stage(), file);
+      SafeExecute(rq.onAfterCapture);
+      SafeExecute(rq.onPostSuccess);
+      SafeExecute(rq.onClose);
+    };
+  }
+};
+
+TEST(WriteWordGame, ShareGoesThroughTheGateAndOnlyTheFirstPostEarnsAStar) {
   Game game;
-  int shares = 0;
-  writegame::writeServices().share = [&](long code, std::function<void()> onPosted) {
-    EXPECT_EQ(code, 3585);
-    ++shares;
-    onPosted();
-  };
+  FakeShare share;
+  share.install();
   auto& g = game.go({{"text", "ก"}});
   game.h.advance(400);
   game.trace(g, game.letter(3585));
-  game.h.advance(900);
+  game.h.advance(4000);
   const double stars = Global().player->stars;
-  auto* share = game.h.find("shareButton");
-  ASSERT_TRUE(share);
-  auto c = share->localToContent(0, 0);
-  game.h.tap(c.x, c.y);
-  game.h.tap(c.x, c.y);
-  EXPECT_EQ(shares, 2);
+  auto pressShare = [&] {
+    auto* b = game.h.find("shareButton");
+    ASSERT_TRUE(b);
+    auto c = b->localToContent(0, 0);
+    game.h.tap(c.x, c.y);
+  };
+  pressShare();
+  EXPECT_EQ(share.sessions, 0);  // the gate first
+  EXPECT_FALSE(g.resultFrame()->isVisible());
+  passGate(game);
+  ASSERT_EQ(share.sessions, 1);
+  EXPECT_TRUE(share.bonusOffered);
+  EXPECT_TRUE(fs::exists(share.file));
+  EXPECT_TRUE(g.resultFrame()->isVisible());  // restored
+  EXPECT_FALSE(game.h.find("sharerBadge"));
+  pressShare();
+  passGate(game);
+  ASSERT_EQ(share.sessions, 2);
+  EXPECT_FALSE(share.bonusOffered);
   EXPECT_EQ(Global().player->stars, stars + 1);
   EXPECT_TRUE(vutils::loadLetter(3585)->isShared.value_or(false));
   g.onReturn();
   EXPECT_EQ(game.back.params["facebookSharing"], 1);
   EXPECT_EQ(game.back.params["starsGain"], 3 + 1);
-  writegame::writeServices().share = {};
+}
+
+TEST(WriteWordGame, AFailedGateBringsTheFrameBackWithoutSharing) {
+  Game game;
+  FakeShare share;
+  share.install();
+  auto& g = game.go({{"text", "ก"}});
+  game.h.advance(400);
+  game.trace(g, game.letter(3585));
+  game.h.advance(4000);
+  auto* b = game.h.find("shareButton");
+  ASSERT_TRUE(b);
+  auto c = b->localToContent(0, 0);
+  game.h.tap(c.x, c.y);
+  game.h.advance(600);
+  auto* gate = game.h.find<ui::ParentGate>("parentGate");
+  ASSERT_TRUE(gate);
+  auto& wrong = gate->shapes[static_cast<std::size_t>(gate->target % 3)];
+  auto w = wrong->localToContent(0, 0);
+  game.h.touchBegan(w.x, w.y);
+  game.h.advance(2200);
+  game.h.touchEnded(w.x, w.y);
+  game.h.advance(1500);
+  EXPECT_EQ(share.sessions, 0);
+  EXPECT_TRUE(g.resultFrame()->isVisible());
+  EXPECT_EQ(Global().player->stars, 3);  // the letter's stars only
+  ui::ParentGate::resetFailures();
+}
+
+TEST(WriteWordGamePictures, TheSharePictureOnEveryDevice) {
+  forEveryScreen([](testing_support::HarnessOptions o, Language lang, const std::string& tag) {
+    Game game(std::move(o), lang);
+    Global().player->name = lang == Language::Thai ? "น้องน้ำ" : "Nam";
+    FakeShare share;
+    share.install();
+    auto& g = game.go({{"text", "ก"}});
+    game.h.advance(400);
+    game.trace(g, game.letter(3585));
+    game.h.advance(4000);
+    auto* b = game.h.find("shareButton");
+    ASSERT_TRUE(b) << tag;
+    auto c = b->localToContent(0, 0);
+    game.h.tap(c.x, c.y);
+    passGate(game);
+    ASSERT_EQ(share.sessions, 1) << tag;
+    engine::SurfacePtr shot = engine::adoptSurface(IMG_Load(share.file.c_str()));
+    ASSERT_TRUE(shot) << tag;
+    EXPECT_TRUE(writing_golden::matches(shot.get(), "game-share-" + tag + ".png")) << tag;
+    ui::ParentGate::resetFailures();
+  });
 }
 
 TEST(WriteWordGame, TheTextChoosesTheModeAndTheLetters) {
