@@ -36,6 +36,7 @@ struct SocialEvent {
   bool isError = false;
   std::string response;   // the reply body, or the reason of an error
   std::string id, name;   // "me" requests
+  bool cancelled = false; // a login the user gave up (isError too)
 };
 using SocialListener = std::function<void(const SocialEvent&)>;
 
