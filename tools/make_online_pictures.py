@@ -1,0 +1,140 @@
+#!/usr/bin/python3
+"""Pictures of the online play: the leaderboard panel (frame, titles, tabs,
+close button, table mask, the two loader strips, the placeholder picture),
+the sign-up dialog (frames, refresh badge, connect button, the six avatars)
+and the toast icons.
+
+Run from the repository root:  tools/make_online_pictures.py
+Writes under assets/. Drawn with cairo in the style of tools/make_pictures.py
+(whose helpers it uses); the same bytes on every run. The ".jpg" placeholder
+holds PNG bytes: the picture loader reads the format from the content.
+"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_pictures import (LATIN_FONT, THAI_FONT, ellipse, fill, hexrgb, rrect, save,  # noqa: E402
+                           surface, text)
+
+PINK, BLUE, GREY = "f172ac", "5b7fc4", "a8b5d1"
+
+
+def frame(rel, w, h, band):
+    s, c = surface(w, h)
+    rrect(c, 4, 6, w - 8, h - 8, 24); fill(c, "000000", 0.25)
+    rrect(c, 2, 2, w - 8, h - 8, 24); fill(c, "ffffff")
+    rrect(c, 2, 2, w - 8, band, 24); fill(c, band_colour(rel))
+    c.rectangle(2, band - 20, w - 8, 22); fill(c, band_colour(rel))
+    c.set_line_width(3); rrect(c, 2, 2, w - 8, h - 8, 24); c.set_source_rgba(*hexrgb(GREY)); c.stroke()
+    save(s, rel)
+
+
+def band_colour(rel):
+    return "dfe7f3" if "leaderboard" in rel else "fde4ef"
+
+
+def title(rel, txt, font):
+    s, c = surface(240, 56)
+    text(c, txt, font, 38, 120, 28, color="33507f", max_w=228)
+    save(s, rel)
+
+
+def round_icon(rel, size, colour, draw):
+    s, c = surface(size, size)
+    ellipse(c, size / 2, size / 2, size / 2 - 1, size / 2 - 1); fill(c, colour)
+    c.set_source_rgba(1, 1, 1, 1)
+    draw(c, size)
+    save(s, rel)
+
+
+def globe(c, n):
+    c.set_line_width(n * 0.07)
+    ellipse(c, n / 2, n / 2, n * 0.3, n * 0.3); c.stroke()
+    ellipse(c, n / 2, n / 2, n * 0.13, n * 0.3); c.stroke()
+    c.move_to(n * 0.2, n / 2); c.line_to(n * 0.8, n / 2); c.stroke()
+
+
+def friends(c, n):
+    for cx, r in ((0.38, 0.11), (0.62, 0.11)):
+        ellipse(c, n * cx, n * 0.38, n * r, n * r); c.fill()
+        ellipse(c, n * cx, n * 0.72, n * 0.17, n * 0.13); c.fill()
+
+
+def cross(c, n):
+    c.set_line_width(n * 0.12)
+    for a, b in (((0.32, 0.32), (0.68, 0.68)), ((0.68, 0.32), (0.32, 0.68))):
+        c.move_to(n * a[0], n * a[1]); c.line_to(n * b[0], n * b[1]); c.stroke()
+
+
+def refresh(c, n):
+    c.set_line_width(n * 0.1)
+    c.arc(n / 2, n / 2, n * 0.25, 0.3, 1.75 * math.pi); c.stroke()
+    x, y = n / 2 + n * 0.25 * math.cos(0.3), n / 2 + n * 0.25 * math.sin(0.3)
+    c.move_to(x - n * 0.14, y); c.line_to(x + n * 0.08, y - n * 0.02); c.line_to(x, y + n * 0.18); c.close_path(); c.fill()
+
+
+def bang(c, n):
+    c.set_line_width(n * 0.13)
+    c.move_to(n / 2, n * 0.25); c.line_to(n / 2, n * 0.58); c.stroke()
+    ellipse(c, n / 2, n * 0.76, n * 0.07, n * 0.07); c.fill()
+
+
+def person(c, n, skin, shirt):
+    ellipse(c, n / 2, n * 0.4, n * 0.2, n * 0.2); fill(c, skin)
+    ellipse(c, n / 2, n * 0.92, n * 0.34, n * 0.28); fill(c, shirt)
+
+
+def loader(rel, fw, fh, cols, rows, colour):
+    s, c = surface(fw * cols, fh * rows)
+    n = cols * rows
+    for i in range(n):
+        x0, y0 = (i % cols) * fw, (i // cols) * fh
+        if fw == fh:  # a ring of dots, the bright one turning
+            for k in range(8):
+                a = 2 * math.pi * k / 8
+                ellipse(c, x0 + fw / 2 + math.cos(a) * fw * 0.34, y0 + fh / 2 + math.sin(a) * fh * 0.34,
+                        fw * 0.09, fw * 0.09)
+                fill(c, colour, 1.0 if k == i else 0.3)
+        else:  # a bar filling from the left
+            rrect(c, x0 + 2, y0 + 3, fw - 4, fh - 6, (fh - 6) / 2); fill(c, "dfe7f3")
+            rrect(c, x0 + 2, y0 + 3, (fw - 4) * (i + 1) / n, fh - 6, (fh - 6) / 2); fill(c, colour)
+    save(s, rel)
+
+
+def main():
+    frame("images/leaderboard/frame.png", 574, 560, 100)
+    title("images/leaderboard/title.png", "อันดับผู้เล่น", THAI_FONT)
+    title("images/leaderboard/title2.png", "Rankings", LATIN_FONT)
+    round_icon("images/leaderboard/global-button.png", 44, BLUE, globe)
+    round_icon("images/leaderboard/friends-button.png", 44, "3b5998", friends)
+    round_icon("images/leaderboard/close-button.png", 44, "e25c5c", cross)
+    s, c = surface(490, 378); c.rectangle(0, 0, 490, 378); fill(c, "ffffff"); save(s, "images/leaderboard/mask.png")
+    loader("images/leaderboard/loader.png", 31, 31, 8, 1, "acb7cf")
+    loader("images/leaderboard/loader2.png", 220, 19, 5, 2, BLUE)
+    s, c = surface(50, 50); c.rectangle(0, 0, 50, 50); fill(c, "c9d3e6"); person(c, 50, "ffffff", "ffffff")
+    save(s, "images/leaderboard/facebook-default.jpg")
+    s, c = surface(50, 50); c.rectangle(0, 0, 50, 50); fill(c, "e0e0e0"); person(c, 50, "9e9e9e", "9e9e9e")
+    save(s, "images/walkers/anonymous.png")
+    for suffix in ("", "2"):
+        frame("images/new-user-frame%s.png" % suffix, 600, 250, 70)
+    round_icon("images/buttons/refresh-btn.png", 40, PINK, refresh)
+    s, c = surface(190, 44)
+    rrect(c, 1, 1, 188, 42, 8); fill(c, "3b5998")
+    text(c, "Connect", LATIN_FONT, 22, 95, 22, max_w=170)
+    save(s, "images/buttons/connect-with-fb.png")
+    skins = ["ffcc80", "f1c27d", "e0ac69", "c68642", "ffdbac", "8d5524"]
+    shirts = ["ef5350", "42a5f5", "66bb6a", "ffa726", "ab47bc", "26c6da"]
+    s, c = surface(600, 100)
+    for i in range(6):
+        c.save(); c.translate(i * 100, 0)
+        rrect(c, 2, 2, 96, 96, 12); fill(c, "fff3e0")
+        person(c, 100, skins[i], shirts[i])
+        c.restore()
+    save(s, "sprites/avatars.png")
+    round_icon("images/oops-icon.png", 48, "ffb300", bang)
+    round_icon("images/error.png", 48, "e53935", bang)
+
+
+if __name__ == "__main__":
+    main()
