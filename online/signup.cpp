@@ -1,6 +1,5 @@
 #include "online/signup.h"
 
-#include <cstdio>
 #include <random>
 
 #include "engine/core/runtime.h"
