@@ -87,11 +87,12 @@ std::shared_ptr<Leaderboard> newLeaderboard(engine::Group& parent, LeaderboardOp
   if (m.panel && !m.panel->removed) m.panel->removeSelf();
   auto lb = std::make_shared<Leaderboard>(std::move(o));
   lb->name = "leaderboard";
+  parent.insert(lb);
+  lb->build();
+  // Over the panel, under the sign-up dialog and the alert.
   m.film = CreateFilmRect(0.5);
   m.film->keepAlive = true;
   parent.insert(m.film);
-  parent.insert(lb);
-  lb->build();
   m.panel = lb;
   m.alert = ui::game_ui().createAlertDialog(tr(NETWORK_ERROR_MSG), "images/oops-icon.png");
   if (m.alert) {

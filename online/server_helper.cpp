@@ -546,7 +546,10 @@ void ServerHelper::fetchPicture(const std::string& url, const fs::path& dest,
   if (!h || !IsAllowedServiceAddress(url)) return later(fail);
   // Into a temporary file first: only a file that decodes as a picture
   // reaches the cache.
-  const fs::path part = engine::io::temporaryDir() / (dest.filename().string() + ".part");
+  // A name of its own for each download: two rows may fetch the same picture at once.
+  static std::uint64_t serial = 0;
+  const fs::path part =
+      engine::io::temporaryDir() / (dest.filename().string() + "." + std::to_string(++serial) + ".part");
   h->download(
       url, part,
       [part, dest, onDone](const engine::net::Response& res) {

@@ -149,7 +149,8 @@ void SignupDialog::build() {
     bo.textColor = "f172ac";
     bo.font = SECONARY_FONT();
     bo.fontSize = 36;
-    bo.width = 120, bo.height = 50;
+    bo.autoSize = true;
+    bo.height = 50;
     bo.downForce = 2;
     bo.delaySec = 0;
     bo.onRelease = act(fn);
@@ -159,15 +160,18 @@ void SignupDialog::build() {
     return b;
   };
   cancelBtn = button(BUTTON_CANCEL, &SignupDialog::onCancel, "cancelButton");
-  cancelBtn->setPosition(frameWidth - 27 - 60, frameHeight - 27 - 25);
+  cancelBtn->setPosition(frameWidth - 27 - cancelBtn->width() / 2, frameHeight - 27 - 25);
+  const double left = cancelBtn->x() - cancelBtn->width() / 2 - 10;
   newPlayerOkBtn = button(BUTTON_OK, &SignupDialog::onOk, "okButton");
-  newPlayerOkBtn->setPosition(cancelBtn->x() - 120 - 10, cancelBtn->y());
+  newPlayerOkBtn->setPosition(left - newPlayerOkBtn->width() / 2, cancelBtn->y());
   newPlayerSubmitBtn = button(BUTTON_CONFIRM, &SignupDialog::onConfirm, "confirmButton");
-  newPlayerSubmitBtn->setPosition(newPlayerOkBtn->x(), cancelBtn->y());
-  auto cover = engine::Rect::make(250, 54);
+  newPlayerSubmitBtn->setPosition(left - newPlayerSubmitBtn->width() / 2, cancelBtn->y());
+  const double rowLeft = std::min(newPlayerOkBtn->x() - newPlayerOkBtn->width() / 2,
+                                  newPlayerSubmitBtn->x() - newPlayerSubmitBtn->width() / 2);
+  auto cover = engine::Rect::make(frameWidth - 27 - rowLeft + 4, 54);
   cover->setFillColor(hexColor("ffffff"));
   cover->setAlpha(0.7);
-  cover->setPosition((newPlayerOkBtn->x() + cancelBtn->x()) / 2, cancelBtn->y());
+  cover->setPosition((rowLeft + frameWidth - 27) / 2, cancelBtn->y());
   cover->addEventListener("touch", [](engine::Event&) { return true; });
   cover->setVisible(false);
   cover->name = "buttonCover";
@@ -217,6 +221,7 @@ void SignupDialog::show(const SignupShowOptions& o) {
   if (facebookId != "0" && avatarIndex == 0) loadSocialPicture();
   hideValidateErrorText();
   enableButtons();
+  fbConnectBtn->setVisible(true);
   setTitle(tr(SIGNUP_TITLE));
   newPlayerSubmitBtn->setVisible(false);
   newPlayerOkBtn->setVisible(true);
@@ -242,7 +247,15 @@ void SignupDialog::hide() {
   stopLoadingBar();
 }
 
-void SignupDialog::setTitle(const std::string& text) { titleTxt->setText(text); }
+void SignupDialog::setTitle(const std::string& text) {
+  titleTxt->setText(text);
+  titleTxt->setXScale(1), titleTxt->setYScale(1);
+  // Clear of the connect button (or, once it hides, of the frame's edge).
+  const double right = fbConnectBtn->isVisible() && !confirming
+                           ? fbConnectBtn->x() - fbConnectBtn->width() / 2 - 10
+                           : frameWidth - 27;
+  vutils::autoResize(*titleTxt, right - 30);
+}
 
 void SignupDialog::setAvatarIndex(int index) {
   if (avatarSprite) avatarSprite->setFrame(std::clamp(index, 1, 6));

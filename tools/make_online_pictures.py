@@ -103,7 +103,7 @@ def loader(rel, fw, fh, cols, rows, colour):
 
 
 def main():
-    frame("images/leaderboard/frame.png", 574, 560, 100)
+    frame("images/leaderboard/frame.png", 574, 600, 100)
     title("images/leaderboard/title.png", "อันดับผู้เล่น", THAI_FONT)
     title("images/leaderboard/title2.png", "Rankings", LATIN_FONT)
     round_icon("images/leaderboard/global-button.png", 44, BLUE, globe)
