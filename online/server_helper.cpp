@@ -158,6 +158,20 @@ void saveProfile() {
 
 std::string base64(const std::string& s) { return engine::io::base64Encode(s); }
 
+// The query text of a GET: "?" and the pairs, stamped or not; "" for none.
+std::string queryText(const QueryPairs& pairs, bool stamped) {
+  std::string q = CreateQueryString(pairs, stamped);
+  if (!q.empty() && q[0] == '&') q[0] = '?';  // stamped keys only
+  return q;
+}
+
+// A base address without its trailing "/" (the paths bring their own).
+std::string baseAddress(const std::optional<std::string>& given = std::nullopt) {
+  std::string base = given ? *given : Config().SERVER_URL;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base;
+}
+
 }  // namespace
 
 engine::net::Http* ServerHelper::client() const { return http ? http : Global().http; }
@@ -198,13 +212,9 @@ std::uint64_t ServerHelper::request(RequestOptions o) {
   const bool stamped = !o.noTimestamp;
   std::optional<std::string> secret;
   QueryPairs pairs = present(o.query, get ? &secret : nullptr);
-  std::string base = o.serverUrl ? *o.serverUrl : Config().SERVER_URL;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  std::string url = base + o.path, body;
+  std::string url = baseAddress(o.serverUrl) + o.path, body;
   if (get) {
-    std::string q = CreateQueryString(pairs, stamped);
-    if (!q.empty() && q[0] == '&') q[0] = '?';
-    url += q;
+    url += queryText(pairs, stamped);
   } else {
     body = CreatePostQueryString(pairs, stamped);
     if (!body.empty() && body[0] == '&') body.erase(0, 1);
@@ -387,9 +397,7 @@ void ServerHelper::saveWriting(Callbacks cb) {
                    {"version", Config().GAME_VERSION},
                    {"secret", secretValue()}};
   dbg("server: POST /social/savewriting/");
-  std::string base = Config().SERVER_URL;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  send("POST", base + "/social/savewriting/", CreatePostQueryString(pairs, true), false, kDirectTimeoutMs, false,
+  send("POST", baseAddress() + "/social/savewriting/", CreatePostQueryString(pairs, true), false, kDirectTimeoutMs, false,
        [cb](const ServerEvent& e) { call(IsAccepted(e) ? cb.onComplete : cb.onError, e); }, cb.onError);
 }
 
@@ -403,29 +411,21 @@ void ServerHelper::saveMinigame(double gameId) {
                    {"version", Config().GAME_VERSION},
                    {"secret", secretValue()}};
   dbg("server: POST /social/saveminigame/");
-  std::string base = Config().SERVER_URL;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  send("POST", base + "/social/saveminigame/", CreatePostQueryString(pairs, true), false, kDirectTimeoutMs, false,
+  send("POST", baseAddress() + "/social/saveminigame/", CreatePostQueryString(pairs, true), false, kDirectTimeoutMs, false,
        [](const ServerEvent& e) { dbg(IsAccepted(e) ? "server: minigame saved" : "server: minigame refused"); },
        [](const ServerEvent&) { dbg("server: minigame not saved"); });
 }
 
 void ServerHelper::getEventRank(Callbacks cb) {
   QueryPairs pairs{{"uuid", player().id.value_or("")}};
-  std::string base = Config().SERVER_URL;
-  while (!base.empty() && base.back() == '/') base.pop_back();
   dbg("server: POST /social/geteventrank/");
-  send("POST", base + "/social/geteventrank/", CreatePostQueryString(pairs, true), false, kDirectTimeoutMs, false,
+  send("POST", baseAddress() + "/social/geteventrank/", CreatePostQueryString(pairs, true), false, kDirectTimeoutMs, false,
        cb.onComplete, cb.onError);
 }
 
 void ServerHelper::leaderboardRequest(const std::string& path, const Keys& keys, Callbacks cb, bool stamped) {
-  std::string base = Config().SERVER_URL;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  std::string q = CreateQueryString(present(keys), stamped);
-  if (!q.empty() && q[0] == '&') q[0] = '?';
   dbg("server: GET /leaderboard/" + path);
-  send("GET", base + "/leaderboard/" + path + q, "", false, kDirectTimeoutMs, false, cb.onComplete, cb.onError);
+  send("GET", baseAddress() + "/leaderboard/" + path + queryText(present(keys), stamped), "", false, kDirectTimeoutMs, false, cb.onComplete, cb.onError);
 }
 
 // --- social login glue ---------------------------------------------------------
@@ -603,10 +603,7 @@ void ServerHelper::downloadProfilePicture(const std::string& id, bool square, co
   }
   Keys keys{{"type", std::string(square ? "square" : "normal")}};
   keys.insert(keys.end(), extra.begin(), extra.end());
-  std::string base = *graph;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  std::string q = CreateQueryString(present(keys), false);
-  fetchPicture(base + "/" + id + "/picture" + q, engine::io::documentsDir() / *name, std::move(onDone));
+  fetchPicture(baseAddress(graph) + "/" + id + "/picture" + queryText(present(keys), false), engine::io::documentsDir() / *name, std::move(onDone));
 }
 
 void ServerHelper::profilePicture(const std::string& id, bool square,
@@ -626,6 +623,19 @@ void ServerHelper::profilePicture(const std::string& id, bool square,
 ServerHelper& server() {
   static ServerHelper s;
   return s;
+}
+
+void InstallServerHooks() {
+  Global().getEventRank = [](std::function<void(std::optional<double>)> onDone) {
+    server().getEventRank({.onComplete =
+                               [onDone](const ServerEvent& e) {
+                                 if (onDone) onDone(ReplyNumber(*e.data, "position", 1, 1e15));
+                               },
+                           .onError =
+                               [onDone](const ServerEvent&) {
+                                 if (onDone) onDone(std::nullopt);
+                               }});
+  };
 }
 
 }  // namespace online

@@ -235,4 +235,8 @@ class ServerHelper {
 
 ServerHelper& server();
 
+// Installs the app-server client's hooks of Global(): the event-rank query
+// (the reply's position, a whole number from 1, or nothing).
+void InstallServerHooks();
+
 }  // namespace online

@@ -102,9 +102,12 @@ TEST_F(LeaderboardTest, TheTabsLoadTheirRankingsOnce) {
   tapOn(*lb->globalBtn);  // the selected tab: nothing
   h.advance(100);
   EXPECT_EQ(peer.requestsTo("/social/getranks/").size(), 1u);
+  peer.hold("/social/getranks/");
   tapOn(*lb->friendsBtn);
   EXPECT_TRUE(lb->isLoading);
   tapOn(*lb->globalBtn);  // while loading: ignored
+  peer.clearScript("/social/getranks/");
+  peer.release("/social/getranks/");
   settle();
   auto ranks = peer.requestsTo("/social/getranks/");
   ASSERT_EQ(ranks.size(), 2u);

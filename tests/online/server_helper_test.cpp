@@ -285,6 +285,22 @@ TEST_F(ServerHelperTest, RankRowsTakeTheirDefaultsForWrongFields) {
   EXPECT_EQ(ProfilePictureName("1234", false), "1234.jpg");
 }
 
+TEST_F(ServerHelperTest, TheEventRankHookGivesAPositionOrNothing) {
+  InstallServerHooks();
+  struct Case {
+    std::string body;
+    std::optional<double> position;
+  } cases[] = {{R"({"position":7})", 7}, {R"({"position":"12"})", 12}, {R"({"position":"NaN"})", std::nullopt},
+               {R"({"position":0})", std::nullopt}, {"<html>", std::nullopt}};
+  for (const auto& c : cases) {
+    peer.script("/social/geteventrank/", Reply{.body = c.body});
+    std::optional<std::optional<double>> got;
+    GetEventRank([&](std::optional<double> p) { got = p; });
+    until([&] { return got.has_value(); });
+    EXPECT_EQ(*got, c.position) << c.body;
+  }
+}
+
 struct PictureTest : ServerHelperTest {
   int loaded = 0, failed = 0;
   ProfileImageOptions counting() {
