@@ -23,6 +23,7 @@
 #include "modules/vutils.h"
 #include "online/leaderboard.h"
 #include "ui/game_ui.h"
+#include "ui/progress_bars.h"
 #include "ui/vbutton.h"
 #include "ui/vdialog.h"
 
@@ -33,7 +34,6 @@ namespace {
 std::string tr(const TextPair& t) { return std::string(Tx(t, Global().language)); }
 engine::Color hexColor(const std::string& hex) { return ConvHexColorRGBA(hex); }
 
-constexpr double kBarW = 40, kBarH = 22;
 const char* const kTakenName = "ชื่อนี้ได้ถูกใช้ไปแล้ว";
 const char* const kNoServer = "ติดต่อเซิฟเวอร์ไม่ได้";
 
@@ -123,14 +123,8 @@ void SignupDialog::build() {
   fbConnectBtn->setPosition(frameWidth - 27 - fbConnectBtn->width() / 2, 32 + fbConnectBtn->height() / 2);
   insert(fbConnectBtn);
 
-  loadingBar = engine::Group::make();
-  for (int i = 0; i < 3; ++i) {
-    auto bar = engine::Rect::make(kBarW / 3 - 3, kBarH);
-    bar->setX((i - 1) * kBarW / 3);
-    loadingBar->insert(bar);
-  }
-  loadingBar->setPosition(fbConnectBtn->x(), fbConnectBtn->y());
-  loadingBar->setVisible(false);
+  loadingBar = ui::loading_bar::New(fbConnectBtn->x(), fbConnectBtn->y(), 40, 22);
+  loadingBar->stop(true);
   loadingBar->name = "loadingBar";
   insert(loadingBar);
 
@@ -289,21 +283,12 @@ void SignupDialog::showValidateErrorText(const std::string& text) {
 void SignupDialog::hideValidateErrorText() { validateTxt->setVisible(false); }
 
 void SignupDialog::startLoadingBar(bool pink) {
-  const auto fillC = hexColor(pink ? "f172ac" : "5b7fc4");
-  const auto strokeC = hexColor(pink ? "c74982" : "3b5998");
-  loadingBar->setVisible(true);
-  for (std::size_t i = 0; i < loadingBar->numChildren(); ++i) {
-    auto bar = std::dynamic_pointer_cast<engine::Rect>(loadingBar->children()[i]);
-    if (!bar) continue;
-    bar->setFillColor(fillC);
-    bar->setStrokeColor(strokeC);
-    bar->setStrokeWidth(2);
-    bar->setAlpha(0.3);
-    engine::rt().kit().to(bar, engine::TweenParams{}.alpha(1).withTime(300).withDelay(100.0 * i));
-  }
+  if (pink) loadingBar->setColor("f172ac", "c74982");
+  else loadingBar->resetColor();
+  loadingBar->play();
 }
 
-void SignupDialog::stopLoadingBar() { loadingBar->setVisible(false); }
+void SignupDialog::stopLoadingBar() { loadingBar->stop(true); }
 
 void SignupDialog::loadSocialPicture() {
   stopLoadingBar();

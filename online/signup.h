@@ -29,6 +29,7 @@ class TextField;
 }  // namespace engine
 namespace ui {
 class Button;
+class BusyBar;
 class Dialog;
 }  // namespace ui
 
@@ -55,7 +56,7 @@ class SignupDialog : public engine::Group {
   std::shared_ptr<engine::Sprite> avatarSprite;
   std::shared_ptr<engine::Text> titleTxt, playerNameTxt, validateTxt;
   std::shared_ptr<ui::Button> fbConnectBtn, newPlayerOkBtn, newPlayerSubmitBtn, cancelBtn;
-  std::shared_ptr<engine::Group> loadingBar;
+  std::shared_ptr<ui::BusyBar> loadingBar;  // three pulsing bars, 40 x 22
   std::shared_ptr<engine::DisplayObject> buttonCover;
   std::shared_ptr<engine::TextField> playerNameField;
   std::shared_ptr<engine::Image> fbAvatar;

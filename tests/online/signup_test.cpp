@@ -14,6 +14,7 @@
 #include "modules/vutils.h"
 #include "online/leaderboard.h"
 #include "tests/online/online_fixture.h"
+#include "ui/progress_bars.h"
 #include "ui/toast.h"
 #include "ui/vbutton.h"
 #include "ui/vdialog.h"
