@@ -132,6 +132,24 @@ def main():
         person(c, 100, skins[i], shirts[i])
         c.restore()
     save(s, "sprites/avatars.png")
+    # The ranking entries: borders and accuracy labels in the rank colours
+    # (0 for no rank), the round mask, the avatar pictures 0 (none) to 6.
+    for n, colour in enumerate(["000000", "d93037", "b867ad", "ff8a00", "2798c5", "32b84e"]):
+        s, c = surface(54, 54)
+        c.set_line_width(4); ellipse(c, 27, 27, 24, 24); c.set_source_rgba(*hexrgb(colour)); c.stroke()
+        save(s, "images/player-rank-border-%d.png" % n)
+        s, c = surface(44, 14)
+        rrect(c, 0, 0, 44, 14, 7); fill(c, colour)
+        save(s, "images/player-percent-bg-%d.png" % n)
+    s, c = surface(48, 48)
+    c.rectangle(0, 0, 48, 48); fill(c, "000000")
+    ellipse(c, 24, 24, 22, 22); fill(c, "ffffff")
+    save(s, "images/player-rank-mask.png")
+    for i in range(7):
+        s, c = surface(48, 48)
+        c.rectangle(0, 0, 48, 48); fill(c, "e0e0e0" if i == 0 else "fff3e0")
+        person(c, 48, "9e9e9e" if i == 0 else skins[i - 1], "9e9e9e" if i == 0 else shirts[i - 1])
+        save(s, "images/leaderboard/avatars/%d.png" % i)
     round_icon("images/oops-icon.png", 48, "ffb300", bang)
     round_icon("images/error.png", 48, "e53935", bang)
 
