@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/backend/software_renderer.h"
+#include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/io/files.h"
 #include "tests/online/online_fixture.h"
+#include "tests/support/golden.h"
 #include "ui/vbutton.h"
 
 using namespace online;
@@ -104,6 +107,40 @@ TEST_F(RankerTest, AFailedPictureIsTriedAgainWithGrowingWaitsAndAFewTimesOnly) {
   h.advance(20000);
   settle();
   EXPECT_LE(peer.requestsTo("/999/picture").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A row of entries (positions 1 to 6, none, and a filled own entry), in both languages.
+TEST(RankerPicture, ARowOfEntries) {
+  for (Language lang : {Language::Thai, Language::English}) {
+    testing_support::HarnessOptions o;
+    o.width = 600, o.height = 130;
+    o.renderer = std::make_unique<engine::SoftwareRenderer>(o.width, o.height);
+    testing_support::Harness h(std::move(o));
+    ResetGlobal();
+    Global().language = lang;
+    auto bg = engine::Rect::make(600, 130);
+    bg->setFillColor(engine::Color{0.93, 0.95, 0.98, 1});
+    bg->setPosition(300, 65);
+    h.stage().insert(bg);
+    for (int i = 0; i < 8; ++i) {
+      RankEntry row;
+      if (i < 6) row.position = i + 1, row.accurate = 98 - 7 * i, row.speed = 1800 + 650 * i;
+      row.avatarIndex = i % 7;
+      auto r = Ranker::New({.row = row, .autoScaleText = true});
+      r->setPosition(row.position);
+      r->setX(40 + i * 73);
+      r->setY(62);
+      h.stage().insert(r);
+    }
+    h.advance(50);
+    EXPECT_TRUE(testing_support::matchesGolden(h.picture().get(),
+                                               std::string("online/rankers-") + (lang == Language::Thai ? "th" : "en")));
+    ResetGlobal();
+  }
 }
 
 }  // namespace
