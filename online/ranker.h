@@ -68,6 +68,8 @@ class Ranker : public engine::Group {
   void refresh();
   void kill();
   void setSpeed(double ms);
+  using engine::DisplayObject::setPosition;
+  // The rank text (nothing counts as 0: no rank); stores the position.
   void setPosition(std::optional<double> p);
   void disable();
   void setAccurate(double a);

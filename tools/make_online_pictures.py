@@ -150,6 +150,15 @@ def main():
         c.rectangle(0, 0, 48, 48); fill(c, "e0e0e0" if i == 0 else "fff3e0")
         person(c, 48, "9e9e9e" if i == 0 else skins[i - 1], "9e9e9e" if i == 0 else shirts[i - 1])
         save(s, "images/leaderboard/avatars/%d.png" % i)
+    # The letter ranking strip.
+    s, c = surface(560, 100); rrect(c, 1, 1, 558, 98, 18); fill(c, "ffffff", 0.85); save(s, "images/rank-bg.png")
+    s, c = surface(540, 4); c.rectangle(0, 0, 540, 4); fill(c, "000000"); save(s, "images/rank-line.png")
+    round_icon("images/buttons/global-mode-button.png", 40, BLUE, globe)
+    round_icon("images/buttons/facebook-mode-button.png", 40, "3b5998", friends)
+    s, c = surface(44, 16); rrect(c, 0, 0, 44, 16, 8); fill(c, "ffb300")
+    text(c, "BEST", LATIN_FONT, 11, 22, 8, max_w=40); save(s, "images/rank-my-best.png")
+    s, c = surface(80, 20); rrect(c, 0, 0, 80, 20, 10); fill(c, "e53935")
+    text(c, "NEW RECORD", LATIN_FONT, 11, 40, 10, max_w=74); save(s, "images/rank-new-record.png")
     round_icon("images/oops-icon.png", 48, "ffb300", bang)
     round_icon("images/error.png", 48, "e53935", bang)
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -106,6 +107,8 @@ struct AppServerPeer::State {
   mutable std::mutex mu;
   std::map<std::string, Reply> scripted;
   std::set<std::string> held;
+  std::condition_variable heldCv;
+  bool stopping = false;
   std::map<std::string, std::string> pictures;  // id -> bytes
 
   void exec(const std::string& sql) {
@@ -172,6 +175,11 @@ AppServerPeer::AppServerPeer(const std::string& secret, const std::string& datab
 }
 
 AppServerPeer::~AppServerPeer() {
+  {
+    std::lock_guard<std::mutex> lock(state_->mu);
+    state_->stopping = true;
+  }
+  state_->heldCv.notify_all();
   http_.release();
   sqlite3_close(state_->db);
 }
@@ -211,7 +219,15 @@ void AppServerPeer::hold(const std::string& path) {
 void AppServerPeer::clearScript(const std::string& path) {
   std::lock_guard<std::mutex> lock(state_->mu);
   state_->scripted.erase(path);
-  state_->held.erase(path);
+}
+
+void AppServerPeer::release(const std::string& path) {
+  {
+    std::lock_guard<std::mutex> lock(state_->mu);
+    if (path.empty()) state_->held.clear();
+    else state_->held.erase(path);
+  }
+  state_->heldCv.notify_all();
 }
 
 void AppServerPeer::addPlayer(const std::string& jsonRow) {
@@ -270,7 +286,8 @@ std::string AppServerPeer::pngBytes(int w, int h, unsigned rgb) {
 
 Reply AppServerPeer::answer(const RecordedRequest& rec) {
   PeerRequest r = decode(rec);
-  std::lock_guard<std::mutex> lock(state_->mu);
+  std::unique_lock<std::mutex> lock(state_->mu);
+  state_->heldCv.wait(lock, [&] { return state_->stopping || !state_->held.count(r.path); });
   if (auto s = state_->scripted.find(r.path); s != state_->scripted.end()) return s->second;
   Reply out = [&]() -> Reply {
     auto& st = *state_;
@@ -382,7 +399,6 @@ Reply AppServerPeer::answer(const RecordedRequest& rec) {
     if (p == "/leaderboard/timeleft/") return jsonReply({{"seconds", 3600}});
     return Reply{.status = 404, .body = "not found"};
   }();
-  out.held = state_->held.count(r.path) > 0;
   if (out.status == 200 && rec.method != (r.path.rfind("/leaderboard/", 0) == 0 || r.path == "/social/getdrawpoints/"
                                               ? "GET"
                                               : "POST"))

@@ -55,12 +55,13 @@ class AppServerPeer {
   std::size_t requestCount() const { return http_.requestCount(); }
 
   // Scripting. A scripted reply answers every request to path (any method)
-  // in place of the peer's own until cleared. hold: the peer's own answer,
-  // held until release(path).
+  // in place of the peer's own until cleared. hold: the replies to path
+  // (scripted or the peer's own) wait until release(path); a later hold of
+  // the same path holds again.
   void script(const std::string& path, Reply reply);
   void hold(const std::string& path);
   void clearScript(const std::string& path);
-  void release(const std::string& path = "") { http_.release(path); }
+  void release(const std::string& path = "");
 
   // Fixtures: a player row as the rankings give it (facebookId, name, score,
   // highscore, stars, level, exp, location), a JSON object text.
