@@ -19,7 +19,9 @@ namespace online {
 
 namespace {
 
-constexpr double kCellW = 53, kCellH = 88, kCellGap = 10;
+// A cell is 53 px wide; the row is as high as the strip (100 px, not 88) so
+// that the marks of a Thai rank text above an entry are never cut.
+constexpr double kCellW = 53, kCellH = 100, kCellGap = 10;
 constexpr double kSlowLoadMs = 1000;
 
 std::shared_ptr<engine::Text> blackText(const std::string& s, double size) {

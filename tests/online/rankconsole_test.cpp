@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/backend/software_renderer.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "modules/stroke.h"
 #include "tests/online/online_fixture.h"
+#include "tests/support/golden.h"
 #include "ui/server_indicator.h"
 #include "ui/vbutton.h"
 #include "writing/drawsmooth.h"
@@ -177,6 +179,52 @@ TEST_F(StripTest, ASilentLoadShowsWithoutASecondRequest) {
   ASSERT_EQ(asks.size(), 2u);
   EXPECT_EQ(asks[1].value("mode"), "friends");
   EXPECT_EQ(strip->mode, "friends");
+}
+
+}  // namespace
+
+namespace {
+
+struct StripPicture : OnlineFixture {
+  explicit StripPicture(int w) : OnlineFixture(pixelsOf(w)) {}
+  static testing_support::HarnessOptions pixelsOf(int w) {
+    testing_support::HarnessOptions o;
+    o.width = w, o.height = 160;
+    o.renderer = std::make_unique<engine::SoftwareRenderer>(o.width, o.height);
+    return o;
+  }
+  void TestBody() override {}
+};
+
+// The strip as the score frame shows it, in Thai and English.
+TEST(StripPictures, TheStripWithThreeWriters) {
+  for (Language lang : {Language::Thai, Language::English}) {
+    StripPicture f(600);
+    f.SetUp();
+    Global().language = lang;
+    Global().isConnected = true;
+    Global().player->facebookId = std::string("111");
+    f.peer.addWriting("333", 3585, "1,1;2,2|", 71, 5200);
+    f.peer.addWriting("222", 3585, "1,1;2,2|", 95, 3100);
+    f.peer.addWriting("111", 3585, "1,1;2,2|", 80, 4000);
+    auto bg = engine::Rect::make(600, 160);
+    bg->setFillColor(engine::Color{0.4, 0.7, 0.9, 1});
+    bg->setPosition(300, 80);
+    f.h.stage().insert(bg);
+    auto strip = RankConsole::New(3585, {});
+    strip->setPosition(300, 80);
+    f.h.stage().insert(strip);
+    strip->start(false);
+    f.settle();
+    f.h.frame();
+    f.settle();
+    f.h.advance(1000);
+    EXPECT_TRUE(testing_support::matchesGolden(f.h.picture().get(),
+                                               std::string("online/strip-") + (lang == Language::Thai ? "th" : "en")));
+    strip->kill();
+    strip->removeSelf();
+    f.TearDown();
+  }
 }
 
 }  // namespace
