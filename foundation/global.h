@@ -224,6 +224,19 @@ struct DrawingReplayRequest {
   std::function<void(const DrawingProgress&)> onDrawing{}, onComplete{};
 };
 
+// The sharing flow of a screen capture (the social sharing subsystem
+// installs it as Global().shareScreen): it logs the player in when needed,
+// lets the player type a message, captures the stage to fileName in the
+// documents directory and posts it.
+struct ScreenShareRequest {
+  std::string fileName{};
+  std::shared_ptr<engine::DisplayObject> filmRect{};
+  bool enableShadow = true;
+  std::function<void()> onShow{}, onClose{}, onPostSuccess{}, onAfterCapture{};
+  std::function<void(const std::string& facebookId, const std::string& facebookName, const std::string& msg)>
+      onBeforeCapture{};
+};
+
 struct GlobalState {
   SettingsRecord settings;
   // The player record of the game entry; nothing until it is loaded.
@@ -312,6 +325,10 @@ struct GlobalState {
   // (the player record's friends, kept here by the connect).
   bool isConnected = false;
   std::string friendsId;
+
+  // The sharing flow of a screen capture; unset: nothing can be shared (the
+  // level-up dialog shows no share button).
+  std::function<void(const ScreenShareRequest&)> shareScreen;
 
   // Makes on-screen text that may hold Thai (text, font, size); the Thai
   // text object installs itself here (InstallThaiTextHook). Unset: plain text.

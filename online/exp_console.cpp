@@ -1,5 +1,7 @@
 #include "online/exp_console.h"
 
+#include "online/levelup_dialog.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -241,12 +243,6 @@ void ExpConsole::showAddExpDialog(double gain, AddExpDialogCallbacks cb) {
   });
 }
 
-void ExpConsole::levelUp(std::function<void()> onClosed) {
-  auto& rpg = rpgConsole();
-  rpg.isDoubleReward = false;
-  SafeExecute(rpg.onLevelUp);
-  FlurryLog(std::string(EVENT_LEVEL_UP));
-  rpg.payLevelReward(std::move(onClosed));
-}
+void ExpConsole::levelUp(std::function<void()> onClosed) { ShowLevelUpDialog(std::move(onClosed)); }
 
 }  // namespace online

@@ -14,8 +14,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_pictures import (LATIN_FONT, THAI_FONT, ellipse, fill, hexrgb, rrect, save,  # noqa: E402
-                           surface, text)
+from make_pictures import (LATIN_FONT, THAI_FONT, ellipse, fill, hexrgb, poly, rrect, save,  # noqa: E402
+                           star_path, surface, text)
 
 PINK, BLUE, GREY = "f172ac", "5b7fc4", "a8b5d1"
 
@@ -174,6 +174,26 @@ def main():
     c.set_line_width(2); rrect(c, 1, 1, 118, 34, 12); c.set_source_rgba(*hexrgb("f49ac1")); c.stroke()
     ellipse(c, 20, 18, 10, 10); fill(c, "ffd54f")
     save(s, "images/diaryquest/reward-button.png")
+    # The level-up dialog.
+    s, c = surface(640, 460)
+    rrect(c, 2, 2, 636, 456, 26); fill(c, "fffdf3")
+    c.set_line_width(5); rrect(c, 2, 2, 636, 456, 26); c.set_source_rgba(*hexrgb("ffb300")); c.stroke()
+    ellipse(c, 511, 76, 58, 58); fill(c, "ffe082")
+    save(s, "images/levelup.png")
+    title("images/level-up-text.png", "เลเวลอัพ!", THAI_FONT)
+    title("images/level-up-text2.png", "Level Up!", LATIN_FONT)
+    s, c = surface(180, 50); rrect(c, 1, 1, 178, 48, 14); fill(c, "3b5998"); save(s, "images/share-button.png")
+    round_icon("images/coin-large.png", 48, "ffc107", lambda c, n: None)
+    s, c = surface(48, 48); star_path(c, 24, 25, 22, 10); fill(c, "ffca28"); save(s, "images/star-large.png")
+    s, c = surface(120, 160)
+    ellipse(c, 60, 100, 48, 56); fill(c, "ffffff")
+    ellipse(c, 60, 46, 30, 30); fill(c, "ffffff")
+    poly(c, [(50, 20), (60, 2), (70, 20)]); fill(c, "e53935")
+    poly(c, [(86, 46), (104, 52), (86, 58)]); fill(c, "ffb300")
+    ellipse(c, 70, 40, 4, 4); fill(c, "212121")
+    save(s, "images/chicken-hand-up.png")
+    round_icon("images/zozuzade-badge.png", 100, "ffb300", lambda c, n: star_path(c, n / 2, n / 2, n * 0.3, n * 0.13) or c.fill())
+    round_icon("images/facebook-ok.png", 36, "43a047", lambda c, n: None)
     round_icon("images/oops-icon.png", 48, "ffb300", bang)
     round_icon("images/error.png", 48, "e53935", bang)
 

@@ -119,10 +119,16 @@ TEST_F(ConsoleTest, TheAddExpDialogHandsOverToTheLevelUp) {
   EXPECT_EQ(log, std::vector<std::string>{"showed"});
   h.advance(700 + 1000);
   EXPECT_EQ(log, (std::vector<std::string>{"showed", "closing"}));
-  h.advance(300);
-  EXPECT_EQ(log, (std::vector<std::string>{"showed", "closing", "closed"}));
+  h.advance(300);  // hidden: the level-up dialog for level 2
   EXPECT_EQ(levelUps, 1);
-  EXPECT_EQ(Global().player->coins, 2000);  // the reward of level 2
+  ASSERT_TRUE(h.find("levelUpDialog"));
+  EXPECT_EQ(h.find<engine::Text>("levelNumber")->text(), "2");
+  h.advance(2000);
+  ASSERT_TRUE(Global().onDeviceBackBtn);
+  Global().onDeviceBackBtn();  // closes it: the reward of level 2, then onClosed
+  h.advance(3000);
+  EXPECT_EQ(log, (std::vector<std::string>{"showed", "closing", "closed"}));
+  EXPECT_EQ(Global().player->coins, 2000);
   // At the top level nothing shows and onClosed comes at once.
   Global().player->level = 99;
   bool closed = false;
