@@ -13,6 +13,7 @@
 #include "modules/touch.h"
 #include "modules/vutils.h"
 #include "ui/game_ui.h"
+#include "online/leaderboard.h"
 #include "ui/server_indicator.h"
 
 namespace online {
@@ -502,6 +503,34 @@ void RankConsole::onRankerRelease(Ranker& entry) {
              }});
   }
   if (options.onLoadLetter) options.onLoadLetter();
+}
+
+void showAddPlayerDialog(std::function<void()> onDone) {
+  auto token = std::make_shared<BackHandlerToken>(0);
+  auto panel = std::make_shared<std::weak_ptr<Leaderboard>>();
+  LeaderboardOptions o;
+  o.registerOnly = true;
+  o.onClose = [token, panel] {
+    engine::rt().timers().performWithDelay(33, [token, panel] {
+      RestoreBackDeviceHandler(*token);
+      if (auto p = panel->lock(); p && !p->removed) p->removeSelf();
+    });
+  };
+  o.onRegisterComplete = [onDone] {
+    auto after = [onDone](const ServerEvent&) {
+      ui::PlayOnChannel(WINK_SOUND, EFX_CHANNEL2);
+      if (onDone) onDone();
+    };
+    server().saveWriting({.onComplete = after, .onError = after});
+  };
+  auto lb = newLeaderboard(engine::rt().stage(), o);
+  *panel = lb;
+  *token = SetBackDeviceHandler(
+      [panel] {
+        if (auto p = panel->lock()) p->close();
+      },
+      "CloseLeaderboard");
+  lb->loadAndShow();
 }
 
 }  // namespace online

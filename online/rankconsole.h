@@ -92,4 +92,9 @@ class RankConsole : public engine::Group {
   std::uint64_t generation_ = 0;  // the load whose reply builds the row
 };
 
+// The sign-up prompt of the strip: the leaderboard panel on the stage in
+// register-only mode, closed by the back key; after a sign-up the player's
+// last writing is sent, then the wink sound and onDone.
+void showAddPlayerDialog(std::function<void()> onDone);
+
 }  // namespace online

@@ -9,6 +9,9 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "modules/stroke.h"
+#include "modules/vutils.h"
+#include "online/leaderboard.h"
+#include "online/signup.h"
 #include "tests/online/online_fixture.h"
 #include "tests/support/golden.h"
 #include "ui/server_indicator.h"
@@ -225,6 +228,47 @@ TEST(StripPictures, TheStripWithThreeWriters) {
     strip->removeSelf();
     f.TearDown();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StripTest, TheSignUpPromptRegistersThenSendsTheLastWriting) {
+  LetterRecord letter;
+  letter.id = 3585;
+  letter.drawPoints = "5,5;6,6|";
+  vutils::saveLetter(letter);
+  bool done = false;
+  showAddPlayerDialog([&] { done = true; });
+  h.advance(400);  // grown in: the sign-up opens
+  auto& d = *leaderboard().dialog;
+  ASSERT_TRUE(d.isVisible());
+  d.confirmStep("Nok");
+  d.onConfirm();
+  settle();
+  h.frame();
+  settle();
+  h.advance(400);
+  settle();
+  h.frame();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(peer.requestsTo("/leaderboard/loadranks/").size(), 1u);
+  EXPECT_EQ(peer.requestsTo("/social/savewriting/").size(), 1u);
+  h.advance(500);
+  EXPECT_FALSE(leaderboard().panel);  // closed and removed
+}
+
+TEST_F(StripTest, TheBackKeyClosesTheSignUpPrompt) {
+  int screenBack = 0;
+  Global().onDeviceBackBtn = [&] { ++screenBack; };
+  showAddPlayerDialog({});
+  h.advance(400);
+  Global().onDeviceBackBtn();
+  h.advance(600);
+  EXPECT_FALSE(leaderboard().panel);
+  Global().onDeviceBackBtn();  // the screen's own handler is back
+  EXPECT_EQ(screenBack, 1);
 }
 
 }  // namespace
