@@ -493,7 +493,6 @@ void Leaderboard::close() {
 
 void Leaderboard::doAfterClose() {
   engine::rt().kit().cancelAll();
-  server().cancelAll();
   if (auto& f = leaderboard().film) {
     auto film = f;
     film->keepAlive = false;
