@@ -394,6 +394,10 @@ struct GlobalState {
   std::function<void(const DrawingReplayRequest&)> animateDrawing;
   std::function<void(bool silent)> skipAnimateDrawing;
 
+  // The friends' social ids joined by "," (the player record's friends,
+  // kept here by the social connect).
+  std::string friendsId;
+
   // Makes on-screen text that may hold Thai (text, font, size); the Thai
   // text object installs itself here (InstallThaiTextHook). Unset: plain text.
   std::function<std::shared_ptr<engine::Text>(const std::string&, const std::string&, double)> newThaiText;

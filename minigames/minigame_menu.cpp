@@ -53,6 +53,7 @@ std::shared_ptr<GameBox> MinigameMenu::createGameBox(const data::MinigameEntry& 
   auto bar = engine::Image::make("images/box-top.png");
   double barW = 305, barH = 40;
   if (bar) {
+    bar->setAnchor(0, 0);
     bar->setAlpha(0.65);
     body->insert(bar);
     barW = bar->width(), barH = bar->height();

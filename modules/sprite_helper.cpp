@@ -14,7 +14,9 @@ namespace spriteHelper {
 
 namespace {
 
-engine::SheetOptions optionsOf(const sprites::SheetDescription& d) {
+}  // namespace
+
+engine::SheetOptions SheetOptionsOf(const sprites::SheetDescription& d) {
   engine::SheetOptions o;
   for (const auto& f : d.frames) {
     engine::SheetFrame sf;
@@ -27,6 +29,8 @@ engine::SheetOptions optionsOf(const sprites::SheetDescription& d) {
   o.sheetContentHeight = d.sheetContentHeight;
   return o;
 }
+
+namespace {
 
 template <class T>
 std::shared_ptr<T> wrap(std::shared_ptr<T> h, std::shared_ptr<engine::ImageSheet> sheet,
@@ -101,12 +105,12 @@ std::shared_ptr<engine::Image> newSpriteFromTexturePacker4Sheet(const std::strin
   if (!module) return nullptr;
   auto frame = module->getFrameIndex(frameName);
   if (!frame) return nullptr;
-  auto sheet = engine::ImageSheet::make(imagePath, optionsOf(module->getSheet()));
+  auto sheet = engine::ImageSheet::make(imagePath, SheetOptionsOf(module->getSheet()));
   return sheet ? engine::Image::make(sheet, *frame) : nullptr;
 }
 
 std::shared_ptr<HelperSprite> newSpriteFromSheet(const std::string& imagePath, const sprites::SheetDescription& d) {
-  auto sheet = engine::ImageSheet::make(imagePath, optionsOf(d));
+  auto sheet = engine::ImageSheet::make(imagePath, SheetOptionsOf(d));
   if (!sheet) return nullptr;
   engine::SpriteSequence seq;
   seq.name = "default";
@@ -139,7 +143,7 @@ std::shared_ptr<LetterSprite> newSpriteFromLetter(long code, bool withSound) {
     // The sheet data of "sprites.<code>", or square frames as high as the picture.
     std::shared_ptr<engine::ImageSheet> sheet;
     if (const auto* module = sprites::sheetDataModule("sprites." + c)) {
-      sheet = engine::ImageSheet::make(ls->imgSrc, optionsOf(module->getSheet()));
+      sheet = engine::ImageSheet::make(ls->imgSrc, SheetOptionsOf(module->getSheet()));
       const auto& f0 = module->getSheet().frames.front();
       ls->rectX = f0.sourceX.value_or(0) / 2.0;
       ls->rectY = f0.sourceY.value_or(0) / 2.0;
@@ -340,7 +344,7 @@ std::shared_ptr<spriteHelper::HelperSprite> New(const std::string& name) {
   const sprites::SheetData* module = sprites::sheetDataModule("sprites." + name);
   if (!module) return nullptr;
   const std::string path = "sprites/" + name + ".png";
-  auto sheet = engine::ImageSheet::make(path, spriteHelper::optionsOf(module->getSheet()));
+  auto sheet = engine::ImageSheet::make(path, spriteHelper::SheetOptionsOf(module->getSheet()));
   if (!sheet) return nullptr;
   engine::SpriteSequence seq;
   seq.name = "default";

@@ -64,6 +64,9 @@ std::shared_ptr<engine::Image> newSpriteFromTexturePacker4Sheet(const std::strin
                                                                 const std::string& sheetModuleName,
                                                                 const std::string& frameName);
 
+// The engine's sheet options for a sheet description's frames.
+engine::SheetOptions SheetOptionsOf(const sprites::SheetDescription& d);
+
 // A frame strip over every frame of a sheet description (registered).
 std::shared_ptr<HelperSprite> newSpriteFromSheet(const std::string& imagePath, const sprites::SheetDescription& d);
 

@@ -26,10 +26,80 @@ import sys
 import cairo
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_pictures import (ASSETS, cross, tick, LATIN_FONT, THAI_FONT, chick_logo, ellipse, emoji_surface, fill,  # noqa: E402
-                           hexrgb, key_picture, paint_fit, poly, rrect, save, star_path, surface, text)
+from make_pictures import (ASSETS, LATIN_FONT, THAI_FONT, chick_logo, ellipse, fill,  # noqa: E402
+                           hexrgb, key_picture, poly, rrect, save, star_path, surface, text)
 
 WHITE = "ffffff"
+# Pictures the online screens' own generator draws (make_online_pictures.py):
+# the leaderboard, sign-up, ranking strip, level-up and quest diary are laid
+# out by these pictures' sizes, so they are not written here.
+DRAWN_BY_ONLINE = {
+    "images/buttons/connect-with-fb.png",
+    "images/buttons/facebook-mode-button.png",
+    "images/buttons/global-mode-button.png",
+    "images/buttons/refresh-btn.png",
+    "images/chicken-hand-up.png",
+    "images/coin-large.png",
+    "images/diaryquest/bg.png",
+    "images/diaryquest/icon.png",
+    "images/diaryquest/progress-bg.png",
+    "images/diaryquest/reward-button.png",
+    "images/diaryquest/title.png",
+    "images/diaryquest/title2.png",
+    "images/leaderboard/avatars/0.png",
+    "images/leaderboard/avatars/1.png",
+    "images/leaderboard/avatars/2.png",
+    "images/leaderboard/avatars/3.png",
+    "images/leaderboard/avatars/4.png",
+    "images/leaderboard/avatars/5.png",
+    "images/leaderboard/avatars/6.png",
+    "images/leaderboard/close-button.png",
+    "images/leaderboard/facebook-default.jpg",
+    "images/leaderboard/frame.png",
+    "images/leaderboard/friends-button.png",
+    "images/leaderboard/global-button.png",
+    "images/leaderboard/loader.png",
+    "images/leaderboard/loader2.png",
+    "images/leaderboard/mask.png",
+    "images/leaderboard/title.png",
+    "images/leaderboard/title2.png",
+    "images/level-up-text.png",
+    "images/level-up-text2.png",
+    "images/levelup.png",
+    "images/new-user-frame.png",
+    "images/new-user-frame2.png",
+    "images/oops-icon.png",
+    "images/player-percent-bg-0.png",
+    "images/player-percent-bg-1.png",
+    "images/player-percent-bg-2.png",
+    "images/player-percent-bg-3.png",
+    "images/player-percent-bg-4.png",
+    "images/player-percent-bg-5.png",
+    "images/player-rank-border-0.png",
+    "images/player-rank-border-1.png",
+    "images/player-rank-border-2.png",
+    "images/player-rank-border-3.png",
+    "images/player-rank-border-4.png",
+    "images/player-rank-border-5.png",
+    "images/player-rank-mask.png",
+    "images/rank-bg.png",
+    "images/rank-line.png",
+    "images/rank-my-best.png",
+    "images/rank-new-record.png",
+    "images/share-button.png",
+    "images/star-large.png",
+    "images/walkers/anonymous.png",
+    "images/zozuzade-badge.png",
+}
+_save = save
+
+
+def save(s, rel):
+    if rel in DRAWN_BY_ONLINE:
+        return os.path.join(ASSETS, rel)
+    return _save(s, rel)
+
+
 INK = "37474f"       # the dark of black buttons and icons
 SKY = "89c6e8"       # the app mark's blue
 CORAL = "f39390"     # the close and alert red of the chart
@@ -863,7 +933,6 @@ def button_pictures():
                        ("white-benchmark-button", m_bars)):
         white_button("images/buttons/%s.png" % name, mark)
     bare("images/buttons/forward-arrow.png", 48, 48, m_forward, INK)
-    bare("images/buttons/forward-arrow-large.png", 96, 96, m_forward, INK)
     disc("images/buttons/refresh-btn.png", 64, "26a69a", m_refresh)
     disc("images/buttons/reload-button.png", 80, "42a5f5", m_refresh)
     disc("images/buttons/share-facebook.png", 96, FB_BLUE, m_share)
@@ -893,7 +962,6 @@ def icon_pictures():
     icon("images/network-error-icon.png", 96, 96, CORAL, m_wifi_off)
     icon("images/facebook-icon.png", 96, 96, FB_BLUE, m_friends, radius=20)
     icon("images/oops-icon.png", 96, 96, "ffa726", m_sad)
-    icon("images/pen-icon.png", 48, 48, "42a5f5", m_pen)
     icon("images/pencil-icon.png", 40, 40, "ff7043", m_pen)
     icon("images/trophy-icon-small.png", 32, 32, GOLD, m_trophy)
     icon("images/video-icon.png", 64, 64, "ef5350", m_video, radius=14)
@@ -915,16 +983,6 @@ def icon_pictures():
     rrect(c, 2, 2, 146, 86, 22); fill(c, "ffd54f")
     rrect(c, 9, 9, 132, 72, 17); fill(c, "ffe082")
     save(s, "images/yellow-choice.png")
-    s, c = surface(240, 160)
-    rrect(c, 0, 6, 240, 154, 24); fill(c, "000000", 0.15)
-    rrect(c, 0, 0, 240, 150, 24); fill(c, "b0bec5")
-    c.set_line_width(10); c.set_source_rgba(1, 1, 1, 0.5)
-    for x in range(-160, 260, 40):
-        c.move_to(x, 150); c.line_to(x + 150, 0); c.stroke()
-    ellipse(c, 120, 75, 44, 44); fill(c, WHITE)
-    c.set_line_width(7); c.set_source_rgba(*hexrgb("78909c"))
-    c.move_to(120, 50); c.line_to(120, 75); c.line_to(140, 88); c.stroke()
-    save(s, "images/coming-soon.png")
     icon("images/zozuzade-ok.png", 64, 64, SKY, m_check)
     s, c = surface(64, 64)
     chick_logo(c, 64)
@@ -1033,7 +1091,7 @@ def board_pictures():
         s = panel("images/new-user-frame%s.png" % L, 560, 420, "fff8e1", 30, WHITE, 12)
         c = cairo.Context(s)
         text(c, "ผู้เล่นใหม่" if not L else "New player", font, 40, 280, 60, "ef6c00", max_w=480)
-        s.write_to_png(os.path.join(ASSETS, "images/new-user-frame%s.png" % L))
+        save(s, "images/new-user-frame%s.png" % L)
         ribbon("images/level-up-text%s.png" % L, 420, 110, "ab47bc", "เลื่อนระดับ!" if not L else "Level up!", font)
         ribbon("images/diaryquest/title%s.png" % L, 420, 100, "26a69a", "สมุดภารกิจ" if not L else "Quest diary", font)
         ribbon("images/chantscene/chant-title%s.png" % L, 420, 100, "ec407a", "ท่องจำ" if not L else "Memorize", font)
@@ -1100,6 +1158,9 @@ def board_pictures():
 
 def jpg(src_png, rel):
     from PIL import Image
+    if rel in DRAWN_BY_ONLINE:
+        os.remove(src_png)
+        return
     dest = os.path.join(ASSETS, rel)
     os.makedirs(os.path.dirname(dest), exist_ok=True)
     Image.open(src_png).convert("RGB").save(dest, "JPEG", quality=85)
@@ -1115,13 +1176,9 @@ def gallery_pictures():
     ellipse(c, 130, 28, 124, 22); fill(c, "bcaaa4")
     ellipse(c, 130, 24, 110, 16); fill(c, "d7ccc8")
     save(s, "images/gallery-sprite-base.png")
-    panel("images/box-top.png", 600, 120, "5c6bc0", 24)
     s, c = surface(640, 140)
     rrect(c, 0, 0, 640, 140, 20); fill(c, "000000", 0.55)
     save(s, "images/subtitle-bg.png")
-    # the writing-word card backgrounds (one and two rows of cells)
-    for n, h in ((1, 300), (2, 560)):
-        panel("images/write-word%d.png" % n, 620, h, "fff3e0", 30, WHITE, 10)
     # the watermark over a shared drawing: the app mark faint in a corner
     for L in ("", "2"):
         s, c = surface(200, 80)

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""Pictures of the minigame corner: the menu's tiles, header and tile bar;
-the game screens' mascot; the reward wheel with its cursor, stop buttons,
-starburst, card border and coin. The time badges, skip and retry buttons
-and failure bands are the older kit's (make_mini_pictures.py); the
-coming-soon sign, page arrow, word-writing tiles and pen icon are the
-game's pack (make_game_pictures.py).
+"""Pictures of the minigame corner: the menu's tiles, header, tile bar,
+coming-soon sign and page arrow; the game screens' mascot; the reward wheel
+with its cursor, stop buttons, starburst, card border and coin; and the
+word-writing tiles and pen icon. The time badges, skip and retry buttons
+and failure bands are the older kit's (make_mini_pictures.py), shared by
+both kinds of minigame.
 
 Run from the repository root:  tools/make_minigame_pictures.py
 Writes under assets/images/. Same output on every run: drawn with cairo
@@ -95,6 +95,15 @@ def tile(i):
 def menu_pictures():
     for i in TILES:
         tile(i)
+    s, c = mp.surface(305, 40)
+    mp.rrect(c, 0, 0, 305, 52, 14)
+    mp.fill(c, "000000")
+    mp.save(s, "images/box-top.png")
+    s, c = mp.surface(300, 90)
+    mp.rrect(c, 0, 8, 300, 74, 37)
+    mp.fill(c, "f7941d")
+    mp.text(c, "เร็วๆ นี้", THAI, 40, 150, 45, max_w=270)
+    mp.save(s, "images/coming-soon.png")
     s, c = mp.surface(300, 60)
     mp.rrect(c, 0, 0, 300, 60, 30)
     mp.fill(c, "000000", 0.35)
@@ -103,6 +112,12 @@ def menu_pictures():
         s, c = mp.surface(150, 52)
         mp.text(c, label, font, 36, 75, 26, max_w=140)
         mp.save(s, "images/minigames-header%s.png" % suffix)
+    s, c = mp.surface(48, 48)
+    c.arc(24, 24, 24, 0, 2 * math.pi)
+    mp.fill(c, "ffffff")
+    mp.poly(c, [(18, 12), (34, 24), (18, 36)])
+    mp.fill(c, "33b4ff")
+    mp.save(s, "images/buttons/forward-arrow-large.png")
 
 
 # --- game screens -------------------------------------------------------------
@@ -194,11 +209,37 @@ def wheel():
     mp.save(s, "images/mini/small-coin.png")
 
 
+# --- word writing ----------------------------------------------------------------
+
+def write_word():
+    for i, (colour, glyph, seq) in enumerate((("33b4ff", "?", "🎲"), ("65e533", "กา", "⌨️")), start=1):
+        s, c = mp.surface(443, 443)
+        mp.rrect(c, 0, 0, 443, 443, 40)
+        mp.fill(c, colour)
+        mp.rrect(c, 40, 150, 363, 250, 30)
+        mp.fill(c, "ffffff")
+        emoji(c, seq, 150, 275, 130)
+        mp.text(c, glyph, THAI, 120, 300, 275, color=colour)
+        mp.save(s, "images/write-word%d.png" % i)
+    s, c = mp.surface(110, 110)
+    c.save()
+    c.translate(55, 55)
+    c.rotate(math.radians(-45))
+    mp.rrect(c, -14, -48, 28, 76, 6)
+    mp.fill(c, "f7941d")
+    mp.poly(c, [(-14, 28), (14, 28), (0, 52)])
+    mp.fill(c, "ffe0b2")
+    mp.poly(c, [(-5, 43), (5, 43), (0, 52)])
+    mp.fill(c, "37474f")
+    c.restore()
+    mp.save(s, "images/pen-icon.png")
+
 
 def main():
     menu_pictures()
     mascot()
     wheel()
+    write_word()
 
 
 if __name__ == "__main__":

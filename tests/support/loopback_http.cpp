@@ -28,6 +28,7 @@ struct LoopbackHttp::Impl {
     rec.method = req.method;
     rec.path = req.path;
     rec.body = req.body;
+    rec.target = req.target;
     for (const auto& [k, v] : req.params) rec.params[k] = v;
     for (const auto& [k, f] : req.files) {
       rec.files[k] = f.content;

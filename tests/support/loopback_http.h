@@ -19,6 +19,7 @@ struct RecordedRequest {
   std::string method;
   std::string path;
   std::string body;
+  std::string target;  // the request target as sent: path and raw query
   std::map<std::string, std::string> params;   // query or form parameters
   std::map<std::string, std::string> headers;  // lower-case names
   // multipart/form-data parts by name: their bytes (text parts are in params too).

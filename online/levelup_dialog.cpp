@@ -1,0 +1,318 @@
+#include "online/levelup_dialog.h"
+
+#include "engine/core/runtime.h"
+#include "engine/display/image.h"
+#include "engine/display/text.h"
+#include "foundation/config.h"
+#include "foundation/constants.h"
+#include "foundation/gametext.h"
+#include "foundation/global.h"
+#include "modules/film.h"
+#include "modules/layout.h"
+#include "modules/numbers.h"
+#include "modules/safe.h"
+#include "modules/touch.h"
+#include "modules/utils.h"
+#include "modules/vutils.h"
+#include "ui/game_ui.h"
+#include "ui/vbutton.h"
+
+namespace online {
+
+namespace {
+
+std::string tr(const TextPair& t) { return std::string(Tx(t, Global().language)); }
+bool english() { return Global().language == Language::English; }
+
+std::shared_ptr<engine::Text> coloured(const std::string& s, const std::string& font, double size,
+                                       const std::string& hex) {
+  auto t = NewText(s, font, size);
+  t->setFillColor(ConvHexColorRGBA(hex));
+  return t;
+}
+
+// One counter: the picture, then "x " and the amount with thousands commas.
+std::shared_ptr<engine::Group> counter(const std::string& image, double amount, std::optional<double> width) {
+  auto g = engine::Group::make();
+  auto icon = engine::Image::make(image);
+  double x = 0;
+  if (icon) {
+    icon->setAnchor(0, 0.5);
+    g->insert(icon);
+    x = icon->width() + 8;
+  }
+  auto t = coloured("x " + Commas(amount), std::string(ENGLISH_FONT), 54, "131313");
+  t->setAnchor(0, 0.5);
+  t->setX(x);
+  g->insert(t);
+  if (width && *width > x + t->width()) {
+    auto pad = engine::Rect::make(*width - x - t->width(), 1);
+    pad->setAlpha(0);
+    pad->setAnchor(0, 0.5);
+    pad->setX(x + t->width());
+    g->insert(pad);
+  }
+  return g;
+}
+
+// The two reward counters side by side, the star counter 40 px right of the
+// coins; the coin counter is width wide when given.
+std::shared_ptr<engine::Group> rewardDisplayer(const LevelReward& r, std::optional<double> width) {
+  auto g = engine::Group::make();
+  auto coins = counter("images/coin-large.png", r.coins, width);
+  auto stars = counter("images/star-large.png", r.stars, std::nullopt);
+  coins->name = "coinGroup", stars->name = "starGroup";
+  const double cw = coins->width(), sw = stars->width();
+  coins->setX(-(cw + 40 + sw) / 2);
+  stars->setX(coins->x() + cw + 40);
+  g->insert(coins);
+  g->insert(stars);
+  return g;
+}
+
+std::weak_ptr<LevelUpDialog> g_current;
+
+}  // namespace
+
+LevelNumberLook LevelNumberLookOf(int level) {
+  if (level < 10) return {72, 511, 74};
+  if (level == 11) return {60, 510, 76};
+  if (std::to_string(level).find('1') != std::string::npos) return {54, 514, 75};
+  return {52, 511, 76};
+}
+
+std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed) {
+  if (auto old = g_current.lock()) {
+    if (old->chicken) old->chicken->removeSelf();
+    if (old->levelUpGroup) old->levelUpGroup->removeSelf();
+  }
+  auto& rpg = rpgConsole();
+  const int level = static_cast<int>(Global().player ? Global().player->level : 1);
+  const LevelReward now = rpg.getRewardForLevel(level), next = rpg.getRewardForLevel(level + 1);
+  SafeExecute(rpg.onLevelUp);
+  rpg.isDoubleReward = false;
+  auto self = std::make_shared<LevelUpDialog>();
+  g_current = self;
+  std::weak_ptr<LevelUpDialog> weak = self;
+
+  ui::ImageDialogOptions io;
+  io.background = "images/levelup.png";
+  io.padding = 20;
+  io.duration = 500;
+  io.noCloseBtn = true;
+  io.onShowing = [] {
+    if (auto& bars = Global().textBarGroup) engine::rt().kit().to(bars, engine::TweenParams{}.alpha(0).withTime(300));
+  };
+  io.onShowed = [] {
+    if (auto& p = Global().soundPlayer) p->playOnChannel(ROOSTER_SOUND, EFX_CHANNEL, nullptr);
+  };
+  io.onClosing = [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    for (auto& o : {s->chicken, std::static_pointer_cast<engine::DisplayObject>(s->bottomGroup)})
+      if (o) engine::rt().kit().to(o, engine::TweenParams{}.alpha(0).withTime(200));
+  };
+  io.onClosed = [weak, onClosed] {
+    if (auto s = weak.lock()) {
+      if (s->chicken) s->chicken->removeSelf();
+      if (s->bottomGroup) s->bottomGroup->removeSelf();
+    }
+    const LevelReward r = rpgConsole().getRewardForLevel(Global().player ? Global().player->level : 1);
+    vutils::GiveReward({.coins = r.coins,
+                        .stars = r.stars,
+                        .onClose =
+                            [] {
+                              if (auto& bars = Global().textBarGroup)
+                                engine::rt().kit().to(bars, engine::TweenParams{}.alpha(1).withTime(100));
+                            },
+                        .onClosed = onClosed});
+  };
+  auto d = ui::VImageDialog::New(io);
+  d->name = "levelUpDialog";
+  d->filmRect->onRelease = nullptr;  // a tap on the film neither closes nor passes
+  self->lvUpDialog = d;
+  const double w = d->background->width(), h = d->background->height();
+
+  if (auto t = engine::Image::make("images/level-up-text" + utils::getLSuffix() + ".png")) {
+    t->setPosition(w / 2 - 18, english() ? 62 : 56);
+    d->insert(t);
+  }
+  const auto look = LevelNumberLookOf(level);
+  self->levelTxt = coloured(std::to_string(level), std::string(ENGLISH_FONT), look.size, "111111");
+  self->levelTxt->setPosition(look.x, look.y);
+  self->levelTxt->setRotation(24);
+  self->levelTxt->name = "levelNumber";
+  d->insert(self->levelTxt);
+  const std::string headFont = english() ? std::string(ENGLISH_FONT) : TAVRIN_FONT();
+  const double headSize = english() ? 26 : 36;
+  auto heading = [&](const TextPair& t, double y) {
+    auto x = coloured(tr(t), headFont, headSize, "111111");
+    x->setAnchor(0, 0);
+    x->setPosition(100, y);
+    d->insert(x);
+    return x;
+  };
+  heading(CURRENT_REWARD, 178);
+  auto nextRow = rewardDisplayer(next, std::nullopt);
+  auto* nextCoins = nextRow->findByName("coinGroup");
+  auto nowRow = rewardDisplayer(now, nextCoins ? std::optional(nextCoins->width()) : std::nullopt);
+  for (auto& [row, y] : {std::pair{nowRow, 241.0}, std::pair{nextRow, 370.0}}) {
+    row->setXScale(0.6), row->setYScale(0.6);
+    row->setPosition(w / 2, y);
+    d->insert(row);
+  }
+  if (level >= RPGConsole::kTopLevel) {
+    nextRow->setVisible(false);
+    const auto& lines = Tx(MAX_LEVEL_TEXT, Global().language);
+    for (std::size_t i = 0; i < lines.size() && i < 2; ++i) {
+      auto t = coloured(lines[i], std::string(PRIMARY_FONT), i == 1 && english() ? 32 : 34, "000000");
+      t->setPosition(w / 2, i == 0 ? 308 : 345);
+      vutils::autoResize(*t, 2 * (510 - 10 - w / 2));  // clear of the badge
+      d->insert(t);
+    }
+    if (auto badge = engine::Image::make("images/zozuzade-badge.png")) {
+      badge->setAnchor(0, 0);
+      badge->setXScale(0.9), badge->setYScale(0.9);
+      badge->setPosition(510, 276);
+      d->insert(badge);
+    }
+  } else {
+    heading(NEXT_REWARD, 310);
+  }
+  // The share button, only when there is a sharing flow.
+  if (Global().newShareSession) {
+    ui::ButtonOptions bo;
+    bo.bodyImage = "images/share-button.png";
+    bo.onRelease = [weak](ui::ButtonEvent&) {
+      if (auto s = weak.lock()) s->shareOnFacebook();
+    };
+    auto b = ui::vbutton::New(bo);
+    auto cap = coloured(tr(SHARE_BUTTON_TEXT), std::string(PRIMARY_FONT), english() ? 24 : 26, "ffffff");
+    b->insert(cap);
+    b->setPosition(w / 2, h - 20 - b->height() / 2);
+    b->name = "shareButton";
+    d->insert(b);
+    self->shareButton = b;
+  }
+  if (Global().player) vutils::savePlayer(*Global().player);
+
+  // Around the dialog: the mascot rising at the bottom left, the bonus line.
+  self->levelUpGroup = engine::Group::make();
+  engine::rt().stage().insert(self->levelUpGroup);
+  self->levelUpGroup->insert(d);
+  if (d->okButton) self->levelUpGroup->insert(d->okButton);
+  const ui::VisibleRect v = ui::VisibleArea();
+  if (auto c = engine::Image::make("images/chicken-hand-up.png")) {
+    c->setAnchor(0, 0);
+    c->setPosition(v.left + 7, v.bottom);
+    c->setAlpha(0);
+    setThroughTouchPrevent(*c);
+    self->levelUpGroup->insert(c);
+    engine::rt().kit().to(c, engine::TweenParams{}
+                                 .y(v.bottom - c->height() * 0.3)
+                                 .alpha(1)
+                                 .withTime(700)
+                                 .withEasing(engine::easing::outQuad));
+    self->chicken = c;
+  }
+  std::string bonus = tr(BONUS_TEXT);
+  for (auto [mark, value] : {std::pair<std::string, double>{"xxx", rpg.getCoinBonus()},
+                             std::pair<std::string, double>{"yyy", rpg.getDiscountBonus()}})
+    for (std::size_t at; (at = bonus.find(mark)) != std::string::npos;) bonus.replace(at, 3, NumberText(value));
+  self->bottomGroup = engine::Group::make();
+  auto line = coloured(bonus, english() ? std::string(ENGLISH_FONT) : TAVRIN_FONT(), english() ? 22 : 28, "ffffff");
+  line->setAnchor(0.5, 1);
+  line->setPosition((v.left + v.right) / 2, v.bottom - 5);
+  vutils::autoResize(*line, v.right - v.left - 20);
+  // Above the OK button when the two would meet.
+  if (auto& ok = d->okButton) {
+    const double okLeft = ok->x() - ok->width() / 2;
+    if (line->x() + line->contentWidth() / 2 > okLeft - 10) line->setY(ok->y() - ok->height() / 2 - 5);
+  }
+  self->bottomGroup->insert(line);
+  self->bottomGroup->setAlpha(0);
+  self->bottomGroup->name = "bonusLine";
+  self->levelUpGroup->insert(self->bottomGroup);
+  engine::rt().kit().to(self->bottomGroup, engine::TweenParams{}.alpha(1).withTime(400).withDelay(600));
+
+  d->show(false, {.scale = 0.8, .forceScale = true});
+  FlurryLog(std::string(EVENT_LEVEL_UP));
+  return self;
+}
+
+void LevelUpDialog::setUserText(std::optional<std::string> text) {
+  if (userText) userText->removeSelf(), userText.reset();
+  if (shareButton) shareButton->setVisible(false);
+  const std::string s = text ? tr(QUATE_TEXT) + " \"" + *text + "\"" : tr(LEVEL_SEND_TEXT);
+  auto t = coloured(s, TAVRIN_FONT(), 32, "131313");
+  const double w = lvUpDialog->background->width(), h = lvUpDialog->background->height();
+  vutils::autoResize(*t, w * 0.725);
+  t->setPosition(w / 2, h - 45);
+  lvUpDialog->insert(t);
+  userText = t;
+}
+
+void LevelUpDialog::showShareSuccessGroup() {
+  if (userText) userText->removeSelf(), userText.reset();
+  if (successGroup) successGroup->removeSelf();
+  if (shareButton) shareButton->setVisible(false);
+  auto g = engine::Group::make();
+  auto ok = engine::Image::make("images/facebook-ok.png");
+  auto t = coloured(tr(DOUBLE_EARN), TAVRIN_FONT(), 28, "111111");
+  t->setAnchor(0, 0.5);
+  if (ok) {
+    g->insert(ok);
+    t->setX(ok->width() / 2 + 10);
+  }
+  g->insert(t);
+  const double w = lvUpDialog->background->width(), h = lvUpDialog->background->height();
+  g->setPosition(w / 2 - t->width() / 2, h - 45);
+  g->setAlpha(0);
+  g->name = "shareSuccess";
+  lvUpDialog->insert(g);
+  engine::rt().kit().to(g, engine::TweenParams{}.alpha(1).withTime(300));
+  successGroup = g;
+}
+
+void LevelUpDialog::shareOnFacebook() {
+  std::weak_ptr<LevelUpDialog> weak = std::static_pointer_cast<LevelUpDialog>(shared_from_this());
+  auto share = [weak] {
+    auto s = weak.lock();
+    if (!s || !Global().newShareSession) return;
+    s->levelUpGroup->setVisible(false);
+    ShareSessionRequest r;
+    r.fileName = "levelup" + ScreenCaptureExtension;
+    r.filmRect = s->lvUpDialog->filmRect;
+    r.onBeforeCapture = [weak](const ShareCaptureEvent& shared) {
+      const std::string& msg = shared.msg;
+      auto s = weak.lock();
+      if (!s) return;
+      if (s->lvUpDialog->okButton) s->lvUpDialog->okButton->setVisible(false);
+      s->levelUpGroup->setVisible(true);
+      // The default post text is empty: a message of the player's own is quoted.
+      s->setUserText(!msg.empty() ? std::optional(msg) : std::nullopt);
+    };
+    r.onAfterCapture = [weak] {
+      if (auto s = weak.lock()) s->lvUpDialog->filmRect->toFront();
+    };
+    r.onPostSuccess = [] {
+      rpgConsole().isDoubleReward = true;
+      FlurryLog(std::string(EVENT_SHARE_LEVEL_UP));
+    };
+    r.onClose = [weak] {
+      auto s = weak.lock();
+      if (!s) return;
+      s->levelUpGroup->setVisible(true);
+      s->levelUpGroup->toFront();
+      if (auto& ok = s->lvUpDialog->okButton) ok->setVisible(true), ok->toFront();
+      if (rpgConsole().isDoubleReward) s->showShareSuccessGroup();
+    };
+    Global().newShareSession(r);
+  };
+  // The parental gate first, as before every way out of the child's part; a
+  // gate that is not passed leaves the dialog as it was.
+  if (Config().NO_PARENT_GATE && device().isAndroid) return share();
+  if (auto& gate = Global().showParentGate) gate(share);
+}
+
+}  // namespace online

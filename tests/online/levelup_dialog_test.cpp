@@ -1,0 +1,117 @@
+// The level-up dialog: the level number's look, the reward paid on closing,
+// doubled by a posted share, the parental gate before the share; pictures.
+#include "online/levelup_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/backend/software_renderer.h"
+#include "engine/display/text.h"
+#include "foundation/global.h"
+#include "tests/support/golden.h"
+#include "tests/support/harness.h"
+#include "ui/vbutton.h"
+
+using namespace online;
+
+namespace {
+
+TEST(LevelNumber, SizeAndPlaceByDigits) {
+  struct Row {
+    int level;
+    double size;
+  } rows[] = {{5, 72}, {9, 72}, {10, 54}, {11, 60}, {12, 54}, {21, 54}, {20, 52}, {99, 52}, {31, 54}};
+  for (auto r : rows) EXPECT_EQ(LevelNumberLookOf(r.level).size, r.size) << r.level;
+}
+
+struct LevelUpTest : ::testing::Test {
+  testing_support::Harness h;
+  std::vector<std::function<void()>> gates;
+  int shares = 0;
+  ShareSessionRequest share;
+  void SetUp() override {
+    ResetGlobal();
+    Global().player = PlayerRecord{};
+    Global().player->level = 10;
+    Global().showParentGate = [this](std::function<void()> ok) { gates.push_back(std::move(ok)); };
+    Global().newShareSession = [this](const ShareSessionRequest& r) { ++shares, share = r; };
+  }
+  void TearDown() override { ResetGlobal(); }
+  void closeWithOk(LevelUpDialog& d) {
+    ASSERT_TRUE(d.lvUpDialog->okButton);
+    auto b = d.lvUpDialog->okButton->contentBounds();
+    h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  }
+};
+
+TEST_F(LevelUpTest, ClosingPaysTheRewardOfTheLevelReached) {
+  bool closed = false;
+  auto d = ShowLevelUpDialog([&] { closed = true; });
+  h.advance(2000);  // the OK button has popped in
+  EXPECT_EQ(d->levelTxt->text(), "10");
+  h.tap(5, 5);  // the film takes no taps
+  h.advance(500);
+  EXPECT_TRUE(d->lvUpDialog->isVisible());
+  closeWithOk(*d);
+  h.advance(3000);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(Global().player->coins, 10000);
+  EXPECT_EQ(Global().player->stars, 2);
+}
+
+TEST_F(LevelUpTest, APostedShareDoublesTheRewardAndAGateNotPassedChangesNothing) {
+  bool closed = false;
+  auto d = ShowLevelUpDialog([&] { closed = true; });
+  h.advance(2000);
+  ASSERT_TRUE(d->shareButton);
+  d->shareOnFacebook();
+  ASSERT_EQ(gates.size(), 1u);
+  EXPECT_EQ(shares, 0);  // the gate first; not passed: the dialog as it was
+  EXPECT_TRUE(d->levelUpGroup->isVisible());
+  EXPECT_TRUE(d->shareButton->isVisible());
+  d->shareOnFacebook();
+  gates[1]();
+  ASSERT_EQ(shares, 1);
+  EXPECT_EQ(share.fileName, "levelup.png");
+  share.onBeforeCapture(ShareCaptureEvent{"111", "Nok", ""});
+  EXPECT_FALSE(d->shareButton->isVisible());
+  ASSERT_TRUE(d->userText);
+  share.onAfterCapture();
+  share.onPostSuccess();
+  share.onClose();
+  EXPECT_TRUE(rpgConsole().isDoubleReward);
+  EXPECT_TRUE(d->successGroup);
+  closeWithOk(*d);
+  h.advance(3000);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(Global().player->coins, 20000);
+  EXPECT_EQ(Global().player->stars, 4);
+  rpgConsole().isDoubleReward = false;
+}
+
+TEST(LevelUpPictures, LevelTenAndTheTopLevelOnEveryScreen) {
+  struct Shape {
+    const char* name;
+    int w, h;
+  };
+  for (const Shape& s : {Shape{"phone", 320, 568}, Shape{"tallphone", 360, 780}, Shape{"tablet", 768, 1024}})
+    for (Language lang : {Language::Thai, Language::English})
+      for (int level : {10, 99}) {
+        testing_support::HarnessOptions o;
+        o.width = s.w, o.height = s.h;
+        o.renderer = std::make_unique<engine::SoftwareRenderer>(s.w, s.h);
+        testing_support::Harness h(std::move(o));
+        ResetGlobal();
+        Global().language = lang;
+        Global().settings.language = lang;
+        Global().player = PlayerRecord{};
+        Global().player->level = level;
+        Global().newShareSession = [](const ShareSessionRequest&) {};
+        ShowLevelUpDialog({});
+        h.advance(2000);
+        EXPECT_TRUE(testing_support::matchesGolden(h.picture().get(), "online/levelup-" + std::to_string(level) + "-" +
+                                                                          s.name + (lang == Language::Thai ? "-th" : "-en")));
+        ResetGlobal();
+      }
+}
+
+}  // namespace

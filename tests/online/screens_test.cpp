@@ -1,0 +1,98 @@
+// Pictures of the leaderboard and the sign-up on the phone, the tall phone
+// and the tablet, in Thai and English, compared with their goldens.
+#include <gtest/gtest.h>
+
+#include "engine/backend/software_renderer.h"
+#include "engine/native/text_field.h"
+#include "engine/widget/table_view.h"
+#include "online/leaderboard.h"
+#include "online/signup.h"
+#include "tests/online/online_fixture.h"
+#include "tests/support/golden.h"
+
+using namespace online;
+
+namespace {
+
+struct Shape {
+  const char* name;
+  int w, h;
+};
+constexpr Shape kShapes[] = {{"phone", 320, 568}, {"tallphone", 360, 780}, {"tablet", 768, 1024}};
+
+testing_support::HarnessOptions pixels(const Shape& s) {
+  testing_support::HarnessOptions o;
+  o.width = s.w;
+  o.height = s.h;
+  o.renderer = std::make_unique<engine::SoftwareRenderer>(s.w, s.h);
+  return o;
+}
+
+// One screen: a connected player among seven players, three with pictures.
+struct Screen : online_test::OnlineFixture {
+  Screen(const Shape& s, Language lang) : OnlineFixture(pixels(s)) {
+    SetUp();
+    Global().language = lang;
+    Global().settings.language = lang;
+    Global().isConnected = true;
+    Global().player->facebookId = std::string("111");
+    Global().player->name = "นิด";
+    const char* rows[] = {
+        R"({"facebookId":"222","name":"ฟ้าใส","score":98200})", R"({"facebookId":"111","name":"นิด","score":61500})",
+        R"({"facebookId":"333","name":"Tonkla","score":30400})", R"({"facebookId":"444","name":"น้ำผึ้ง","score":12000})",
+        R"({"facebookId":"0","name":"Guest 12","score":9100})",   R"({"facebookId":"555","name":"ก้อง","score":800})",
+        R"({"facebookId":"666","name":"Mali","score":120})"};
+    for (const char* r : rows) peer.addPlayer(r);
+    peer.setPicture("222", testing_support::AppServerPeer::pngBytes(50, 50, 0xf06292));
+    peer.setPicture("111", testing_support::AppServerPeer::pngBytes(50, 50, 0x4fc3f7));
+    peer.setPicture("333", testing_support::AppServerPeer::pngBytes(50, 50, 0x81c784));
+  }
+  ~Screen() override {
+    if (leaderboard().panel) leaderboard().panel->removeSelf();
+    TearDown();
+  }
+  void TestBody() override {}
+};
+
+std::string tag(const Shape& s, Language lang) {
+  return std::string(s.name) + (lang == Language::Thai ? "-th" : "-en");
+}
+
+TEST(OnlineScreens, TheLeaderboardOnEveryScreen) {
+  for (const Shape& s : kShapes)
+    for (Language lang : {Language::Thai, Language::English}) {
+      Screen sc(s, lang);
+      auto lb = newLeaderboard(sc.h.stage(), {});
+      lb->showTime(false);
+      sc.h.advance(340);
+      sc.settle();
+      sc.h.advance(100);
+      sc.settle();
+      sc.h.advance(700);  // the fades have ended
+      ASSERT_TRUE(lb->tableView);
+      EXPECT_EQ(lb->tableView->numRows(), 7);
+      EXPECT_TRUE(testing_support::matchesGolden(sc.h.picture().get(), "online/leaderboard-" + tag(s, lang)));
+    }
+}
+
+TEST(OnlineScreens, TheSignUpOnEveryScreen) {
+  for (const Shape& s : kShapes)
+    for (Language lang : {Language::Thai, Language::English}) {
+      Screen sc(s, lang);
+      auto lb = newLeaderboard(sc.h.stage(), {});
+      lb->show();
+      sc.h.advance(340);
+      lb->showNewPlayerDialog();
+      leaderboard().dialog->setAvatarIndex(leaderboard().dialog->avatarIndex = 3);
+      leaderboard().dialog->playerNameField->setText("น้องนิด");
+      leaderboard().dialog->showValidateErrorText("ชื่อนี้ได้ถูกใช้ไปแล้ว");
+      sc.h.advance(400);
+      EXPECT_TRUE(testing_support::matchesGolden(sc.h.picture().get(), "online/signup-" + tag(s, lang)));
+      // The confirmation step, centred.
+      leaderboard().dialog->confirmStep("น้องนิด");
+      sc.h.advance(100);
+      EXPECT_TRUE(testing_support::matchesGolden(sc.h.picture().get(), "online/signup-confirm-" + tag(s, lang)));
+    }
+}
+
+}  // namespace
