@@ -175,3 +175,49 @@ std::shared_ptr<engine::Text> NewText(const std::string& text, const std::string
   if (Global().newThaiText) return Global().newThaiText(text, font, size);
   return engine::Text::make(text, font, size);
 }
+
+// --- the game entry's global functions ----------------------------------------
+
+void SaveProfile() {
+  auto& g = Global();
+  if (g.saveProfile) return g.saveProfile();
+  if (g.player) records::saveTable(*g.player, "player.json");
+}
+
+void SaveSettings() {
+  auto& g = Global();
+  if (g.saveSettings) return g.saveSettings();
+  records::saveTable(g.settings, "settings.json");
+}
+
+namespace {
+template <class Fn, class... A>
+void callHook(const Fn& fn, A&&... a) {
+  if (fn) fn(std::forward<A>(a)...);
+}
+}  // namespace
+
+void ChangeToWriteWordScene(engine::SceneParams params) { callHook(Global().changeToWriteWordScene, std::move(params)); }
+void ChangeToFreeWriteScene(const std::string& label) { callHook(Global().changeToFreeWriteScene, label); }
+void ReturnToMap(engine::SceneParams result) { callHook(Global().returnToMap, std::move(result)); }
+void ChangeMapScene(int mapIndex, const std::string& effect) { callHook(Global().changeMapScene, mapIndex, effect); }
+void ChangeToMiniGameMenuScene() { callHook(Global().changeToMiniGameMenuScene); }
+void ChangeToMiniGameScene(int gameId) { callHook(Global().changeToMiniGameScene, gameId); }
+void ReturnToMiniGameMenu(double stars, int gameId) { callHook(Global().returnToMiniGameMenu, stars, gameId); }
+void ShowBackButton(bool fade) { callHook(Global().showBackButton, fade); }
+void SwitchLanguage() { callHook(Global().switchLanguage); }
+void ShowExitDialog() { callHook(Global().showExitDialog); }
+void ShowNetworkErrorDialog(std::function<void()> onClosed) { callHook(Global().showNetworkErrorDialog, std::move(onClosed)); }
+void ShowLockPopup(double points) { callHook(Global().showLockPopup, points); }
+void Exit() { callHook(Global().exitApp); }
+
+void ShowLoadingGroup() {
+  if (auto& g = Global().loadingGroup) {
+    g->setAlpha(1);
+    g->setVisible(true);
+  }
+}
+
+void HideLoadingGroup() {
+  if (auto& g = Global().loadingGroup) g->setVisible(false);
+}

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/display/geometry.h"
+#include "engine/scene/scene_params.h"
 #include "foundation/records.h"
 
 namespace engine {
@@ -188,6 +189,8 @@ struct RewardRequest {
   double coins = 0, stars = 0;
   bool keepRank = false;  // the stars are not added to ranks
   std::function<void()> onClose{}, onClosed{};
+  bool keepFilm = false;            // the popup's film stays after the reward
+  std::function<void()> onClosing{};  // as the badges start to shrink
 };
 
 // An e-mail subscription at the app server.
@@ -310,6 +313,32 @@ struct GlobalState {
   // Makes on-screen text that may hold Thai (text, font, size); the Thai
   // text object installs itself here (InstallThaiTextHook). Unset: plain text.
   std::function<std::shared_ptr<engine::Text>(const std::string&, const std::string&, double)> newThaiText;
+
+  // --- the game entry's shared state and global functions ------------------
+  // Filled by the game entry (shell/); the chart leaves them at their defaults.
+  int mapIndex = 1, prevMapIndex = 1;       // current and last letter map, 1..MAP_COUNT
+  int miniGamePageIndex = 1;                // page of the minigame menu to reopen
+  std::optional<long> previousDrawLetterId; // code point of the letter traced last
+  bool isFirstRun = false;                  // first start of these records
+  bool isJustUpdated = false;               // first start after a version change
+  bool isConnected = false;                 // the social connection is up
+  double currentCoins = 0, currentStars = 0, currentRanks = 0;  // what the bars show
+  // Hooks the game entry installs. Unset: SaveProfile and SaveSettings write
+  // the records themselves; every scene change and dialog below does nothing.
+  std::function<void()> saveProfile, saveSettings;
+  std::function<void(engine::SceneParams params)> changeToWriteWordScene, returnToMap;
+  std::function<void(const std::string& label)> changeToFreeWriteScene;
+  std::function<void(int mapIndex, const std::string& effect)> changeMapScene;
+  std::function<void()> changeToMiniGameMenuScene;
+  std::function<void(int gameId)> changeToMiniGameScene;
+  std::function<void(double stars, int gameId)> returnToMiniGameMenu;
+  std::function<void(bool fade)> showBackButton;
+  std::function<void()> switchLanguage, showExitDialog, exitApp;
+  std::function<void(std::function<void()> onClosed)> showNetworkErrorDialog;
+  std::function<void(double points)> showLockPopup;
+  // The app server's error report (message, location); the entry calls it
+  // only while error reporting is switched on. Unset: nothing is sent.
+  std::function<void(const std::string& message, const std::string& location)> reportError;
 };
 
 GlobalState& Global();
@@ -362,3 +391,26 @@ void SkipAnimateDrawing(bool silent = false);
 
 // Text that may hold Thai through Global().newThaiText, or a plain text.
 std::shared_ptr<engine::Text> NewText(const std::string& text, const std::string& font, double size);
+
+// --- the game entry's global functions, through the hooks above -------------
+// The player record to "player.json", the settings record to "settings.json".
+void SaveProfile();
+void SaveSettings();
+// The writing game with its parameters (a JSON object; a text stands for {"text": text}).
+void ChangeToWriteWordScene(engine::SceneParams params);
+void ChangeToFreeWriteScene(const std::string& label);
+void ReturnToMap(engine::SceneParams result);
+void ChangeMapScene(int mapIndex, const std::string& effect);
+void ChangeToMiniGameMenuScene();
+void ChangeToMiniGameScene(int gameId);
+void ReturnToMiniGameMenu(double stars, int gameId);
+void ShowBackButton(bool fade = false);
+// The loading badge shown at full opacity, or hidden.
+void ShowLoadingGroup();
+void HideLoadingGroup();
+void SwitchLanguage();
+void ShowExitDialog();
+void ShowNetworkErrorDialog(std::function<void()> onClosed = {});
+void ShowLockPopup(double points);
+// Ends the app (the game entry's Exit); nothing without the entry.
+void Exit();
