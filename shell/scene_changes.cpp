@@ -49,6 +49,7 @@ void prepareScene(const std::string& name, const nlohmann::json& params, bool wi
 
 void gotoScene(const std::string& name, const std::string& effect, double ms, nlohmann::json params) {
   Global().nextScene = name;
+  dbg("[scene] " + name + " " + (effect.empty() ? "-" : effect) + " " + std::to_string(static_cast<int>(ms)));
   sb().gotoScene(name, effect, ms, engine::makeParams(std::move(params)));
 }
 
@@ -142,8 +143,7 @@ void ReturnToMiniGameMenu(double stars, int gameId) {
 void ChangeToLoadingScene(std::vector<std::string> items, const std::string& previousScene,
                           const std::string& nextScene) {
   if (auto& loader = Global().loader) loader->init(std::move(items));
-  sb().gotoScene("loadingscene", "", 0,
-                 engine::makeParams({{"nextScene", nextScene}, {"previousScene", previousScene}}));
+  gotoScene("loadingscene", "", 0, {{"nextScene", nextScene}, {"previousScene", previousScene}});
 }
 
 std::vector<std::string> GetLoadingData() {
