@@ -34,6 +34,33 @@ void reportAndExit() {
   engine::rt().timers().performWithDelay(33, [] { Exit(); });
 }
 
+void errorDialogClosed() {
+  auto& st = Shell();
+  st.ErrorDialogNums -= 1;
+  if (st.ErrorDialogNums <= 0 || st.ErrorDialogNums > 2) reportAndExit();
+}
+
+// Cancelling the kit stops the red dialogs already open wherever their
+// animations were: one still zooming in would stay invisible and take no
+// tap, one shrinking would never close (and the app never leave). They are
+// brought to their end at once: open ones at full size, closing ones closed.
+void settleErrorDialogs() {
+  auto& st = Shell();
+  for (auto& weak : st.errorDialogs) {
+    auto d = weak.lock();
+    if (!d || d->isRemoved()) continue;
+    if (d->isClosing()) {
+      d->removeDialog();
+      errorDialogClosed();
+      continue;
+    }
+    d->dialog->setXScale(1);
+    d->dialog->setYScale(1);
+    d->dialog->setAlpha(1);
+    if (d->filmRect->isVisible()) d->filmRect->setAlpha(0.7);
+  }
+}
+
 }  // namespace
 
 std::string ScrubReport(const std::string& message) {
@@ -56,6 +83,7 @@ bool OnUnhandledError(const std::string& message) {
   if (!s.ErrorMsg.empty()) s.ErrorMsg += "\n";
   s.ErrorMsg += message;
   engine::rt().kit().cancelAll();
+  settleErrorDialogs();
   s.ErrorDialogNums += 1;
 
   MessageDialogOptions o;
@@ -66,13 +94,10 @@ bool OnUnhandledError(const std::string& message) {
   o.dialog.labels = {std::string(Tx(BUTTON_CLOSE, Global().language))};
   o.dialog.buttonColor = "f4f4f4";
   o.dialog.buttonStrokeColor = "bcbcbc";
-  o.onClose = [] {
-    auto& st = Shell();
-    st.ErrorDialogNums -= 1;
-    if (st.ErrorDialogNums <= 0 || st.ErrorDialogNums > 2) reportAndExit();
-  };
+  o.onClose = errorDialogClosed;
   auto dialog = ShowMessageDialog(std::move(o));
   dialog->name = "errorDialog";
+  s.errorDialogs.push_back(dialog);
   if (s.ErrorDialogNums > 3) reportAndExit();
   return true;
 }

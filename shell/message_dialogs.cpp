@@ -65,7 +65,10 @@ std::shared_ptr<MessageDialog> ShowMessageDialog(MessageDialogOptions o) {
   d.onShowed = o.onShowed;
   d.onCreate = o.onCreate;
   d.onClosing = [weak, cb = o.onClosing](ui::DialogEvent& e) {
-    if (auto m = weak.lock()) RestoreBackDeviceHandler(m->backKey);
+    if (auto m = weak.lock()) {
+      m->closing_ = true;
+      RestoreBackDeviceHandler(m->backKey);
+    }
     if (cb) cb(e);
   };
   d.onClose = [weak, film, onClose = o.onClose, onClosed = o.onClosed](ui::Dialog* closed) {

@@ -28,6 +28,8 @@ class FilmRect;
 
 namespace shell {
 
+class MessageDialog;
+
 // One row of a friends ranking as the app server sends it.
 struct RankEntry {
   std::string facebookId;
@@ -71,6 +73,7 @@ struct ShellState {
   int ErrorDialogNums = 0;
   std::string ErrorMsg;  // every message of the run, oldest first, "\n" between
   bool exitScheduled = false;
+  std::vector<std::weak_ptr<MessageDialog>> errorDialogs;  // the red dialogs of the run
 
   // --- the social connection ------------------------------------------------
   std::shared_ptr<std::vector<RankEntry>> playerList = std::make_shared<std::vector<RankEntry>>();
