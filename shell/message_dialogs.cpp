@@ -196,6 +196,7 @@ std::shared_ptr<MessageDialog> ShowExitDialogNow() {
   o.dialog.messageIconObject = DialogIcon("images/door-icon.png");
   o.dialog.message = tx(EXIT_MSG);
   o.dialog.labels = {tx(EXIT_OK), tx(EXIT_CANCEL)};
+  o.dialog.autoSizeButton = true;  // "Keep playing" is wider than a 128 px button
   o.dialog.yBodyShift = -6;
   o.scaleRatio = 0.66;
   auto holder = std::make_shared<std::weak_ptr<MessageDialog>>();
@@ -227,6 +228,9 @@ std::shared_ptr<engine::Group> iconAndLines(const std::string& icon, const std::
     g->insert(t);
     y += 40;
   }
+  // The dialog centres a body only vertically when it has buttons: centred
+  // on its origin here.
+  g->setX(-g->contentWidth() / 2);
   return g;
 }
 }  // namespace
@@ -236,6 +240,7 @@ std::shared_ptr<MessageDialog> ShowNetworkErrorDialogNow(std::function<void()> o
   o.dialog.color = "303030";
   o.dialog.title = tx(NETWORK_ERROR_TITLE);
   o.dialog.body = iconAndLines("images/network-error-icon.png", Tx(NETWORK_ERROR_LINES, lang()));
+  o.dialog.body->translate(7, 0);  // the body's shift of 7 px to the right
   o.dialog.labels = {tx(BUTTON_OK)};
   o.dialog.buttonColor = "f4f4f4";
   o.dialog.buttonStrokeColor = "bcbcbc";

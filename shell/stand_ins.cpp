@@ -69,13 +69,13 @@ std::shared_ptr<engine::DisplayObject> DialogIcon(const std::string& path) {
   if (path == "images/error.png") return disc(72, "ed1c24", "!");
   if (path == "images/network-error-icon.png") return disc(72, "707070", "x");
   auto g = std::make_shared<engine::Group>();
-  auto door = engine::Rect::make(44, 68);
+  auto door = engine::Rect::make(34, 50);
   door->setFillColor(ConvHexColorRGBA("8b5a2b"));
   door->setStrokeColor(ConvHexColorRGBA("4a2f14"));
   door->setStrokeWidth(3);
     auto knob = engine::Circle::make(4);
   knob->setFillColor(ConvHexColorRGBA("ffd24a"));
-  knob->setPosition(14, 2);
+  knob->setPosition(10, 2);
   g->insert(door);
   g->insert(knob);
   return g;
