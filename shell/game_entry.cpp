@@ -35,6 +35,7 @@
 #include "shell/rewards.h"
 #include "shell/scene_changes.h"
 #include "shell/shell_state.h"
+#include "shell/social_connection.h"
 #include "shell/stand_ins.h"
 #include "ui/badges.h"
 #include "ui/counter_bars.h"
@@ -169,7 +170,17 @@ void GameEntry::start() {
   Initialize();
   g.nextScene = MENU_SCENE;
   storyboard_->gotoScene(MENU_SCENE);
-  if (g.player && g.player->isLoggedIn && opts_.connectInBackground) opts_.connectInBackground();
+  if (g.player && g.player->isLoggedIn) {
+    if (opts_.connectInBackground) {
+      opts_.connectInBackground();
+    } else {
+      ConnectOptions co;
+      co.onComplete = [] { dbg("Connect: connected"); };
+      co.onError = [] { dbg("Connect: failed"); };
+      co.onCancel = [] { dbg("Connect: cancelled"); };
+      Connect(co);
+    }
+  }
 }
 
 void GameEntry::installGlobalFunctions() {

@@ -67,7 +67,8 @@ struct GameEntryOptions {
   GameSwitches switches{};
   // The older boxed store; null: box files in the documents directory.
   std::shared_ptr<BoxStore> olderStore;
-  // The social connection the start-up opens for a logged-in player; null: none.
+  // The social connection the start-up opens for a logged-in player; null:
+  // Connect (shell/social_connection.h) with callbacks that only log.
   std::function<void()> connectInBackground;
 };
 

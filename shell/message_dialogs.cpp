@@ -12,6 +12,9 @@
 #include "modules/layout.h"
 #include "modules/utils.h"
 #include "shell/back_key.h"
+#include "shell/shell_state.h"
+#include "shell/social_connection.h"
+#include "ui/server_indicator.h"
 #include "shell/stand_ins.h"
 #include "ui/flag.h"
 #include "ui/lock_popup.h"
@@ -312,6 +315,87 @@ std::shared_ptr<MessageDialog> ShowLanguageDialog(LanguageDialogOptions lo) {
   auto md = ShowMessageDialog(std::move(o));
   *holder = md;
   return md;
+}
+
+void ShowFacebookConnectDialog(FacebookConnectOptions fo) {
+  struct State {
+    std::weak_ptr<MessageDialog> dialog;
+    bool failed = false;  // this dialog's own connection failed
+  };
+  auto st = std::make_shared<State>();
+  MessageDialogOptions o;
+  o.dialog.color = "3b5a9b";
+  o.dialog.title = tx(SOCIAL_TITLE);
+  std::vector<std::string> lines;
+  {
+    const std::string text = tx(SOCIAL_LINES);
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(';', from)) != std::string::npos; from = at + 1)
+      lines.push_back(text.substr(from, at - from));
+    lines.push_back(text.substr(from));
+  }
+  o.dialog.body = iconAndLines("images/facebook-icon.png", lines);
+  o.dialog.body->translate(7, 0);
+  o.dialog.labels = Tx(SOCIAL_BUTTON_CAPTION, lang());
+  o.dialog.autoSizeButton = true;
+  o.dialog.yBodyShift = -2;
+  o.scaleRatio = 0.9;
+  o.onClosed = [st, onClosed = fo.onClosed] {
+    if (st->failed) return void(ShowNetworkErrorDialogNow(onClosed));
+    if (onClosed) onClosed();
+  };
+  o.dialog.listener = [st, fo](ui::DialogEvent& e) {
+    auto d = st->dialog.lock();
+    if (!d) return;
+    if (e.index != 1) {
+      d->closeDialog([onCancel = fo.onCancel] {
+        if (onCancel) engine::rt().timers().performWithDelay(500, onCancel);
+      });
+      return;
+    }
+    d->dialog->setVisible(false);  // hidden; its film stays
+    auto join = [st, fo] {
+      auto ind = Shell().LoadIndicator;
+      if (ind) {
+        ind->setPosition("center");
+        if (fo.yIndicator) ind->setY(*fo.yIndicator);
+        ind->setLoadType(INDICATOR_LOADING);
+        ind->onHide = [](ui::ServerIndicator&) {};
+        ind->show();
+      }
+      auto close = [st] {
+        if (auto m = st->dialog.lock()) m->closeDialog();
+      };
+      ConnectOptions co;
+      co.onComplete = [st, ind, close, fo] {
+        close();
+        if (ind) ind->loaded(2000);
+        if (fo.onComplete) engine::rt().timers().performWithDelay(2600, fo.onComplete);
+      };
+      co.onError = [st, ind, close] {
+        st->failed = true;
+        close();
+        if (ind) ind->fail(2000);
+      };
+      co.onCancel = [ind, close] {
+        close();
+        if (ind) ind->hide();
+      };
+      Connect(co);
+      if (fo.onOK) fo.onOK();
+    };
+    auto closeIt = [st] {
+      if (auto m = st->dialog.lock()) m->closeDialog();
+    };
+    if (device().isAndroid && Config().NO_PARENT_GATE) join();
+    else ShowParentGate(join, {.onFail = closeIt, .onCancel = closeIt, .onFilm = true});
+  };
+  auto md = ShowMessageDialog(std::move(o));
+  st->dialog = md;
+  if (auto& p = Global().player) {
+    p->isJoinAsked = true;
+    SaveProfile();
+  }
 }
 
 void ShowParentGate(std::function<void()> onSuccess, ParentGateCallbacks o) {

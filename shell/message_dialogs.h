@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/global.h"
@@ -83,6 +84,16 @@ struct LanguageDialogOptions {
 std::shared_ptr<MessageDialog> ShowLanguageDialog(LanguageDialogOptions o);
 // The writing game's parameters for the flag key ("rn" draws with rnd(1..6)).
 std::string LanguageDemoParams(const std::string& key, const std::function<int(int, int)>& rnd);
+
+struct FacebookConnectOptions {
+  std::function<void()> onComplete;  // 2600 ms after a successful connection
+  std::function<void()> onCancel;    // 500 ms after "not now"
+  std::function<void()> onClosed;    // when the dialog (and any network error dialog after it) has closed
+  std::function<void()> onOK;        // at once when the player joins, while the connection runs
+  std::optional<double> yIndicator;  // the indicator's height while connecting
+};
+// Offers the social connection; marks the player as asked and saves.
+void ShowFacebookConnectDialog(FacebookConnectOptions o = {});
 
 struct ParentGateCallbacks {
   std::function<void()> onFail, onCancel;
