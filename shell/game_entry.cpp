@@ -36,6 +36,7 @@
 #include "shell/scene_changes.h"
 #include "shell/shell_state.h"
 #include "shell/social_connection.h"
+#include "shell/start_screens.h"
 #include "shell/stand_ins.h"
 #include "ui/badges.h"
 #include "ui/counter_bars.h"
@@ -80,6 +81,7 @@ GameEntry::GameEntry(engine::Runtime& rt, GameEntryOptions o) : rt_(rt), opts_(s
   loader_ = std::make_shared<AssetLoader>(audio_.get());
   g.loader = loader_;
   writegame::WriteWordGame::registerScene(*storyboard_);
+  RegisterStartScreens(*storyboard_);
   RegisterEntryScenes(*storyboard_);
   InstallThaiTextHook();
 }
@@ -96,7 +98,7 @@ GameEntry::~GameEntry() {
   engine::setTheme("default");
   // Everything made here is let go before the state that points at it.
   auto& g = Global();
-  for (const char* name : {MENU_SCENE, SELECT_LANG_SCENE, TECH_MENU_SCENE, "menudummyscene", "sentence-scene",
+  for (const char* name : {MENU_SCENE, SELECT_LANG_SCENE, TECH_MENU_SCENE, "menudummyscene", "sentence-scene", "logoscene", "loadingscene",
                            writegame::WriteWordGame::NAME})
     if (storyboard_->hasScene(name)) storyboard_->removeScene(name);
   physics_->stop();

@@ -59,6 +59,7 @@ struct GameSwitches {
   bool TECH_DEMO_BUILD = false;  // the tech-demo build: the tech-demo screen first
   bool ANALYTIC_ENABLE = true;   // analytics events are logged (Android devices only)
   bool INVITE_FREINDS = false;   // the invite button (not built yet)
+  bool SKIP_LOGO = true;         // the logo screen goes straight to the loading screen
 };
 
 struct GameEntryOptions {

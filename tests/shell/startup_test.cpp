@@ -40,9 +40,13 @@ TEST(GameStartup, FirstStartWritesDefaultsAndOpensTheLanguageScreen) {
   EXPECT_FALSE(shell::Shell().initialized);
   EXPECT_FALSE(Global().backBtnGroup);
 
-  // The choice saves the language, builds the shell and opens the menu.
-  g.h.tap(g.h.rt().contentWidth() / 2.0 + 130, g.h.rt().contentHeight() * 0.5);
-  g.h.advance(400);
+  // The choice saves the language, builds the shell and goes through the
+  // logo and loading screens to the menu.
+  auto* flag = g.h.find("languageFlag-en");
+  ASSERT_TRUE(flag);
+  auto b = flag->contentBounds();
+  g.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  g.h.advance(3000);
   EXPECT_EQ(g.scene(), shell::MENU_SCENE);
   EXPECT_EQ(Global().settings.language, Language::English);
   EXPECT_EQ(Global().language, Language::English);
