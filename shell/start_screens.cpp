@@ -217,11 +217,11 @@ void LoadingScene::createScene(engine::OldSceneEvent& e) {
   view.insert(version);
   const std::string logoPath = std::string("images/zozuzade-logo") + (english ? "2" : "") + ".png";
   auto logo = engine::Image::make(logoPath);
-  if (!logo) logo = engine::Image::make("images/loader/logo-large.png");
+  if (!logo) logo = engine::Image::make("images/logo-large.png");  // the chart's logo until the pack has the game's
   if (logo) {
     logo->setXScale(0.8);
     logo->setYScale(0.8);
-    logo->setPosition(cw() / 2, cb.top + logo->height() / 2 + (english ? 40 : 0) + 60);
+    logo->setPosition(cw() / 2, cb.top + logo->height() / 2 + (english ? 40 : 0));
     view.insert(logo);
   }
   bar = ui::VProgressBar::New({.color = 1});
