@@ -11,6 +11,7 @@
 #include "modules/layout.h"
 #include "shell/back_key.h"
 #include "shell/game_entry.h"
+#include "shell/main_menu.h"
 #include "shell/message_dialogs.h"
 #include "shell/scene_changes.h"
 #include "shell/shell_state.h"
@@ -32,7 +33,6 @@ std::shared_ptr<engine::Text> addText(engine::Group& view, const std::string& s,
 }
 
 const TextPair kComing = {"หน้านี้กำลังสร้าง", "This screen is coming soon"};
-const TextPair kMenuTitle = {"เมนูหลัก", "Main menu"};
 const TextPair kMenuNote = {"เมนูกำลังจะมา", "The menu is on its way"};
 const TextPair kChooseLanguage = {"เลือกภาษา", "Choose a language"};
 
@@ -182,12 +182,11 @@ void RegisterEntryScenes(engine::OldSceneManager& sb) {
   sb.addScene(TECH_MENU_SCENE, [] { return std::make_shared<TechMenuScene>(); });
   sb.addScene("menudummyscene", [] { return std::make_shared<MenuDummyScene>(); });
   sb.addScene("sentence-scene", [] { return std::make_shared<SentenceScene>(); });
-  if (!sb.hasScene(MENU_SCENE))
-    sb.addScene(MENU_SCENE, [] { return std::make_shared<PlaceholderScene>(kMenuTitle, false, false); });
+  if (!sb.hasScene(MENU_SCENE)) sb.addScene(MENU_SCENE, [] { return std::make_shared<MainMenu>(); });
   if (!sb.hasScene(SELECT_LANG_SCENE))
     sb.addScene(SELECT_LANG_SCENE, [] { return std::make_shared<PlaceholderScene>(kChooseLanguage, true, false); });
   std::vector<std::string> targets = {"mapscene",   "mapswiper",   "minigame-scene", "loadingscene",
-                                      "trainscene", "freewritescene", "selectscene"};
+                                      "trainscene", "freewritescene", "selectscene", "chantscene", "galleryscene"};
   for (int i = 1; i <= 10; ++i) targets.push_back("minigame" + std::to_string(i));
   for (const auto& name : targets) {
     if (sb.hasScene(name)) continue;

@@ -146,6 +146,12 @@ void ChangeToLoadingScene(std::vector<std::string> items, const std::string& pre
   gotoScene("loadingscene", "", 0, {{"nextScene", nextScene}, {"previousScene", previousScene}});
 }
 
+void ChangeToPreparedScene(const std::string& name, const std::string& effect, double ms, const nlohmann::json& params,
+                           bool withPrepare) {
+  prepareScene(name, params, withPrepare);
+  gotoScene(name, effect, ms, params);
+}
+
 std::vector<std::string> GetLoadingData() {
   std::vector<std::string> out = {"images/main-menu.png"};
   const std::string suffix = engine::screenClassOf(engine::rt().contentWidth(), engine::rt().contentHeight()) ==

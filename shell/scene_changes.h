@@ -38,6 +38,10 @@ void ChangeToMiniGameScene(int gameId);
 void ReturnToMiniGameMenu(double stars, int gameId);
 void ChangeToLoadingScene(std::vector<std::string> items, const std::string& previousScene,
                           const std::string& nextScene);
+// Loads the scene without showing it, runs its prepare (unless withPrepare
+// is false), then changes to it.
+void ChangeToPreparedScene(const std::string& name, const std::string& effect, double ms, const nlohmann::json& params,
+                           bool withPrepare = true);
 // The pictures and sounds preloaded before the first menu (23 entries).
 std::vector<std::string> GetLoadingData();
 void ShowBackButton(bool fade = false);

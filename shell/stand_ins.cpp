@@ -50,6 +50,10 @@ std::shared_ptr<engine::DisplayObject> HelpButtonPicture() {
   return pictureOr("images/buttons/black-help-button.png", [] { return disc(80, "222222", "?"); });
 }
 
+std::shared_ptr<engine::DisplayObject> SettingsButtonPicture() {
+  return pictureOr("images/buttons/white-setting-button.png", [] { return disc(80, "3b5a9b", "≡"); });
+}
+
 std::shared_ptr<engine::DisplayObject> LoadingBadgePicture(Language language) {
   const std::string path = std::string("images/loading") + (language == Language::English ? "2" : "") + ".png";
   if (auto img = engine::Image::make(path)) return img;

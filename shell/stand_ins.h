@@ -17,6 +17,8 @@ namespace shell {
 std::shared_ptr<engine::DisplayObject> BackButtonPicture();
 // "images/buttons/black-help-button.png", else a black disc with a white "?" (80 px).
 std::shared_ptr<engine::DisplayObject> HelpButtonPicture();
+// "images/buttons/white-setting-button.png", else a white-ringed disc with "≡" (80 px).
+std::shared_ptr<engine::DisplayObject> SettingsButtonPicture();
 // "images/loading" + suffix + ".png", else a dark pill with the loading text of the language.
 std::shared_ptr<engine::DisplayObject> LoadingBadgePicture(Language language);
 // Dialog icons: "images/error.png" (red disc, "!"), "images/door-icon.png"

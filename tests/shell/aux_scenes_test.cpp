@@ -93,7 +93,7 @@ TEST(AuxScenes, AnalyticsOnlyOnAnAndroidDeviceOffTheSimulator) {
     g.start();
     FlurryLog("MENU OPEN");
     auto* a = g.entry->analytics();
-    EXPECT_EQ(a && a->recorded().size() == 1, logs) << device;
+    EXPECT_EQ(a && a->recorded().back() == "MENU OPEN", logs) << device;
   }
   Game g("android");
   shell::GameEntryOptions o;

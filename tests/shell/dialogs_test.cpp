@@ -223,6 +223,7 @@ TEST_F(Dialogs, BackKeyRules) {
   g.record("trainscene");
   g.sb().gotoScene("trainscene");
   g.h.advance(100);
+  Global().backButtonDisabled = false;  // as the entered screen does when it is ready
   Global().onDeviceBackBtn = nullptr;
   g.back();
   EXPECT_TRUE(g.exitRequested());
