@@ -191,7 +191,7 @@ void MainMenu::enterScene(engine::OldSceneEvent&) {
     fadeMenuIn();
   } else {
     menuGroup->setAlpha(1);
-    if (onMenuShowed) onMenuShowed();
+    menuShowed();
   }
   if (auto* sp = dynamic_cast<SoundPlayer*>(g.soundPlayer.get())) {
     if (!sp->isChannelPlaying(BGM_CHANNEL)) sp->play(MENU_BGM);
@@ -261,7 +261,12 @@ void MainMenu::endIntro() {
 
 void MainMenu::fadeMenuIn() {
   rt().kit().to(menuGroup, engine::TweenParams{}.alpha(1).withTime(400));
-  if (onMenuShowed) onMenuShowed();
+  menuShowed();
+}
+
+void MainMenu::menuShowed() {
+  if (onMenuShowed) return onMenuShowed();
+  tasks.onMenuShowed();
 }
 
 void MainMenu::goToMapScene() {

@@ -19,6 +19,7 @@
 
 #include "engine/scene/old_scene_manager.h"
 #include "engine/time/timers.h"
+#include "shell/menu_tasks.h"
 
 namespace shell {
 
@@ -34,8 +35,9 @@ class MainMenu : public engine::OldScene {
   void onMenuBtn(const std::string& button);
   void goToMapScene();
   bool introPending() const { return bigLogo_ != nullptr; }
-  // Runs when the menu has come up (the start-up tasks hang here).
+  // Runs when the menu has come up: the start-up tasks, unless replaced.
   std::function<void()> onMenuShowed;
+  MenuTasks tasks;
 
   std::shared_ptr<engine::DisplayObject> background, connectButton;
   std::shared_ptr<engine::Group> menuGroup;  // everything that fades in after the intro
@@ -44,6 +46,7 @@ class MainMenu : public engine::OldScene {
   void startIntro();
   void endIntro();
   void fadeMenuIn();
+  void menuShowed();
   std::shared_ptr<engine::DisplayObject> bigLogo_, touchSign_, floor_;
   engine::Handle introTimer_, blink_;
   engine::ListenerId tap_ = 0;

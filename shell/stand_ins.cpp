@@ -72,6 +72,7 @@ std::shared_ptr<engine::DisplayObject> DialogIcon(const std::string& path) {
   if (auto img = engine::Image::make(path)) return img;
   if (path == "images/error.png") return disc(72, "ed1c24", "!");
   if (path == "images/network-error-icon.png") return disc(72, "707070", "x");
+  if (path != "images/door-icon.png") return disc(72, "f2b632", "★");
   auto g = std::make_shared<engine::Group>();
   auto door = engine::Rect::make(34, 50);
   door->setFillColor(ConvHexColorRGBA("8b5a2b"));

@@ -22,7 +22,8 @@ std::shared_ptr<engine::DisplayObject> SettingsButtonPicture();
 // "images/loading" + suffix + ".png", else a dark pill with the loading text of the language.
 std::shared_ptr<engine::DisplayObject> LoadingBadgePicture(Language language);
 // Dialog icons: "images/error.png" (red disc, "!"), "images/door-icon.png"
-// (a door, 34 x 50), "images/network-error-icon.png" (grey disc, crossed), 72 px.
+// (a door, 34 x 50), "images/network-error-icon.png" (grey disc, crossed), 72 px;
+// any other, a gold disc with a star.
 std::shared_ptr<engine::DisplayObject> DialogIcon(const std::string& path);
 
 }  // namespace shell
