@@ -230,15 +230,11 @@ void MainMenu::startIntro() {
     world->addBody(bigLogo_, logo);
     world->setGravity(0, 9.8);
   }
-  blink_ = rt().kit().to(touchSign_, engine::TweenParams{}.alpha(0.2).withTime(600));
-  auto again = std::make_shared<std::function<void(bool)>>();
-  *again = [this, again](bool down) {
-    if (!touchSign_) return;
-    blink_ = rt().kit().to(touchSign_, engine::TweenParams{}.alpha(down ? 0.2 : 1).withTime(600).then([again, down] {
-      (*again)(!down);
-    }));
-  };
-  (*again)(true);
+  // 0.2 and back to 1, 600 ms each way, without end.
+  engine::TweenParams blink = engine::TweenParams{}.alpha(0.2).withTime(600);
+  blink.iterations = 0;
+  blink.reverse = true;
+  blink_ = rt().kit().to(touchSign_, blink);
 }
 
 void MainMenu::endIntro() {
