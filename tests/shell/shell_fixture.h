@@ -88,4 +88,12 @@ struct Game {
   std::vector<std::shared_ptr<RecordingScene>> recorders;
 };
 
+// A tap in the middle of the object of that name.
+inline void tapObject(Game& g, const std::string& name) {
+  auto* o = g.h.find(name);
+  ASSERT_TRUE(o) << name;
+  auto b = o->contentBounds();
+  g.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+}
+
 }  // namespace shell_test

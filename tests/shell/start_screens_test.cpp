@@ -19,13 +19,6 @@ using namespace shell_test;
 
 namespace {
 
-void tapObject(Game& g, const std::string& name) {
-  auto* o = g.h.find(name);
-  ASSERT_TRUE(o) << name;
-  auto b = o->contentBounds();
-  g.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-}
-
 // The logo screen on its own: the menu is where it leads, through loading.
 struct Logo : ::testing::Test {
   Game g;
