@@ -182,6 +182,7 @@ std::shared_ptr<engine::Text> NewText(const std::string& text, const std::string
 
 void ShowBackButton(bool fade) {
   auto& g = Global();
+  if (g.showBackButton) return g.showBackButton(fade);
   if (g.loadingGroup) g.loadingGroup->setVisible(false);
   if (!g.backBtnGroup || g.backBtnGroup->isRemoved()) return;
   auto& b = *g.backBtnGroup;
@@ -192,9 +193,6 @@ void ShowBackButton(bool fade) {
     engine::rt().transitions().to(g.backBtnGroup, engine::TweenParams{}.alpha(1).withTime(300));
 }
 
-void HideLoadingGroup() {
-  if (Global().loadingGroup) Global().loadingGroup->setVisible(false);
-}
 
 namespace {
 void hideBars() {
@@ -222,20 +220,67 @@ void ChangeToMiniGameScene(int gameId) {
 }
 
 void ChangeToWriteWordScene(const WriteWordRequest& req) {
-  auto& g = Global();
-  if (g.changeToWriteWordScene) return g.changeToWriteWordScene(req);
-  g.disableRotationFix = true;
-  if (g.loadingGroup) g.loadingGroup->setVisible(true);
-  if (!engine::Runtime::hasCurrent()) return;
   nlohmann::json p{{"minigameId", req.minigameId}, {"effect", "zoomOutInFade"}, {"time", 300}};
   if (req.text) p["text"] = *req.text;
   if (req.isRetry) p["isRetry"] = 1, p["backgroundColor"] = req.backgroundColor;
   if (req.forceWriteWord) p["forceWriteWord"] = 1;
-  engine::rt().timers().performWithDelay(33, [p] {
+  ChangeToWriteWordScene(engine::makeParams(std::move(p)));
+}
+
+void ChangeToWriteWordScene(engine::SceneParams params) {
+  auto& g = Global();
+  if (g.changeToWriteWordScene) return g.changeToWriteWordScene(std::move(params));
+  g.disableRotationFix = true;
+  if (g.loadingGroup) g.loadingGroup->setVisible(true);
+  if (!engine::Runtime::hasCurrent()) return;
+  engine::rt().timers().performWithDelay(33, [params] {
     auto sb = Global().storyboard;
     if (!sb || !sb->hasScene("writewordgame")) return dbg("ChangeToWriteWordScene: no writing game");
-    sb->loadScene("writewordgame", engine::makeParams(p));
-    sb->gotoScene("writewordgame", "zoomOutInFade", 300, engine::makeParams(p));
+    sb->loadScene("writewordgame", params);
+    sb->gotoScene("writewordgame", "zoomOutInFade", 300, params);
     hideBars();
   });
+}
+
+// --- the game entry's global functions ----------------------------------------
+
+void SaveProfile() {
+  auto& g = Global();
+  if (g.saveProfile) return g.saveProfile();
+  if (g.player) records::saveTable(*g.player, "player.json");
+}
+
+void SaveSettings() {
+  auto& g = Global();
+  if (g.saveSettings) return g.saveSettings();
+  records::saveTable(g.settings, "settings.json");
+}
+
+namespace {
+template <class Fn, class... A>
+void callHook(const Fn& fn, A&&... a) {
+  if (fn) fn(std::forward<A>(a)...);
+}
+}  // namespace
+
+void ChangeToFreeWriteScene(const std::string& label) { callHook(Global().changeToFreeWriteScene, label); }
+void ReturnToMap(engine::SceneParams result) { callHook(Global().returnToMap, std::move(result)); }
+void ChangeMapScene(int mapIndex, const std::string& effect) { callHook(Global().changeMapScene, mapIndex, effect); }
+void ChangeToMiniGameMenuScene() { callHook(Global().changeToMiniGameMenuScene); }
+void ReturnToMiniGameMenu(double stars, int gameId) { callHook(Global().returnToMiniGameMenu, stars, gameId); }
+void SwitchLanguage() { callHook(Global().switchLanguage); }
+void ShowExitDialog() { callHook(Global().showExitDialog); }
+void ShowNetworkErrorDialog(std::function<void()> onClosed) { callHook(Global().showNetworkErrorDialog, std::move(onClosed)); }
+void ShowLockPopup(double points) { callHook(Global().showLockPopup, points); }
+void Exit() { callHook(Global().exitApp); }
+
+void ShowLoadingGroup() {
+  if (auto& g = Global().loadingGroup) {
+    g->setAlpha(1);
+    g->setVisible(true);
+  }
+}
+
+void HideLoadingGroup() {
+  if (auto& g = Global().loadingGroup) g->setVisible(false);
 }

@@ -212,6 +212,8 @@ struct RewardRequest {
   double coins = 0, stars = 0;
   bool keepRank = false;  // the stars are not added to ranks
   std::function<void()> onClose{}, onClosed{};
+  bool keepFilm = false;            // the popup's film stays after the reward
+  std::function<void()> onClosing{};  // as the badges start to shrink
 };
 
 // An e-mail subscription at the app server.
@@ -426,10 +428,6 @@ struct GlobalState {
   // animated. Unset: nothing shows.
   std::function<void(double coins, bool animate)> setCoinsText;
   std::function<void(double stars, double ranks, bool animate)> setStarsText;
-  // Scene changes of the game entry. Unset: ChangeToMiniGameScene and
-  // ChangeToWriteWordScene below change through `storyboard` themselves.
-  std::function<void(int gameId)> changeToMiniGameScene;
-  std::function<void(const WriteWordRequest&)> changeToWriteWordScene;
   // Sends the player record to the app server when connected (the entry's
   // Save). Unset: nothing is sent.
   std::function<void()> savePlayerToServer;
@@ -456,6 +454,30 @@ struct GlobalState {
   std::function<void()> refreshPlayerRank;
   // Makes the letter's ranking strip. Unset: the writing game has none.
   std::function<std::shared_ptr<RankConsoleHandle>(const RankConsoleRequest&)> newRankConsole;
+  // --- the game entry's shared state and global functions ------------------
+  // Filled by the game entry (shell/); the chart leaves them at their defaults.
+  int mapIndex = 1, prevMapIndex = 1;       // current and last letter map, 1..MAP_COUNT
+  bool isFirstRun = false;                  // first start of these records
+  bool isJustUpdated = false;               // first start after a version change
+  double currentRanks = 0;                  // what the star bar shows beside the stars
+  // Hooks the game entry installs. Unset: SaveProfile and SaveSettings write
+  // the records themselves; ChangeToMiniGameScene and ChangeToWriteWordScene
+  // change through `storyboard` themselves; every other scene change and
+  // dialog below does nothing.
+  std::function<void()> saveProfile, saveSettings;
+  std::function<void(engine::SceneParams params)> changeToWriteWordScene, returnToMap;
+  std::function<void(const std::string& label)> changeToFreeWriteScene;
+  std::function<void(int mapIndex, const std::string& effect)> changeMapScene;
+  std::function<void()> changeToMiniGameMenuScene;
+  std::function<void(int gameId)> changeToMiniGameScene;
+  std::function<void(double stars, int gameId)> returnToMiniGameMenu;
+  std::function<void(bool fade)> showBackButton;
+  std::function<void()> switchLanguage, showExitDialog, exitApp;
+  std::function<void(std::function<void()> onClosed)> showNetworkErrorDialog;
+  std::function<void(double points)> showLockPopup;
+  // The app server's error report (message, location); the entry calls it
+  // only while error reporting is switched on. Unset: nothing is sent.
+  std::function<void(const std::string& message, const std::string& location)> reportError;
 };
 
 GlobalState& Global();
@@ -511,15 +533,34 @@ std::shared_ptr<engine::Text> NewText(const std::string& text, const std::string
 
 // Shows the shared back-and-help group at its place, upright and opaque (from
 // alpha 0 over 300 ms with fade), and hides the loading badge; nothing when
-// the group is gone.
-void ShowBackButton(bool fade = false);
-// Hides the loading badge.
-void HideLoadingGroup();
+// the group is gone. Through Global().showBackButton when set.
 // The minigame of that id ("minigame<id>"): 33 ms later its scene is loaded
 // (created) and changed to with "flipFadeOutIn" over 300 ms; the back-button
 // group and the bars hide. Through Global().changeToMiniGameScene when set.
 void ChangeToMiniGameScene(int gameId);
-// The writing game with the request's parameters: 33 ms later "writewordgame"
-// is changed to with "zoomOutInFade" over 300 ms. Through
-// Global().changeToWriteWordScene when set.
+// The writing game with the request's parameters (ChangeToWriteWordScene
+// below with them as a JSON object).
 void ChangeToWriteWordScene(const WriteWordRequest& req);
+// --- the game entry's global functions, through the hooks above -------------
+// The player record to "player.json", the settings record to "settings.json".
+void SaveProfile();
+void SaveSettings();
+// The writing game with its parameters (a JSON object; a text stands for
+// {"text": text}): 33 ms later "writewordgame" is changed to with
+// "zoomOutInFade" over 300 ms. Through Global().changeToWriteWordScene when set.
+void ChangeToWriteWordScene(engine::SceneParams params);
+void ChangeToFreeWriteScene(const std::string& label);
+void ReturnToMap(engine::SceneParams result);
+void ChangeMapScene(int mapIndex, const std::string& effect);
+void ChangeToMiniGameMenuScene();
+void ReturnToMiniGameMenu(double stars, int gameId);
+void ShowBackButton(bool fade = false);
+// The loading badge shown at full opacity, or hidden.
+void ShowLoadingGroup();
+void HideLoadingGroup();
+void SwitchLanguage();
+void ShowExitDialog();
+void ShowNetworkErrorDialog(std::function<void()> onClosed = {});
+void ShowLockPopup(double points);
+// Ends the app (the game entry's Exit); nothing without the entry.
+void Exit();

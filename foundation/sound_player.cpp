@@ -216,7 +216,11 @@ void SoundPlayer::showTrackName(const std::string& name) {
   group->insert(text);
   rt.stage().insert(group);
   const auto& cb = ContentBounds();
-  group->setPosition(cb.left + 10, cb.bottom - group->height() - 10);
+  // A long name on a narrow screen is shrunk to fit beside the margins.
+  const double maxW = cb.width - 20;
+  const double k = group->width() > maxW && group->width() > 0 ? maxW / group->width() : 1;
+  group->setXScale(k), group->setYScale(k);
+  group->setPosition(cb.left + 10, cb.bottom - group->height() * k - 10);
   group->setAlpha(0);
   notice_ = group;
   std::weak_ptr<bool> alive = alive_;

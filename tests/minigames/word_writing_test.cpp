@@ -66,7 +66,17 @@ struct Game8 {
   MessageDialogRequest request;
   explicit Game8(Language lang = Language::Thai) : c({}, lang) {
     auto& g = Global();
-    g.changeToWriteWordScene = [this](const WriteWordRequest& r) { handed.push_back(r); };
+    // What reaches the entry, read back into a request.
+    g.changeToWriteWordScene = [this](engine::SceneParams p) {
+      const auto& j = engine::paramsOf(p);
+      WriteWordRequest r;
+      if (j.contains("text")) r.text = j["text"].get<std::string>();
+      r.minigameId = j.value("minigameId", 0);
+      r.isRetry = j.value("isRetry", 0) == 1;
+      r.backgroundColor = j.value("backgroundColor", std::string());
+      r.forceWriteWord = j.value("forceWriteWord", 0) == 1;
+      handed.push_back(r);
+    };
     g.newTextBox = [this](const TextBoxRequest&) { return box = std::make_shared<FakeBox>(); };
     g.showMessageDialog = [this](const MessageDialogRequest& r) {
       request = r;

@@ -1,0 +1,356 @@
+#include "shell/game_entry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+#include "engine/audio/audio.h"
+#include "engine/core/runtime.h"
+#include "engine/display/image.h"
+#include "engine/io/files.h"
+#include "engine/native/native.h"
+#include "engine/net/http.h"
+#include "engine/physics/physics.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/old_scene_manager.h"
+#include "engine/services/analytics.h"
+#include "engine/widget/theme.h"
+#include "foundation/app_setup.h"
+#include "foundation/assetloader.h"
+#include "foundation/config.h"
+#include "foundation/constants.h"
+#include "foundation/debugger.h"
+#include "foundation/global.h"
+#include "foundation/profiler.h"
+#include "foundation/sound_player.h"
+#include "modules/film.h"
+#include "modules/thai_text.h"
+#include "modules/vutils.h"
+#include "shell/aux_scenes.h"
+#include "shell/back_key.h"
+#include "shell/error_handler.h"
+#include "shell/message_dialogs.h"
+#include "shell/preference_store.h"
+#include "shell/rewards.h"
+#include "shell/scene_changes.h"
+#include "shell/shell_state.h"
+#include "shell/social_connection.h"
+#include "shell/start_screens.h"
+#include "shell/stand_ins.h"
+#include "ui/badges.h"
+#include "ui/counter_bars.h"
+#include "ui/game_ui.h"
+#include "ui/server_indicator.h"
+#include "ui/stopwatch.h"
+#include "ui/vbutton.h"
+#include "ui/vimagedialog.h"
+#include "ui/vscoreboard.h"
+#include "writing/writewordgame.h"
+
+namespace shell {
+
+namespace {
+GameEntry* g_current = nullptr;
+ShellState* g_shell = new ShellState();
+}  // namespace
+
+ShellState& Shell() { return *g_shell; }
+void ResetShell() {
+  delete g_shell;
+  g_shell = new ShellState();
+}
+
+GameEntry* GameEntry::current() { return g_current; }
+
+GameEntry::GameEntry(engine::Runtime& rt, GameEntryOptions o) : rt_(rt), opts_(std::move(o)) {
+  g_current = this;
+  ResetShell();
+  engine::setDevice(opts_.device);
+  auto& g = Global();
+  storyboard_ = std::make_shared<engine::OldSceneManager>(rt_);
+  g.storyboard = storyboard_;
+  audio_ = std::make_unique<engine::audio::Audio>(
+      rt_, opts_.simulatedAudio ? engine::audio::Audio::simulated(rt_) : engine::audio::Audio::mixer(rt_));
+  sound_ = std::make_shared<SoundPlayer>(*audio_);
+  g.soundPlayer = sound_;
+  physics_ = std::make_shared<engine::physics::World>(rt_);
+  g.physics = physics_;
+  http_ = std::make_unique<engine::net::Http>(rt_);
+  g.http = http_.get();
+  loader_ = std::make_shared<AssetLoader>(audio_.get());
+  g.loader = loader_;
+  writegame::WriteWordGame::registerScene(*storyboard_);
+  RegisterStartScreens(*storyboard_);
+  RegisterEntryScenes(*storyboard_);
+  InstallThaiTextHook();
+}
+
+GameEntry::~GameEntry() {
+  if (keyListener_) engine::Native::of(rt_).removeBackHandler(keyListener_);
+  rt_.setUnhandledErrorListener(nullptr);
+  Debugger::unload();
+  engine::setTheme("default");
+  // Everything made here is let go before the state that points at it.
+  auto& g = Global();
+  for (const char* name : {MENU_SCENE, SELECT_LANG_SCENE, TECH_MENU_SCENE, "menudummyscene", "sentence-scene", "logoscene", "loadingscene",
+                           writegame::WriteWordGame::NAME})
+    if (storyboard_->hasScene(name)) storyboard_->removeScene(name);
+  physics_->stop();
+  ResetShell();
+  ResetGlobal();
+  storyboard_.reset();
+  sound_.reset();
+  if (g_current == this) g_current = nullptr;
+  (void)g;
+}
+
+void GameEntry::computeScreenGlobals() {
+  auto& s = Shell();
+  s.ScreenW = rt_.contentWidth();
+  s.ScreenH = rt_.contentHeight();
+  const auto& dev = opts_.device;
+  if (dev.platformName == "iPhone OS" || rt_.contentHeight() == 768 || (dev.isSimulator && rt_.contentWidth() == 800))
+    s.ScreenCaptureExtension = ".jpg";
+}
+
+void GameEntry::start() {
+  auto& g = Global();
+  const auto& dev = opts_.device;
+  // 1-2. The platform and the display.
+  engine::Native::of(rt_).setStatusBarHidden(true);
+  engine::setTheme(std::string(APP_WIDGET_THEME));
+  physics_->start();
+  physics_->setGravity(0, 0);
+  rt_.stage().setBackground(1, 1, 1);
+  // 3. The content area is the device's pixels: no letterbox bleed.
+  Bleeds() = Bleed{};
+  ContentRect& cb = ContentBounds();
+  cb = ContentRect{0, 0, static_cast<double>(rt_.contentHeight()), static_cast<double>(rt_.contentWidth()),
+                   static_cast<double>(rt_.contentWidth()), static_cast<double>(rt_.contentHeight())};
+  Device& d = device();
+  d.model = dev.model;
+  d.isSimulator = dev.isSimulator;
+  d.isApple = dev.model.rfind("iP", 0) == 0;
+  d.is_iPad = dev.model.rfind("iPad", 0) == 0;
+  d.isAndroid = !d.isApple;
+  d.displayInches = dev.screenInches;
+  computeScreenGlobals();
+  // 4. Global and the global functions.
+  g.isSimulator = dev.isSimulator;
+  g.nextScene = "logoscene";
+  installGlobalFunctions();
+  // 5. The unhandled-error handler.
+  rt_.setUnhandledErrorListener(OnUnhandledError);
+  // 6. The preference store of the older screens, then the records.
+  prefs_ = std::make_shared<engine::prefs::Store>(engine::prefs::Store::defaultPath());
+  g.preference = prefs_;
+  profiler_ = std::make_unique<Profiler>(prefs_);
+  std::shared_ptr<BoxStore> older = opts_.olderStore;
+  if (!older) older = std::make_shared<FileBoxStore>(engine::io::documentsDir());
+  SetUpPreferenceStore(*prefs_, *older, Config().GAME_VERSION);
+  const vutils::StartupRecords st = vutils::LoadOrMigrateRecords();
+  g.isFirstRun = st.firstRun;
+  g.isJustUpdated = st.firstAfterUpdate;
+  // 7-9. The first screen.
+  if (opts_.switches.TECH_DEMO_BUILD) {
+    Initialize();
+    g.nextScene = TECH_MENU_SCENE;
+    storyboard_->gotoScene(TECH_MENU_SCENE);
+    return;
+  }
+  if (!g.settings.language) {
+    g.nextScene = SELECT_LANG_SCENE;
+    storyboard_->gotoScene(SELECT_LANG_SCENE);
+    return;
+  }
+  Initialize();
+  g.nextScene = MENU_SCENE;
+  storyboard_->gotoScene(MENU_SCENE);
+  if (g.player && g.player->isLoggedIn) {
+    if (opts_.connectInBackground) {
+      opts_.connectInBackground();
+    } else {
+      ConnectOptions co;
+      co.onComplete = [] { dbg("Connect: connected"); };
+      co.onError = [] { dbg("Connect: failed"); };
+      co.onCancel = [] { dbg("Connect: cancelled"); };
+      Connect(co);
+    }
+  }
+}
+
+void GameEntry::installGlobalFunctions() {
+  auto& g = Global();
+  g.flurryLog = [this](const std::string& name) { FlurryLog(name); };
+  const bool debug = Config().DEBUG;
+  g.dbg = [debug](const std::string& text) {
+    if (debug) Debugger::load().log(text);
+    else std::fprintf(stderr, "%s\n", text.c_str());
+  };
+  g.saveProfile = SaveProfileNow;
+  g.saveSettings = SaveSettingsNow;
+  g.changeToWriteWordScene = [](engine::SceneParams p) { ChangeToWriteWordScene(engine::paramsOf(p)); };
+  g.changeToFreeWriteScene = [](const std::string& label) { ChangeToFreeWriteScene(label); };
+  g.returnToMap = [](engine::SceneParams p) { ReturnToMap(engine::paramsOf(p)); };
+  g.changeMapScene = [](int i, const std::string& effect) { ChangeMapScene(i, effect); };
+  g.changeToMiniGameMenuScene = [] { ChangeToMiniGameMenuScene(); };
+  g.changeToMiniGameScene = [](int id) { ChangeToMiniGameScene(id); };
+  g.returnToMiniGameMenu = [](double stars, int id) { ReturnToMiniGameMenu(stars, id); };
+  g.showBackButton = [](bool fade) { ShowBackButton(fade); };
+  g.switchLanguage = [] { SwitchLanguage(); };
+  g.showExitDialog = [] { ShowExitDialogNow(); };
+  g.showNetworkErrorDialog = [](std::function<void()> onClosed) { ShowNetworkErrorDialogNow(std::move(onClosed)); };
+  g.showLockPopup = [](double points) { ShowLockPopupNow(points); };
+  g.exitApp = [this] { Exit(); };
+  g.showMessageDialog = ShowMessageDialogFor;
+  g.showParentGate = [](std::function<void()> onSuccess) { ShowParentGate(std::move(onSuccess)); };
+  g.giveReward = GiveReward;
+  g.showImageDialog = [](const ImageDialogRequest& r) {
+    ui::ImageDialogOptions o;
+    o.background = r.picture;
+    o.duration = r.duration;
+    o.noCloseBtn = r.noCloseBtn;
+    o.onClosed = [done = r.onClosed] {
+      if (done) done();
+    };
+    auto d = ui::VImageDialog::New(o);
+    engine::topLayer(engine::rt().stage()).insert(d);
+    d->show();
+  };
+  // The writing game leaves through the entry's scene changes.
+  Global().writeGameReturn = [](const std::string& scene, const std::string& effect, double ms,
+                                const engine::SceneParams& params) {
+    if (scene == "mapscene") return ::ReturnToMap(params);
+    Global().nextScene = scene;
+    Global().storyboard->gotoScene(scene, effect, ms, params);
+  };
+}
+
+void GameEntry::Initialize() {
+  auto& s = Shell();
+  if (s.initialized) return;
+  s.initialized = true;
+  auto& g = Global();
+  auto& top = engine::topLayer(rt_.stage());
+  const ContentRect& cb = ContentBounds();
+  // 1. The dimming film, kept alive after hiding.
+  FilmOptions fo;
+  fo.keepAlive = true;
+  s.filmRect = CreateFilmRect(0.6, fo);
+  top.insert(s.filmRect);
+  g.filmRect = s.filmRect;
+  // 2. The home and help buttons, 10 px in from the visible area's top-left corner.
+  ui::ButtonOptions ho;
+  ho.body = BackButtonPicture();
+  ho.downForce = 3;
+  ho.delaySec = 2;
+  ho.onRelease = [](ui::ButtonEvent&) {
+    if (auto fn = Global().homeButtonOnRelease) fn();
+  };
+  s.homeButton = ui::vbutton::New(ho);
+  s.homeButton->name = "homeButton";
+  ui::ButtonOptions hp = ho;
+  hp.body = HelpButtonPicture();
+  hp.onRelease = [](ui::ButtonEvent&) {
+    if (auto fn = Shell().helpButtonOnRelease) fn();
+  };
+  s.helpButton = ui::vbutton::New(hp);
+  s.helpButton->name = "helpButton";
+  s.helpButton->setAlpha(0);
+  auto group = std::make_shared<engine::Group>();
+  group->name = "backBtnGroup";
+  const double hw = s.homeButton->contentWidth(), hh = s.homeButton->contentHeight();
+  s.homeButton->setPosition(hw / 2, hh / 2);
+  s.helpButton->setPosition(hw + 9 + s.helpButton->contentWidth() / 2, s.helpButton->contentHeight() / 2);
+  group->insert(s.homeButton);
+  group->insert(s.helpButton);
+  s.xStart = cb.left + 10;
+  s.yStart = cb.top + 10;
+  group->setPosition(s.xStart, s.yStart);
+  group->setVisible(false);
+  top.insert(group);
+  g.backBtnGroup = group;
+  g.homeButton = s.homeButton;
+  // 3. The loading badge.
+  g.language = g.settings.lang();
+  g.loadingGroup = MakeLoadingGroup();
+  // 4. What the bars show.
+  const PlayerRecord& p = g.player ? *g.player : g.player.emplace();
+  g.mapIndex = static_cast<int>(p.mapIndex);
+  g.currentCoins = p.coins;
+  g.currentStars = p.stars;
+  g.currentRanks = p.ranks;
+  // 5. The coin bar at the top-right, the star bar 6 px left of it.
+  auto bars = std::make_shared<engine::Group>();
+  bars->name = "textBarGroup";
+  s.coinsGroup = ui::textbar::New({.defaultImage = "images/coin-bar.png", .max = MAX_COINS, .text = g.currentCoins});
+  s.coinsGroup->name = "coinsGroup";
+  const double cw = s.coinsGroup->contentWidth(), ch = s.coinsGroup->contentHeight();
+  s.coinsGroup->setPosition(cb.right - 10 - cw / 2, cb.top + 10 + ch / 2);
+  s.starsGroup = ui::multi_textbar::New({.defaultImage = "images/star-bar.png", .max = MAX_STARS});
+  s.starsGroup->name = "starsGroup";
+  s.starsGroup->setText(g.currentStars, g.currentRanks);
+  const double sw = s.starsGroup->contentWidth();
+  s.starsGroup->setPosition(cb.right - 10 - cw - 6 - sw / 2, cb.top + 10 + ch / 2);
+  bars->insert(s.starsGroup);
+  bars->insert(s.coinsGroup);
+  bars->setVisible(false);
+  top.insert(bars);
+  g.textBarGroup = bars;
+  // 6-7. Volumes and language.
+  sound_->setBgmVolume(g.settings.bgmVolume);
+  sound_->setEffectVolume(g.settings.sfxVolume);
+  // 8-9. The server indicator and the rating countdown.
+  s.LoadIndicator = ui::game_ui().createLoadIndicator();
+  s.askCountdown = ui::stopwatch::New(300);
+  // 10. The score board.
+  if (Config().SCORE_BOARD_ENABLE) {
+    ui::ScoreBoardOptions so;
+    so.score = static_cast<long>(p.score.value_or(0));
+    s.scoreboard = ui::vscoreboard::New(so);
+    s.scoreboard->setVisible(false);
+    s.scoreboard->load();
+    top.insert(s.scoreboard);
+  }
+  // 11. The key listener.
+  keyListener_ = engine::Native::of(rt_).pushBackHandler([](engine::KeyEvent& e) {
+    return BackDeviceButtonHandler(e.keyName, e.phase == engine::KeyPhase::Down);
+  });
+  // 12. The coin-bonus pill (the experience console comes with the level system).
+  if (Config().RPG_ENABLED) {
+    s.coinsBonusGroup = ui::game_ui().createCoinsBonusGroup();
+    if (s.coinsBonusGroup && !s.coinsBonusGroup->parent()) top.insert(s.coinsBonusGroup);
+  }
+  // 14. The on-screen back button.
+  if (Config().SHOW_BACK_BUTTON) CreateDeviceBackButton(true);
+}
+
+void GameEntry::Exit() {
+  const std::string& p = opts_.device.platformName;
+  // Ending the process and asking the system to close the app come to the
+  // same here: the loop stops at the end of the frame and main returns.
+  if (p == "Mac OS X" || p == "iPhone OS" || p == "Win" || p == "Android" || p == "Linux") {
+    exited_ = true;
+    engine::Native::of(rt_).requestExit();
+  }
+}
+
+void GameEntry::FlurryLog(const std::string& name) {
+  if (!opts_.switches.ANALYTIC_ENABLE || !device().isAndroid || device().isSimulator) return;
+  if (!analytics_) {
+    analytics_ = std::make_unique<engine::services::Analytics>(engine::io::documentsDir() / "analytics.log");
+    const Secret& key = Config().ANALYTICS_KEY_ANDROID;
+    analytics_->init(key.empty() ? "local" : key.reveal());
+    analytics_->setEnabled(true);
+  }
+  analytics_->logEvent(name);
+  dbg("[Flurry]:" + name);
+}
+
+void GameEntry::RateMe() {
+  const std::string url = device().isApple ? Config().APP_STORE_URL : Config().GOOGLE_PLAY_URL;
+  engine::Native::of(rt_).openURL(url);
+}
+
+}  // namespace shell

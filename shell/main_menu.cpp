@@ -1,0 +1,322 @@
+#include "shell/main_menu.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/runtime.h"
+#include "engine/display/image.h"
+#include "engine/display/shapes.h"
+#include "engine/display/text.h"
+#include "engine/native/device.h"
+#include "engine/physics/physics.h"
+#include "foundation/constants.h"
+#include "foundation/global.h"
+#include "foundation/sound_player.h"
+#include "modules/layout.h"
+#include "shell/aux_scenes.h"
+#include "shell/game_entry.h"
+#include "shell/message_dialogs.h"
+#include "shell/scene_changes.h"
+#include "shell/shell_state.h"
+#include "shell/stand_ins.h"
+#include "ui/vbutton.h"
+#include "ui/vscoreboard.h"
+
+namespace shell {
+
+namespace {
+
+engine::Runtime& rt() { return engine::rt(); }
+bool english() { return Global().settings.lang() == Language::English; }
+std::string L() { return english() ? "2" : ""; }
+bool tabletClass() {
+  return engine::screenClassOf(rt().contentWidth(), rt().contentHeight()) == engine::ScreenClass::Tablet;
+}
+
+struct Tile {
+  const char* name;     // the row's name of the button
+  const char* picture;  // "images/menuscene/" + picture + L + ".png"
+  const char* th;
+  const char* en;
+  const char* colour;
+};
+constexpr Tile kRow[] = {{"gallery", "gallery-menu", "ผลงาน", "Gallery", "8e6bd1"},
+                         {"train", "menu-train", "ฝึกเขียน", "Practice", "2f9e6e"},
+                         {"play", "menu-play", "เล่น", "Play", "f28c28"},
+                         {"minigame", "minigame-menu", "มินิเกม", "Minigames", "2a8bd6"},
+                         {"memorize", "chant-menu", "ท่องจำ", "Memorize", "d6455d"}};
+
+// The menu's picture, or a rounded tile with its caption in the language.
+std::shared_ptr<engine::DisplayObject> tileOr(const std::string& picture, const std::string& caption,
+                                              const std::string& colour, double w, double h) {
+  if (auto img = engine::Image::make("images/menuscene/" + picture + L() + ".png")) return img;
+  auto g = std::make_shared<engine::Group>();
+  auto bg = engine::RoundedRect::make(w, h, 28);
+  bg->setFillColor(ConvHexColorRGBA(colour));
+  bg->setStrokeColor(ConvHexColorRGBA("ffffff"));
+  bg->setStrokeWidth(5);
+  g->insert(bg);
+  auto t = NewText(caption, std::string(PRIMARY_FONT), h > 120 ? 40 : 32);
+  t->setFillColor(ConvHexColorRGBA("ffffff"));
+  if (t->contentWidth() > w - 20) t->setXScale((w - 20) / t->contentWidth()), t->setYScale(t->xScale());
+  g->insert(t);
+  return g;
+}
+
+ui::ButtonPtr button(std::shared_ptr<engine::DisplayObject> body, double downForce, std::function<void()> onRelease,
+                     const std::string& name) {
+  ui::ButtonOptions o;
+  o.body = std::move(body);
+  o.downForce = downForce;
+  o.onRelease = [fn = std::move(onRelease)](ui::ButtonEvent&) { fn(); };
+  auto b = ui::vbutton::New(o);
+  b->name = name;
+  return b;
+}
+
+void comingSoon() {
+  MessageDialogOptions o;
+  o.dialog.title = Global().language == Language::English ? "Coming soon" : "เร็ว ๆ นี้";
+  o.dialog.message = Global().language == Language::English ? "This part of the game is on its way."
+                                                            : "ส่วนนี้ของเกมกำลังจะมา";
+  ShowMessageDialog(std::move(o));
+}
+
+}  // namespace
+
+void MainMenu::createScene(engine::OldSceneEvent& e) {
+  auto& view = *e.view;
+  const double w = rt().contentWidth(), h = rt().contentHeight();
+  const ContentRect& cb = ContentBounds();
+  auto white = engine::Rect::make(w, h);
+  white->setPosition(w / 2, h / 2);
+  view.insert(white);
+  background = MenuBackground();
+  view.insert(background);
+  menuGroup = std::make_shared<engine::Group>();
+  menuGroup->name = "menuGroup";
+  view.insert(menuGroup);
+
+  // The row: cells as wide as the gallery button, then grouped and fitted
+  // to 90 % of the visible width (95 % on a tablet).
+  auto row = std::make_shared<engine::Group>();
+  std::vector<ui::ButtonPtr> buttons;
+  const double cell = 240;
+  for (std::size_t i = 0; i < std::size(kRow); ++i) {
+    const Tile& t = kRow[i];
+    const bool big = std::string(t.name) == "play";
+    auto b = button(tileOr(t.picture, english() ? t.en : t.th, t.colour, big ? 230 : 210, big ? 230 : 180), 2,
+                    [this, n = std::string(t.name)] { onMenuBtn(n); }, std::string("menu-") + t.name);
+    b->setPosition(cell * (static_cast<double>(i) + 0.5), 0);
+    row->insert(b);
+    buttons.push_back(b);
+  }
+  const double minigameH = buttons[3]->contentHeight();
+  buttons[1]->setXScale(0.8702), buttons[1]->setYScale(0.8702);
+  buttons[3]->setXScale(0.8702), buttons[3]->setYScale(0.8702);
+  buttons[0]->setXScale(0.83), buttons[0]->setYScale(0.83);
+  buttons[4]->setXScale(0.83), buttons[4]->setYScale(0.83);
+  buttons[4]->translate(-25, -0.36 * minigameH);
+  buttons[0]->translate(25, -0.36 * minigameH);
+  buttons[2]->translate(0, 0.15 * minigameH);
+  const double fit = (tabletClass() ? 0.95 : 0.9) * cb.width / row->contentWidth();
+  row->setXScale(fit);
+  row->setYScale(fit);
+  const double rowY = cb.top + h / 2 - (tabletClass() ? 100 : 72);
+  const auto rb = row->contentBounds();
+  row->translate(w / 2 - (rb.xMin + rb.xMax) / 2, rowY - (rb.yMin + rb.yMax) / 2);
+  menuGroup->insert(row);
+
+  // The settings and help buttons at the top right, the ranking button at the bottom.
+  auto settings = button(SettingsButtonPicture(), 3, comingSoon, "settingButton");
+  settings->setPosition(cb.right - 10 - settings->contentWidth() / 2, cb.top + 10 + settings->contentHeight() / 2);
+  menuGroup->insert(settings);
+  auto help = button(HelpButtonPicture(), 3, comingSoon, "menuHelpButton");
+  help->setPosition(settings->x() - 55 - help->contentWidth() / 2, settings->y());
+  menuGroup->insert(help);
+  auto ranking = button(tileOr("ranking-menu", english() ? "Ranking" : "อันดับ", "f2b632", 260, 70), 2,
+                        [this] { onMenuBtn("ranking"); }, "menu-ranking");
+  ranking->setXScale(0.9), ranking->setYScale(0.9);
+  ranking->setPosition(w / 2, cb.bottom - 5 - ranking->contentHeight() / 2);
+  menuGroup->insert(ranking);
+  if (!(Global().player && Global().player->isLoggedIn)) {
+    connectButton = button(tileOr("menu-connect", english() ? "Play with friends" : "เล่นกับเพื่อน", "3b5998", 260, 70),
+                           2, [this] { onMenuBtn("connect"); }, "menu-connect");
+    const double dx = tabletClass() ? 90 : 150, dy = tabletClass() ? 163 : 173;
+    connectButton->setPosition(w / 2 + dx, h / 2 + dy);
+    menuGroup->insert(connectButton);
+  }
+  menuGroup->setAlpha(0);
+
+  // The intro's parts.
+  auto logo = engine::Image::make("images/zozuzade-logo" + L() + ".png");
+  if (!logo) logo = engine::Image::make("images/logo-large.png");
+  if (logo) {
+    logo->setXScale(0.6), logo->setYScale(0.6);
+    bigLogo_ = logo;
+  } else {
+    bigLogo_ = tileOr("zozuzade-logo", "ZozuZade", "f28c28", 300, 300);
+  }
+  bigLogo_->name = "bigLogo";
+  bigLogo_->setPosition(w / 2, -bigLogo_->contentHeight() / 2);
+  view.insert(bigLogo_);
+  auto sign = NewText(english() ? "Touch the screen to start" : "แตะหน้าจอเพื่อเริ่ม", std::string(PRIMARY_FONT), 40);
+  sign->setFillColor(ConvHexColorRGBA("2c3e50"));
+  sign->setPosition(w / 2, cb.bottom - 16 - sign->contentHeight() / 2);
+  touchSign_ = sign;
+  view.insert(touchSign_);
+  auto floor = engine::Rect::make(w, 100);
+  floor->setAlpha(0);
+  floor->setPosition(w / 2, (tabletClass() ? 390 : 320) + 50);
+  floor_ = floor;
+  view.insert(floor_);
+  FlurryLog("START_UP");
+}
+
+void MainMenu::willEnterScene(engine::OldSceneEvent&) {
+  auto& g = Global();
+  if (g.textBarGroup) g.textBarGroup->setVisible(false);
+  if (g.backBtnGroup) g.backBtnGroup->setVisible(false);
+  if (Shell().scoreboard) Shell().scoreboard->setVisible(false);
+  if (g.filmRect && g.filmRect != Shell().filmRect) g.filmRect->removeSelf();
+  rt().kit().cancelAll();
+}
+
+void MainMenu::enterScene(engine::OldSceneEvent&) {
+  auto& g = Global();
+  if (bigLogo_) {
+    startIntro();
+  } else if (g.previousScene == "minigamescene") {
+    if (g.physics) g.physics->setGravity(0, 0);
+    menuGroup->setAlpha(0);
+    fadeMenuIn();
+  } else {
+    menuGroup->setAlpha(1);
+    menuShowed();
+  }
+  if (auto* sp = dynamic_cast<SoundPlayer*>(g.soundPlayer.get())) {
+    if (!sp->isChannelPlaying(BGM_CHANNEL)) sp->play(MENU_BGM);
+    else sp->fade(BGM_CHANNEL, 1000, g.settings.bgmVolume);
+  }
+  g.onDeviceBackBtn = nullptr;
+  rt().timers().performWithDelay(33, [] {
+    auto& sb = *Global().storyboard;
+    for (const char* name : {"mapscene", "minigame-scene", "trainscene", "menudummyscene"})
+      if (sb.hasScene(name) && sb.currentName() != name) sb.purgeScene(name);
+  });
+  HideLoadingGroup();
+  g.backButtonDisabled = false;
+}
+
+void MainMenu::exitScene(engine::OldSceneEvent&) {
+  auto& g = Global();
+  HideLoadingGroup();
+  if (g.soundPlayer) g.soundPlayer->fade(BGM_CHANNEL, 1000, 0.2 * g.settings.bgmVolume);
+  g.backButtonDisabled = true;
+}
+
+void MainMenu::startIntro() {
+  introTimer_ = rt().kit().performWithDelay(9000, [this] { endIntro(); });
+  tap_ = background->onTap([this](engine::TapEvent&) {
+    endIntro();
+    return true;
+  });
+  if (auto& world = Global().physics) {
+    engine::physics::BodyOptions floor;
+    floor.type = engine::physics::BodyType::Static;
+    floor.friction = 0.3;
+    world->addBody(floor_, floor);
+    engine::physics::BodyOptions logo;
+    logo.bounce = 0.5;
+    world->addBody(bigLogo_, logo);
+    world->setGravity(0, 9.8);
+  }
+  // 0.2 and back to 1, 600 ms each way, without end.
+  engine::TweenParams blink = engine::TweenParams{}.alpha(0.2).withTime(600);
+  blink.iterations = 0;
+  blink.reverse = true;
+  blink_ = rt().kit().to(touchSign_, blink);
+}
+
+void MainMenu::endIntro() {
+  if (!bigLogo_ || !tap_) return;
+  if (auto* sp = dynamic_cast<SoundPlayer*>(Global().soundPlayer.get())) sp->hideAndRemoveTrackNameDisplay();
+  background->removeEventListener(tap_);
+  tap_ = 0;
+  rt().kit().cancel(introTimer_);
+  rt().kit().cancel(blink_);
+  rt().kit().to(touchSign_, engine::TweenParams{}.alpha(0).withTime(400));
+  rt().kit().to(bigLogo_, engine::TweenParams{}.alpha(0).withTime(400).then([this] {
+    if (auto& world = Global().physics) world->setGravity(0, 0);
+    for (auto* o : {&bigLogo_, &floor_, &touchSign_}) {
+      (*o)->removeSelf();
+      o->reset();
+    }
+    fadeMenuIn();
+  }));
+}
+
+void MainMenu::fadeMenuIn() {
+  rt().kit().to(menuGroup, engine::TweenParams{}.alpha(1).withTime(400));
+  menuShowed();
+}
+
+void MainMenu::menuShowed() {
+  if (onMenuShowed) return onMenuShowed();
+  tasks.onMenuShowed();
+}
+
+void MainMenu::goToMapScene() {
+  ShowLoadingGroup();
+  rt().timers().performWithDelay(33, [] { ChangeToPreparedScene("mapscene", "fade", 300, nlohmann::json::object()); });
+}
+
+void MainMenu::onMenuBtn(const std::string& button) {
+  auto& g = Global();
+  if (g.loadingGroup && g.loadingGroup->isVisible()) return;
+  auto wink = [] {
+    if (auto& p = Global().soundPlayer) p->play(WINK_SOUND);
+  };
+  auto change = [](const std::string& scene, double delay, nlohmann::json params) {
+    ShowLoadingGroup();
+    rt().timers().performWithDelay(delay, [scene, params] { ChangeToPreparedScene(scene, "fade", 300, params, false); });
+  };
+  if (button == "play") {
+    wink();
+    FlurryLog("ENTER MAP");
+    goToMapScene();
+  } else if (button == "memorize") {
+    wink();
+    FlurryLog("ENTER MEMORIZE");
+    ShowLoadingGroup();
+    rt().timers().performWithDelay(33, [] { ChangeToPreparedScene("chantscene", "fade", 300, nlohmann::json::object()); });
+  } else if (button == "train") {
+    wink();
+    FlurryLog("ENTER TRAIN");
+    change("trainscene", 33, {{"pageIndex", 1}});
+  } else if (button == "gallery") {
+    wink();
+    FlurryLog("ENTER GALLERY");
+    change("galleryscene", 300, {{"pageIndex", 1}});
+  } else if (button == "minigame") {
+    wink();
+    FlurryLog("ENTER MINIGAME");
+    ShowLoadingGroup();
+    rt().timers().performWithDelay(33, [this] {
+      rt().kit().to(menuGroup, engine::TweenParams{}.alpha(0).withTime(400).then([] { ChangeToMiniGameMenuScene(); }));
+    });
+  } else if (button == "ranking") {
+    FlurryLog("SHOW RANKING");
+    comingSoon();  // the leaderboard panel comes with the online play
+  } else if (button == "connect") {
+    FacebookConnectOptions o;
+    o.onComplete = [this] {
+      if (auto& p = Global().soundPlayer) p->play(WINK_SOUND);
+      rt().kit().to(connectButton, engine::TweenParams{}.alpha(0).withTime(300).then([this] {
+        rt().kit().performWithDelay(400, [this] { goToMapScene(); });
+      }));
+    };
+    ShowFacebookConnectDialog(o);
+  }
+}
+
+}  // namespace shell

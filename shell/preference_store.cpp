@@ -1,0 +1,109 @@
+#include "shell/preference_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <utility>
+#include <vector>
+
+#include "engine/io/files.h"
+#include "foundation/constants.h"
+#include "foundation/profiler.h"
+#include "modules/numbers.h"
+
+namespace shell {
+
+namespace {
+
+using engine::prefs::Absent;
+using engine::prefs::Value;
+using Pairs = std::vector<std::pair<std::string, Value>>;
+
+bool has(const Box& box, const std::string& key) {
+  auto it = box.find(key);
+  return it != box.end() && !std::holds_alternative<Absent>(it->second);
+}
+
+Value valueOr(const Box& box, const std::string& key, Value def) {
+  return has(box, key) ? box.at(key) : std::move(def);
+}
+
+// The first-run defaults; they overwrite whatever the keys held.
+Pairs firstRunDefaults() {
+  return {{"coins", 0.0},      {"stars", 0.0},     {"ranks", 0.0},   {"FBID", 0.0},          {"UUID", std::string()},
+          {"bgmVolume", 80.0}, {"fxVolume", 80.0}, {"mapIndex", 1.0}, {"displayMode", 3.0}};
+}
+
+// The older boxes' data, as pairs for one transaction. ranks stays unset:
+// the profile store then reads the stars as rank points.
+Pairs takeOver(BoxStore& older, const Box& player) {
+  Pairs out;
+  Box map = older.open("map");
+  out.emplace_back("mapIndex", valueOr(map, "index", 1.0));
+  out.emplace_back("coins", valueOr(player, "coins", 0.0));
+  out.emplace_back("FBID", valueOr(player, "FBID", 0.0));
+  out.emplace_back("UUID", valueOr(player, "UUID", std::string()));
+  out.emplace_back("playerName", valueOr(player, "playerName", std::string()));
+  Box settings = older.open("settings");
+  const bool hasVolume = has(settings, "bgmVolume");
+  out.emplace_back("bgmVolume", hasVolume ? valueOr(settings, "bgmVolume", 80.0) : Value(80.0));
+  out.emplace_back("fxVolume", hasVolume ? valueOr(settings, "fxVolume", 80.0) : Value(80.0));
+  out.emplace_back("displayMode", hasVolume ? valueOr(settings, "displayMode", 3.0) : Value(3.0));
+  Box letters = older.open("letters");
+  double stars = 0;
+  for (int code : CONSONANTS) {
+    const std::string s = "s" + std::to_string(code);
+    if (!has(letters, s)) continue;
+    out.emplace_back(s, letters.at(s));
+    const std::string p = "p" + std::to_string(code);
+    if (has(letters, p)) out.emplace_back(p, letters.at(p));
+    const std::string f = "f" + std::to_string(code);
+    out.emplace_back(f, valueOr(letters, f, 0.0));
+    stars += ParseStarCount(StoredNumber(letters.at(s)).value_or(0));
+  }
+  out.emplace_back("stars", stars);
+  return out;
+}
+
+}  // namespace
+
+void SetUpPreferenceStore(engine::prefs::Store& store, BoxStore& older, const std::string& gameVersion) {
+  store.set("version", gameVersion);
+  if (!std::holds_alternative<Absent>(store.get("coins"))) return;
+  Box player = older.open("player");
+  const auto coins = has(player, "coins") ? StoredNumber(player.at("coins")) : std::nullopt;
+  if (!coins || *coins <= 0) {
+    store.setMany(firstRunDefaults());
+    return;
+  }
+  if (!store.setMany(takeOver(older, player))) return;  // nothing taken: the next start tries again
+  player["coins"] = 0.0;
+  older.save("player", player);
+}
+
+// --- the boxes as files ---------------------------------------------------------
+
+Box FileBoxStore::open(const std::string& name) {
+  Box box;
+  auto text = engine::io::readFile(dir_ / (name + ".box"));
+  if (!text) return box;
+  auto j = nlohmann::json::parse(*text, nullptr, false);
+  if (!j.is_object()) return box;
+  for (auto& [k, v] : j.items()) {
+    if (v.is_boolean()) box[k] = v.get<bool>();
+    else if (v.is_number()) box[k] = v.get<double>();
+    else if (v.is_string()) box[k] = v.get<std::string>();
+  }
+  return box;
+}
+
+bool FileBoxStore::save(const std::string& name, const Box& box) {
+  nlohmann::json j = nlohmann::json::object();
+  for (const auto& [k, v] : box) {
+    if (auto* d = std::get_if<double>(&v)) j[k] = *d;
+    else if (auto* s = std::get_if<std::string>(&v)) j[k] = *s;
+    else if (auto* b = std::get_if<bool>(&v)) j[k] = *b;
+  }
+  return engine::io::writeFileAtomic(dir_ / (name + ".box"), j.dump());
+}
+
+}  // namespace shell

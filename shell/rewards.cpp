@@ -1,0 +1,184 @@
+#include "shell/rewards.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/runtime.h"
+#include "engine/io/files.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/old_scene_manager.h"
+#include "foundation/constants.h"
+#include "modules/film.h"
+#include "modules/notifier.h"
+#include "ui/counter_bars.h"
+
+namespace shell {
+
+void SaveProfileNow() {
+  if (Global().player) records::saveTable(*Global().player, "player.json");
+}
+
+void SaveSettingsNow() { records::saveTable(Global().settings, "settings.json"); }
+
+namespace {
+
+void later(std::function<void()> fn) {
+  if (fn) engine::rt().post(std::move(fn));
+}
+
+// After the count: the caller's onClose, and 500 ms later the bars go on the
+// menu and the practice screens, the film fades (unless kept), onClosed.
+void finishReward(const RewardRequest& r, const std::shared_ptr<FilmRect>& film) {
+  if (r.onClose) r.onClose();
+  engine::rt().timers().performWithDelay(500, [r, film] {
+    const std::string scene = Global().storyboard ? Global().storyboard->currentName() : "";
+    if ((scene == "menuscene" || scene == "trainscene") && Global().textBarGroup)
+      Global().textBarGroup->setVisible(false);
+    if (r.keepFilm) {
+      if (r.onClosed) r.onClosed();
+      return;
+    }
+    film->hide([onClosed = r.onClosed] {
+      if (onClosed) onClosed();
+    });
+  });
+}
+
+}  // namespace
+
+void GiveReward(const RewardRequest& r) {
+  auto& g = Global();
+  const double coins = r.coins, stars = r.stars;
+  if (coins == 0 && stars == 0) {
+    later(r.onClose);
+    later(r.onClosed);
+    return;
+  }
+  PlayerRecord& p = g.player ? *g.player : g.player.emplace();
+  const double newCoins = std::min<double>(MAX_COINS, p.coins + coins);
+  const double newStars = std::min<double>(MAX_STARS, p.stars + stars);
+  const double newRanks = r.keepRank ? p.ranks : std::min<double>(MAX_STARS, p.ranks + stars);
+
+  FilmOptions fo;
+  fo.duration = 150;
+  auto film = CreateFilmRect(0.7, fo);
+  film->name = "rewardFilm";
+  engine::topLayer(engine::rt().stage()).insert(film);
+
+  notifier::ShowOptions so;
+  so.stars = stars;
+  so.coins = coins;
+  so.onShow = [film] {
+    film->show();
+    if (auto& bars = Global().textBarGroup) {
+      bars->setVisible(true);
+      bars->setAlpha(1);
+      bars->toFront();
+    }
+  };
+  so.onClosing = r.onClosing;
+  so.onClosed = [r, film, newCoins, newStars, newRanks, stars] {
+    auto& s = Shell();
+    if (s.coinsGroup) {
+      ui::SetTextOptions to;
+      to.animate = true;
+      to.sound = true;
+      to.onComplete = [r, film](ui::CounterEvent&) { finishReward(r, film); };
+      s.coinsGroup->setText(newCoins, to);
+    } else {
+      finishReward(r, film);
+    }
+    if (stars > 0 && s.starsGroup) {
+      ui::SetTextOptions to;
+      to.animate = true;
+      to.sound = true;
+      s.starsGroup->setText(newStars, newRanks, to);
+    }
+    Global().currentCoins = newCoins;
+    Global().currentStars = newStars;
+    Global().currentRanks = newRanks;
+    if (auto& pl = Global().player) {
+      pl->coins = newCoins;
+      pl->stars = newStars;
+      pl->ranks = newRanks;
+    }
+    SaveProfile();
+  };
+  notifier::show(so);
+}
+
+// --- the friends ranking -------------------------------------------------------
+
+std::string PlayerSocialId() {
+  const auto& p = Global().player;
+  if (!p || !p->facebookId) return {};
+  if (auto* s = std::get_if<std::string>(&*p->facebookId)) return *s;
+  const double d = std::get<double>(*p->facebookId);
+  if (d == 0) return {};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f", d);
+  return buf;
+}
+
+namespace {
+long letterOf(const std::string& location) {
+  char* end = nullptr;
+  const double v = std::strtod(location.c_str(), &end);
+  if (location.empty() || end != location.c_str() + location.size() || !std::isfinite(v) || v <= 0 ||
+      v != std::floor(v) || v > 0x10FFFF)
+    return 3585;
+  return static_cast<long>(v);
+}
+}  // namespace
+
+void UpdateWalkerDict(const std::vector<RankEntry>& list, WalkerOptions o) {
+  auto& s = Shell();
+  const std::vector<RankEntry> rows = list;  // list may be playerList itself
+  if (!o.keepList) {
+    s.playerList->clear();
+    s.playerList = std::make_shared<std::vector<RankEntry>>(rows);
+  }
+  const std::string me = PlayerSocialId();
+  std::map<long, std::vector<WalkerRecord>> dict;
+  int colour = 2;
+  for (const auto& row : rows) {
+    if (o.clearCache && !row.facebookId.empty()) {
+      const auto pic = engine::io::documentsDir() / (row.facebookId + "-s.jpg");
+      std::error_code ec;
+      std::filesystem::remove(pic, ec);
+    }
+    if (row.facebookId == me) continue;
+    WalkerRecord w;
+    w.type = FRIENDS_WALKER;
+    w.colorId = colour;
+    colour = colour == 7 ? 1 : colour + 1;
+    w.facebookId = row.facebookId;
+    w.name = row.name;
+    w.letterId = letterOf(row.location);
+    w.score = row.score;
+    w.highscore = row.highscore;
+    w.stars = row.stars;
+    w.rank = row.position;
+    w.level = row.level.value_or(1);
+    w.exp = row.exp.value_or(0);
+    dict[w.letterId].push_back(w);
+  }
+  for (auto& [code, walkers] : s.walkerDict) walkers.clear();
+  s.walkerDict = std::move(dict);
+}
+
+void RearrangeFriendsRank() {
+  auto& s = Shell();
+  if (!Global().isConnected) return;
+  const std::string me = PlayerSocialId();
+  auto& list = *s.playerList;
+  for (auto& row : list) {
+    if (row.facebookId != me || !Global().player) continue;
+    row.highscore = Global().player->coins;
+    row.stars = Global().player->ranks;
+  }
+  std::stable_sort(list.begin(), list.end(), [](const RankEntry& a, const RankEntry& b) { return a.score > b.score; });
+  UpdateWalkerDict(list, {.keepList = true});
+}
+
+}  // namespace shell

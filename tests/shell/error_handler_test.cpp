@@ -1,0 +1,136 @@
+// The unhandled-error handler: an error thrown inside a callback stops the
+// kit's work and ends in the red dialog and an orderly exit 33 ms after it
+// closes; errors piling up; the report sent only with error reporting on,
+// and without secrets or personal data.
+
+#include "shell/error_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/io/files.h"
+#include "engine/scene/layers.h"
+#include "foundation/gametext.h"
+#include "shell/message_dialogs.h"
+#include "shell_fixture.h"
+
+using namespace shell_test;
+
+namespace {
+
+struct Errors : ::testing::Test {
+  Game g;
+  std::vector<std::pair<std::string, std::string>> reports;
+  void SetUp() override {
+    g.returningPlayer(2);
+    g.start();
+    Global().reportError = [this](const std::string& m, const std::string& l) { reports.emplace_back(m, l); };
+  }
+  void throwLater(const std::string& what, double ms = 10) {
+    g.h.rt().timers().performWithDelay(ms, [what] { throw std::runtime_error(what); });
+  }
+  std::vector<shell::MessageDialog*> errorDialogs() {
+    std::vector<shell::MessageDialog*> out;
+    for (auto& o : engine::topLayer(g.h.stage()).children())
+      if (o->name == "errorDialog" && !o->isRemoved()) out.push_back(dynamic_cast<shell::MessageDialog*>(o.get()));
+    return out;
+  }
+  void closeTop() {
+    auto d = errorDialogs();
+    ASSERT_FALSE(d.empty());
+    auto b = d.back()->dialog->buttons.at(0)->contentBounds();
+    g.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  }
+};
+
+}  // namespace
+
+TEST_F(Errors, AnErrorInACallbackEndsInTheRedDialogAndAnOrderlyExit) {
+  bool kitFired = false;
+  g.h.rt().kit().performWithDelay(500, [&] { kitFired = true; });
+  bool plainFired = false;
+  g.h.rt().timers().performWithDelay(500, [&] { plainFired = true; });
+  throwLater("boom;at line 2");
+  g.h.advance(300);
+  auto d = errorDialogs();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(shell::Shell().ErrorMsg, "boom;at line 2");
+  EXPECT_EQ(shell::Shell().ErrorDialogNums, 1);
+  EXPECT_EQ(d[0]->dialog->buttons.at(0)->getLabel(), std::string(Tx(BUTTON_CLOSE, Language::English)));
+  g.h.advance(500);
+  EXPECT_FALSE(kitFired);  // the kit's work was cancelled, the plain timers go on
+  EXPECT_TRUE(plainFired);
+  EXPECT_FALSE(g.exitRequested());
+  g.back();  // the back key closes it like any message dialog
+  g.h.advance(240);
+  EXPECT_FALSE(g.exitRequested());
+  g.h.advance(60);
+  EXPECT_TRUE(g.exitRequested());
+  EXPECT_TRUE(reports.empty());  // error reporting is off by default
+}
+
+TEST_F(Errors, TwoErrorsLeaveOnlyWhenTheLastDialogCloses) {
+  // The second comes while the first dialog still zooms in: cancelling the
+  // kit must not leave it invisible and untappable.
+  throwLater("first");
+  throwLater("second", 40);
+  g.h.advance(300);
+  ASSERT_EQ(errorDialogs().size(), 2u);
+  closeTop();
+  g.h.advance(400);
+  EXPECT_FALSE(g.exitRequested());
+  EXPECT_EQ(errorDialogs().size(), 1u);
+  closeTop();
+  g.h.advance(400);
+  EXPECT_TRUE(g.exitRequested());
+  EXPECT_EQ(shell::Shell().ErrorMsg, "first\nsecond");
+}
+
+TEST_F(Errors, AnErrorWhileARedDialogShrinksStillEndsTheRun) {
+  throwLater("first");
+  g.h.advance(300);
+  closeTop();
+  g.h.advance(100);  // the first dialog is shrinking
+  throwLater("second", 1);
+  g.h.advance(100);
+  // The first is closed at once and the run ends as its close would have ended it.
+  EXPECT_TRUE(g.exitRequested());
+}
+
+TEST_F(Errors, AFourthErrorLeavesAtOnceWithEveryMessageReported) {
+  AppConfig c;
+  c.REPORT_ERROR = true;
+  SetConfig(c);
+  for (int i = 1; i <= 4; ++i) throwLater("e" + std::to_string(i), 10.0 * i);
+  g.h.advance(100);
+  EXPECT_TRUE(g.exitRequested());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].first, "e1\ne2\ne3\ne4");
+  EXPECT_EQ(reports[0].second, shell::MENU_SCENE);
+}
+
+TEST_F(Errors, TheReportCarriesNoSecretsNorPersonalData) {
+  AppConfig c;
+  c.REPORT_ERROR = true;
+  c.APP_SECRET = Secret("s3cr3t-value");
+  SetConfig(c);
+  Global().player->name = "Somchai Jaidee";
+  const std::string docs = engine::io::documentsDir().string();
+  throwLater("cannot open " + docs + "/player.json for Somchai Jaidee with s3cr3t-value");
+  g.h.advance(300);
+  closeTop();
+  g.h.advance(400);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].first, "cannot open <documents>/player.json for <player> with (hidden)");
+}
+
+TEST(ErrorsBeforeTheShell, AnErrorOnTheLanguageScreenShowsTheThaiTitle) {
+  Game g;
+  g.start();  // a first start: no language yet
+  g.h.rt().timers().performWithDelay(10, [] { throw std::runtime_error("early"); });
+  g.h.advance(300);
+  auto* d = dynamic_cast<shell::MessageDialog*>(g.h.find("errorDialog"));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->dialog->buttons.at(0)->getLabel(), std::string(Tx(BUTTON_CLOSE, Language::Thai)));
+}

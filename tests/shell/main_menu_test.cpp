@@ -1,0 +1,124 @@
+// The main menu: the intro's fall under gravity ended by a tap or after
+// 9 s, every button reaching its target (or a "coming" stand-in), a second
+// tap while the badge shows, the connect button hidden for a logged-in
+// player, the back key, and pictures on three screens in both languages.
+
+#include "shell/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/physics.h"
+#include "shell/scene_changes.h"
+#include "shell_fixture.h"
+#include "tests/support/golden.h"
+
+using namespace shell_test;
+
+namespace {
+
+struct Menu : ::testing::Test {
+  Game g;
+  int showed = 0;
+  void SetUp() override {
+    g.returningPlayer();
+    g.start();
+    menu().onMenuShowed = [this] { ++showed; };
+  }
+  shell::MainMenu& menu() { return *g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE); }
+  void pastIntro() {
+    g.h.advance(9500);
+    g.log.clear();
+  }
+};
+
+}  // namespace
+
+TEST_F(Menu, IntroFallsUnderGravityAndEndsAfterNineSeconds) {
+  ASSERT_TRUE(menu().introPending());
+  auto* logo = g.h.find("bigLogo");
+  ASSERT_TRUE(logo);
+  const double y0 = logo->y();
+  EXPECT_NEAR(g.entry->physics().gravity().second, 9.8, 1e-6);
+  g.h.advance(1500);
+  EXPECT_GT(logo->y(), y0 + 100);  // it fell onto the floor
+  EXPECT_LT(logo->y(), 320);
+  EXPECT_EQ(menu().menuGroup->alpha(), 0);
+  g.h.advance(7400);
+  EXPECT_EQ(showed, 0);
+  g.h.advance(600);  // 9 s, then the 400 ms fade of the logo
+  EXPECT_EQ(showed, 1);
+  EXPECT_FALSE(menu().introPending());
+  EXPECT_EQ(g.entry->physics().gravity(), std::make_pair(0.0, 0.0));
+  g.h.advance(450);
+  EXPECT_DOUBLE_EQ(menu().menuGroup->alpha(), 1);
+}
+
+TEST_F(Menu, ATapEndsTheIntroEarly) {
+  g.h.advance(500);
+  g.h.tap(40, 600);
+  g.h.advance(450);
+  EXPECT_EQ(showed, 1);
+  EXPECT_FALSE(g.h.find("bigLogo"));
+}
+
+TEST_F(Menu, EveryButtonReachesItsTarget) {
+  const std::pair<const char*, const char*> cases[] = {{"menu-play", "mapscene fade 300"},
+                                                       {"menu-memorize", "chantscene fade 300"},
+                                                       {"menu-train", "trainscene fade 300"},
+                                                       {"menu-gallery", "galleryscene fade 300"},
+                                                       {"menu-minigame", "minigame-scene - 0"}};
+  pastIntro();
+  for (auto [button, change] : cases) {
+    tapObject(g, button);
+    tapObject(g, button);  // a second tap while the badge shows starts nothing
+    g.h.advance(1200);
+    std::vector<std::string> changes;
+    for (auto& l : g.log)
+      if (l.rfind("[scene] ", 0) == 0) changes.push_back(l.substr(8));
+    EXPECT_EQ(changes, std::vector<std::string>{change}) << button;
+    EXPECT_NE(g.scene(), shell::MENU_SCENE) << button;
+    // Back to the menu: it is there at once, no intro again.
+    g.sb().gotoScene(shell::MENU_SCENE);
+    g.h.advance(500);
+    EXPECT_FALSE(menu().introPending());
+    EXPECT_DOUBLE_EQ(menu().menuGroup->alpha(), 1) << button;
+    g.log.clear();
+    g.h.advance(2100);
+  }
+}
+
+TEST_F(Menu, BackKeyOnTheMenuOpensTheExitDialog) {
+  pastIntro();
+  g.back();
+  g.h.advance(300);
+  EXPECT_TRUE(g.h.find("messageDialog"));
+  EXPECT_FALSE(g.exitRequested());
+}
+
+TEST(MenuConnect, ALoggedInPlayerSeesNoConnectButton) {
+  for (bool loggedIn : {false, true}) {
+    Game g;
+    g.returningPlayer();
+    std::ofstream(g.h.documentsDir() / "player.json") << (loggedIn ? R"({"isLoggedIn": true})" : "{}");
+    shell::GameEntryOptions o;
+    o.connectInBackground = [] {};
+    g.start(o);
+    EXPECT_EQ(g.h.find("menu-connect") != nullptr, !loggedIn);
+    EXPECT_TRUE(g.h.find("menu-play"));
+  }
+}
+
+TEST(MenuPictures, OnEachScreenInBothLanguages) {
+  for (const char* device : {"phone", "tallphone", "tablet"}) {
+    for (int language : {1, 2}) {
+      Game g(device, true);
+      g.returningPlayer(language);
+      g.start();
+      g.h.advance(1500);
+      const std::string suffix = std::string(device) + (language == 1 ? "-th" : "-en");
+      EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), "shell/menu-intro-" + suffix));
+      g.h.advance(9000);
+      EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), "shell/menu-" + suffix));
+    }
+  }
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The game entry on the virtual clock with the simulated audio backend, on
+// the screen of a device profile (the content area is its pixels), with a
+// fresh documents directory. Scene changes are read from the debug log,
+// where the entry writes each one.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/software_renderer.h"
+#include "engine/native/device.h"
+#include "engine/native/native.h"
+#include "engine/scene/old_scene_manager.h"
+#include "foundation/config.h"
+#include "foundation/global.h"
+#include "shell/game_entry.h"
+#include "shell/shell_state.h"
+#include "tests/support/harness.h"
+
+namespace shell_test {
+
+inline engine::DeviceProfile profile(const std::string& name) { return *engine::findDeviceProfile(name); }
+
+inline testing_support::HarnessOptions screenOf(const engine::DeviceProfile& dev, bool pixels) {
+  testing_support::HarnessOptions o;
+  o.width = dev.pixelWidth;
+  o.height = dev.pixelHeight;
+  if (pixels) o.renderer = std::make_unique<engine::SoftwareRenderer>(o.width, o.height);
+  return o;
+}
+
+// A scene that records the parameters of each entry.
+struct RecordingScene : engine::OldScene {
+  std::vector<nlohmann::json> entered;
+  void enterScene(engine::OldSceneEvent& e) override { entered.push_back(e.paramsJson()); }
+};
+
+struct Game {
+  explicit Game(const std::string& device = "desktop", bool pixels = false)
+      : dev(profile(device)), h(screenOf(dev, pixels)) {
+    ResetGlobal();
+    SetConfig(AppConfig{});
+  }
+  ~Game() {
+    entry.reset();
+    ResetGlobal();
+    SetConfig(AppConfig{});
+  }
+  engine::DeviceProfile dev;
+  testing_support::Harness h;
+  std::unique_ptr<shell::GameEntry> entry;
+  std::vector<std::string> log;
+
+  shell::GameEntry& start(shell::GameEntryOptions o = {}) {
+    o.device = dev;
+    o.simulatedAudio = true;
+    entry = std::make_unique<shell::GameEntry>(h.rt(), std::move(o));
+    entry->start();
+    Global().dbg = [this](const std::string& line) { log.push_back(line); };
+    h.advance(50);
+    return *entry;
+  }
+  // Writes the records of a returning player whose language is chosen.
+  void returningPlayer(int language = 1, const std::string& version = AppConfig{}.GAME_VERSION) {
+    std::ofstream(h.documentsDir() / "settings.json")
+        << nlohmann::json{{"language", language}, {"version", version}}.dump();
+    std::ofstream(h.documentsDir() / "player.json") << R"({"coins": 120, "stars": 7, "ranks": 9, "score": 40})";
+  }
+  engine::OldSceneManager& sb() { return *Global().storyboard; }
+  std::string scene() { return sb().currentName(); }
+  bool exists(const std::string& file) { return std::filesystem::exists(h.documentsDir() / file); }
+  void back() { h.key("back"); }
+  bool exitRequested() { return engine::Native::of(h.rt()).exitRequested(); }
+  // Replaces a registered scene by a recording one.
+  RecordingScene& record(const std::string& name) {
+    auto s = std::make_shared<RecordingScene>();
+    sb().addScene(name, [s] { return s; });
+    recorders.push_back(s);
+    return *s;
+  }
+  std::vector<std::shared_ptr<RecordingScene>> recorders;
+};
+
+// A tap in the middle of the object of that name.
+inline void tapObject(Game& g, const std::string& name) {
+  auto* o = g.h.find(name);
+  ASSERT_TRUE(o) << name;
+  auto b = o->contentBounds();
+  g.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+}
+
+}  // namespace shell_test
