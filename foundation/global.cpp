@@ -5,6 +5,9 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/text.h"
+#include "engine/scene/old_scene_manager.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 Device g_device;
@@ -174,4 +177,54 @@ void HideBackButton() {
 std::shared_ptr<engine::Text> NewText(const std::string& text, const std::string& font, double size) {
   if (Global().newThaiText) return Global().newThaiText(text, font, size);
   return engine::Text::make(text, font, size);
+}
+
+// --- the letter maps' services ---------------------------------------------
+
+namespace {
+// Runs fn on a later frame, or now without a runtime.
+void later(std::function<void()> fn) {
+  if (!fn) return;
+  if (engine::Runtime::hasCurrent())
+    engine::rt().post(std::move(fn));
+  else
+    fn();
+}
+}  // namespace
+
+void ChangeToWriteWordScene(const std::string& text) {
+  auto& g = Global();
+  if (g.changeToWriteWordScene) return g.changeToWriteWordScene(text);
+  if (g.storyboard && g.storyboard->hasScene("writewordgame"))
+    g.storyboard->gotoScene("writewordgame", "fade", 300, engine::makeParams(nlohmann::json{{"text", text}}));
+}
+
+void ChangeMapScene(int index, const std::string& effect) {
+  auto& g = Global();
+  if (g.changeMapScene) return g.changeMapScene(index, effect);
+  g.prevMapIndex = g.mapIndex.value_or(1);
+  g.mapIndex = index;
+  g.nextScene = "mapswiper";
+  if (g.storyboard && g.storyboard->hasScene("mapswiper"))
+    g.storyboard->gotoScene("mapswiper", "", 0, engine::makeParams(nlohmann::json{{"effect", effect}}));
+}
+
+void Save() {
+  if (Global().save) Global().save();
+}
+
+void ShowAddExpDialog(const AddExpRequest& req) {
+  auto& g = Global();
+  if (g.showAddExpDialog) return g.showAddExpDialog(req);
+  if (g.player) g.player->exp += req.exp;
+  later([req] {
+    if (req.onShown) req.onShown();
+    if (req.onClosing) req.onClosing();
+    if (req.onClosed) req.onClosed();
+  });
+}
+
+void CountRewardBars(const RewardCountRequest& req) {
+  if (Global().countRewardBars) return Global().countRewardBars(req);
+  later(req.onCoinsCounted);
 }

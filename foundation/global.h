@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <memory>
 #include <string>
@@ -224,6 +225,37 @@ struct DrawingReplayRequest {
   std::function<void(const DrawingProgress&)> onDrawing{}, onComplete{};
 };
 
+// --- what the letter maps ask of the game entry and the level system --------
+
+// A friend whose last letter is letterId, as the connection lists them (one
+// list per letter in GlobalState::walkerDict); the map stands a tile for each.
+struct WalkerRecord {
+  int type = 2;  // FRIENDS_WALKER
+  int colorId = 1;
+  std::string facebookId{}, name{};
+  double letterId = 3585, score = 0, stars = 0, level = 1;
+  std::optional<double> rank{};
+};
+
+// The experience console's add-experience dialog. The default (no hook)
+// adds exp to the player record and calls onShown, onClosing and onClosed
+// in that order on a later frame.
+struct AddExpRequest {
+  double exp = 0;
+  std::function<void()> onShown{}, onClosing{}, onClosed{};
+};
+
+// The coin and star bars and the score board of the game entry counting to
+// the player's new values after a reward. The default (no hook) counts
+// nothing and calls onCoinsCounted on a later frame.
+struct RewardCountRequest {
+  double coins = 0;                 // what the coin bar counts to
+  double stars = 0, ranks = 0;      // the star bar's two numbers, when starsGain > 0
+  double starsGain = 0, scoreGain = 0;
+  std::optional<double> rank{};     // the score board's rank, when known
+  std::function<void()> onCoinsCounted{};
+};
+
 struct GlobalState {
   SettingsRecord settings;
   // The player record of the game entry; nothing until it is loaded.
@@ -310,6 +342,28 @@ struct GlobalState {
   // Makes on-screen text that may hold Thai (text, font, size); the Thai
   // text object installs itself here (InstallThaiTextHook). Unset: plain text.
   std::function<std::shared_ptr<engine::Text>(const std::string&, const std::string&, double)> newThaiText;
+
+  // --- the letter maps ---------------------------------------------------
+  // The map shown (1..MAP_COUNT) and the one left last; nothing until set.
+  std::optional<int> mapIndex, prevMapIndex;
+  // What the coin and star bars showed when the map was last left.
+  std::optional<double> currentCoins, currentStars, currentRanks;
+  // The player's rank when known, and whether the social connection is up.
+  std::optional<double> currentRank;
+  bool isConnected = false;
+  // Friends' walker records by letter code point (the connection fills it).
+  std::map<long, std::vector<WalkerRecord>> walkerDict;
+  // The writing game with a letter or text (ChangeToWriteWordScene below is the default).
+  std::function<void(const std::string& text)> changeToWriteWordScene;
+  // The map transition to map index (ChangeMapScene below is the default).
+  std::function<void(int index, const std::string& effect)> changeMapScene;
+  // Saving the player: sends the record to the app server while connected.
+  // Unset: nothing is sent (the record is on disk already).
+  std::function<void()> save;
+  // The experience console's dialog (ShowAddExpDialog below is the default).
+  std::function<void(const AddExpRequest&)> showAddExpDialog;
+  // The bars counting after a reward (CountRewardBars below is the default).
+  std::function<void(const RewardCountRequest&)> countRewardBars;
 };
 
 GlobalState& Global();
@@ -362,3 +416,17 @@ void SkipAnimateDrawing(bool silent = false);
 
 // Text that may hold Thai through Global().newThaiText, or a plain text.
 std::shared_ptr<engine::Text> NewText(const std::string& text, const std::string& font, double size);
+
+// The writing game with text through the hook; by default the older scene
+// manager's "writewordgame" with {text}, "fade", 300 ms, when registered.
+void ChangeToWriteWordScene(const std::string& text);
+// The map transition through the hook; by default prevMapIndex takes
+// mapIndex, mapIndex takes index, nextScene "mapswiper", and the scene
+// "mapswiper" is entered at once with {effect}, when registered.
+void ChangeMapScene(int index, const std::string& effect);
+// Save through the hook; nothing without one.
+void Save();
+// The experience console's dialog through the hook, or the default (see AddExpRequest).
+void ShowAddExpDialog(const AddExpRequest& req);
+// The reward counters through the hook, or the default (see RewardCountRequest).
+void CountRewardBars(const RewardCountRequest& req);
