@@ -140,10 +140,14 @@ void dressEgg(engine::Group& parent, EggView& egg) {
   double shift = 0;
   if (egg.spec.code >= 3598 && egg.spec.code <= 3600) shift = -12;
   if (egg.spec.code == 3611 || egg.spec.code == 3613 || egg.spec.code == 3615 || egg.spec.code == 3628) shift = 12;
-  egg.letter = NewText(egg.spec.label, std::string(PRIMARY_FONT), 150);
+  // Size 150 and the shifts belong to an egg 180 px tall; they scale with
+  // the egg picture, so the letter and its marks stay on the egg.
+  const double eggH = egg.button ? egg.button->height() : 120;
+  const double k = std::min(1.0, eggH / 180);
+  egg.letter = NewText(egg.spec.label, std::string(PRIMARY_FONT), 150 * k);
   egg.letter->name = "eggLetter" + std::to_string(egg.spec.code);
   egg.letter->setAnchor(0.5, 0.5);
-  egg.letter->setPosition(x + 2, y - 10 + shift);
+  egg.letter->setPosition(x + 2 * k, y - 10 * k + shift * k);
   egg.letter->setFillColor(1, 1, 1);
   parent.insert(egg.letter);
 
@@ -171,7 +175,6 @@ void dressEgg(engine::Group& parent, EggView& egg) {
     rowH = std::max(rowH, star->height());
   }
   egg.setStarCount(GetStarNums(egg.accurate));
-  const double eggH = egg.button ? egg.button->height() : 120;
   egg.starGroup->setPosition(x - rowW / 2, y + eggH / 2 + rowH / 2 - 10 - rowH / 2);
   parent.insert(egg.starGroup);
 }

@@ -114,6 +114,7 @@ void MapScene::createScene(engine::OldSceneEvent&) {
   popupText_ = engine::Text::make("0", std::string(ENGLISH_FONT), 36);
   popupText_->name = "unlockPopupNumber";
   popupText_->setAnchor(0, 0);
+  popupText_->setFillColor(0x5a / 255.0, 0x3a / 255.0, 0x12 / 255.0);  // the picture's words
   popupText_->setPosition(-pw / 2 + 230, -ph / 2 + 12);
   popup_->insert(popupText_);
   popup_->setPosition(engine::rt().contentWidth() / 2.0, engine::rt().contentHeight() / 2.0);

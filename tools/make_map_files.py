@@ -6,8 +6,8 @@ The 44 consonants go over the maps in alphabet order (the order of
 consonants.xml), seven on each of the first two maps and six on the others.
 The egg ids count on across the maps (1 to 44), so each egg opens three
 earned stars after the one before it and the first four are open from the
-start. The eggs lie along the path that make_game_pictures.py draws, from the
-bottom of the picture upwards: the phone position (x, y) on the 640 x 1136
+start. The eggs lie on the turns of the path that make_game_pictures.py draws,
+from the bottom of the picture upwards: the phone position (x, y) on the 640 x 1136
 picture and the tablet position (x2, y2) on the 768 x 1024 one, where y2 is
 written less 84 as the map screen adds 84 on the tablet.
 
@@ -37,32 +37,11 @@ def picture_geometry():
     return scope["path_points"]
 
 
-def along(pts, steps=60):
-    """Points along the drawn curve: each leg a cubic from (x0, my) to (x1, my)."""
-    out = []
-    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
-        my = (y0 + y1) / 2
-        for i in range(steps):
-            t = i / steps
-            a, b, c, d = (1 - t) ** 3, 3 * t * (1 - t) ** 2, 3 * t * t * (1 - t), t ** 3
-            out.append((a * x0 + b * x0 + c * x1 + d * x1, a * y0 + b * my + c * my + d * y1))
-    out.append(pts[-1])
-    return out
-
-
 def spots(path_points, w, h, seed, n):
-    """n places spread evenly by length along the path, from near its bottom end."""
-    curve = along(path_points(w, h, seed))
-    lengths = [0.0]
-    for (ax, ay), (bx, by) in zip(curve, curve[1:]):
-        lengths.append(lengths[-1] + ((bx - ax) ** 2 + (by - ay) ** 2) ** 0.5)
-    total, out, j = lengths[-1], [], 0
-    for k in range(n):
-        target = total * (0.11 + 0.81 * k / (n - 1))
-        while lengths[j + 1] < target:
-            j += 1
-        out.append(curve[j])
-    return out
+    """The path's turning points from the second up (the first lies at the
+    picture's bottom edge): consecutive eggs stand on opposite swings of the
+    path, clear of each other."""
+    return path_points(w, h, seed)[1:1 + n]
 
 
 def main():
