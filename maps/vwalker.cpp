@@ -22,11 +22,6 @@ constexpr double kPicture = 56;
 
 }  // namespace
 
-std::string& graphServiceUrl() {
-  static std::string url;
-  return url;
-}
-
 std::optional<std::string> cacheFileName(const std::string& facebookId) {
   if (facebookId.empty() || !std::all_of(facebookId.begin(), facebookId.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
@@ -143,14 +138,15 @@ void Walker::load() {
   SafeRemove(image);
   image.reset(), imagePath.clear();
   isTimeOut = false, isLoaded = false;
-  if (!f || !http || graphServiceUrl().empty()) {
+  const auto service = engine::net::host(GRAPH_HOST);
+  if (!f || !http || !service) {
     // Nothing to ask for: no social id of digits or no service.
     fallBack();
     return;
   }
   loading();
   std::weak_ptr<Walker> self = std::static_pointer_cast<Walker>(ptr());
-  const std::string url = graphServiceUrl() + "/" + opt.facebookId + "/picture?type=square";
+  const std::string url = *service + "/" + opt.facebookId + "/picture?type=square";
   const auto dest = engine::io::documentsDir() / *f;
   request_ = http->download(url, dest, [self, f](const engine::net::Response& r) {
     auto w = self.lock();

@@ -47,9 +47,10 @@ struct WalkerOptions {
   std::function<void()> onExpand{}, onCollapse{}, onRelease{};
 };
 
-// The address of the social network's picture service ("" : no download,
-// the tiles take their offline look).
-std::string& graphServiceUrl();
+// The host setting of the social network's picture service
+// (engine::net::setHost or $APP_HOST_SOCIALGRAPH); unset: no download, the
+// tiles take their offline look.
+inline constexpr const char* GRAPH_HOST = "socialGraph";
 // The cached picture's file name for a social id, or nothing when the id is
 // not all digits.
 std::optional<std::string> cacheFileName(const std::string& facebookId);
