@@ -189,8 +189,9 @@ TEST(MapScene, ASwipeAndTheHintArrowChangeMapsThroughTheTransitionScene) {
   w.h.tap(c.x, c.y);
   w.h.advance(500);
   EXPECT_EQ(w.map()->mapIndex(), 3);
-  // Back down to map 2.
-  w.h.drag(120, 500, 120, 700);
+  // Back down to map 2; a second swipe while the first is on its way is refused.
+  w.map()->onMapSwipe("slideDown", -1);
+  w.map()->onMapSwipe("slideDown", -1);
   w.h.advance(500);
   EXPECT_EQ(w.map()->mapIndex(), 2);
 }
@@ -282,4 +283,52 @@ TEST(MapScenePictures, TwoMapsOnEveryDeviceInBothLanguages) {
         EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/map3-" + tag)) << tag;
       }
     }
+}
+
+TEST(MapScene, TheLevelBonusIsCreditedBeforeThePopupAndLevel99SkipsTheConsole) {
+  struct Case {
+    double level, gain, credited;
+    bool console;
+  } cases[] = {{12, 75, 84, true}, {99, 75, 150, false}, {1, 40, 40, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    World w(map_world::size(640, 1136));
+    auto& pl = *Global().player;
+    pl.level = c.level;
+    pl.coins = 10;
+    pl.stars = pl.ranks = 6;
+    bool console = false;
+    double counted = -1;
+    Global().showAddExpDialog = [&](const AddExpRequest& r) {
+      console = true;
+      w.h.rt().kit().performWithDelay(200, [r] { r.onShown(), r.onClosing(), r.onClosed(); });
+    };
+    Global().countRewardBars = [&](const RewardCountRequest& r) {
+      counted = r.coins;
+      w.h.rt().kit().performWithDelay(600, r.onCoinsCounted);
+    };
+    auto& m = w.open(1);
+    w.sb->gotoScene("writewordgame", "", 0, engine::makeParams(nlohmann::json{{"text", "ข"}}));
+    w.h.advance(100);
+    pl.stars = pl.ranks = 9;  // what the writing game adds before it returns
+    nlohmann::json back = {{"coinsGain", c.gain}, {"starsGain", 3}, {"expGain", 20}, {"scoreGain", 500},
+                           {"writeAccuracy", 92}, {"letterId", 3586}};
+    w.sb->gotoScene("mapscene", "zoomOutInFade", 300, engine::makeParams(back));
+    w.h.advance(400);
+    EXPECT_EQ(pl.coins, 10 + c.credited);
+    EXPECT_TRUE(m.eggFor(3586)->stars[2]->isVisible());
+    EXPECT_TRUE(m.eggFor(3589)->locked);  // opens only at the end
+    // From the coin badge on, the eggs, swipes, home button and back key do nothing.
+    w.h.advance(600);
+    EXPECT_TRUE(m.touchLocked());
+    m.onMapSwipe("slideUp", 1);
+    w.h.advance(100);
+    EXPECT_EQ(w.sb->currentName(), "mapscene");
+    w.h.advance(8000);
+    EXPECT_EQ(console, c.console);
+    EXPECT_EQ(counted, 10 + c.credited);
+    EXPECT_FALSE(m.eggFor(3589)->locked);
+    EXPECT_FALSE(m.touchLocked());
+    EXPECT_FALSE(w.h.find("mapFilm"));  // hidden and removed
+  }
 }
