@@ -351,6 +351,8 @@ struct GlobalState {
   // The player's rank when known, and whether the social connection is up.
   std::optional<double> currentRank;
   bool isConnected = false;
+  // The coin-bonus pill the game entry makes (a ui::CoinsBonusGroup); null: none shows.
+  std::shared_ptr<engine::DisplayObject> coinsBonusGroup;
   // Friends' walker records by letter code point (the connection fills it).
   std::map<long, std::vector<WalkerRecord>> walkerDict;
   // The writing game with a letter or text (ChangeToWriteWordScene below is the default).

@@ -14,6 +14,7 @@
 #include "modules/touch.h"
 #include "modules/utils.h"
 #include "modules/vutils.h"
+#include "ui/badges.h"
 #include "ui/game_ui.h"
 
 namespace maps {
@@ -379,10 +380,17 @@ void MapScene::startReward(const nlohmann::json& p) {
   shownCoins_ = g.player ? g.player->coins : 0;
   filmRect_->show();
   if (g.textBarGroup) g.textBarGroup->toFront();
+  if (g.coinsBonusGroup) g.coinsBonusGroup->toFront();
   notifier::ShowOptions so;
   so.coins = coins;
   so.stars = starsGain;
-  so.onShow = [this] { touchLock_ = true; };
+  so.onShow = [this, rpg] {
+    touchLock_ = true;
+    if (auto* pill = dynamic_cast<ui::CoinsBonusGroup*>(Global().coinsBonusGroup.get()); pill && rpg) {
+      pill->toFront();
+      pill->show(true);
+    }
+  };
   so.onClosed = [this, rpg, starsGain, scoreGain, expGain] {
     const double level = Global().player ? Global().player->level : 1;
     if (rpg && level < 99) {

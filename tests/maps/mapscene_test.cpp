@@ -13,6 +13,8 @@
 #include "modules/numbers.h"
 #include "modules/vutils.h"
 #include "tests/maps/map_world.h"
+#include "ui/badges.h"
+#include "ui/game_ui.h"
 #include "writing/tracing_rules.h"
 
 using map_world::World;
@@ -307,6 +309,10 @@ TEST(MapScene, TheLevelBonusIsCreditedBeforeThePopupAndLevel99SkipsTheConsole) {
       counted = r.coins;
       w.h.rt().kit().performWithDelay(600, r.onCoinsCounted);
     };
+    auto pill = ui::game_ui().createCoinsBonusGroup();
+    pill->setVisible(false);
+    w.h.stage().insert(pill);
+    Global().coinsBonusGroup = pill;
     auto& m = w.open(1);
     w.sb->gotoScene("writewordgame", "", 0, engine::makeParams(nlohmann::json{{"text", "ข"}}));
     w.h.advance(100);
@@ -321,6 +327,8 @@ TEST(MapScene, TheLevelBonusIsCreditedBeforeThePopupAndLevel99SkipsTheConsole) {
     // From the coin badge on, the eggs, swipes, home button and back key do nothing.
     w.h.advance(600);
     EXPECT_TRUE(m.touchLocked());
+    EXPECT_TRUE(pill->isVisible());  // the coin bonus badge with the coin badge
+    EXPECT_NE(pill->text->text().find(std::to_string(static_cast<int>(c.level == 99 ? 100 : c.level))), std::string::npos);
     m.onMapSwipe("slideUp", 1);
     w.h.advance(100);
     EXPECT_EQ(w.sb->currentName(), "mapscene");
