@@ -98,6 +98,13 @@ void MapScene::createScene(engine::OldSceneEvent&) {
       readEgg(*egg, spec, file->color, shownRanks_);
       egg->button = newEggButton(*mapGroup_, *egg, eggHandlers(*egg));
       egg->xAvatar = spec.x - 64, egg->yAvatar = spec.y + 12;
+      Egg* e = egg.get();
+      egg->mapGroup = mapGroup_.get();
+      egg->disableMap = [this](bool d) { disabled_ = d; };
+      egg->bringToFront = [e] {
+        if (e->button) e->button->toFront();
+        if (e->letter) e->letter->toFront();
+      };
       dressEgg(*mapGroup_, *egg);
       eggs_.push_back(std::move(egg));
     }
@@ -475,6 +482,8 @@ void MapScene::prepareWalkers() {
     o.score = pl.score.value_or(0);
     o.rank = g.currentRank;
     o.scene = view();
+    o.onExpand = [this] { setMapHintVisible(false); };
+    o.onCollapse = [this] { setMapHintVisible(true); };
     playerWalker_ = vwalker::New(o);
     if (g.isConnected)
       playerWalker_->loadFromCache();
@@ -491,6 +500,8 @@ void MapScene::prepareWalkers() {
         o.type = rec.type, o.colorId = rec.colorId, o.facebookId = rec.facebookId, o.letterId = rec.letterId;
         o.name = rec.name, o.stars = rec.stars, o.score = rec.score, o.rank = rec.rank, o.level = rec.level;
         o.scene = view();
+        o.onExpand = [this] { setMapHintVisible(false); };
+        o.onCollapse = [this] { setMapHintVisible(true); };
         auto tile = vwalker::New(o);
         tile->setEgg(egg.get());
         walkers_.push_back(tile);

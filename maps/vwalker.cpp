@@ -4,10 +4,12 @@
 
 #include "engine/core/runtime.h"
 #include "engine/display/shapes.h"
+#include "engine/display/text.h"
 #include "engine/io/files.h"
 #include "engine/net/http.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "modules/numbers.h"
 #include "modules/safe.h"
 #include "modules/vutils.h"
 
@@ -47,6 +49,13 @@ std::shared_ptr<Walker> New(WalkerOptions o) {
     }
   }
   w->applyGloss();
+  std::weak_ptr<Walker> self = w;
+  w->onTouch([self](engine::TouchEvent& e) {
+    auto t = self.lock();
+    if (!t) return false;
+    if (e.phase == engine::TouchPhase::Began) t->touch();
+    return true;
+  });
   return w;
 }
 
@@ -250,6 +259,204 @@ void Walker::destroy() {
     egg = nullptr;
   }
   removeSelf();
+}
+
+}  // namespace vwalker
+
+// --- fanning a pile out -------------------------------------------------------
+
+namespace vwalker {
+
+std::string NA_TEXT() { return Global().settings.lang() == Language::English ? "N/A" : "ไม่มี"; }
+
+namespace {
+
+void collapse(Pile& p);
+
+// The visible content area in the pile group's coordinates.
+struct LocalEdges {
+  double left, top, right, bottom;
+};
+LocalEdges edgesIn(const engine::Group& g) {
+  const auto& b = ContentBounds();
+  auto& rt = engine::rt();
+  const bool measured = b.width > 0 && b.height > 0;
+  const double l = measured ? b.left : 0, t = measured ? b.top : 0;
+  const double r = measured ? b.right : rt.contentWidth(), bo = measured ? b.bottom : rt.contentHeight();
+  auto a = g.contentToLocal(l, t), z = g.contentToLocal(r, bo);
+  return {a.x, a.y, z.x, z.y};
+}
+
+double fanTime(const Pile& p) { return std::min(500.0, 150.0 * double(p.walkers.size())); }
+
+void expand(Pile& p) {
+  if (p.walkers.empty() || !p.walkersGroup) return;
+  auto& g = *p.walkersGroup;
+  // The film over the whole content area, inside the map group.
+  if (p.mapGroup) {
+    SafeRemove(p.filmRect);
+    auto film = engine::Rect::make(engine::rt().contentWidth(), engine::rt().contentHeight());
+    film->name = "pileFilm";
+    film->setFillColor(0, 0, 0);
+    film->setAlpha(0);
+    const auto c = p.mapGroup->contentToLocal(engine::rt().contentWidth() / 2.0, engine::rt().contentHeight() / 2.0);
+    const double s = p.mapGroup->contentToLocal(1, 0).x - p.mapGroup->contentToLocal(0, 0).x;
+    film->setPosition(c.x, c.y);
+    film->setXScale(s), film->setYScale(s);
+    Pile* pp = &p;
+    film->onTouch([pp](engine::TouchEvent& e) {
+      if (e.phase == engine::TouchPhase::Ended && pp->expanded) collapse(*pp);
+      return true;
+    });
+    p.mapGroup->insert(film);
+    p.filmRect = film;
+    if (p.bringToFront) p.bringToFront();
+    g.toFront();
+    engine::rt().kit().to(film, engine::TweenParams{}.alpha(0.33).withTime(300));
+  }
+  const auto& first = *p.walkers.front();
+  const double x1 = first.x(), y1 = first.y();
+  const auto e = edgesIn(g);
+  const double h = (x1 - e.left) > (e.right - x1) ? -1 : 1;   // left : right
+  const double v = (y1 - e.top) > (e.bottom - y1) ? -1 : 1;   // up : down
+  const double T = fanTime(p);
+  double x = x1, y = y1;
+  for (std::size_t k = 1; k < p.walkers.size(); ++k) {
+    y += 70 * v;
+    if ((v > 0 && y + 71 > e.bottom - 52) || (v < 0 && y < e.top + 52)) x += 253 * h, y = y1;
+    engine::rt().kit().to(p.walkers[k], engine::TweenParams{}.x(x).y(y).withTime(T).withEasing(engine::easing::outQuad));
+  }
+  const std::string dir = h > 0 ? "right" : "left";
+  Pile* pp = &p;
+  auto& kit = engine::rt().kit();
+  if (p.walkers.size() > 1) {
+    kit.performWithDelay(T + 33, [pp, dir] {
+      for (auto& t : pp->walkers) t->showInfo(dir);
+      engine::rt().kit().performWithDelay(33, [pp] { pp->expanded = true, pp->expanding = false; });
+    });
+  } else {
+    p.walkers.front()->showInfo(dir);
+    kit.performWithDelay(300, [pp] { pp->expanded = true, pp->expanding = false; });
+  }
+  auto& gl = Global();
+  p.previousHandler = gl.homeButtonOnRelease;
+  gl.homeButtonOnRelease = [pp] { collapse(*pp); };
+  p.backToken = SetBackDeviceHandler([pp] { collapse(*pp); }, "CollapseWalkers");
+  p.expanding = true;
+  if (p.walkers.front()->opt.onExpand) p.walkers.front()->opt.onExpand();
+}
+
+void collapse(Pile& p) {
+  if (!p.expanded || p.expanding) return;
+  p.expanding = true;
+  for (auto& t : p.walkers) t->hideInfo();
+  Pile* pp = &p;
+  engine::rt().kit().performWithDelay(333, [pp] {
+    const double T = fanTime(*pp);
+    for (std::size_t k = 1; k < pp->walkers.size(); ++k) {
+      auto& t = pp->walkers[k];
+      engine::rt().kit().to(t, engine::TweenParams{}.x(t->xEgg).y(t->yEgg).withTime(T).withEasing(engine::easing::outQuad));
+    }
+    auto done = [pp] {
+      SafeRemove(pp->filmRect);
+      pp->filmRect.reset();
+      pp->expanded = false, pp->expanding = false;
+      if (pp->disableMap) pp->disableMap(false);
+    };
+    if (pp->filmRect)
+      engine::rt().kit().to(pp->filmRect, engine::TweenParams{}.alpha(0).withTime(300).then(done));
+    else
+      done();
+  });
+  Global().homeButtonOnRelease = p.previousHandler;
+  RestoreBackDeviceHandler(p.backToken);
+  if (!p.walkers.empty() && p.walkers.front()->opt.onCollapse) p.walkers.front()->opt.onCollapse();
+}
+
+}  // namespace
+
+void Walker::touch() {
+  if (!egg || disabled) return;
+  if (opt.onRelease) opt.onRelease();
+  Pile& p = *egg;
+  if (p.expanding) return;
+  if (p.disableMap) p.disableMap(true);
+  if (Global().soundPlayer) Global().soundPlayer->playOnChannel(MENU_POP_SOUND, EFX_CHANNEL, {});
+  if (!p.expanded)
+    expand(p);
+  else
+    collapse(p);
+}
+
+void Walker::showInfo(const std::string& direction) {
+  hideInfo();
+  if (!parent()) return;
+  auto panel = std::make_shared<engine::Group>();
+  panel->name = "walkerInfo";
+  auto add = [&](double x, double y, double w, double h, double a) {
+    auto r = engine::Rect::make(w, h);
+    r->setAnchor(0, 0);
+    r->setPosition(x, y);
+    r->setFillColor(0, 0, 0);
+    r->setAlpha(a);
+    panel->insert(r);
+  };
+  add(1, 1, 180, 52, 0.2);
+  // Dark enough that the egg letter the panel slides over does not show through its words.
+  add(0, 0, 180, 52, 0.85);
+  add(0, 0, 180, 22, 0.5);
+  auto name = NewText(opt.name.empty() ? "Guest" : opt.name, TAVRIN_FONT(), 18);
+  vutils::autoResize(*name, 130);
+  name->setAnchor(0, 0.5);
+  name->setPosition(8, name->contentHeight() / 2 + 1);
+  panel->insert(name);
+  auto lv = engine::Text::make("LV." + std::to_string(static_cast<long>(opt.level)), std::string(ENGLISH_FONT), 14);
+  lv->setAnchor(1, 0.5);
+  lv->setPosition(175, lv->height() / 2 + 3);
+  panel->insert(lv);
+  double rx = 7;
+  if (auto trophy = engine::Image::make("images/trophy-icon-small.png")) {
+    vutils::autoResize(*trophy, 20, 20, true);  // the icons stand on the panel's 22 px lower row
+    trophy->setAnchor(0, 0);
+    trophy->setPosition(7, 27);
+    panel->insert(trophy);
+    rx = 7 + trophy->contentWidth() + 2;
+  }
+  const bool ranked = opt.rank && *opt.rank > 0;
+  auto rank = ranked ? engine::Text::make("#" + std::to_string(static_cast<long>(*opt.rank)), std::string(ENGLISH_FONT), 18)
+                     : NewText(NA_TEXT(), TAVRIN_FONT(), 16);
+  rank->setAnchor(0, 0);
+  rank->setPosition(rx, 25);
+  panel->insert(rank);
+  auto score = engine::Text::make(Commas(opt.score), std::string(ENGLISH_FONT), 15);
+  score->setAnchor(1, 0);
+  score->setPosition(175, 25);
+  panel->insert(score);
+  if (auto pencil = engine::Image::make("images/pencil-icon.png")) {
+    vutils::autoResize(*pencil, 20, 20, true);
+    pencil->setAnchor(1, 0);
+    pencil->setPosition(175 - score->width() - 2, 27);
+    panel->insert(pencil);
+  }
+  const double top = y() - kFrame / 2 + 7;
+  const double from = direction == "right" ? x() - 180 : x() + 1;
+  const double to = direction == "right" ? x() + kFrame / 2 - 4 : x() - kFrame / 2 - 180;
+  panel->setPosition(from, top);
+  parent()->insert(panel);
+  toFront();
+  info = panel;
+  infoFrom = from;
+  engine::rt().kit().to(panel, engine::TweenParams{}.x(to).withTime(400).withEasing(engine::easing::outQuad));
+}
+
+void Walker::hideInfo() {
+  if (!info) return;
+  auto panel = info;
+  info.reset();
+  std::weak_ptr<engine::Group> wp = panel;
+  engine::rt().kit().to(panel, engine::TweenParams{}.x(infoFrom).withTime(400).withEasing(engine::easing::outQuad).then([wp] {
+    if (auto p = wp.lock()) p->removeSelf();
+  }));
 }
 
 }  // namespace vwalker

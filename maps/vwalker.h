@@ -19,6 +19,7 @@
 #include "engine/display/display_object.h"
 #include "engine/display/image.h"
 #include "engine/time/timers.h"
+#include <cstdint>
 
 namespace vwalker {
 
@@ -32,8 +33,20 @@ struct Pile {
   double xAvatar = 0, yAvatar = 0;
   std::vector<std::shared_ptr<Walker>> walkers;  // top first
   std::shared_ptr<engine::Group> walkersGroup;
+  // Fanning out: the map group the film goes in, what the map does while a
+  // pile is out (its eggs ignore touches), and what stands in front of the film.
+  engine::Group* mapGroup = nullptr;
+  std::function<void(bool disabled)> disableMap{};
+  std::function<void()> bringToFront{};
+  bool expanding = false, expanded = false;
+  std::shared_ptr<engine::DisplayObject> filmRect;
+  std::function<void()> previousHandler{};
+  std::uint64_t backToken = 0;
   virtual ~Pile() = default;
 };
+
+// The rank "not available" text of the info panel.
+std::string NA_TEXT();
 
 struct WalkerOptions {
   int type = FRIENDS_WALKER;
@@ -89,6 +102,13 @@ class Walker : public engine::Group {
   void blinkTo(Pile* pile, BlinkOptions o);
   // Leaves its pile and the display.
   void destroy();
+  // A press on the tile: fans its pile out, or collapses a pile that is out.
+  void touch();
+  void showInfo(const std::string& direction);
+  void hideInfo();
+  std::shared_ptr<engine::Group> info;
+  double infoFrom = 0;  // where the panel slid out from
+  bool disabled = false;
 
  private:
   void fallBack();

@@ -284,6 +284,22 @@ TEST(MapScenePictures, TwoMapsOnEveryDeviceInBothLanguages) {
         w.h.advance(250);
         EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/map3-" + tag)) << tag;
       }
+      {
+        // Map 1 with a pile of three fanned out, its info panels slid out.
+        World w(map_world::pixels(d.w, d.h), lang);
+        Global().player->writingId = 3586;
+        Global().player->name = "ด.ญ. มะลิ";
+        Global().currentRank = 12;
+        WalkerRecord a, b;
+        a.facebookId = "11", a.name = "Ann", a.rank = 4, a.score = 12345, a.level = 7, a.colorId = 2;
+        b.facebookId = "12", b.colorId = 3;
+        Global().walkerDict[3586] = {a, b};
+        auto& m = w.open(1);
+        auto c = m.eggFor(3586)->walkers[0]->localToContent(0, 0);
+        w.h.tap(c.x, c.y);
+        w.h.advance(1200);
+        EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/map1-pile-" + tag)) << tag;
+      }
     }
 }
 
@@ -339,4 +355,45 @@ TEST(MapScene, TheLevelBonusIsCreditedBeforeThePopupAndLevel99SkipsTheConsole) {
     EXPECT_FALSE(m.touchLocked());
     EXPECT_FALSE(w.h.find("mapFilm"));  // hidden and removed
   }
+}
+
+TEST(MapScene, APileFansOutWithItsPanelsAndCollapsesBeforeTheEggsTakeTapsAgain) {
+  World w(map_world::size(640, 1136));
+  Global().player->writingId = 3586;  // ข, on the left of map 1
+  WalkerRecord a, b;
+  a.facebookId = "11", a.name = "Ann", a.rank = 4, a.score = 12345;
+  b.facebookId = "12", b.name = "";
+  Global().walkerDict[3586] = {a, b};
+  auto& m = w.open(1);
+  auto* egg = m.eggFor(3586);
+  ASSERT_EQ(egg->walkers.size(), 3u);
+  EXPECT_EQ(egg->walkers[0].get(), m.playerWalker());
+  const double x1 = egg->walkers[0]->x(), y1 = egg->walkers[0]->y();
+  auto c = egg->walkers[0]->localToContent(0, 0);
+  w.h.tap(c.x, c.y);
+  EXPECT_TRUE(m.mapDisabled());
+  EXPECT_TRUE(egg->expanding);
+  EXPECT_FALSE(m.mapHint()->isVisible());
+  w.h.advance(560);  // 450 ms out, then the panels, then expanded
+  EXPECT_TRUE(egg->expanded);
+  // Left of the middle and low on the screen: to the right, upwards, 70 apart.
+  EXPECT_EQ(egg->walkers[1]->x(), x1);
+  EXPECT_NEAR(egg->walkers[1]->y(), y1 - 70, 0.01);
+  EXPECT_NEAR(egg->walkers[2]->y(), y1 - 140, 0.01);
+  w.h.advance(400);  // the panels' slide
+  ASSERT_TRUE(egg->walkers[2]->info);
+  EXPECT_NEAR(egg->walkers[2]->info->x(), x1 + 33 - 4, 0.01);
+  EXPECT_TRUE(w.h.find("walkerInfo"));
+  // A tap on an egg does nothing while the pile is out.
+  w.tapEgg(3585);
+  EXPECT_FALSE(m.touchLocked());
+  // The back key collapses it; the eggs take taps once it is back.
+  Global().onDeviceBackBtn();
+  w.h.advance(200);
+  EXPECT_TRUE(m.mapDisabled());
+  w.h.advance(800);
+  EXPECT_FALSE(egg->expanded);
+  EXPECT_FALSE(m.mapDisabled());
+  EXPECT_EQ(egg->walkers[2]->y(), egg->walkers[2]->yEgg);
+  EXPECT_TRUE(m.mapHint()->isVisible());
 }
