@@ -48,7 +48,7 @@ std::optional<MapFile> loadMapFile(int n) {
   // A single egg comes back as no list and so as no egg, as the maps have always read it.
   if (!doc->isList("egg")) return f;
   for (const auto* e : doc->all("egg")) {
-    EggSpec s;
+    EggEntry s;
     s.label = e->textOr("label", "");
     auto code = CodeFromUTF8(s.label);
     auto id = numberOf(*e, "id");
@@ -121,38 +121,38 @@ void EggView::setStarCount(int n) {
 std::shared_ptr<ui::Button> newEggButton(engine::Group& parent, const EggView& egg, ui::ButtonOptions o) {
   o.bodyImage = eggPicture(egg.locked ? "gray" : egg.color);
   auto b = ui::vbutton::New(o);
-  b->name = "egg" + std::to_string(egg.spec.code);
+  b->name = "egg" + std::to_string(egg.entry.code);
   parent.insert(b);
-  b->setPosition(egg.spec.x, egg.spec.y);  // the body is centred on the button
+  b->setPosition(egg.entry.x, egg.entry.y);  // the body is centred on the button
   return b;
 }
 
-void readEgg(EggView& egg, const EggSpec& spec, const std::string& color, double ranks) {
-  egg.spec = spec;
+void readEgg(EggView& egg, const EggEntry& entry, const std::string& color, double ranks) {
+  egg.entry = entry;
   egg.color = color;
-  egg.accurate = letterAccuracy(spec.code);
-  egg.unlock = eggThreshold(spec.id);
-  egg.locked = !isEggOpen(spec.id, egg.accurate, ranks);
+  egg.accurate = letterAccuracy(entry.code);
+  egg.unlock = eggThreshold(entry.id);
+  egg.locked = !isEggOpen(entry.id, egg.accurate, ranks);
 }
 
 void dressEgg(engine::Group& parent, EggView& egg) {
-  const double x = egg.spec.x, y = egg.spec.y;
+  const double x = egg.entry.x, y = egg.entry.y;
   double shift = 0;
-  if (egg.spec.code >= 3598 && egg.spec.code <= 3600) shift = -12;
-  if (egg.spec.code == 3611 || egg.spec.code == 3613 || egg.spec.code == 3615 || egg.spec.code == 3628) shift = 12;
+  if (egg.entry.code >= 3598 && egg.entry.code <= 3600) shift = -12;
+  if (egg.entry.code == 3611 || egg.entry.code == 3613 || egg.entry.code == 3615 || egg.entry.code == 3628) shift = 12;
   // Size 150 and the shifts belong to an egg 180 px tall; they scale with
   // the egg picture, so the letter and its marks stay on the egg.
   const double eggH = egg.button ? egg.button->height() : 120;
   const double k = std::min(1.0, eggH / 180);
-  egg.letter = NewText(egg.spec.label, std::string(PRIMARY_FONT), 150 * k);
-  egg.letter->name = "eggLetter" + std::to_string(egg.spec.code);
+  egg.letter = NewText(egg.entry.label, std::string(PRIMARY_FONT), 150 * k);
+  egg.letter->name = "eggLetter" + std::to_string(egg.entry.code);
   egg.letter->setAnchor(0.5, 0.5);
   egg.letter->setPosition(x + 2 * k, y - 10 * k + shift * k);
   egg.letter->setFillColor(1, 1, 1);
   parent.insert(egg.letter);
 
   egg.starGroup = std::make_shared<engine::Group>();
-  egg.starGroup->name = "eggStars" + std::to_string(egg.spec.code);
+  egg.starGroup->name = "eggStars" + std::to_string(egg.entry.code);
   egg.starBg = engine::Image::make("images/egg-star-bg.png");
   double rowW = 0, rowH = 0;
   if (egg.starBg) {

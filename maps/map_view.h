@@ -26,7 +26,7 @@
 
 namespace maps {
 
-struct EggSpec {
+struct EggEntry {
   int id = 0;          // unlock step
   std::string label;   // the letter
   long code = 0;       // its code point
@@ -35,7 +35,7 @@ struct EggSpec {
 
 struct MapFile {
   std::string color;
-  std::vector<EggSpec> eggs;
+  std::vector<EggEntry> eggs;
 };
 
 // The tablet class ("@ipad") follows the content area's shape.
@@ -67,7 +67,7 @@ std::shared_ptr<engine::Group> newMapGroup(int n, std::shared_ptr<engine::Image>
 
 // One egg as every map screen shows it.
 struct EggView {
-  EggSpec spec;
+  EggEntry entry;
   std::string color;      // the map's colour word (a locked egg too)
   bool locked = false;
   double accurate = 0;
@@ -78,13 +78,13 @@ struct EggView {
   std::shared_ptr<engine::Image> starBg;
   std::vector<std::shared_ptr<engine::Image>> stars;
   void setStarCount(int n);
-  long charCode() const { return spec.code; }
+  long charCode() const { return entry.code; }
 };
 
 // The egg's button in parent at its centre, picture by colour (grey when locked).
 std::shared_ptr<ui::Button> newEggButton(engine::Group& parent, const EggView& egg, ui::ButtonOptions o = {});
-// Fills egg from spec and the records (accuracy, open rule) without drawing.
-void readEgg(EggView& egg, const EggSpec& spec, const std::string& color, double ranks);
+// Fills egg from entry and the records (accuracy, open rule) without drawing.
+void readEgg(EggView& egg, const EggEntry& entry, const std::string& color, double ranks);
 // Draws the letter over the egg and its star row below it, in parent.
 void dressEgg(engine::Group& parent, EggView& egg);
 

@@ -62,7 +62,7 @@ void MapScene::registerScene(engine::OldSceneManager& sb) {
 
 Egg* MapScene::eggFor(long code) {
   for (auto& e : eggs_)
-    if (e->spec.code == code) return e.get();
+    if (e->entry.code == code) return e.get();
   return nullptr;
 }
 
@@ -93,11 +93,11 @@ void MapScene::createScene(engine::OldSceneEvent&) {
   shownRanks_ = playerRanks();
   eggs_.clear();
   if (file) {
-    for (const auto& spec : file->eggs) {
+    for (const auto& entry : file->eggs) {
       auto egg = std::make_unique<Egg>();
-      readEgg(*egg, spec, file->color, shownRanks_);
+      readEgg(*egg, entry, file->color, shownRanks_);
       egg->button = newEggButton(*mapGroup_, *egg, eggHandlers(*egg));
-      egg->xAvatar = spec.x - 64, egg->yAvatar = spec.y + 12;
+      egg->xAvatar = entry.x - 64, egg->yAvatar = entry.y + 12;
       Egg* e = egg.get();
       egg->mapGroup = mapGroup_.get();
       egg->disableMap = [this](bool d) { disabled_ = d; };
@@ -241,13 +241,13 @@ void MapScene::onEggRelease(Egg& egg) {
     return;
   }
   if (auto& pl = Global().player) {
-    pl->writingId = double(egg.spec.code);
+    pl->writingId = double(egg.entry.code);
     pl->mapIndex = mapIndex_;
     vutils::savePlayer(*pl);
   }
   touchLock_ = true;
   disabled_ = true;
-  const std::string letter = egg.spec.label;
+  const std::string letter = egg.entry.label;
   auto go = [letter] {
     kit().performWithDelay(33, [letter] {
       showLoadingBadge(true);
@@ -284,7 +284,7 @@ void MapScene::unlockEgg(bool animate, bool noFlash) {
     fades_.push_back(kit().to(egg->button, engine::TweenParams{}.alpha(1).withTime(1000)));
     if (!noFlash) {
       // One blink at a time: of several eggs opening together the last keeps its flash.
-      auto c = mapGroup_->localToContent(egg->spec.x, egg->spec.y);
+      auto c = mapGroup_->localToContent(egg->entry.x, egg->entry.y);
       auto at = view()->contentToLocal(c.x, c.y);
       ui::game_ui().showBlinkEffect(at.x, at.y, {.duration = 600, .scale = 2, .group = view()});
     }
@@ -493,7 +493,7 @@ void MapScene::prepareWalkers() {
   }
   walkers_.clear();
   for (auto& egg : eggs_) {
-    auto it = g.walkerDict.find(egg->spec.code);
+    auto it = g.walkerDict.find(egg->entry.code);
     if (it != g.walkerDict.end()) {
       for (const auto& rec : it->second) {
         vwalker::WalkerOptions o;
@@ -508,7 +508,7 @@ void MapScene::prepareWalkers() {
         tile->loadFromCache();
       }
     }
-    if (playerWalker_ && static_cast<long>(playerWalker_->opt.letterId) == egg->spec.code) {
+    if (playerWalker_ && static_cast<long>(playerWalker_->opt.letterId) == egg->entry.code) {
       playerWalker_->setEgg(egg.get(), 1);
       playerWalker_->setVisible(true);
     }
@@ -518,7 +518,7 @@ void MapScene::prepareWalkers() {
 
 void MapScene::createWalkerButtonForEgg(Egg& egg) {
   auto group = std::make_shared<engine::Group>();
-  group->name = "walkers" + std::to_string(egg.spec.code);
+  group->name = "walkers" + std::to_string(egg.entry.code);
   for (auto it = egg.walkers.rbegin(); it != egg.walkers.rend(); ++it) group->insert(*it);
   mapGroup_->insert(group);
   egg.walkersGroup = group;

@@ -18,9 +18,9 @@ std::vector<EggView> buildMapCopy(engine::Group& parent, int n) {
   const auto file = loadMapFile(n);
   if (!file) return eggs;
   const double ranks = playerRanks();
-  for (const auto& spec : file->eggs) {
+  for (const auto& entry : file->eggs) {
     EggView egg;
-    readEgg(egg, spec, file->color, ranks);
+    readEgg(egg, entry, file->color, ranks);
     egg.button = newEggButton(*group, egg);
     dressEgg(*group, egg);
     eggs.push_back(std::move(egg));

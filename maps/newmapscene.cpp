@@ -19,9 +19,9 @@ NewMapScene::Map NewMapScene::createMap(int index) {
   const auto file = loadMapFile(index);
   if (file) {
     const double ranks = playerRanks();
-    for (const auto& spec : file->eggs) {
+    for (const auto& entry : file->eggs) {
       EggView egg;
-      readEgg(egg, spec, file->color, ranks);
+      readEgg(egg, entry, file->color, ranks);
       ui::ButtonOptions o;
       // A swipe that starts on an egg slides the map as one on the map would.
       o.onSwipe = [this, index](ui::ButtonEvent& e) { onMapSwipe(index, e.direction); };

@@ -175,13 +175,13 @@ TEST(MapScene, ASwipeAndTheHintArrowChangeMapsThroughTheTransitionScene) {
   auto* swiper = w.sb->getSceneAs<maps::MapSwiperScene>("mapswiper");
   EXPECT_EQ(swiper->shownMap(), 1);
   ASSERT_EQ(swiper->eggs().size(), 7u);
-  EXPECT_EQ(swiper->eggs()[0].spec.label, "ก");
+  EXPECT_EQ(swiper->eggs()[0].entry.label, "ก");
   EXPECT_EQ(Global().prevMapIndex, 1);
   EXPECT_EQ(Global().mapIndex, 2);
   w.h.advance(400);
   ASSERT_EQ(w.sb->currentName(), "mapscene");
   EXPECT_EQ(w.map()->mapIndex(), 2);
-  EXPECT_EQ(w.map()->eggs()[0]->spec.label, "จ");
+  EXPECT_EQ(w.map()->eggs()[0]->entry.label, "จ");
   w.h.advance(100);
   EXPECT_FALSE(w.sb->isLoaded("mapswiper"));  // purged after the entry
   // The arrow leads on to map 3.
