@@ -227,14 +227,19 @@ void Walker::blinkTo(Pile* pile, BlinkOptions o) {
   }
   // The tile pops from 0.3 of its size on the elastic-out curve (it scales
   // about its centre, its origin).
+  // The pile's tiles take no presses during the pop.
   setXScale(0.3), setYScale(0.3);
+  for (auto& t : pile->walkers) t->disabled = true;
   if (Global().soundPlayer) Global().soundPlayer->play(WINK_SOUND);
   kit().to(me, engine::TweenParams{}
                    .xScale(1)
                    .yScale(1)
                    .withTime(1000)
                    .withEasing(engine::easing::outElastic)
-                   .then(o.onComplete ? o.onComplete : [] {}));
+                   .then([pile, done = o.onComplete] {
+                     for (auto& t : pile->walkers) t->disabled = false;
+                     if (done) done();
+                   }));
   if (opt.scene) {
     auto flash = engine::Circle::make(70);
     flash->setFillColor(1, 1, 1);

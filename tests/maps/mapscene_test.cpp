@@ -198,6 +198,18 @@ TEST(MapScene, ASwipeAndTheHintArrowChangeMapsThroughTheTransitionScene) {
   EXPECT_EQ(w.map()->mapIndex(), 2);
 }
 
+TEST(MapScene, ASwipeStartingOnAnEggIsTheMapsSwipe) {
+  World w(map_world::size(640, 1136));
+  auto& m = w.open(1);
+  auto c = w.centreOf(*m.eggFor(3586)->button);
+  w.h.touchBegan(c.x, c.y);
+  w.h.touchMoved(c.x, c.y - 40);
+  w.h.touchEnded(c.x, c.y - 40);
+  w.h.advance(500);
+  EXPECT_EQ(w.map()->mapIndex(), 2);
+  EXPECT_EQ(Global().player->writingId, 3585);  // the egg was not opened
+}
+
 TEST(MapScene, TheTransitionCopyAppliesTheOpenRuleAfresh) {
   World w(map_world::size(640, 1136));
   auto& m = w.open(1);

@@ -127,8 +127,10 @@ TEST_F(Tiles, PilesStackSixPixelsApartAndBlinkToMovesATileOnTop) {
   EXPECT_EQ(me->x(), 300);
   h.advance(900);
   EXPECT_FALSE(done);
+  EXPECT_TRUE(me->disabled);  // no presses during the pop
   h.advance(200);
   EXPECT_TRUE(done);
+  EXPECT_FALSE(me->disabled);
   // Already there: at once.
   bool again = false;
   me->blinkTo(&b, {.noEffect = false, .onComplete = [&] { again = true; }});
