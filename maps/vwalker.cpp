@@ -11,6 +11,7 @@
 #include "foundation/global.h"
 #include "modules/numbers.h"
 #include "modules/safe.h"
+#include "modules/sprite_helper.h"
 #include "modules/vutils.h"
 
 namespace vwalker {
@@ -40,6 +41,21 @@ std::shared_ptr<Walker> New(WalkerOptions o) {
     w->frame->setAnchor(0.5, 0.5);
     w->insert(w->frame);
   }
+  {
+    // The loading animation, hidden until a download starts.
+    spriteHelper::StripOptions so;
+    so.name = "walkerLoader";
+    so.imagePath = std::string(LOADING_SPRITE_INFO.imagePath);
+    so.imageWidth = LOADING_SPRITE_INFO.imageWidth, so.imageHeight = LOADING_SPRITE_INFO.imageHeight;
+    so.frameWidth = LOADING_SPRITE_INFO.frameWidth, so.frameHeight = LOADING_SPRITE_INFO.frameHeight;
+    so.msPerFrame = LOADING_SPRITE_INFO.msPerFrame;
+    if (auto l = spriteHelper::newSprite(so)) {
+      l->name = "walkerLoader";
+      l->setVisible(false);
+      w->insert(l);
+      w->loader = l;
+    }
+  }
   if (w->opt.type == PLAYER_WALKER) {
     w->marker = engine::Image::make("images/walkers/player-marker.png");
     if (w->marker) {
@@ -59,8 +75,18 @@ std::shared_ptr<Walker> New(WalkerOptions o) {
   return w;
 }
 
-void Walker::loading() { isLoading = true; }
-void Walker::unload() { isLoading = false; }
+void Walker::loading() {
+  isLoading = true;
+  if (auto* l = dynamic_cast<spriteHelper::HelperSprite*>(loader.get())) {
+    l->setVisible(true);
+    if (l->sprite) l->sprite->play();
+  }
+}
+
+void Walker::unload() {
+  isLoading = false;
+  if (loader) loader->setVisible(false);
+}
 
 void Walker::applyGloss() {
   SafeRemove(gloss);

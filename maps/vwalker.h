@@ -73,7 +73,7 @@ class Walker : public engine::Group {
   WalkerOptions opt;
   bool isLoading = false, isLoaded = false, isTimeOut = false, isOffline = false, cachLoaded = false;
   engine::Handle loadTimer;
-  std::shared_ptr<engine::DisplayObject> image, gloss, marker, frame;
+  std::shared_ptr<engine::DisplayObject> image, gloss, marker, frame, loader;
   Pile* egg = nullptr;
   int index = 0;
   double xEgg = 0, yEgg = 0;

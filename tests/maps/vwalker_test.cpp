@@ -83,11 +83,13 @@ TEST_F(Tiles, ADownloadFillsTheCacheAndATimeOutFallsBackDiscardingTheLateAnswer)
   auto t = tile("77");
   t->load();
   EXPECT_TRUE(t->isLoading);
+  EXPECT_TRUE(t->loader && t->loader->isVisible());
   ASSERT_TRUE(h.pollUntil([&] { return t->isLoaded; }));
   EXPECT_EQ(peer.requests().at(0).params.at("type"), "square");
   EXPECT_EQ(t->imagePath, "77-s.jpg");
   EXPECT_TRUE(fs::exists(engine::io::documentsDir() / "77-s.jpg"));
   EXPECT_FALSE(t->isLoading);
+  EXPECT_FALSE(t->loader->isVisible());
 
   // No answer within 3500 ms: the player's tile shows the chosen avatar.
   pic.held = true;
