@@ -265,7 +265,6 @@ void callHook(const Fn& fn, A&&... a) {
 
 void ChangeToFreeWriteScene(const std::string& label) { callHook(Global().changeToFreeWriteScene, label); }
 void ReturnToMap(engine::SceneParams result) { callHook(Global().returnToMap, std::move(result)); }
-void ChangeMapScene(int mapIndex, const std::string& effect) { callHook(Global().changeMapScene, mapIndex, effect); }
 void ChangeToMiniGameMenuScene() { callHook(Global().changeToMiniGameMenuScene); }
 void ReturnToMiniGameMenu(double stars, int gameId) { callHook(Global().returnToMiniGameMenu, stars, gameId); }
 void SwitchLanguage() { callHook(Global().switchLanguage); }
@@ -283,4 +282,51 @@ void ShowLoadingGroup() {
 
 void HideLoadingGroup() {
   if (auto& g = Global().loadingGroup) g->setVisible(false);
+}
+
+// --- the letter maps' services ---------------------------------------------
+
+namespace {
+// Runs fn on a later frame, or now without a runtime.
+void later(std::function<void()> fn) {
+  if (!fn) return;
+  if (engine::Runtime::hasCurrent())
+    engine::rt().post(std::move(fn));
+  else
+    fn();
+}
+}  // namespace
+
+void ChangeToWriteWordScene(const std::string& text) {
+  ChangeToWriteWordScene(engine::makeParams(nlohmann::json{{"text", text}}));
+}
+
+void ChangeMapScene(int index, const std::string& effect) {
+  auto& g = Global();
+  if (g.changeMapScene) return g.changeMapScene(index, effect);
+  g.prevMapIndex = g.mapIndex;
+  g.mapIndex = index;
+  g.nextScene = "mapswiper";
+  if (g.storyboard && g.storyboard->hasScene("mapswiper"))
+    g.storyboard->gotoScene("mapswiper", "", 0, engine::makeParams(nlohmann::json{{"effect", effect}}));
+}
+
+void Save() {
+  if (Global().save) Global().save();
+}
+
+void ShowAddExpDialog(const AddExpRequest& req) {
+  auto& g = Global();
+  if (g.showAddExpDialog) return g.showAddExpDialog(req);
+  if (g.player) g.player->exp += req.exp;
+  later([req] {
+    if (req.onShown) req.onShown();
+    if (req.onClosing) req.onClosing();
+    if (req.onClosed) req.onClosed();
+  });
+}
+
+void CountRewardBars(const RewardCountRequest& req) {
+  if (Global().countRewardBars) return Global().countRewardBars(req);
+  later(req.onCoinsCounted);
 }

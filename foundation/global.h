@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <memory>
 #include <string>
@@ -310,6 +311,37 @@ struct WriteWordRequest {
   bool forceWriteWord = true;         // a one-character text is written as a word
 };
 
+// --- what the letter maps ask of the game entry and the level system --------
+
+// A friend whose last letter is letterId, as the connection lists them (one
+// list per letter in GlobalState::walkerDict); the map stands a tile for each.
+struct WalkerRecord {
+  int type = 2;  // FRIENDS_WALKER
+  int colorId = 1;
+  std::string facebookId{}, name{};
+  double letterId = 3585, score = 0, stars = 0, level = 1;
+  std::optional<double> rank{};
+};
+
+// The experience console's add-experience dialog. The default (no hook)
+// adds exp to the player record and calls onShown, onClosing and onClosed
+// in that order on a later frame.
+struct AddExpRequest {
+  double exp = 0;
+  std::function<void()> onShown{}, onClosing{}, onClosed{};
+};
+
+// The coin and star bars and the score board of the game entry counting to
+// the player's new values after a reward. The default (no hook) counts
+// nothing and calls onCoinsCounted on a later frame.
+struct RewardCountRequest {
+  double coins = 0;                 // what the coin bar counts to
+  double stars = 0, ranks = 0;      // the star bar's two numbers, when starsGain > 0
+  double starsGain = 0, scoreGain = 0;
+  std::optional<double> rank{};     // the score board's rank, when known
+  std::function<void()> onCoinsCounted{};
+};
+
 struct GlobalState {
   SettingsRecord settings;
   // The player record of the game entry; nothing until it is loaded.
@@ -478,6 +510,18 @@ struct GlobalState {
   // The app server's error report (message, location); the entry calls it
   // only while error reporting is switched on. Unset: nothing is sent.
   std::function<void(const std::string& message, const std::string& location)> reportError;
+  // --- the letter maps ---------------------------------------------------
+  // The coin-bonus pill the game entry makes (a ui::CoinsBonusGroup); null: none shows.
+  std::shared_ptr<engine::DisplayObject> coinsBonusGroup;
+  // Friends' walker records by letter code point (the connection fills it).
+  std::map<long, std::vector<WalkerRecord>> walkerDict;
+  // Saving the player: sends the record to the app server while connected.
+  // Unset: nothing is sent (the record is on disk already).
+  std::function<void()> save;
+  // The experience console's dialog (ShowAddExpDialog below is the default).
+  std::function<void(const AddExpRequest&)> showAddExpDialog;
+  // The bars counting after a reward (CountRewardBars below is the default).
+  std::function<void(const RewardCountRequest&)> countRewardBars;
 };
 
 GlobalState& Global();
@@ -551,6 +595,9 @@ void SaveSettings();
 void ChangeToWriteWordScene(engine::SceneParams params);
 void ChangeToFreeWriteScene(const std::string& label);
 void ReturnToMap(engine::SceneParams result);
+// The map transition through the hook; by default prevMapIndex takes
+// mapIndex, mapIndex takes index, nextScene "mapswiper", and the scene
+// "mapswiper" is entered at once with {effect}, when registered.
 void ChangeMapScene(int mapIndex, const std::string& effect);
 void ChangeToMiniGameMenuScene();
 void ReturnToMiniGameMenu(double stars, int gameId);
@@ -564,3 +611,11 @@ void ShowNetworkErrorDialog(std::function<void()> onClosed = {});
 void ShowLockPopup(double points);
 // Ends the app (the game entry's Exit); nothing without the entry.
 void Exit();
+// The writing game with a letter or text: ChangeToWriteWordScene with {text}.
+void ChangeToWriteWordScene(const std::string& text);
+// Save through the hook; nothing without one.
+void Save();
+// The experience console's dialog through the hook, or the default (see AddExpRequest).
+void ShowAddExpDialog(const AddExpRequest& req);
+// The reward counters through the hook, or the default (see RewardCountRequest).
+void CountRewardBars(const RewardCountRequest& req);

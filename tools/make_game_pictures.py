@@ -1005,18 +1005,6 @@ def map_pictures():
         map_picture("images/map/map%d@ipad.png" % n, n, 768, 1024)
     for name, col in EGGS.items():
         egg("images/egg-%s.png" % name, col)
-    # The map's unlock popup in Thai; "unlock-popup2.png" is the interface
-    # kit's (tools/make_pictures.py), which the loading screen also preloads.
-    s, c = surface(440, 90)
-    rrect(c, 0, 4, 440, 86, 24); fill(c, "c77800")
-    rrect(c, 0, 0, 440, 84, 24); fill(c, "ffe082")
-    rrect(c, 18, 18, 48, 48, 12); fill(c, "8d6e63")
-    c.set_line_width(5); c.set_source_rgba(1, 1, 1, 1)
-    c.arc(42, 38, 8, math.pi, 2 * math.pi); c.stroke(); rrect(c, 30, 38, 24, 18, 4); fill(c, WHITE)
-    text(c, "ต้องใช้ดาวอีก", THAI_FONT, 30, 148, 42, "5a3a12", max_w=140)
-    star_path(c, 362, 46, 16, 7); fill(c, "ffb300")
-    text(c, "ดวง", THAI_FONT, 26, 404, 46, "5a3a12")
-    save(s, "images/unlock-popup.png")
     # walkers: the friends on the map, the player's marker and the tile gloss
     for n in range(1, 8):
         avatar_tile("images/walkers/%d.png" % n, 80, n - 1, TILE_GROUNDS[n - 1])

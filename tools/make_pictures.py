@@ -1374,19 +1374,26 @@ def loader_pictures():
     save(s, "images/loader/loading-bar-mask.png")
 
 
-def unlock_popup(rel):
+def unlock_popup(rel, english=False):
     # The popup sets the count in 44 px bold type from x 230 (ink about 34..72
     # px down); the star and the last word stand right of four digits and a
-    # separator ("1,500", about 110 px).
+    # separator ("1,500", about 110 px). Thai "unlock-popup.png", English
+    # "unlock-popup2.png".
     s, c = surface(440, 90)
     rrect(c, 0, 4, 440, 86, 24); fill(c, "c77800")
     rrect(c, 0, 0, 440, 84, 24); fill(c, "ffe082")
     lock = cairo.ImageSurface.create_from_png(os.path.join(ASSETS, "images/lock-icon.png"))
     rrect(c, 18, 18, 48, 48, 12); fill(c, "8d6e63")
     c.set_source_surface(lock, 22, 22); c.paint()
-    text(c, "ต้องใช้ดาวอีก", THAI_FONT, 30, 148, 42, "5a3a12", max_w=140)
+    if english:
+        text(c, "You need", LATIN_FONT, 26, 148, 44, "5a3a12", max_w=140)
+    else:
+        text(c, "ต้องใช้ดาวอีก", THAI_FONT, 30, 148, 42, "5a3a12", max_w=140)
     star_path(c, 362, 46, 16, 7); fill(c, "ffb300")
-    text(c, "ดวง", THAI_FONT, 26, 404, 46, "5a3a12")
+    if english:
+        text(c, "more", LATIN_FONT, 20, 408, 46, "5a3a12", max_w=52)
+    else:
+        text(c, "ดวง", THAI_FONT, 26, 404, 46, "5a3a12")
     save(s, rel)
 
 
@@ -1467,7 +1474,8 @@ def kit_pictures():
     bar_picture("images/coin-bar.png", 180, 44, coin_mark)
     bar_picture("images/star-bar.png", 180, 44, star_mark)
     loader_pictures()
-    unlock_popup("images/unlock-popup2.png")
+    unlock_popup("images/unlock-popup.png")
+    unlock_popup("images/unlock-popup2.png", english=True)
     for n in range(1, 8):
         photo_frame("images/frames/frame%d.png" % n, n)
     for n, (w, h) in enumerate(((220, 110), (260, 120), (180, 90), (240, 100)), 1):

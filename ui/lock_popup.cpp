@@ -1,6 +1,7 @@
 #include "ui/lock_popup.h"
 
 #include "engine/core/runtime.h"
+#include "foundation/global.h"
 #include "modules/numbers.h"
 #include "ui/common.h"
 
@@ -15,7 +16,8 @@ std::shared_ptr<LockPopup> NewLockPopup(LockPopupOptions o) {
 
 void LockPopup::build() {
   name = "lockPopup";
-  picture = Picture("images/unlock-popup2.png", 440, 90);
+  // The words around the number are in the picture: Thai, or "2" in English.
+  picture = Picture(Global().language == Language::English ? "images/unlock-popup2.png" : "images/unlock-popup.png", 440, 90);
   insert(picture);
   text = engine::Text::make("", "PSL-Omyim", 44);
   text->setFillColor(Hex("5a3a12"));
