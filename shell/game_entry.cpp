@@ -46,6 +46,14 @@
 #include "ui/vbutton.h"
 #include "ui/vimagedialog.h"
 #include "ui/vscoreboard.h"
+#include "legacy/kit.h"
+#include "maps/mapscene.h"
+#include "maps/mapswiper.h"
+#include "maps/newmapscene.h"
+#include "minigames/game_scene.h"
+#include "minigames/minigame_menu.h"
+#include "writing/free_write_scene.h"
+#include "writing/write_scene.h"
 #include "writing/writewordgame.h"
 
 namespace shell {
@@ -80,7 +88,16 @@ GameEntry::GameEntry(engine::Runtime& rt, GameEntryOptions o) : rt_(rt), opts_(s
   g.http = http_.get();
   loader_ = std::make_shared<AssetLoader>(audio_.get());
   g.loader = loader_;
+  // The game's screens; what is not built yet gets a placeholder below.
   writegame::WriteWordGame::registerScene(*storyboard_);
+  writescene::WriteScene::registerScene(*storyboard_);
+  freewrite::FreeWriteScene::registerScene(*storyboard_);
+  maps::MapScene::registerScene(*storyboard_);
+  maps::MapSwiperScene::registerScene(*storyboard_);
+  maps::NewMapScene::registerScene(*storyboard_);
+  minigames::registerMinigameMenu(*storyboard_);
+  minigames::registerMinigameScenes(*storyboard_);
+  legacy::registerLegacyScenes(*storyboard_);
   RegisterStartScreens(*storyboard_);
   RegisterEntryScenes(*storyboard_);
   InstallThaiTextHook();

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics.h"
+#include "maps/mapscene.h"
+#include "minigames/minigame_menu.h"
 #include "shell/scene_changes.h"
 #include "shell_fixture.h"
 #include "tests/support/golden.h"
@@ -77,6 +79,12 @@ TEST_F(Menu, EveryButtonReachesItsTarget) {
       if (l.rfind("[scene] ", 0) == 0) changes.push_back(l.substr(8));
     EXPECT_EQ(changes, std::vector<std::string>{change}) << button;
     EXPECT_NE(g.scene(), shell::MENU_SCENE) << button;
+    // The built screens themselves, not their stand-ins.
+    if (std::string(button) == "menu-play") {
+      EXPECT_TRUE(g.sb().getSceneAs<maps::MapScene>("mapscene"));
+    } else if (std::string(button) == "menu-minigame") {
+      EXPECT_TRUE(g.sb().getSceneAs<minigames::MinigameMenu>("minigame-scene"));
+    }
     // Back to the menu: it is there at once, no intro again.
     g.sb().gotoScene(shell::MENU_SCENE);
     g.h.advance(500);
