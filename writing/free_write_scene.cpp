@@ -27,25 +27,6 @@ void play(int id, int channel) {
   if (auto& s = Global().soundPlayer) s->playOnChannel(id, channel, {});
 }
 
-double preference(const std::string& key, double def) {
-  if (!Global().preference) return def;
-  return StoredNumber(Global().preference->get(key)).value_or(def);
-}
-
-void setEffectVolume() {
-  const double fx = preference("fxVolume", 80);
-  if (auto* sp = dynamic_cast<SoundPlayer*>(Global().soundPlayer.get()))
-    for (int ch : {EFX_CHANNEL, EFX_CHANNEL2, EFX_CHANNEL3, EFX_CHANNEL4}) sp->setVolume(fx, ch);
-}
-
-std::shared_ptr<ui::Button> pictureButton(const std::string& image, std::function<void()> onRelease) {
-  ui::ButtonOptions o;
-  o.bodyImage = image;
-  o.downForce = 3;
-  o.onRelease = [fn = std::move(onRelease)](ui::ButtonEvent&) { SafeExecute(fn); };
-  return ui::vbutton::New(o);
-}
-
 }  // namespace
 
 void FreeWriteScene::registerScene(engine::OldSceneManager& sb) {
@@ -64,23 +45,15 @@ void FreeWriteScene::createScene(engine::OldSceneEvent&) {
   background_->setAnchor(0, 0);
   background_->name = "background";
   std::weak_ptr<bool> alive = alive_;
-  voiceButton_ = pictureButton("images/buttons/black-voice-button.png", [this, alive] {
-    if (!alive.expired() && Global().speech) Global().speech->sayLetter(letter_, {}, false);
-  });
-  voiceButton_->name = "voiceButton";
-  v.insert(voiceButton_);
-  const double bw = Global().backBtnGroup ? Global().backBtnGroup->width() : voiceButton_->width();
-  const double bh = Global().backBtnGroup ? Global().backBtnGroup->height() : voiceButton_->height();
-  voiceButton_->setPosition(oldboard::visibleArea().right - 10 - bw / 2, oldboard::visibleArea().bottom - 10 - bh / 2);
-  rotateButton_ = pictureButton("images/buttons/black-rotate-button.png", [this, alive] {
-    if (!alive.expired() && board_ && !board_->isTurning()) board_->rotate();
-  });
-  rotateButton_->name = "rotateButton";
-  v.insert(rotateButton_);
-  rotateButton_->setPosition(oldboard::visibleArea().left + 10 + rotateButton_->height() / 2,
-                             oldboard::visibleArea().bottom - 10 - rotateButton_->height() / 2);
-  voiceButton_->setVisible(false);
-  rotateButton_->setVisible(false);
+  auto corner = oldboard::newCornerButtons(
+      v,
+      [this, alive] {
+        if (!alive.expired() && Global().speech) Global().speech->sayLetter(letter_, {}, false);
+      },
+      [this, alive] {
+        if (!alive.expired() && board_ && !board_->isTurning()) board_->rotate();
+      });
+  voiceButton_ = corner.voice, rotateButton_ = corner.rotate;
 }
 
 void FreeWriteScene::prepare(const std::string& letter) {
@@ -90,7 +63,7 @@ void FreeWriteScene::prepare(const std::string& letter) {
   code_ = CodeFromUTF8(letter).value_or(0);
   bgIndex_ = oldboard::randomInt()(1, 5);
   background_->setFillColor(ConvHexColorRGBA(std::string(BACKGROUND_COLORS[std::size_t(bgIndex_ - 1)])));
-  displayMode_ = preference("displayMode", 0);
+  displayMode_ = oldboard::preferenceNumber("displayMode", 0);
   clear();
   oldboard::BoardOptions bo;
   bo.code = code_;
@@ -140,7 +113,7 @@ void FreeWriteScene::prepare(const std::string& letter) {
   board_->letterGroup->setRotation(0);
   voiceButton_->setRotation(0);
   if (Global().backBtnGroup) Global().backBtnGroup->setRotation(0);
-  setEffectVolume();
+  oldboard::applyEffectVolume();
 }
 
 void FreeWriteScene::willEnterScene(engine::OldSceneEvent& e) {
@@ -148,8 +121,7 @@ void FreeWriteScene::willEnterScene(engine::OldSceneEvent& e) {
     const nlohmann::json& p = e.paramsJson();
     if (p.is_object() && p.contains("label") && p["label"].is_string()) prepare(p["label"].get<std::string>());
   }
-  if (auto& s = Global().soundPlayer) s->fade(BGM_CHANNEL, 1000, 0.2 * preference("bgmVolume", 80) / 100);
-  setEffectVolume();
+  oldboard::applyEnterVolumes();
   if (!board_) return;
   board_->letterGroup->setVisible(true);
   view()->insert(board_->letterGroup);

@@ -10,6 +10,8 @@
 #include "engine/time/easing.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/profiler.h"
+#include "foundation/sound_player.h"
 #include "modules/safe.h"
 #include "writing/mtouch.h"
 
@@ -291,6 +293,48 @@ void attachZoom(Board& b) {
   Board* board = &b;
   mtouch::setOnZoomIn([board](const mtouch::Report&) { board->zoomIn(); });
   mtouch::setOnZoomOut([board](const mtouch::Report&) { board->zoomOut(); });
+}
+
+double preferenceNumber(const std::string& key, double def) {
+  if (!Global().preference) return def;
+  return StoredNumber(Global().preference->get(key)).value_or(def);
+}
+
+void applyEffectVolume() {
+  const double fx = preferenceNumber("fxVolume", 80);
+  if (auto* sp = dynamic_cast<SoundPlayer*>(Global().soundPlayer.get()))
+    for (int ch : {EFX_CHANNEL, EFX_CHANNEL2, EFX_CHANNEL3, EFX_CHANNEL4}) sp->setVolume(fx, ch);
+}
+
+void applyEnterVolumes() {
+  if (auto& s = Global().soundPlayer) s->fade(BGM_CHANNEL, 1000, 0.2 * preferenceNumber("bgmVolume", 80) / 100);
+  applyEffectVolume();
+}
+
+std::shared_ptr<ui::Button> pictureButton(const std::string& image, std::function<void()> onRelease) {
+  ui::ButtonOptions o;
+  o.bodyImage = image;
+  o.downForce = 3;
+  o.onRelease = [fn = std::move(onRelease)](ui::ButtonEvent&) { SafeExecute(fn); };
+  return ui::vbutton::New(o);
+}
+
+CornerButtons newCornerButtons(engine::Group& parent, std::function<void()> onVoice, std::function<void()> onRotate) {
+  CornerButtons b;
+  const ContentRect area = visibleArea();
+  b.voice = pictureButton("images/buttons/black-voice-button.png", std::move(onVoice));
+  b.voice->name = "voiceButton";
+  parent.insert(b.voice);
+  const double bw = Global().backBtnGroup ? Global().backBtnGroup->width() : b.voice->width();
+  const double bh = Global().backBtnGroup ? Global().backBtnGroup->height() : b.voice->height();
+  b.voice->setPosition(area.right - 10 - bw / 2, area.bottom - 10 - bh / 2);
+  b.voice->setVisible(false);
+  b.rotate = pictureButton("images/buttons/black-rotate-button.png", std::move(onRotate));
+  b.rotate->name = "rotateButton";
+  parent.insert(b.rotate);
+  b.rotate->setPosition(area.left + 10 + b.rotate->width() / 2, area.bottom - 10 - b.rotate->height() / 2);
+  b.rotate->setVisible(false);
+  return b;
 }
 
 }  // namespace oldboard

@@ -25,6 +25,7 @@
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
 #include "foundation/global.h"
+#include "ui/vbutton.h"
 #include "modules/letter_data.h"
 #include "writing/pen.h"
 #include "writing/write_helper.h"
@@ -130,5 +131,22 @@ ContentRect visibleArea();
 
 // The pinch detector on the board's letter group with the two zoom steps.
 void attachZoom(Board& b);
+
+// --- what both screens share around the board --------------------------------
+
+// A number of the preference store, or def when there is none.
+double preferenceNumber(const std::string& key, double def);
+// The effect channels at the stored "fxVolume"; entering a screen also fades
+// the music to a fifth of the stored "bgmVolume".
+void applyEffectVolume();
+void applyEnterVolumes();
+// A picture button pressed 3 px down; onRelease runs guarded.
+std::shared_ptr<ui::Button> pictureButton(const std::string& image, std::function<void()> onRelease);
+// The voice button (bottom right, in the place of the shared back button)
+// and the rotate button (bottom left), inserted into parent, hidden.
+struct CornerButtons {
+  std::shared_ptr<ui::Button> voice, rotate;
+};
+CornerButtons newCornerButtons(engine::Group& parent, std::function<void()> onVoice, std::function<void()> onRotate);
 
 }  // namespace oldboard

@@ -41,11 +41,6 @@ void stopChannel(int channel) {
   if (auto& s = Global().soundPlayer) s->stopChannel(channel);
 }
 
-double preference(const std::string& key, double def) {
-  if (!Global().preference) return def;
-  return StoredNumber(Global().preference->get(key)).value_or(def);
-}
-
 // The stars of an accuracy on this screen.
 int starsOf(double a) { return GetStarNums(a); }
 
@@ -68,14 +63,6 @@ double panelScale(double w, double h) {
   const double okSide = 128 + 10;
   if (w <= 0 || h <= 0) return 1;
   return std::min({1.0, 0.92 * v.width / w, (v.height - 2 * okSide) / h});
-}
-
-std::shared_ptr<ui::Button> pictureButton(const std::string& image, std::function<void()> onRelease) {
-  ui::ButtonOptions o;
-  o.bodyImage = image;
-  o.downForce = 3;
-  o.onRelease = [fn = std::move(onRelease)](ui::ButtonEvent&) { SafeExecute(fn); };
-  return ui::vbutton::New(o);
 }
 
 }  // namespace
@@ -163,7 +150,7 @@ void WriteScene::createScene(engine::OldSceneEvent&) {
     return true;
   });
 
-  okButton_ = pictureButton("images/mini/wheel-ok.png", [this, alive] {
+  okButton_ = oldboard::pictureButton("images/mini/wheel-ok.png", [this, alive] {
     if (alive.expired()) return;
     if (state_ == STATE_SHOW_PHOTO) closePhotoCard();
     else if (state_ == STATE_SCORE_WAIT_COMMAND && scoreFrame_->buttonGroup && scoreFrame_->buttonGroup->alpha() >= 1)
@@ -176,30 +163,15 @@ void WriteScene::createScene(engine::OldSceneEvent&) {
   okButton_->setVisible(false);
 
   // The voice and rotate buttons stand on the stage, outside the view.
-  voiceButton_ = pictureButton("images/buttons/black-voice-button.png", [this, alive] {
-    if (!alive.expired() && Global().speech) Global().speech->sayLetter(label_, {}, false);
-  });
-  voiceButton_->name = "voiceButton";
-  engine::rt().stage().insert(voiceButton_);
-  const double bw = Global().backBtnGroup ? Global().backBtnGroup->width() : voiceButton_->width();
-  const double bh = Global().backBtnGroup ? Global().backBtnGroup->height() : voiceButton_->height();
-  voiceButton_->setPosition(oldboard::visibleArea().right - 10 - bw / 2, oldboard::visibleArea().bottom - 10 - bh / 2);
-  voiceButton_->setVisible(false);
-  rotateButton_ = pictureButton("images/buttons/black-rotate-button.png", [this, alive] {
-    if (alive.expired() || !board_ || board_->isTurning()) return;
-    board_->rotate();
-  });
-  rotateButton_->name = "rotateButton";
-  engine::rt().stage().insert(rotateButton_);
-  rotateButton_->setPosition(oldboard::visibleArea().left + 10 + rotateButton_->width() / 2,
-                             oldboard::visibleArea().bottom - 10 - rotateButton_->height() / 2);
-  rotateButton_->setVisible(false);
-}
-
-void WriteScene::setEffectVolume() {
-  const double fx = preference("fxVolume", 80);
-  if (auto* sp = dynamic_cast<SoundPlayer*>(Global().soundPlayer.get()))
-    for (int ch : {EFX_CHANNEL, EFX_CHANNEL2, EFX_CHANNEL3, EFX_CHANNEL4}) sp->setVolume(fx, ch);
+  auto corner = oldboard::newCornerButtons(
+      engine::rt().stage(),
+      [this, alive] {
+        if (!alive.expired() && Global().speech) Global().speech->sayLetter(label_, {}, false);
+      },
+      [this, alive] {
+        if (!alive.expired() && board_ && !board_->isTurning()) board_->rotate();
+      });
+  voiceButton_ = corner.voice, rotateButton_ = corner.rotate;
 }
 
 void WriteScene::prepare(const std::string& label) {
@@ -212,7 +184,7 @@ void WriteScene::prepare(const std::string& label) {
   code_ = CodeFromUTF8(label).value_or(0);
   coinsGain_ = 0, starsGain_ = 0, writeData_.reset(), facebookSharing_ = false;
   bestAccuracy_ = Global().preference ? Profiler(Global().preference).getWriteAccuracy(code_) : 0;
-  displayMode_ = preference("displayMode", 0);
+  displayMode_ = oldboard::preferenceNumber("displayMode", 0);
 
   colorIndex_ = oldboard::randomInt()(1, 5);
   background_->setFillColor(ConvHexColorRGBA(std::string(BACKGROUND_COLORS[std::size_t(colorIndex_ - 1)])));
@@ -271,7 +243,7 @@ void WriteScene::prepare(const std::string& label) {
     o->setRotation(0);
   board_->rotation = 0;
   board_->autoScaleToFit(false);
-  setEffectVolume();
+  oldboard::applyEffectVolume();
   tolerance_ = MIN_FLEX * (FLEX_MED + 1);
 }
 
@@ -280,8 +252,7 @@ void WriteScene::willEnterScene(engine::OldSceneEvent& e) {
     const nlohmann::json& p = e.paramsJson();
     if (p.is_object() && p.contains("label") && p["label"].is_string()) prepare(p["label"].get<std::string>());
   }
-  if (auto& s = Global().soundPlayer) s->fade(BGM_CHANNEL, 1000, 0.2 * preference("bgmVolume", 80) / 100);
-  setEffectVolume();
+  oldboard::applyEnterVolumes();
   if (!board_) return;
   board_->letterGroup->setVisible(true);
   board_->letterGroup->toFront();

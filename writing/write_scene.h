@@ -115,7 +115,6 @@ class WriteScene : public engine::OldScene {
   void removeOutlines();
   void cancelGuide();
   void clearBoard();
-  void setEffectVolume();
   void resetShowScore();
   void resetGame();
   std::string say(const char* th, const char* en) const;
