@@ -65,22 +65,6 @@ struct Recorder : SoundPlayerService {
   }
 };
 
-struct Screen {
-  const char* name;
-  int w, h;
-};
-inline const std::vector<Screen>& screens() {
-  static const std::vector<Screen> s{{"phone", 320, 568}, {"tallphone", 360, 780}, {"tablet", 768, 1024}};
-  return s;
-}
-
-inline testing_support::HarnessOptions withPixels(int w, int h) {
-  testing_support::HarnessOptions o;
-  o.width = w, o.height = h;
-  o.renderer = std::make_unique<engine::SoftwareRenderer>(w, h);
-  return o;
-}
-
 struct Kit {
   testing_support::Harness h;
   std::shared_ptr<engine::OldSceneManager> sb;

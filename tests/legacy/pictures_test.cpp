@@ -33,10 +33,10 @@ void midPlay(Kit& k, const std::string& game) {
 
 TEST(LegacyPictures, ThreeGamesMidPlayOnEveryScreenInBothLanguages) {
   for (const char* game : {"words", "guessing", "flip"})
-    for (const auto& s : legacy_test::screens())
+    for (const auto& s : testing_support::kPictureScreens)
       for (Language lang : {Language::Thai, Language::English}) {
         const std::string name = std::string("legacy/") + game + "-" + s.name + (lang == Language::Thai ? "-th" : "-en");
-        Kit k(legacy_test::withPixels(s.w, s.h), lang);
+        Kit k(testing_support::drawingAt(s.w, s.h), lang);
         midPlay(k, game);
         auto pic = k.h.picture();
         ASSERT_TRUE(pic);

@@ -24,13 +24,6 @@ inline testing_support::HarnessOptions size(int w, int h) {
   return o;
 }
 
-inline testing_support::HarnessOptions pixels(int w, int h) {
-  testing_support::HarnessOptions o;
-  o.width = w, o.height = h;
-  o.renderer = std::make_unique<engine::SoftwareRenderer>(w, h);
-  return o;
-}
-
 struct World {
   testing_support::Harness h;
   std::shared_ptr<engine::OldSceneManager> sb;

@@ -267,16 +267,12 @@ TEST(NewMapScene, SlidesBetweenTheSevenMapsAndStopsAtTheEnds) {
 }
 
 TEST(MapScenePictures, TwoMapsOnEveryDeviceInBothLanguages) {
-  struct Device {
-    const char* name;
-    int w, h;
-  };
-  for (const Device& d : {Device{"tablet", 768, 1024}, Device{"phone", 320, 568}, Device{"tallphone", 360, 780}})
+  for (const auto& d : testing_support::kPictureScreens)
     for (Language lang : {Language::Thai, Language::English}) {
       const std::string tag = std::string(d.name) + (lang == Language::Thai ? "-th" : "-en");
       {
         // Map 1 with a locked egg's popup.
-        World w(map_world::pixels(d.w, d.h), lang);
+        World w(testing_support::drawingAt(d.w, d.h), lang);
         w.open(1);
         w.tapEgg(3591);
         w.h.advance(600);
@@ -284,7 +280,7 @@ TEST(MapScenePictures, TwoMapsOnEveryDeviceInBothLanguages) {
       }
       {
         // Map 3 with stars on two eggs and the player's tile.
-        World w(map_world::pixels(d.w, d.h), lang);
+        World w(testing_support::drawingAt(d.w, d.h), lang);
         Global().player->ranks = 30;
         Global().player->writingId = 3600;
         for (auto [code, acc] : {std::pair{3599L, 90.0}, std::pair{3600L, 55.0}}) {
@@ -298,7 +294,7 @@ TEST(MapScenePictures, TwoMapsOnEveryDeviceInBothLanguages) {
       }
       {
         // Map 1 with a pile of three fanned out, its info panels slid out.
-        World w(map_world::pixels(d.w, d.h), lang);
+        World w(testing_support::drawingAt(d.w, d.h), lang);
         Global().player->writingId = 3586;
         Global().player->name = "ด.ญ. มะลิ";
         Global().currentRank = 12;

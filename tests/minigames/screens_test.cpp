@@ -17,25 +17,14 @@ using minitest::Corner;
 
 namespace {
 
-struct Shape {
-  const char* name;
-  int w, h;
-};
-constexpr Shape kShapes[] = {{"tablet", 768, 1024}, {"phone", 320, 568}, {"tallphone", 360, 780}};
-
-testing_support::HarnessOptions pixels(const Shape& s) {
-  testing_support::HarnessOptions o;
-  o.width = s.w;
-  o.height = s.h;
-  o.renderer = std::make_unique<engine::SoftwareRenderer>(s.w, s.h);
-  return o;
-}
+using testing_support::kPictureScreens;
+using testing_support::PictureScreen;
 
 void forEveryScreen(const std::function<void(Corner&, const std::string& tag)>& fn) {
-  for (const Shape& s : kShapes)
+  for (const PictureScreen& s : kPictureScreens)
     for (Language lang : {Language::Thai, Language::English}) {
       AppRandom().seed(7);
-      Corner c(pixels(s), lang);
+      Corner c(testing_support::drawingAt(s.w, s.h), lang);
       fn(c, std::string(s.name) + (lang == Language::Thai ? "-th" : "-en"));
     }
 }

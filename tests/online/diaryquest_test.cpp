@@ -12,10 +12,6 @@
 
 namespace {
 
-struct Shape {
-  const char* name;
-  int w, h;
-};
 
 TEST(QuestDiary, RowsOffButtonsAndClosing) {
   testing_support::Harness h;
@@ -51,12 +47,9 @@ TEST(QuestDiary, RowsOffButtonsAndClosing) {
 }
 
 TEST(QuestDiary, PicturesOnEveryScreen) {
-  for (const Shape& s : {Shape{"phone", 320, 568}, Shape{"tallphone", 360, 780}, Shape{"tablet", 768, 1024}})
+  for (const auto& s : testing_support::kPictureScreens)
     for (Language lang : {Language::Thai, Language::English}) {
-      testing_support::HarnessOptions o;
-      o.width = s.w, o.height = s.h;
-      o.renderer = std::make_unique<engine::SoftwareRenderer>(s.w, s.h);
-      testing_support::Harness h(std::move(o));
+      testing_support::Harness h(testing_support::drawingAt(s.w, s.h));
       ResetGlobal();
       Global().language = lang;
       Global().settings.language = lang;

@@ -14,23 +14,12 @@ using namespace online;
 
 namespace {
 
-struct Shape {
-  const char* name;
-  int w, h;
-};
-constexpr Shape kShapes[] = {{"phone", 320, 568}, {"tallphone", 360, 780}, {"tablet", 768, 1024}};
-
-testing_support::HarnessOptions pixels(const Shape& s) {
-  testing_support::HarnessOptions o;
-  o.width = s.w;
-  o.height = s.h;
-  o.renderer = std::make_unique<engine::SoftwareRenderer>(s.w, s.h);
-  return o;
-}
+using testing_support::kPictureScreens;
+using Shape = testing_support::PictureScreen;
 
 // One screen: a connected player among seven players, three with pictures.
 struct Screen : online_test::OnlineFixture {
-  Screen(const Shape& s, Language lang) : OnlineFixture(pixels(s)) {
+  Screen(const Shape& s, Language lang) : OnlineFixture(testing_support::drawingAt(s.w, s.h)) {
     SetUp();
     Global().language = lang;
     Global().settings.language = lang;
@@ -59,7 +48,7 @@ std::string tag(const Shape& s, Language lang) {
 }
 
 TEST(OnlineScreens, TheLeaderboardOnEveryScreen) {
-  for (const Shape& s : kShapes)
+  for (const Shape& s : kPictureScreens)
     for (Language lang : {Language::Thai, Language::English}) {
       Screen sc(s, lang);
       auto lb = newLeaderboard(sc.h.stage(), {});
@@ -76,7 +65,7 @@ TEST(OnlineScreens, TheLeaderboardOnEveryScreen) {
 }
 
 TEST(OnlineScreens, TheSignUpOnEveryScreen) {
-  for (const Shape& s : kShapes)
+  for (const Shape& s : kPictureScreens)
     for (Language lang : {Language::Thai, Language::English}) {
       Screen sc(s, lang);
       auto lb = newLeaderboard(sc.h.stage(), {});

@@ -35,6 +35,13 @@ long endedProcessId() {
   return child;
 }
 
+HarnessOptions drawingAt(int w, int h) {
+  HarnessOptions o;
+  o.width = w, o.height = h;
+  o.renderer = std::make_unique<engine::SoftwareRenderer>(w, h);
+  return o;
+}
+
 Harness::Harness(HarnessOptions opts) {
   engine::RuntimeOptions ro;
   ro.contentWidth = opts.width;

@@ -32,6 +32,16 @@ struct HarnessOptions {
   std::unique_ptr<engine::Renderer> renderer;  // null: no pixels
 };
 
+// Options of a harness w x h content px that draws (software renderer).
+HarnessOptions drawingAt(int w, int h);
+
+// The three screens the picture tests draw on, in content px.
+struct PictureScreen {
+  const char* name;
+  int w, h;
+};
+inline constexpr PictureScreen kPictureScreens[] = {{"phone", 320, 568}, {"tallphone", 360, 780}, {"tablet", 768, 1024}};
+
 class Harness {
  public:
   explicit Harness(HarnessOptions opts = {});
