@@ -12,6 +12,7 @@
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
+#include "modules/sprite_helper.h"
 #include "modules/utf8.h"
 #include "sprites/consonant_sheets.h"
 
@@ -24,19 +25,7 @@ namespace {
 std::shared_ptr<engine::ImageSheet> sheetOf(const sprites::SheetData& d) {
   static std::map<std::string, std::shared_ptr<engine::ImageSheet>> cache;
   auto& s = cache[d.image()];
-  if (!s) {
-    engine::SheetOptions o;
-    for (const auto& f : d.getSheet().frames) {
-      engine::SheetFrame sf;
-      sf.x = f.x, sf.y = f.y, sf.width = f.width, sf.height = f.height;
-      sf.sourceX = f.sourceX.value_or(0), sf.sourceY = f.sourceY.value_or(0);
-      sf.sourceWidth = f.sourceWidth.value_or(0), sf.sourceHeight = f.sourceHeight.value_or(0);
-      o.frames.push_back(sf);
-    }
-    o.sheetContentWidth = d.getSheet().sheetContentWidth;
-    o.sheetContentHeight = d.getSheet().sheetContentHeight;
-    s = engine::ImageSheet::make(d.image(), o);
-  }
+  if (!s) s = engine::ImageSheet::make(d.image(), spriteHelper::SheetOptionsOf(d.getSheet()));
   return s;
 }
 
