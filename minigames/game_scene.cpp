@@ -94,6 +94,7 @@ void installWritingReturn() {
 }  // namespace
 
 void registerMinigameScenes(engine::OldSceneManager& sb) {
+  registerKinds();
   installWritingReturn();
   for (const auto& row : gameTable())
     if (kinds().count(row.kind)) sb.addScene("minigame" + std::to_string(row.id), [row] {

@@ -36,6 +36,8 @@ const GameRow* gameRow(int id);
 using KindFactory = std::function<GamePtr()>;
 // The kinds by name; a kind registers itself before the scenes are added.
 std::map<std::string, KindFactory>& kinds();
+// Adds every built kind to kinds() (minigames/kinds.cpp).
+void registerKinds();
 
 class GameScene : public engine::OldScene {
  public:
