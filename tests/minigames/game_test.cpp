@@ -464,3 +464,16 @@ TEST(Game, TheTickStopsWhilePausedAndStartsAgainAfterResume) {
   c.h.frame();
   EXPECT_EQ(c.sound->count(TICK_SOUND), 2);
 }
+
+#include "minigames/keys.h"
+
+TEST(LetterKeyTest, NumbersAndLettersMeetInOneKey) {
+  struct Case { const char* text; std::optional<long> key; };
+  const Case cases[] = {
+      {"3585", 3585}, {" 3585 ", 3585}, {"ก", 3585}, {"ข", 3586},
+      {"", std::nullopt}, {"กา", std::nullopt}, {"35x", std::nullopt},
+      {"0", std::nullopt}, {"99999999999999999999", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(minigames::letterKeyOf(c.text), c.key) << c.text;
+  EXPECT_EQ(minigames::letterText(3585), "ก");
+}
