@@ -59,7 +59,7 @@ std::vector<XmlRecord>& cached(std::optional<std::vector<XmlRecord>>& cache, con
   if (!cache) {
     cache.emplace();
     std::string err;
-    if (auto t = xmlLoader::tryLoadXML("data/" + file, &err)) {
+    if (auto t = xmlLoader::tryLoadXML(file, &err)) {
       for (const XmlRecord* r : t->all(tag)) cache->push_back(*r);
     } else {
       dbg("vutils: " + err);

@@ -74,8 +74,9 @@ struct Kit : ::testing::Test {
     fs::remove_all(res);
   }
   void writeWords(const std::string& file, int n) {
-    fs::create_directories(res / "data");
-    std::ofstream f(res / "data" / file);
+    // The minigame lists live at the top of the resource directory.
+    fs::create_directories(res);
+    std::ofstream f(res / file);
     f << "<words>";
     for (int i = 1; i <= n; ++i) f << "<word id='" << i << "'/>";
     f << "</words>";
