@@ -37,6 +37,14 @@ void fitCentred(engine::DisplayObject& obj, double w, double h, double x, double
   obj.translate(x - (b.xMin + b.xMax) / 2, y - (b.yMin + b.yMax) / 2);
 }
 
+// The letter within 90 % of the card's width (the widest consonants at the
+// card's font size are wider than the card).
+void fitLetter(ui::FlipCard& card) {
+  if (!card.text || !card.background) return;
+  const double w = card.text->contentWidth(), room = 0.9 * card.background->width();
+  if (w > room && w > 0) card.text->setXScale(room / w), card.text->setYScale(room / w);
+}
+
 }  // namespace
 
 const Concentration::Letter* Concentration::letterOf(LetterKey id) const {
@@ -87,6 +95,7 @@ void Concentration::initialize(const GameOptions& options) {
       c->letterStr = l.key;
       c->name = std::string(picture ? "pictureCard-" : "letterCard-") + l.key;
       if (picture) c->addSprite(l.id);
+      else fitLetter(*c);
       cards.push_back(c);
     }
   Shuffle(cards);
@@ -95,6 +104,9 @@ void Concentration::initialize(const GameOptions& options) {
   go.columns = 4;
   go.spacing = 20;
   go.padding = 0;
+  // Cells of the card's face: a letter's text box is higher than the card.
+  go.cellWidth = cards.empty() ? 0 : cards[0]->background->width();
+  go.cellHeight = cards.empty() ? 0 : cards[0]->background->height();
   auto grid = CreateGridGroup(objs, go);
   grid->name = "cardsGroup";
   view->insert(grid);
@@ -260,8 +272,10 @@ std::shared_ptr<ui::TwinCardGrid> Concentration::createResultGroup(std::vector<L
   auto grid = ui::game_ui().getSomethingAwesome(twins, o);
   grid->name = "resultGroup";
   grid->showFront();
-  for (auto& c : grid->cards)
+  for (auto& c : grid->cards) {
     if (c->correctImg) c->correctImg->setVisible(false);
+    fitLetter(*c);
+  }
   return grid;
 }
 

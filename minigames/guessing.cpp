@@ -204,7 +204,9 @@ void Guessing::nextLetter() {
     vutils::autoResize(*answerSprite, 319, 218);
   }
   answer = card;
-  placeTop(*card, 0, boxIn(*timeTxt).bottom + 8);
+  // Below the running time, and below the answer time under the stars too,
+  // so that no text stands over the picture.
+  placeTop(*card, 0, std::max(boxIn(*timeTxt).bottom, boxIn(*timeTxt2).bottom) + 8);
   const double cardBottom = boxIn(*card).bottom;
 
   txtGroup = engine::Group::make();

@@ -12,7 +12,9 @@
 #include "minigames/concentration.h"
 #include "modules/film.h"
 #include "modules/sprite_helper.h"
+#include "modules/tables.h"
 #include "tests/minigames/fixture.h"
+#include "tests/support/golden.h"
 
 using minigames::Concentration;
 using minitest::Corner;
@@ -23,7 +25,7 @@ struct Memory {
   Corner c;
   Concentration* g = nullptr;
   double t0 = 0;  // the countdown's start
-  Memory() {
+  explicit Memory(testing_support::HarnessOptions o = {}, Language lang = Language::Thai) : c(std::move(o), lang) {
     c.playedBefore(7);
     c.openMenu();
     ChangeToMiniGameScene(7);
@@ -226,4 +228,26 @@ TEST(Concentration, SkipEndsTheReviewAtOnceAndAScoreFrameTwinIgnoresTapsWhileAno
   m.tapOn(*twins[1]->first);
   m.c.h.advance(600);
   EXPECT_GT(twins[1]->xScale(), 1.1);
+}
+
+TEST(Concentration, TheBoardMidPlayOnEveryScreen) {
+  struct Shot {
+    testing_support::PictureScreen screen;
+    Language lang;
+  };
+  for (auto [screen, lang] : {Shot{testing_support::kPictureScreens[0], Language::Thai},
+                              Shot{testing_support::kPictureScreens[1], Language::Thai},
+                              Shot{testing_support::kPictureScreens[2], Language::Thai},
+                              Shot{testing_support::kPictureScreens[0], Language::English}}) {
+    AppRandom().seed(7);
+    Memory m(testing_support::drawingAt(screen.w, screen.h), lang);
+    ASSERT_TRUE(m.g);
+    m.c.h.advance(3400);
+    // A letter card and another letter's picture card face up.
+    m.tapOn(*m.cardOf(m.g->letters[0].id, false));
+    m.tapOn(*m.cardOf(m.g->letters[1].id, true));
+    m.c.h.advance(400);
+    const std::string tag = std::string(screen.name) + (lang == Language::Thai ? "-th" : "-en");
+    EXPECT_TRUE(testing_support::matchesGolden(m.c.h.picture().get(), "minigames/concentration-play-" + tag));
+  }
 }

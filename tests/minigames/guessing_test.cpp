@@ -15,7 +15,9 @@
 #include "foundation/xml_loader.h"
 #include "minigames/guessing.h"
 #include "modules/thai_text.h"
+#include "modules/tables.h"
 #include "tests/minigames/fixture.h"
+#include "tests/support/golden.h"
 
 using minigames::Guessing;
 using minitest::Corner;
@@ -26,7 +28,7 @@ struct Play {
   Corner c;
   Guessing* g = nullptr;
   int posted = 0;
-  Play() {
+  explicit Play(testing_support::HarnessOptions o = {}, Language lang = Language::Thai) : c(std::move(o), lang) {
     c.playedBefore(4);
     Global().postMinigameResult = [this](int id) { posted += id == 4; };
     c.openMenu();
@@ -226,4 +228,26 @@ TEST(Guessing, EveryConsonantHasItsPictureClipsDataAndKeyWord) {
   for (int i = 1; i <= 6; ++i)
     EXPECT_TRUE(std::filesystem::is_regular_file(res / ("images/mini/card-front" + std::to_string(i) + ".png")));
   EXPECT_TRUE(std::filesystem::is_regular_file(res / "images/mini/card-back.png"));
+}
+
+TEST(Guessing, ATurnAndItsAnswerOnEveryScreen) {
+  struct Shot {
+    testing_support::PictureScreen screen;
+    Language lang;
+  };
+  for (auto [screen, lang] : {Shot{testing_support::kPictureScreens[0], Language::Thai},
+                              Shot{testing_support::kPictureScreens[1], Language::Thai},
+                              Shot{testing_support::kPictureScreens[2], Language::Thai},
+                              Shot{testing_support::kPictureScreens[0], Language::English}}) {
+    AppRandom().seed(7);
+    Play p(testing_support::drawingAt(screen.w, screen.h), lang);
+    ASSERT_TRUE(p.g);
+    p.toTurnStart();
+    p.c.h.advance(2000);
+    const std::string tag = std::string(screen.name) + (lang == Language::Thai ? "-th" : "-en");
+    EXPECT_TRUE(testing_support::matchesGolden(p.c.h.picture().get(), "minigames/guessing-turn-" + tag));
+    p.press(p.choiceOf(true));
+    p.c.h.advance(1200 + 700 + 1000);  // the word and its meaning shown
+    EXPECT_TRUE(testing_support::matchesGolden(p.c.h.picture().get(), "minigames/guessing-answer-" + tag));
+  }
 }
