@@ -276,18 +276,20 @@ std::shared_ptr<ui::TwinCardGrid> Concentration::createResultGroup(std::vector<L
     if (c->correctImg) c->correctImg->setVisible(false);
     fitLetter(*c);
   }
+  // The grid puts each twin's origin in the middle of its cell: the origin
+  // becomes the pair's middle (it was the letter card's), so that the
+  // twins stand centred and grow about their middle.
+  for (auto& t : grid->twinCards) {
+    if (!t->first || !t->second) continue;
+    const double half = (t->second->x() - t->first->x()) / 2;
+    t->first->translate(-half, 0);
+    t->second->translate(-half, 0);
+  }
   return grid;
 }
 
 void Concentration::scaleTwin(ui::TwinGroup& twin, double scale, double ms, std::function<void()> done) {
-  // The twin's origin is its letter card's centre: the move keeps the pair's centre.
-  std::size_t i = 0;
-  if (!resultGroup) return;
-  for (; i < resultGroup->twinCards.size() && resultGroup->twinCards[i].get() != &twin; ++i) {}
-  if (i >= twinHome_.size()) return;
-  const double half = twin.second ? twin.second->x() / 2 : 0;
-  const double x = twinHome_[i] + half - half * scale;
-  auto p = engine::TweenParams{}.xScale(scale).yScale(scale).x(x).withTime(ms);
+  auto p = engine::TweenParams{}.xScale(scale).yScale(scale).withTime(ms);
   if (done) p.then(std::move(done));
   kit().to(twin.ptr(), p);
 }
@@ -301,8 +303,6 @@ void Concentration::ending() {
   auto& r = engine::rt();
   fitCentred(*resultGroup, 0.9 * (vis.right - vis.left), centerHeight, r.contentWidth() / 2.0,
              r.contentHeight() / 2.0, true);
-  twinHome_.clear();
-  for (auto& t : resultGroup->twinCards) twinHome_.push_back(t->x());
   resultGroup->setAlpha(0);
   kit().to(resultGroup, engine::TweenParams{}.alpha(1).withTime(500).withDelay(500));
   if (skipBtn) {
@@ -386,7 +386,6 @@ std::shared_ptr<engine::DisplayObject> Concentration::getScoreFrameContent() {
   for (std::size_t i = 0; i < resultGroup->twinCards.size(); ++i) {
     auto& t = resultGroup->twinCards[i];
     t->setXScale(1), t->setYScale(1);
-    if (i < twinHome_.size()) t->setX(twinHome_[i]);
     std::weak_ptr<ui::TwinGroup> wt = t;
     for (auto& c : {t->first, t->second}) {
       if (!c) continue;

@@ -72,8 +72,7 @@ class Concentration : public Game {
   void onTwinTap(const std::shared_ptr<ui::TwinGroup>& twin);
   const Letter* letterOf(LetterKey id) const;
   std::set<const ui::FlipCard*> removed_;
-  std::vector<double> twinHome_;
-  engine::Handle fadeOut_;  // the review grid leaving before the score frame  // each twin's x at scale 1
+  engine::Handle fadeOut_;  // the review grid leaving before the score frame
 };
 
 }  // namespace minigames

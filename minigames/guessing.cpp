@@ -458,6 +458,7 @@ void Guessing::ending() {
     placeTop(*rc.thTxt, 0, boxIn(*card).bottom);
     rc.enTxt = label(*rc.group, meaning(w.translation), TAVRIN_FONT(), 64);
     placeTop(*rc.enTxt, 0, boxIn(*rc.thTxt).bottom - 10);
+    rc.group->setAnchorChildren(true);  // anchored at its middle
     objs.push_back(rc.group);
     resultCards.push_back(rc);
   }
@@ -523,7 +524,11 @@ void Guessing::skipEnding() {
 
 std::shared_ptr<engine::DisplayObject> Guessing::getScoreFrameContent() {
   std::vector<std::shared_ptr<engine::DisplayObject>> objs;
+  // Out of the review grid, which was scaled to the screen: the new grid
+  // measures the cards at their own size.
+  auto holder = engine::Group::make();
   for (auto& rc : resultCards) {
+    holder->insert(rc.group);
     SafeRemove(rc.stars);
     rc.stars.reset();
     if (rc.sprite) rc.sprite->reload(std::nullopt, {});

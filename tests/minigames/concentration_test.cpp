@@ -251,3 +251,15 @@ TEST(Concentration, TheBoardMidPlayOnEveryScreen) {
     EXPECT_TRUE(testing_support::matchesGolden(m.c.h.picture().get(), "minigames/concentration-play-" + tag));
   }
 }
+
+TEST(Concentration, TheReviewAndTheScoreFrameOnThePhone) {
+  AppRandom().seed(7);
+  Memory m(testing_support::drawingAt(320, 568));
+  ASSERT_TRUE(m.g);
+  m.findAllPairs();
+  m.c.h.advance(600 + 1000 + 2000 + 600);  // the second twin grown
+  EXPECT_TRUE(testing_support::matchesGolden(m.c.h.picture().get(), "minigames/concentration-review-phone-th"));
+  m.tapOn(*m.g->skipBtn);
+  m.c.h.advance(400 + 1500);
+  EXPECT_TRUE(testing_support::matchesGolden(m.c.h.picture().get(), "minigames/concentration-score-phone-th"));
+}

@@ -251,3 +251,20 @@ TEST(Guessing, ATurnAndItsAnswerOnEveryScreen) {
     EXPECT_TRUE(testing_support::matchesGolden(p.c.h.picture().get(), "minigames/guessing-answer-" + tag));
   }
 }
+
+TEST(Guessing, TheReviewAndTheScoreFrameOnThePhone) {
+  AppRandom().seed(7);
+  Play p(testing_support::drawingAt(320, 568));
+  ASSERT_TRUE(p.g);
+  for (int t = 0; t < 4; ++t) {
+    p.toTurnStart();
+    p.c.h.advance(t * 700.0);
+    p.press(p.choiceOf(t != 3));
+    ASSERT_TRUE(p.c.h.runFramesUntil([&] { return p.g->spinner->isCounting() || p.g->skipBtn; }, 10000)) << t;
+  }
+  p.c.h.advance(2500);
+  EXPECT_TRUE(testing_support::matchesGolden(p.c.h.picture().get(), "minigames/guessing-review-phone-th"));
+  ASSERT_TRUE(p.c.h.runFramesUntil([&] { return p.g->scoreFrame != nullptr; }, 30000));
+  p.c.h.advance(1500);
+  EXPECT_TRUE(testing_support::matchesGolden(p.c.h.picture().get(), "minigames/guessing-score-phone-th"));
+}
