@@ -231,25 +231,16 @@ TEST(Concentration, SkipEndsTheReviewAtOnceAndAScoreFrameTwinIgnoresTapsWhileAno
 }
 
 TEST(Concentration, TheBoardMidPlayOnEveryScreen) {
-  struct Shot {
-    testing_support::PictureScreen screen;
-    Language lang;
-  };
-  for (auto [screen, lang] : {Shot{testing_support::kPictureScreens[0], Language::Thai},
-                              Shot{testing_support::kPictureScreens[1], Language::Thai},
-                              Shot{testing_support::kPictureScreens[2], Language::Thai},
-                              Shot{testing_support::kPictureScreens[0], Language::English}}) {
-    AppRandom().seed(7);
-    Memory m(testing_support::drawingAt(screen.w, screen.h), lang);
+  minitest::forPlayShots([](testing_support::HarnessOptions o, Language lang, const std::string& tag) {
+    Memory m(std::move(o), lang);
     ASSERT_TRUE(m.g);
     m.c.h.advance(3400);
     // A letter card and another letter's picture card face up.
     m.tapOn(*m.cardOf(m.g->letters[0].id, false));
     m.tapOn(*m.cardOf(m.g->letters[1].id, true));
     m.c.h.advance(400);
-    const std::string tag = std::string(screen.name) + (lang == Language::Thai ? "-th" : "-en");
     EXPECT_TRUE(testing_support::matchesGolden(m.c.h.picture().get(), "minigames/concentration-play-" + tag));
-  }
+  });
 }
 
 TEST(Concentration, TheReviewAndTheScoreFrameOnThePhone) {

@@ -231,25 +231,16 @@ TEST(Guessing, EveryConsonantHasItsPictureClipsDataAndKeyWord) {
 }
 
 TEST(Guessing, ATurnAndItsAnswerOnEveryScreen) {
-  struct Shot {
-    testing_support::PictureScreen screen;
-    Language lang;
-  };
-  for (auto [screen, lang] : {Shot{testing_support::kPictureScreens[0], Language::Thai},
-                              Shot{testing_support::kPictureScreens[1], Language::Thai},
-                              Shot{testing_support::kPictureScreens[2], Language::Thai},
-                              Shot{testing_support::kPictureScreens[0], Language::English}}) {
-    AppRandom().seed(7);
-    Play p(testing_support::drawingAt(screen.w, screen.h), lang);
+  minitest::forPlayShots([](testing_support::HarnessOptions o, Language lang, const std::string& tag) {
+    Play p(std::move(o), lang);
     ASSERT_TRUE(p.g);
     p.toTurnStart();
     p.c.h.advance(2000);
-    const std::string tag = std::string(screen.name) + (lang == Language::Thai ? "-th" : "-en");
     EXPECT_TRUE(testing_support::matchesGolden(p.c.h.picture().get(), "minigames/guessing-turn-" + tag));
     p.press(p.choiceOf(true));
     p.c.h.advance(1200 + 700 + 1000);  // the word and its meaning shown
     EXPECT_TRUE(testing_support::matchesGolden(p.c.h.picture().get(), "minigames/guessing-answer-" + tag));
-  }
+  });
 }
 
 TEST(Guessing, TheReviewAndTheScoreFrameOnThePhone) {
