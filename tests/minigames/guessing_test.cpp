@@ -236,6 +236,8 @@ TEST(Guessing, ATurnAndItsAnswerOnEveryScreen) {
     ASSERT_TRUE(p.g);
     p.toTurnStart();
     p.c.h.advance(2000);
+    // The progress row keeps clear of the time gauge, the phone's too.
+    EXPECT_GE(p.g->progressBar->contentBounds().xMin, p.g->timeGauge->contentBounds().xMax + 19) << tag;
     EXPECT_TRUE(testing_support::matchesGolden(p.c.h.picture().get(), "minigames/guessing-turn-" + tag));
     p.press(p.choiceOf(true));
     p.c.h.advance(1200 + 700 + 1000);  // the word and its meaning shown
