@@ -162,9 +162,11 @@ void Game::initialize(const GameOptions& o) {
   view->insert(starsGauge);
   placeBox(*starsGauge, vis.left + 15, {}, {}, vis.bottom - 10);
 
-  // On a narrow screen the progress row keeps clear of the stars gauge.
-  if (!timeLimit) {
-    const double room = vis.right - 16 - (starsGauge->contentBounds().xMax + 20);
+  // On a narrow screen the progress row keeps clear of the gauge shown at
+  // the lower left (the time gauge with a time limit, else the stars gauge).
+  {
+    const double left = (timeLimit ? timeGauge->contentBounds() : starsGauge->contentBounds()).xMax;
+    const double room = vis.right - 16 - (left + 20);
     const double w = progressBar->contentWidth();
     if (w > room && room > 0) {
       progressBar->setXScale(progressBar->xScale() * room / w), progressBar->setYScale(progressBar->yScale() * room / w);

@@ -1,12 +1,16 @@
 // The game kinds the scenes can bind to, by the name the game table gives.
 // Each kind adds one line; a name already present (a test's stand-in) is kept.
+#include "minigames/concentration.h"
 #include "minigames/game_scene.h"
+#include "minigames/guessing.h"
 
 namespace minigames {
 
 void registerKinds() {
   auto& k = kinds();
   (void)k;
+  k.emplace("Concentration", [] { return std::make_shared<Concentration>(); });
+  k.emplace("Guessing", [] { return std::make_shared<Guessing>(); });
 }
 
 }  // namespace minigames

@@ -3,7 +3,8 @@
 assets/words.xml (each a word every Thai child learns with the alphabet,
 with the picture of its consonant) and assets/consonants.xml:
 
-  minigame4.xml   word:    id (code point), key (the consonant), text (its key word)
+  minigame4.xml   word:    id (code point), key (the consonant), text (its key word),
+                           wordId (that word's row of words.xml)
   minigame3.xml   word:    id (word number: clip and subtitle row of words.xml),
                            text, spriteId (the picture), offsets (1-based
                            positions of the consonants that may be quizzed)
@@ -57,9 +58,15 @@ def write(name, root, rows):
 
 def main():
     letters = ET.parse(os.path.join(ASSETS, "consonants.xml")).getroot().findall("letter")
-    write("minigame4.xml", "words",
-          [("word", [("id", l.get("id")), ("key", l.get("key")), ("text", l.get("text"))]) for l in letters])
     words = ET.parse(os.path.join(ASSETS, "words.xml")).getroot().findall("word")
+    # wordId: the 1-based row of the consonant's key word in words.xml (its
+    # English meaning), found by the word's picture and text.
+    rows = {}
+    for i, w in enumerate(words):
+        rows.setdefault((w.get("spriteId"), w.get("text")), i + 1)
+    write("minigame4.xml", "words",
+          [("word", [("id", l.get("id")), ("key", l.get("key")), ("text", l.get("text")),
+                     ("wordId", rows[(l.get("id"), l.get("text"))])]) for l in letters])
     w3, w6 = [], []
     for w in words:
         text = w.get("text")

@@ -18,6 +18,7 @@
 #include "minigames/game.h"
 #include "minigames/game_scene.h"
 #include "minigames/minigame_menu.h"
+#include "modules/tables.h"
 #include "modules/vutils.h"
 #include "tests/support/harness.h"
 
@@ -138,5 +139,22 @@ struct Corner {
     h.frame();
   }
 };
+
+// The screens a kind's play is drawn on: the three screens in Thai and the
+// phone in English, each with the random source seeded alike. fn gets the
+// harness options, the language and the tag of the golden's name
+// ("phone-th").
+inline void forPlayShots(const std::function<void(testing_support::HarnessOptions, Language, const std::string&)>& fn) {
+  const std::pair<testing_support::PictureScreen, Language> shots[] = {
+      {testing_support::kPictureScreens[0], Language::Thai},
+      {testing_support::kPictureScreens[1], Language::Thai},
+      {testing_support::kPictureScreens[2], Language::Thai},
+      {testing_support::kPictureScreens[0], Language::English}};
+  for (const auto& [screen, lang] : shots) {
+    AppRandom().seed(7);
+    fn(testing_support::drawingAt(screen.w, screen.h), lang,
+       std::string(screen.name) + (lang == Language::Thai ? "-th" : "-en"));
+  }
+}
 
 }  // namespace minitest
