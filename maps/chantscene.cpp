@@ -75,14 +75,23 @@ std::shared_ptr<ChantCard> ChantScene::newCard(const std::string& kind, const st
   c->body->insert(face);
   const bool letter = kind == "letter";
   const std::string font(PRIMARY_FONT);
-  auto shadow = vutils::createShadowText(large, letter ? 55 : 0, letter ? -14 : -16, font, letter ? 140 : 96);
+  auto shadow = vutils::createShadowText(large, 0, 0, font, letter ? 140 : 96);
   shadow->txt->setFillColor(0.2, 0.2, 0.25);
   c->large = shadow->txt;
   c->body->insert(shadow);
+  // The large text keeps within its part of the card, clear of the picture
+  // and of the caption, its marks above and below included.
+  vutils::autoResize(*shadow, letter ? 112 : 210, letter ? 84 : 76);
+  shadow->setPosition(letter ? 55 : 0, letter ? -14 : -16);
+  {
+    const auto b = shadow->contentBounds();
+    shadow->translate((letter ? 55 : 0) - (b.xMin + b.xMax) / 2, (letter ? -14 : -16) - (b.yMin + b.yMax) / 2);
+  }
   const double cx = letter && large == "ฐ" ? -8 : 0;
   for (int i = 0; i < 2; ++i) {
     auto t = NewText(caption, font, letter ? 30 : 36);
     t->setFillColor(0.2, 0.2, 0.25);
+    vutils::autoResize(*t, kCardW - 16, letter ? 34 : 38);
     t->setPosition(cx, letter ? 45 : 42);
     c->body->insert(t);
     c->caption = t;
@@ -204,13 +213,17 @@ void ChantScene::createMenuBar() {
   const double W = engine::rt().contentWidth();
   menuBar_ = engine::Group::make();
   menuBar_->name = "chantMenu";
-  const double barW = scrollViews_.empty() ? W : scrollViews_[0]->viewWidth();
+  // As wide as a page's list: its grid (4 cards and 3 gaps, shrunk to 97.5 %
+  // of the visible width when needed) and 20 px.
+  const auto vis = ui::VisibleArea();
+  const double barW = std::min(4 * kCardW + 3 * 12, 0.975 * (vis.right - vis.left)) + 20;
   auto bg = engine::RoundedRect::make(barW, 35 * unit_, 8);
   bg->setFillColor(0, 0, 0, 1);
   bg->setAlpha(0.1);
   menuBar_->insert(bg);
   const auto lang = Global().settings.lang();
   double x = 0;
+  unitTabs_ = unit_;
   for (int i = 0; i < 4; ++i) {
     auto t = NewText(std::string(Tx(CHANT_MENU_TEXT[static_cast<std::size_t>(i)], lang)), TAVRIN_FONT(), 44);
     t->setFillColor(1, 1, 1);
@@ -226,11 +239,20 @@ void ChantScene::createMenuBar() {
     menuBar_->insert(t);
     items_.push_back(std::move(t));
   }
-  const double rowW = x - 40 * unit_;
+  double rowW = x - 40 * unit_;
+  // The row keeps inside the bar, with room for the focused label's size.
+  const double room = barW - 24;
+  if (rowW > room) {
+    const double k = room / rowW;
+    unitTabs_ = unit_ * k;
+    for (auto& t : items_) t->setX(t->x() * k);
+    rowW = room;
+  }
   for (auto& t : items_) t->translate(-rowW / 2, 0);
+  bg->setHeight(std::max(35 * unit_, items_[0]->height() * unitTabs_ + 4));
   view()->insert(menuBar_);
   const double titleBottom = title_ ? title_->contentBounds().yMax : ui::VisibleArea().top + 12;
-  menuBar_->setPosition(W / 2, titleBottom + 6 * unit_ + 35 * unit_ / 2);
+  menuBar_->setPosition(W / 2, titleBottom + 6 * unit_ + bg->height() / 2);
   focusTab(1, false);
 }
 
@@ -238,7 +260,7 @@ void ChantScene::focusTab(int page, bool animated) {
   for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
     auto& t = items_[static_cast<std::size_t>(i)];
     const bool on = i + 1 == page;
-    const double s = (on ? 1 : 0.8) * unit_, a = on ? 1 : 0.6;
+    const double s = (on ? 1 : 0.8) * unitTabs_, a = on ? 1 : 0.6;
     if (!animated) {
       t->setXScale(s), t->setYScale(s), t->setAlpha(a);
     } else if (on) {
@@ -253,9 +275,10 @@ void ChantScene::prepare() {
   pageIndex_ = 1;
   busy_ = false;
   const double titleBottom = title_ ? title_->contentBounds().yMax : ui::VisibleArea().top + 12;
-  listTop_ = titleBottom + 59 * unit_;
-  prepareScrollViews();
   createMenuBar();
+  listTop_ = std::max(titleBottom + 59 * unit_, menuBar_->contentBounds().yMax + 8 * unit_);
+  prepareScrollViews();
+  menuBar_->toFront();
 }
 
 void ChantScene::willEnterScene(engine::OldSceneEvent&) {

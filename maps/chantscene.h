@@ -100,6 +100,7 @@ class ChantScene : public engine::OldScene {
   bool busy_ = false, musicOn_ = true;
   double musicVolume_ = 1;
   double unit_ = 1;  // the layout's scale on narrow screens
+  double unitTabs_ = 1;  // the tab labels' (a long row is shrunk to the bar)
   double listTop_ = 0;
   std::vector<std::vector<std::shared_ptr<ChantCard>>> cards_;
   std::vector<std::shared_ptr<engine::ScrollView>> scrollViews_;

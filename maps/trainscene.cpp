@@ -118,7 +118,10 @@ std::shared_ptr<PickerEgg> PracticePicker::createEgg(const PickerGroup& g, long 
     const XmlRecord* rec = item >= 1 && item <= static_cast<long>(list.size()) ? &list[static_cast<std::size_t>(item - 1)] : nullptr;
     egg->letterStr = rec ? rec->textOr("text", "") : "";
     egg->text = engine::Text::make(egg->letterStr, std::string(PRIMARY_FONT), 140);
-    const double s = GetLength(egg->letterStr) < 4 ? 0.6 : 0.5;
+    double s = GetLength(egg->letterStr) < 4 ? 0.6 : 0.5;
+    // A wide vowel keeps inside its egg, clear of its neighbours.
+    const double most = egg->background ? egg->background->width() - 4 : 92;
+    if (egg->text->width() * s > most) s = most / egg->text->width();
     egg->text->setXScale(s), egg->text->setYScale(s);
     egg->text->setPosition(2 + (rec ? numberOr(*rec, "xShift", 0) : 0), (rec ? numberOr(*rec, "yShift", 0) : 0) - 7);
   } else {
@@ -126,6 +129,12 @@ std::shared_ptr<PickerEgg> PracticePicker::createEgg(const PickerGroup& g, long 
     const bool ownFont = !g.font.empty();
     egg->text = engine::Text::make(egg->letterStr, ownFont ? g.font : std::string(PRIMARY_FONT), g.fontSize);
     egg->text->setPosition(2, ownFont ? -5 : -10);
+    // The character keeps inside its egg (the brand font draws large).
+    if (egg->background) {
+      const double k = std::min({1.0, (egg->background->width() - 12) / egg->text->width(),
+                                 1.5 * egg->background->height() / egg->text->height()});
+      egg->text->setXScale(k), egg->text->setYScale(k);
+    }
   }
   egg->text->setFillColor(1, 1, 1);
   egg->body->insert(egg->text);
@@ -164,7 +173,7 @@ PickerPage PracticePicker::createPage(const PickerGroup& g, const std::vector<lo
   ArrangeOptions ao;
   ao.xStart = 0, ao.yStart = 0;
   ao.width = 107 * scale, ao.height = 119 * scale;
-  ao.spacing = 12;
+  ao.spacing = 12 * scale;
   ao.columns = tablet_ ? 8 : 6;
   AutoArrangeObjects(buttons, ao);
   return p;
@@ -184,9 +193,10 @@ void PracticePicker::createScene(engine::OldSceneEvent&) {
   busy_ = disabled_ = false;
   titleLanguage_ = Global().settings.lang();
   const double r = (vis.bottom - vis.top) / H;
-  // The layout is drawn for screens 640 px wide (a page of 6 eggs, or 8 on
-  // tablets, 768): narrower ones take it smaller.
-  const double fit = std::min(1.0, visW / (tablet_ ? 768.0 : 640.0));
+  // The layout is drawn for a screen as wide as a full page of eggs (6
+  // columns, 8 on tablets): narrower ones take all of it smaller.
+  const int columns = tablet_ ? 8 : 6;
+  const double fit = std::min(1.0, visW / (columns * 107.0 + (columns - 1) * 12.0));
   layoutScale_ = r * fit;
 
   background_ = engine::newRect(v, 0, 0, W, H);
@@ -232,9 +242,11 @@ void PracticePicker::createScene(engine::OldSceneEvent&) {
   ui::OptionOptions so;
   so.defaultImage = "images/buttons/forward-arrow-large.png";
   so.pageNums = count;
-  so.width = 120;
   so.font = older_ ? SECONARY_FONT() : std::string(ENGLISH_FONT);
   so.fontSize = older_ ? 64 : 44;
+  // The arrows keep clear of the widest caption.
+  const double captionW = engine::Text::make(std::to_string(count) + "/" + std::to_string(count), so.font, so.fontSize)->width();
+  so.width = std::max(120.0, captionW + 48 + 16);
   so.xShift = 2;
   so.yShift = older_ ? 2 : (device().isApple ? 2 : -1);
   so.listener = [this](ui::OptionEvent& e) { changePage(e.index); };
@@ -277,6 +289,7 @@ void PracticePicker::createScene(engine::OldSceneEvent&) {
   }
 
   createFriends();
+  keepMenuClearOfFriends();
   menuGroup_->toFront();
   focusTab(1, false);
   selector_->setIndex(1);
@@ -296,17 +309,29 @@ void PracticePicker::layoutTitle() {
   const auto vis = ui::VisibleArea();
   const double W = engine::rt().contentWidth();
   titleGroup_->setXScale(layoutScale_), titleGroup_->setYScale(layoutScale_);
-  // The title keeps clear of the selector at the right: it shrinks to the
-  // room between the left edge and the selector, kept centred.
-  const double room = 2 * std::min(selector_->contentBounds().xMin - 8 - W / 2, W / 2 - vis.left - 8);
+  const double centreY = vis.top + (tablet_ ? 60 : 80) * layoutScale_;
   auto b = titleGroup_->contentBounds();
+  titleGroup_->translate(W / 2 - (b.xMin + b.xMax) / 2, centreY - (b.yMin + b.yMax) / 2);
+  // Where it would reach the selector the title moves left, and shrinks
+  // when it must, ending 8 px before it.
+  const double limit = selector_->contentBounds().xMin - 8;
+  b = titleGroup_->contentBounds();
+  if (b.xMax <= limit) return keepTitleOnScreen();
+  const double room = limit - (vis.left + 8);
   if (room > 0 && b.width() > room) {
-    const double s = layoutScale_ * room / b.width();
+    const double s = titleGroup_->xScale() * room / b.width();
     titleGroup_->setXScale(s), titleGroup_->setYScale(s);
   }
   b = titleGroup_->contentBounds();
-  const double centreY = vis.top + (tablet_ ? 60 : 80) * layoutScale_;
-  titleGroup_->translate(W / 2 - (b.xMin + b.xMax) / 2, centreY - (b.yMin + b.yMax) / 2);
+  titleGroup_->translate(limit - b.xMax, centreY - (b.yMin + b.yMax) / 2);
+  keepTitleOnScreen();
+}
+
+void PracticePicker::keepTitleOnScreen() {
+  // Its marks above the line stay inside the visible area.
+  const auto b = titleGroup_->contentBounds();
+  const double top = ui::VisibleArea().top + 4;
+  if (b.yMin < top) titleGroup_->translate(0, top - b.yMin);
 }
 
 void PracticePicker::createMenuGroup() {
@@ -317,7 +342,8 @@ void PracticePicker::createMenuGroup() {
   view()->insert(menuGroup_);
   menuBg_ = engine::RoundedRect::make(10, 10, 10);
   menuGroup_->insert(menuBg_);
-  double x = 0, rowH = 0;
+  double rowH = 0;
+  std::vector<double> slots;  // each tab's cell width
   for (std::size_t i = 0; i < groups_.size(); ++i) {
     PickerTab t;
     t.index = groups_[i].id;
@@ -326,9 +352,8 @@ void PracticePicker::createMenuGroup() {
     t.text->setFillColor(1, 1, 1);
     t.text->setAlpha(older_ ? 0.6 : 0.8);
     t.text->name = "tab" + std::to_string(t.index);
-    const double w = older_ ? 150 : t.text->width();
-    t.text->setPosition(x + w / 2, 0);
-    x += w + (older_ ? 20 : 40);
+    // A focused tab grows to 1.3 times its size: each cell leaves room for that.
+    slots.push_back(std::max(older_ ? 150.0 : 0.0, t.text->width() * 1.3));
     rowH = std::max(rowH, t.text->height());
     const int group = t.index;
     t.text->onTouch([this, group](engine::TouchEvent& e) {
@@ -340,20 +365,54 @@ void PracticePicker::createMenuGroup() {
     menuGroup_->insert(t.text);
     tabs_.push_back(std::move(t));
   }
-  const double rowW = x - (older_ ? 20 : 40);
-  for (auto& t : tabs_) t.text->translate(-rowW / 2, 0);
+  const double gap = older_ ? 20 : 40;
+  // Lays the tabs out in rows (the first rows one longer); returns the widest row.
+  auto arrange = [&](std::size_t rows) {
+    const std::size_t n = tabs_.size(), perRow = (n + rows - 1) / rows;
+    double widest = 0;
+    for (std::size_t first = 0, row = 0; first < n; first += perRow, ++row) {
+      const std::size_t last = std::min(n, first + perRow);
+      double w = -gap;
+      for (std::size_t i = first; i < last; ++i) w += slots[i] + gap;
+      widest = std::max(widest, w);
+      double x = -w / 2;
+      const double y = (static_cast<double>(row) - (static_cast<double>(rows) - 1) / 2) * (rowH + 4);
+      for (std::size_t i = first; i < last; ++i) {
+        tabs_[i].text->setPosition(x + slots[i] / 2, y);
+        x += slots[i] + gap;
+      }
+    }
+    return widest;
+  };
+  const double design = 0.9 * layoutScale_;
+  // Narrow screens: the bar fits in 95 % of the visible width; where one row
+  // would be drawn at less than 85 % of its size the tabs take two rows.
+  const double most = 0.95 * (vis.right - vis.left);
+  std::size_t rows = 1;
+  double rowW = arrange(rows);
+  if (most / (rowW + 52) < 0.85 * design) rowW = arrange(rows = 2);
+  const double s = std::min(design, most / (rowW + 52));
+  const double barRows = static_cast<double>(rows) * rowH + static_cast<double>(rows - 1) * 4;
   menuBg_->setWidth(rowW + (tablet_ ? 52 : 48));
-  menuBg_->setHeight(rowH + 6);
+  menuBg_->setHeight(barRows + 6);
   menuBg_->setPosition(0, 0);
   if (tablet_) menuBg_->setFillColor(0, 0, 0, 1), menuBg_->setAlpha(0.07);
   else menuBg_->setFillColor(colorOf(groups_[0].bgColor)), menuBg_->setAlpha(0.4);
-  double s = 0.9 * layoutScale_;
-  // Narrow screens: the bar fits in 95 % of the visible width.
-  const double most = 0.95 * (vis.right - vis.left);
-  if ((rowW + 52) * s > most) s = most / (rowW + 52);
   menuGroup_->setXScale(s), menuGroup_->setYScale(s);
-  const double barH = (rowH + 6) * s;
+  const double barH = (barRows + 6) * s;
   menuGroup_->setPosition(W / 2, vis.bottom - (barH + 20 * layoutScale_) + (tablet_ ? 10 : 0));
+}
+
+void PracticePicker::keepMenuClearOfFriends() {
+  // Where the bar reaches into the figures' corners it stands above them.
+  const auto bar = menuGroup_->contentBounds();
+  double top = bar.yMax;
+  for (auto& f : friends_) {
+    if (!f) continue;
+    const auto fb = f->contentBounds();
+    if (fb.xMax > bar.xMin && fb.xMin < bar.xMax && fb.yMin < bar.yMax) top = std::min(top, fb.yMin);
+  }
+  if (top < bar.yMax) menuGroup_->translate(0, top - 6 - bar.yMax);
 }
 
 void PracticePicker::focusTab(int group, bool animated) {
@@ -361,13 +420,14 @@ void PracticePicker::focusTab(int group, bool animated) {
   const double unfocused = older_ ? 0.6 : 0.7;
   for (auto& t : tabs_) {
     auto& txt = t.text;
+    const double base = t.scale;
     if (t.index == group) {
-      if (animated) kit().to(txt, engine::TweenParams{}.alpha(1).xScale(1.3).yScale(1.3).withTime(300));
-      else txt->setAlpha(1), txt->setXScale(1.2), txt->setYScale(1.2);
+      if (animated) kit().to(txt, engine::TweenParams{}.alpha(1).xScale(1.3 * base).yScale(1.3 * base).withTime(300));
+      else txt->setAlpha(1), txt->setXScale(1.2 * base), txt->setYScale(1.2 * base);
     } else {
-      if (txt->alpha() == 1 && txt->xScale() == 1) continue;
-      if (animated) kit().to(txt, engine::TweenParams{}.alpha(unfocused).xScale(1).yScale(1).withTime(300));
-      else txt->setAlpha(unfocused), txt->setXScale(1), txt->setYScale(1);
+      if (txt->alpha() == 1 && txt->xScale() == base) continue;
+      if (animated) kit().to(txt, engine::TweenParams{}.alpha(unfocused).xScale(base).yScale(base).withTime(300));
+      else txt->setAlpha(unfocused), txt->setXScale(base), txt->setYScale(base);
     }
   }
 }
@@ -383,9 +443,9 @@ void PracticePicker::createFriends() {
     friends_[static_cast<std::size_t>(side)] = s;
     frames_[static_cast<std::size_t>(side)] = f[static_cast<std::size_t>(side)];
     if (s->sprite) s->sprite->setFrame(f[static_cast<std::size_t>(side)]);
-    // The figures are drawn 256 px; they stand at a third of that on a
-    // 640 px screen.
-    double sc = layoutScale_ * 0.33 * (older_ || ui::IsWideScreen() ? 1 : 0.9);
+    // The figures are drawn 256 px; they stand at 0.4 of that where a full
+    // page of eggs fits.
+    double sc = layoutScale_ * 0.4 * (older_ || ui::IsWideScreen() ? 1 : 0.9);
     s->setXScale(side == 0 ? -sc : sc), s->setYScale(sc);
     placeFriend(side);
   }

@@ -81,6 +81,7 @@ struct PickerTab {
   std::shared_ptr<engine::Text> text;
   int index = 0;           // group number
   int pageStartIndex = 1;  // the group's first page on this screen
+  double scale = 1;        // its label's normal size
 };
 
 class PracticePicker : public engine::OldScene {
@@ -133,8 +134,10 @@ class PracticePicker : public engine::OldScene {
   PickerPage createPage(const PickerGroup& g, const std::vector<long>& items, int number, double scale);
   void createMenuGroup();
   void createFriends();
+  void keepMenuClearOfFriends();
   void placeFriend(int side);
   void layoutTitle();
+  void keepTitleOnScreen();
   void setTitle(const PickerGroup& g);
   bool onSceneTouch(engine::TouchEvent& e);
   const PickerGroup& groupOf(const PickerPage& p) const;

@@ -81,10 +81,13 @@ TEST(PracticePicker, TabletVowelsFillFourRowsOfEightAndLongVowelsAreDrawnSmaller
   EXPECT_EQ(rows.size(), 4u);
   EXPECT_EQ(std::round(vowels.eggs[0]->button->y()), std::round(vowels.eggs[7]->button->y()));
   EXPECT_NE(std::round(vowels.eggs[7]->button->y()), std::round(vowels.eggs[8]->button->y()));
-  // A vowel text of 4 or more characters at half size, a shorter one at 0.6.
+  // A vowel text of 4 or more characters at half size, a shorter one at
+  // 0.6; one that would still pass its egg's sides smaller.
   for (auto& e : vowels.eggs) {
     const int n = GetLength(e->letterStr);
-    EXPECT_DOUBLE_EQ(e->text->xScale(), n >= 4 ? 0.5 : 0.6) << e->letterStr;
+    const double spec = n >= 4 ? 0.5 : 0.6, s = e->text->xScale();
+    if (e->text->width() * spec <= e->background->width() - 4) EXPECT_DOUBLE_EQ(s, spec) << e->letterStr;
+    else EXPECT_NEAR(e->text->width() * s, e->background->width() - 4, 1e-6) << e->letterStr;
   }
 }
 
@@ -168,8 +171,8 @@ TEST(PracticePicker, BackgroundDragsAskForPagesOnlyWhenTheyStayLevel) {
     SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.dx2) + "," + std::to_string(c.dy2));
     World w(picker_world::size(320, 568));
     auto& p = w.open<PracticePicker>(c.scene);
-    // On the background beside the title (a text that takes no touches).
-    const double x = 60, y = p.title()->localToContent(0, 0).y;
+    // On the background below the eggs.
+    const double x = 160, y = p.pages()[0].view->contentBounds().yMax + 30;
     w.h.touchBegan(x, y);
     w.h.touchMoved(x + c.dx1, y + c.dy1);
     w.h.touchMoved(x + c.dx2, y + c.dy2);
