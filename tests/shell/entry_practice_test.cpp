@@ -1,0 +1,53 @@
+// The menu's practice and memorize buttons reach the built screens through
+// the game entry (the memorize cards prepared before the change), and the
+// practice picker's return with coins goes through the entry's reward popup
+// into the saved player record.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "maps/chantscene.h"
+#include "maps/selectscene.h"
+#include "maps/trainscene.h"
+#include "shell/main_menu.h"
+#include "shell_fixture.h"
+
+using namespace shell_test;
+
+TEST(EntryPractice, TheMenuButtonsReachThePickerAndThePreparedCards) {
+  Game g;
+  g.returningPlayer();
+  g.start();
+  g.h.advance(9500);
+  tapObject(g, "menu-train");
+  g.h.advance(1200);
+  ASSERT_EQ(g.scene(), "trainscene");
+  auto* picker = g.sb().getSceneAs<maps::TrainScene>("trainscene");
+  ASSERT_TRUE(picker);
+  EXPECT_GT(picker->pageCount(), 0);
+  EXPECT_TRUE(g.sb().hasScene("selectscene"));
+  g.sb().gotoScene(shell::MENU_SCENE);
+  g.h.advance(2500);
+  tapObject(g, "menu-memorize");
+  g.h.advance(1200);
+  ASSERT_EQ(g.scene(), "chantscene");
+  auto* cards = g.sb().getSceneAs<maps::ChantScene>("chantscene");
+  ASSERT_TRUE(cards);
+  ASSERT_EQ(cards->cards().size(), 4u);
+  EXPECT_EQ(cards->cards()[0].size(), 44u);
+}
+
+TEST(EntryPractice, TheReturnsCoinsReachTheSavedPlayerThroughThePopup) {
+  Game g;
+  g.returningPlayer();  // 120 coins
+  g.start();
+  g.h.advance(9500);
+  g.sb().gotoScene("trainscene", "fade", 300, engine::makeParams(nlohmann::json{{"coinsGain", 80}}));
+  g.h.advance(400);
+  EXPECT_TRUE(Global().backButtonDisabled);
+  ASSERT_TRUE(g.h.runFramesUntil([] { return !Global().backButtonDisabled; }, 20000)) << "the popup closes";
+  EXPECT_EQ(Global().player->coins, 200);
+  std::ifstream in(g.h.documentsDir() / "player.json");
+  EXPECT_EQ(nlohmann::json::parse(in).value("coins", 0.0), 200);
+}
