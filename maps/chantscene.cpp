@@ -352,7 +352,10 @@ void ChantScene::destroyScene(engine::OldSceneEvent&) {
   kit().cancel(speakTimer_);
   ++speakToken_;
   for (auto& page : cards_)
-    for (auto& c : page) kit().cancel(c->aniStart), kit().cancel(c->aniTimer);
+    for (auto& c : page) {
+      kit().cancel(c->aniStart), kit().cancel(c->aniTimer);
+      SafeRemove(c->aniSprite);  // its end must not reach the card
+    }
   SafeRemove(title_);
   SafeRemove(background_);
   SafeRemove(musicButton_);

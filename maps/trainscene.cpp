@@ -500,6 +500,7 @@ void PracticePicker::changePage(int target, const std::string& direction) {
   cur.disable();
   selector_->setIndex(target);
   busy_ = true;
+  changingTo_ = target;
 
   const auto vis = ui::VisibleArea();
   const double delay = older_ ? 0 : 33, ms = older_ ? 800 : 799;
@@ -588,8 +589,33 @@ void PracticePicker::returnToMenu() {
   });
 }
 
+void PracticePicker::settlePages() {
+  if (!busy_) return;
+  // A change that a cancel of the kit cut off (the menu cancels all on its
+  // entry) ends here at its target page, with that page's group shown.
+  current_ = changingTo_;
+  busy_ = false;
+  for (auto& p : pages_) {
+    p.view->setPosition(p.restX, p.restY);
+    p.view->setAlpha(1);
+    p.view->setVisible(p.number == current_);
+    p.enable();
+  }
+  const PickerPage& cur = pages_[static_cast<std::size_t>(current_ - 1)];
+  background_->setFillColor(colorOf(cur.color));
+  if (!tablet_) menuBg_->setFillColor(colorOf(cur.color));
+  titleGroup_->setAlpha(1);
+  setTitle(groupOf(cur));
+  for (std::size_t i = 0; i < friends_.size(); ++i)
+    if (friends_[i]) friends_[i]->setAlpha(1), placeFriend(static_cast<int>(i));
+  focusTab(cur.index, false);
+  selector_->setIndex(current_);
+  selector_->enable();
+}
+
 void PracticePicker::enterCommon(double musicVolume) {
   auto& g = Global();
+  settlePages();
   ShowBackButton();
   g.homeButtonOnRelease = [this] { returnToMenu(); };
   if (auto& s = g.soundPlayer) {

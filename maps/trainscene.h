@@ -135,6 +135,7 @@ class PracticePicker : public engine::OldScene {
   void createMenuGroup();
   void createFriends();
   void keepMenuClearOfFriends();
+  void settlePages();
   void placeFriend(int side);
   void layoutTitle();
   void keepTitleOnScreen();
@@ -145,7 +146,7 @@ class PracticePicker : public engine::OldScene {
   std::vector<PickerGroup> groups_;
   std::vector<PickerPage> pages_;
   std::vector<PickerTab> tabs_;
-  int current_ = 1, focused_ = 1;
+  int current_ = 1, focused_ = 1, changingTo_ = 1;
   bool busy_ = false, disabled_ = false, tablet_ = false;
   Language titleLanguage_ = Language::Thai;
   std::shared_ptr<engine::Rect> background_;

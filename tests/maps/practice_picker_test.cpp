@@ -272,3 +272,24 @@ TEST(PracticePicker, HomeLeadsToTheMenuAndOnlyTheOlderPickerKeepsItsPageAfterAPu
   EXPECT_FALSE(Global().backButtonDisabled) << "the older picker does not hold the back key";
   EXPECT_EQ(w.open<SelectScene>(SelectScene::NAME).currentPage(), 5);
 }
+
+TEST(PracticePicker, AChangeCutOffByACancelOfTheKitEndsOnItsPageAtTheNextEntry) {
+  World w(picker_world::size(320, 568));
+  auto& s = w.open<SelectScene>(SelectScene::NAME);
+  s.changePage(4);  // to the vowels: a group change
+  w.h.advance(300);
+  w.sb->gotoScene(std::string(MENU_SCENE));
+  w.h.rt().kit().cancelAll();  // as the main menu does on its entry
+  w.h.advance(100);
+  w.open<SelectScene>(SelectScene::NAME);
+  EXPECT_FALSE(s.isBusy());
+  EXPECT_EQ(s.currentPage(), 4);
+  EXPECT_TRUE(s.pages()[3].view->isVisible());
+  EXPECT_FALSE(s.pages()[0].view->isVisible());
+  EXPECT_DOUBLE_EQ(s.pages()[3].view->alpha(), 1);
+  EXPECT_EQ(s.title()->text(), "ฝึกเขียนสระและวรรณยุกต์");
+  EXPECT_EQ(s.focusedTab(), 2);
+  s.nextPage();
+  w.h.advance(900);
+  EXPECT_EQ(s.currentPage(), 5) << "the picker still turns its pages";
+}

@@ -15,24 +15,31 @@
 
 using namespace shell_test;
 
+namespace {
+
+// Taps the menu's button and gives the scene it reached, as S.
+template <class S>
+S* reach(Game& g, const char* button, const char* scene) {
+  tapObject(g, button);
+  g.h.advance(1200);
+  EXPECT_EQ(g.scene(), scene);
+  return g.sb().getSceneAs<S>(scene);
+}
+
+}  // namespace
+
 TEST(EntryPractice, TheMenuButtonsReachThePickerAndThePreparedCards) {
   Game g;
   g.returningPlayer();
   g.start();
   g.h.advance(9500);
-  tapObject(g, "menu-train");
-  g.h.advance(1200);
-  ASSERT_EQ(g.scene(), "trainscene");
-  auto* picker = g.sb().getSceneAs<maps::TrainScene>("trainscene");
+  auto* picker = reach<maps::TrainScene>(g, "menu-train", "trainscene");
   ASSERT_TRUE(picker);
   EXPECT_GT(picker->pageCount(), 0);
   EXPECT_TRUE(g.sb().hasScene("selectscene"));
   g.sb().gotoScene(shell::MENU_SCENE);
   g.h.advance(2500);
-  tapObject(g, "menu-memorize");
-  g.h.advance(1200);
-  ASSERT_EQ(g.scene(), "chantscene");
-  auto* cards = g.sb().getSceneAs<maps::ChantScene>("chantscene");
+  auto* cards = reach<maps::ChantScene>(g, "menu-memorize", "chantscene");
   ASSERT_TRUE(cards);
   ASSERT_EQ(cards->cards().size(), 4u);
   EXPECT_EQ(cards->cards()[0].size(), 44u);
