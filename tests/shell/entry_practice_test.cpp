@@ -58,3 +58,19 @@ TEST(EntryPractice, TheReturnsCoinsReachTheSavedPlayerThroughThePopup) {
   std::ifstream in(g.h.documentsDir() / "player.json");
   EXPECT_EQ(nlohmann::json::parse(in).value("coins", 0.0), 200);
 }
+
+TEST(EntryPractice, HomeDuringThePopupDoesNotLoseTheCoins) {
+  Game g;
+  g.returningPlayer();  // 120 coins
+  g.start();
+  g.h.advance(9500);
+  g.sb().gotoScene("trainscene", "fade", 300, engine::makeParams(nlohmann::json{{"coinsGain", 80}}));
+  g.h.advance(500);
+  ASSERT_TRUE(Global().homeButtonOnRelease);
+  Global().homeButtonOnRelease();
+  g.h.advance(20000);
+  EXPECT_EQ(g.scene(), shell::MENU_SCENE) << "the home button left at once";
+  EXPECT_EQ(Global().player->coins, 200);
+  std::ifstream in(g.h.documentsDir() / "player.json");
+  EXPECT_EQ(nlohmann::json::parse(in).value("coins", 0.0), 200);
+}
