@@ -1,7 +1,7 @@
 // The menu's practice and memorize buttons reach the built screens through
 // the game entry (the memorize cards prepared before the change), and the
 // practice picker's return with coins goes through the entry's reward popup
-// into the saved player record.
+// into the saved player record, also when the child leaves while the popup shows.
 
 #include <gtest/gtest.h>
 
@@ -45,32 +45,29 @@ TEST(EntryPractice, TheMenuButtonsReachThePickerAndThePreparedCards) {
   EXPECT_EQ(cards->cards()[0].size(), 44u);
 }
 
+// A returning player with 120 coins comes back to the picker with 80 more,
+// with or without leaving at once through the home button while the
+// reward popup shows.
 TEST(EntryPractice, TheReturnsCoinsReachTheSavedPlayerThroughThePopup) {
-  Game g;
-  g.returningPlayer();  // 120 coins
-  g.start();
-  g.h.advance(9500);
-  g.sb().gotoScene("trainscene", "fade", 300, engine::makeParams(nlohmann::json{{"coinsGain", 80}}));
-  g.h.advance(400);
-  EXPECT_TRUE(Global().backButtonDisabled);
-  ASSERT_TRUE(g.h.runFramesUntil([] { return !Global().backButtonDisabled; }, 20000)) << "the popup closes";
-  EXPECT_EQ(Global().player->coins, 200);
-  std::ifstream in(g.h.documentsDir() / "player.json");
-  EXPECT_EQ(nlohmann::json::parse(in).value("coins", 0.0), 200);
-}
-
-TEST(EntryPractice, HomeDuringThePopupDoesNotLoseTheCoins) {
-  Game g;
-  g.returningPlayer();  // 120 coins
-  g.start();
-  g.h.advance(9500);
-  g.sb().gotoScene("trainscene", "fade", 300, engine::makeParams(nlohmann::json{{"coinsGain", 80}}));
-  g.h.advance(500);
-  ASSERT_TRUE(Global().homeButtonOnRelease);
-  Global().homeButtonOnRelease();
-  g.h.advance(20000);
-  EXPECT_EQ(g.scene(), shell::MENU_SCENE) << "the home button left at once";
-  EXPECT_EQ(Global().player->coins, 200);
-  std::ifstream in(g.h.documentsDir() / "player.json");
-  EXPECT_EQ(nlohmann::json::parse(in).value("coins", 0.0), 200);
+  for (bool leaveAtOnce : {false, true}) {
+    SCOPED_TRACE(leaveAtOnce ? "home during the popup" : "popup closed");
+    Game g;
+    g.returningPlayer();
+    g.start();
+    g.h.advance(9500);
+    g.sb().gotoScene("trainscene", "fade", 300, engine::makeParams(nlohmann::json{{"coinsGain", 80}}));
+    g.h.advance(400);
+    EXPECT_TRUE(Global().backButtonDisabled);
+    if (leaveAtOnce) {
+      ASSERT_TRUE(Global().homeButtonOnRelease);
+      Global().homeButtonOnRelease();
+      g.h.advance(20000);
+      EXPECT_EQ(g.scene(), shell::MENU_SCENE) << "the home button left at once";
+    } else {
+      ASSERT_TRUE(g.h.runFramesUntil([] { return !Global().backButtonDisabled; }, 20000)) << "the popup closes";
+    }
+    EXPECT_EQ(Global().player->coins, 200);
+    std::ifstream in(g.h.documentsDir() / "player.json");
+    EXPECT_EQ(nlohmann::json::parse(in).value("coins", 0.0), 200);
+  }
 }
