@@ -85,8 +85,8 @@ TEST(PracticePicker, TabletVowelsFillFourRowsOfEightAndLongVowelsAreDrawnSmaller
   // 0.6; one that would still pass its egg's sides smaller.
   for (auto& e : vowels.eggs) {
     const int n = GetLength(e->letterStr);
-    const double spec = n >= 4 ? 0.5 : 0.6, s = e->text->xScale();
-    if (e->text->width() * spec <= e->background->width() - 4) EXPECT_DOUBLE_EQ(s, spec) << e->letterStr;
+    const double nominal = n >= 4 ? 0.5 : 0.6, s = e->text->xScale();
+    if (e->text->width() * nominal <= e->background->width() - 4) EXPECT_DOUBLE_EQ(s, nominal) << e->letterStr;
     else EXPECT_NEAR(e->text->width() * s, e->background->width() - 4, 1e-6) << e->letterStr;
   }
 }
