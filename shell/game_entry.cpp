@@ -48,8 +48,11 @@
 #include "ui/vscoreboard.h"
 #include "legacy/kit.h"
 #include "maps/mapscene.h"
+#include "maps/chantscene.h"
 #include "maps/mapswiper.h"
 #include "maps/newmapscene.h"
+#include "maps/selectscene.h"
+#include "maps/trainscene.h"
 #include "minigames/game_scene.h"
 #include "minigames/minigame_menu.h"
 #include "writing/free_write_scene.h"
@@ -95,6 +98,9 @@ GameEntry::GameEntry(engine::Runtime& rt, GameEntryOptions o) : rt_(rt), opts_(s
   maps::MapScene::registerScene(*storyboard_);
   maps::MapSwiperScene::registerScene(*storyboard_);
   maps::NewMapScene::registerScene(*storyboard_);
+  maps::TrainScene::registerScene(*storyboard_);
+  maps::SelectScene::registerScene(*storyboard_);
+  SetScenePreparer(maps::ChantScene::NAME, maps::ChantScene::registerScene(*storyboard_));
   minigames::registerMinigameMenu(*storyboard_);
   minigames::registerMinigameScenes(*storyboard_);
   legacy::registerLegacyScenes(*storyboard_);

@@ -1,0 +1,73 @@
+// The menu's practice and memorize buttons reach the built screens through
+// the game entry (the memorize cards prepared before the change), and the
+// practice picker's return with coins goes through the entry's reward popup
+// into the saved player record, also when the child leaves while the popup shows.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "maps/chantscene.h"
+#include "maps/selectscene.h"
+#include "maps/trainscene.h"
+#include "shell/main_menu.h"
+#include "shell_fixture.h"
+
+using namespace shell_test;
+
+namespace {
+
+// Taps the menu's button and gives the scene it reached, as S.
+template <class S>
+S* reach(Game& g, const char* button, const char* scene) {
+  tapObject(g, button);
+  g.h.advance(1200);
+  EXPECT_EQ(g.scene(), scene);
+  return g.sb().getSceneAs<S>(scene);
+}
+
+}  // namespace
+
+TEST(EntryPractice, TheMenuButtonsReachThePickerAndThePreparedCards) {
+  Game g;
+  g.returningPlayer();
+  g.start();
+  g.h.advance(9500);
+  auto* picker = reach<maps::TrainScene>(g, "menu-train", "trainscene");
+  ASSERT_TRUE(picker);
+  EXPECT_GT(picker->pageCount(), 0);
+  EXPECT_TRUE(g.sb().hasScene("selectscene"));
+  g.sb().gotoScene(shell::MENU_SCENE);
+  g.h.advance(2500);
+  auto* cards = reach<maps::ChantScene>(g, "menu-memorize", "chantscene");
+  ASSERT_TRUE(cards);
+  ASSERT_EQ(cards->cards().size(), 4u);
+  EXPECT_EQ(cards->cards()[0].size(), 44u);
+}
+
+// A returning player with 120 coins comes back to the picker with 80 more,
+// with or without leaving at once through the home button while the
+// reward popup shows.
+TEST(EntryPractice, TheReturnsCoinsReachTheSavedPlayerThroughThePopup) {
+  for (bool leaveAtOnce : {false, true}) {
+    SCOPED_TRACE(leaveAtOnce ? "home during the popup" : "popup closed");
+    Game g;
+    g.returningPlayer();
+    g.start();
+    g.h.advance(9500);
+    g.sb().gotoScene("trainscene", "fade", 300, engine::makeParams(nlohmann::json{{"coinsGain", 80}}));
+    g.h.advance(400);
+    EXPECT_TRUE(Global().backButtonDisabled);
+    if (leaveAtOnce) {
+      ASSERT_TRUE(Global().homeButtonOnRelease);
+      Global().homeButtonOnRelease();
+      g.h.advance(20000);
+      EXPECT_EQ(g.scene(), shell::MENU_SCENE) << "the home button left at once";
+    } else {
+      ASSERT_TRUE(g.h.runFramesUntil([] { return !Global().backButtonDisabled; }, 20000)) << "the popup closes";
+    }
+    EXPECT_EQ(Global().player->coins, 200);
+    std::ifstream in(g.h.documentsDir() / "player.json");
+    EXPECT_EQ(nlohmann::json::parse(in).value("coins", 0.0), 200);
+  }
+}
