@@ -47,6 +47,8 @@
 #include "ui/vimagedialog.h"
 #include "ui/vscoreboard.h"
 #include "legacy/kit.h"
+#include "maps/bookscene.h"
+#include "maps/galleryscene.h"
 #include "maps/mapscene.h"
 #include "maps/mapswiper.h"
 #include "maps/newmapscene.h"
@@ -95,6 +97,8 @@ GameEntry::GameEntry(engine::Runtime& rt, GameEntryOptions o) : rt_(rt), opts_(s
   maps::MapScene::registerScene(*storyboard_);
   maps::MapSwiperScene::registerScene(*storyboard_);
   maps::NewMapScene::registerScene(*storyboard_);
+  maps::GalleryScene::registerScene(*storyboard_);
+  maps::BookScene::registerScene(*storyboard_);
   minigames::registerMinigameMenu(*storyboard_);
   minigames::registerMinigameScenes(*storyboard_);
   legacy::registerLegacyScenes(*storyboard_);
