@@ -111,6 +111,7 @@ void BookScene::createScene(engine::OldSceneEvent&) {
   const auto vis = ui::VisibleArea();
   const Bleed bleed = Bleeds();
   background_ = addSolidColorBackground(*view()).rect;
+  background_->setAnchor(0, 0);
 
   // Header, and the replay and photo buttons at the top right.
   auto header = engine::Image::make("images/gallery-header" + getLSuffix() + ".png");

@@ -232,7 +232,7 @@ void GalleryScene::buildLayout() {
   const double W = vis.right - vis.left, H = vis.bottom - vis.top;
   const bool portrait = H > W;
   const double xBleed = Bleeds().x;
-  addSolidColorBackground(*view());
+  addSolidColorBackground(*view()).rect->setAnchor(0, 0);
 
   // Help button and header.
   ui::ButtonOptions ho;
@@ -254,7 +254,7 @@ void GalleryScene::buildLayout() {
   header->setFillColor(1, 1, 1);
   header->setAnchor(0.5, 0);
   header->setPosition(vis.left + W / 2, helpBtn_->y() + 5 - (portrait ? helpH * s / 2 + 5 : 0));
-  if (header->contentWidth() > W - 2 * (helpW * s + 20)) vutils::autoResize(*header, W - 2 * (helpW * s + 20));
+  if (header->contentWidth() > W - 2 * (helpW * s + 30)) vutils::autoResize(*header, W - 2 * (helpW * s + 30));
   view()->insert(header);
   if (auto sh = vutils::addTextShadow(header, 3, 0.16, hfont, hsize)) {
     setScale(*sh, header->xScale());
@@ -278,12 +278,12 @@ void GalleryScene::buildLayout() {
     listH_ = ui::IsWideScreen() ? 208 : 340;
     listLimit_ = ui::IsWideScreen() ? 208 : 344;
   } else {
-    boardTop = header->y() + header->contentHeight() + 6;
+    boardTop = std::max(header->y() + header->contentHeight(), helpBtn_->y() + helpH * s / 2) + 6;
     boardW_ = W - 20;
-    boardH_ = std::round(H * 0.4);
+    boardH_ = std::round(H * (H < 700 ? 0.36 : 0.4));
     boardX = vis.left + W / 2;
     boardY = boardTop + boardH_ / 2;
-    const double rowH = std::round(H * 0.17);
+    const double rowH = std::round(H * (H < 700 ? 0.15 : 0.17));
     baseX = vis.left + W / 2;
     baseBottom = boardTop + boardH_ + rowH;
     panelScale = std::min(1.0, (W - 10) / 319);
@@ -298,11 +298,14 @@ void GalleryScene::buildLayout() {
   boardRect_->setAlpha(0.3);
   boardRect_->setPosition(boardX, boardY);
   view()->insert(boardRect_);
-  limitHeight_ = boardH_ * (ui::IsWideScreen() ? 0.725 : 0.8) * (portrait ? 0.8 : 1);
+  limitHeight_ = boardH_ * (ui::IsWideScreen() ? 0.725 : 0.8);
+  // On a tall screen the drawing keeps above the percentage and the stars.
+  const double drawTop = boardTop + 8, drawBottom = boardTop + boardH_ - 24 - 14 - 36;
+  if (portrait) limitHeight_ = std::min(limitHeight_, (drawBottom - drawTop) * 0.95);
 
   // Canvas: a touch area with the replays and word cards centred on it.
   board_ = engine::Group::make();
-  board_->setPosition(boardX, portrait ? boardY - 10 : vis.top + (vis.bottom - vis.top) / 2 + 16);
+  board_->setPosition(boardX, portrait ? (drawTop + drawBottom) / 2 : vis.top + (vis.bottom - vis.top) / 2 + 16);
   view()->insert(board_);
   auto area = engine::Rect::make(std::min(580.0, boardW_), std::min(512.0, boardH_));
   area->setAlpha(0.01);
@@ -405,6 +408,12 @@ void GalleryScene::buildLayout() {
   for (int i = 1; i <= 5; ++i) oo.values.push_back(std::to_string(i));
   oo.font = thai ? TAVRIN_FONT() : std::string(ENGLISH_FONT);
   oo.fontSize = thai ? 44 : 32;
+  // Every caption fits the selector's window.
+  for (const auto& c : kPageCaptions) {
+    auto t = NewThaiText(c[thai ? 0 : 1], 0, 0, oo.font, oo.fontSize);
+    if (t->contentWidth() > 160) oo.fontSize = std::floor(oo.fontSize * 160 / t->contentWidth());
+    t->removeSelf();
+  }
   oo.width = 230;
   oo.bgAlpha = 0;
   oo.maskFile = true;
@@ -497,7 +506,7 @@ void GalleryScene::showList(int page) {
   o.horizontalScrollDisabled = true;
   list_ = vutils::createScrollView(content, o);
   list_->name = "galleryList";
-  list_->setPosition(27, 76);
+  list_->setPosition(27 + listW_ / 2, 76 + listH_ / 2);
   panel_->insert(list_);
   list_->setIsLocked(content->contentHeight() < listLimit_ + 5);
   std::vector<ui::ButtonPtr> buttons;
@@ -611,7 +620,7 @@ void GalleryScene::loadTextAsSprite(const GalleryItem& item, int page) {
 void GalleryScene::loadSpriteText(const std::string& text, const std::string& translation) {
   caption_->setText(captionText(text, translation));
   setScale(*caption_, 1);
-  const double maxW = std::min(boardW_, 319.0);
+  const double maxW = std::min(boardW_, 319.0) - 10;
   if (caption_->contentWidth() > maxW) vutils::autoResize(*caption_, maxW);
   caption_->setVisible(true);
   caption_->setAlpha(1);
