@@ -14,6 +14,7 @@
 #include "foundation/sound_player.h"
 #include "maps/bookscene.h"
 #include "maps/galleryscene.h"
+#include "modules/tables.h"
 #include "modules/thai_tts.h"
 #include "modules/utils.h"
 #include "modules/vutils.h"
@@ -43,6 +44,7 @@ struct World {
     maps::GalleryScene::resetRunMemory();
     drawsmooth::resetReplay();
     utils::resetBackgroundColorMemory();
+    AppRandom().seed(1);
     Global().settings.language = lang;
     Global().language = lang;
     Global().settings.bgmVolume = 0.8;
