@@ -98,6 +98,15 @@ double BookScene::accuracyOf(long code) const {
   return std::clamp(p->getNumber("s" + std::to_string(code)).value_or(0), 0.0, 100.0);
 }
 
+double BookScene::drawLimit() const {
+  // 85 % of the area; on a screen taller than wide the drawing also keeps
+  // clear of the sound button and the score in the area's lower corners.
+  const double h = area_->height() * 0.85;
+  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
+  if (H <= W) return h;
+  return std::max(40.0, std::min(h, area_->height() - 2 * (scoreGroup_->contentHeight() + 20)));
+}
+
 int BookScene::starsShown() const {
   int n = 0;
   for (auto& s : stars_) n += s->isVisible() ? 1 : 0;
@@ -113,16 +122,8 @@ void BookScene::createScene(engine::OldSceneEvent&) {
   background_ = addSolidColorBackground(*view()).rect;
   background_->setAnchor(0, 0);
 
-  // Header, and the replay and photo buttons at the top right.
-  auto header = engine::Image::make("images/gallery-header" + getLSuffix() + ".png");
-  if (header) {
-    header->name = "bookHeader";
-    header->setAnchor(0.5, 0);
-    const double room = W - 2 * 120;
-    if (header->width() > room) setScale(*header, room / header->width());
-    header->setPosition(W / 2, vis.top + (getLSuffix().empty() ? 20 : 30));
-    view()->insert(header);
-  }
+  // The replay and photo buttons at the top right, and the header: centred,
+  // or, on a screen too narrow for that, centred in the room left of them.
   photoBtn_ = iconButton("images/photo-icon.png", [this] { onPhoto(); });
   photoBtn_->name = "bookPhoto";
   replayBtn_ = iconButton("images/video-icon.png", [this] { onReplay(); });
@@ -134,6 +135,19 @@ void BookScene::createScene(engine::OldSceneEvent&) {
     b->setPosition(right - b->contentWidth() / 2, vis.top + 12 + b->contentHeight() / 2);
     right -= b->contentWidth() + 8;
     view()->insert(b);
+  }
+  auto header = engine::Image::make("images/gallery-header" + getLSuffix() + ".png");
+  if (header) {
+    header->name = "bookHeader";
+    header->setAnchor(0.5, 0);
+    double cx = W / 2;
+    if (header->width() / 2 > right - 8 - W / 2) {
+      const double room = right - 8 - 10;
+      if (header->width() > room) setScale(*header, room / header->width());
+      cx = 10 + room / 2;
+    }
+    header->setPosition(cx, vis.top + (getLSuffix().empty() ? 20 : 30) * std::min(1.0, header->xScale() * 2));
+    view()->insert(header);
   }
 
   // The drawing area, swiped to change the drawing.
@@ -148,7 +162,7 @@ void BookScene::createScene(engine::OldSceneEvent&) {
   so.onSwipeLeft = [this] { onSwipeLeft(); };
   so.onSwipeRight = [this] { onSwipeRight(); };
   AddSwipeSupport(*area_, so);
-  const double areaTop = H / 2 - areaH / 2, areaBottom = H / 2 + areaH / 2;
+  const double areaBottom = H / 2 + areaH / 2;
 
   soundBtn_ = iconButton("images/sound-icon.png", [this] { onSound(); });
   soundBtn_->name = "bookSound";
@@ -186,7 +200,6 @@ void BookScene::createScene(engine::OldSceneEvent&) {
   scoreGroup_->setPosition(W - 15 - rowW * bs, areaBottom - 15 - rowH * bs);
   scoreGroup_->setVisible(false);
   view()->insert(scoreGroup_);
-  (void)areaTop;
 
   // The strip of letters in its window.
   windowWidth_ = std::min(974.0, W - 20);
@@ -277,8 +290,7 @@ bool BookScene::loadDrawing(long code, bool withNoData, int index) {
   drawsmooth::AnimateOptions o;
   o.linePoints = strokes;
   o.canvas = std::static_pointer_cast<engine::Group>(view()->ptr());
-  o.limitHeight = area_->height() * 0.85;
-  o.limitWidth = W - 20;
+  o.limitHeight = drawLimit();
   o.x = W / 2, o.y = H / 2 + 3;
   o.onComplete = [this](const DrawingProgress&) { replayFinished_ = true; };
   drawsmooth::clearDrawLine();
@@ -292,6 +304,7 @@ bool BookScene::loadDrawing(long code, bool withNoData, int index) {
   setScore(accuracyOf(code));
   soundBtn_->setVisible(true), soundBtn_->setAlpha(1);
   scoreGroup_->setVisible(true), scoreGroup_->setAlpha(1);
+  soundBtn_->toFront(), scoreGroup_->toFront();
   strip_->toFront(), leftMask_->toFront(), rightMask_->toFront(), bar_->toFront();
   photoLayer_->toFront();
   if (noData_) noData_->toFront();
@@ -358,8 +371,7 @@ void BookScene::swipe(bool next) {
   const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
   drawsmooth::RenderOptions ro;
   ro.linePoints = strokes;
-  ro.limitHeight = area_->height() * 0.85;
-  ro.limitWidth = W - 20;
+  ro.limitHeight = drawLimit();
   ro.x = W / 2, ro.y = H / 2 + 3;
   still_ = drawsmooth::getRenderGroup(ro);
   still_->name = "bookStill";

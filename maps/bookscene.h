@@ -98,6 +98,7 @@ class BookScene : public engine::OldScene {
   void restoreMusic(double afterMs);
   std::optional<std::string> drawingText(long code) const;
   double accuracyOf(long code) const;
+  double drawLimit() const;
   BookTile* tileAt(double contentX, double contentY);
 
   std::vector<BookTile> tiles_;

@@ -27,11 +27,12 @@ namespace gallery_world {
 // The menu the screens lead back to.
 struct MenuStandIn : engine::OldScene {};
 
-// A drawing of one stroke of n points down the middle and one across.
+// A drawing as large as a letter written on the board: one stroke of n
+// points down the middle and one across.
 inline std::string strokeText(int n = 40) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += "100," + std::to_string(20 + 4 * i) + (i + 1 < n ? ";" : "|");
-  for (int i = 0; i < n; ++i) s += std::to_string(40 + 3 * i) + ",90" + (i + 1 < n ? ";" : "|");
+  for (int i = 0; i < n; ++i) s += "200," + std::to_string(40 + 300 * i / n) + (i + 1 < n ? ";" : "|");
+  for (int i = 0; i < n; ++i) s += std::to_string(80 + 240 * i / n) + ",180" + (i + 1 < n ? ";" : "|");
   return s;
 }
 
