@@ -343,3 +343,31 @@ TEST(GalleryPictures, RecordsEmptyAndAReplayMidWayOnEveryDeviceInBothLanguages) 
       }
     }
 }
+
+TEST(Gallery, AWordRecordShowsItsCardAndItsReplaySpeaksTheWord) {
+  World w(phone());
+  const std::string cell = gallery_world::strokeText(10);
+  w.record("3585", 70);
+  {
+    LetterRecord r;
+    r.accurate = 100;
+    r.drawPoints = cell + "#" + cell + "#-";
+    ASSERT_TRUE(vutils::saveTable(r, "w1.json"));
+  }
+  Global().player->writingId = 3585;
+  auto& g = w.openGallery();
+  g.changePage(5);
+  ASSERT_TRUE(g.focused());
+  EXPECT_EQ(g.focused()->item.id, "w1");
+  ASSERT_TRUE(g.boardContent());
+  EXPECT_EQ(g.percentText()->text(), "100%");
+  g.onReloadBtn();
+  EXPECT_TRUE(w.playing(scoringTail()));
+  for (int i = 0; i < 600 && w.playsOf("words/1.mp3") == 0; ++i) w.h.frame();
+  EXPECT_EQ(w.playsOf("words/1.mp3"), 1);
+  EXPECT_FALSE(w.playing(scoringTail()));
+  EXPECT_EQ(visibleStars(g), 3);
+  // The vowel page has nothing written: nothing is chosen there.
+  g.changePage(2);
+  EXPECT_EQ(g.focused(), nullptr);
+}
