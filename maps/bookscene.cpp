@@ -420,7 +420,9 @@ void BookScene::onSound() {
   kit().cancel(soundTimer_);
   const std::string letter = CodeToUTF8(*shownCode_);
   soundTimer_ = kit().performWithDelay(200, [this, letter] {
-    thai_tts::thaiTTS().sayLetter(letter, [this] { restoreMusic(200); });
+    thai_tts::thaiTTS().sayLetter(letter, [this, alive = std::weak_ptr<bool>(alive_)] {
+      if (!alive.expired()) restoreMusic(200);
+    });
   });
 }
 
@@ -435,11 +437,15 @@ void BookScene::onPhoto() {
   photoLayer_->insert(photo_);
   photoLayer_->setVisible(true);
   photoLayer_->toFront();
+  std::weak_ptr<bool> alive = alive_;
   photo_->show(
-      true, [this] {
-        if (auto* s = sound()) s->fade(BGM_CHANNEL, 500, 0.3 * musicVolume_);
+      true,
+      [this, alive] {
+        if (auto* s = sound(); s && !alive.expired()) s->fade(BGM_CHANNEL, 500, 0.3 * musicVolume_);
       },
-      [this] { restoreMusic(200); });
+      [this, alive] {
+        if (!alive.expired()) restoreMusic(200);
+      });
   if (!photoBackToken_) photoBackToken_ = SetBackDeviceHandler([this] { closePhoto(); }, "ClosePhoto");
 }
 
@@ -633,6 +639,7 @@ void BookScene::exitScene(engine::OldSceneEvent&) {
   for (auto& h : swipeSteps_) kit().cancel(h);
   swipeSteps_.clear();
   RestoreBackDeviceHandler(photoBackToken_);
+  kit().cancelAll();
   g.backButtonDisabled = true;
 }
 
@@ -641,8 +648,10 @@ void BookScene::didExitScene(engine::OldSceneEvent&) {
 }
 
 void BookScene::destroyScene(engine::OldSceneEvent&) {
+  alive_.reset();
   if (photo_) photo_->remove(), photo_.reset();
   drawsmooth::clean();
+  drawsmooth::resetReplay();  // its callbacks point here
   drawing_.reset();
   shownCode_.reset();
 }

@@ -118,6 +118,7 @@ class BookScene : public engine::OldScene {
   BookTile *candidate_ = nullptr, *previousCandidate_ = nullptr;
   double musicVolume_ = 0.8;
   BackHandlerToken photoBackToken_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // The strip: window, limits and motion.
   double windowLeft_ = 0, windowWidth_ = 974, stripStart_ = 0, stripWidth_ = 0;
   double touchX0_ = 0, touchY0_ = 0, stripX0_ = 0, lastX_ = 0, velocity_ = 0, lastFrameMs_ = 0;

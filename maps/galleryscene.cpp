@@ -465,8 +465,9 @@ void GalleryScene::buildPage(int page) {
     bo.delaySec = 0;
     bo.maxSwipeDistance = 10;
     GalleryBox* raw = box.get();
+    // Held off while a slide runs, so the board ends with the box focused.
     bo.onRelease = [this, raw](ui::ButtonEvent&) {
-      if (raw->enabled) onLetterBoxTouch(*raw);
+      if (raw->enabled && !busy_) onLetterBoxTouch(*raw);
     };
     box->button = ui::vbutton::New(bo);
     box->button->name = "galleryBox-" + item.id;
@@ -812,8 +813,8 @@ void GalleryScene::speak(const GalleryBox& box, std::function<void()> after) {
   speechTimer_ = kit().performWithDelay(200, [this, token, page, item, index, after] {
     if (token != speechToken_) return;
     speaking_ = true;
-    auto done = [this, token, after] {
-      if (token != speechToken_) return;
+    auto done = [this, alive = std::weak_ptr<bool>(alive_), token, after] {
+      if (alive.expired() || token != speechToken_) return;
       speaking_ = false;
       if (after)
         after();
@@ -1048,6 +1049,8 @@ void GalleryScene::exitScene(engine::OldSceneEvent&) {
   for (auto& h : slideSteps_) kit().cancel(h);
   slideSteps_.clear();
   ui::StopLoop(EFX_CHANNEL3);
+  // Nothing of this screen runs on after it: the slide's fades included.
+  kit().cancelAll();
   g.backButtonDisabled = true;
 }
 
@@ -1063,6 +1066,8 @@ void GalleryScene::didExitScene(engine::OldSceneEvent&) {
 }
 
 void GalleryScene::destroyScene(engine::OldSceneEvent&) {
+  alive_.reset();
+  drawsmooth::resetReplay();  // its callbacks point here
   if (wordCard_) wordCard_->remove(), wordCard_.reset();
   focused_ = nullptr;
   pages_.clear();

@@ -172,6 +172,7 @@ class GalleryScene : public engine::OldScene {
   // Speech: a generation number, so that a cancelled clip's end is dropped.
   std::uint64_t speechToken_ = 0;
   bool speaking_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   engine::Handle speechTimer_, restoreTimer_, slideFade_, slideMove_;
   std::vector<engine::Handle> slideSteps_;
 };

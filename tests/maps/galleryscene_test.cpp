@@ -371,3 +371,21 @@ TEST(Gallery, AWordRecordShowsItsCardAndItsReplaySpeaksTheWord) {
   g.changePage(2);
   EXPECT_EQ(g.focused(), nullptr);
 }
+
+TEST(Gallery, LeavingDuringASlideOrASpeechLeavesNothingRunning) {
+  World w(phone());
+  w.record("3585", 70);
+  w.record("3600", 70);
+  Global().player->writingId = 3585;
+  auto& g = w.openGallery();
+  g.onSpeakBtn();
+  w.h.advance(250);
+  w.swipeOver(*g.canvas(), "left");
+  w.h.advance(100);
+  ASSERT_TRUE(g.busy());
+  g.returnToMenu();
+  w.h.advance(3000);
+  EXPECT_EQ(w.sb->currentName(), "menuscene");
+  EXPECT_FALSE(w.sb->isLoaded(GalleryScene::NAME));
+  EXPECT_FALSE(w.playing(scoringTail()));
+}
