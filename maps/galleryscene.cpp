@@ -23,6 +23,7 @@
 #include "modules/utf8.h"
 #include "modules/utils.h"
 #include "modules/vutils.h"
+#include "thai/subtitle.h"
 #include "thai/thairender.h"
 #include "ui/cards.h"
 #include "ui/game_ui.h"
@@ -1035,6 +1036,9 @@ void GalleryScene::enterScene(engine::OldSceneEvent&) {
     else
       s->fade(BGM_CHANNEL, 1000, musicVolume_);
   }
+  // The subtitles of what is said show under the board, centred on the stars.
+  if (auto* sub = dynamic_cast<thai::Subtitle*>(thai_tts::thaiTTS().subtitle()))
+    sub->setup({stars_->x() + stars_->contentWidth() / 2});
   if (g.backBtnGroup) g.backBtnGroup->setVisible(true), g.backBtnGroup->setAlpha(1);
   g.homeButtonOnRelease = [this] { returnToMenu(); };
   SetBackDeviceHandler([this] { returnToMenu(); }, "ReturnToMenu");
@@ -1045,6 +1049,7 @@ void GalleryScene::exitScene(engine::OldSceneEvent&) {
   auto& g = Global();
   thai_tts::thaiTTS().cleanSubtitle();
   stopAnimate();
+  if (auto* sub = dynamic_cast<thai::Subtitle*>(thai_tts::thaiTTS().subtitle())) sub->toDefaultSetting();
   kit().cancel(speechTimer_), kit().cancel(restoreTimer_);
   for (auto& h : slideSteps_) kit().cancel(h);
   slideSteps_.clear();
