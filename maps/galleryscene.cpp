@@ -211,6 +211,8 @@ double GalleryScene::accurateOf(const std::string& identifier) const {
 
 void GalleryScene::createScene(engine::OldSceneEvent&) {
   auto& g = Global();
+  // The word cards draw their strokes through the pen replay.
+  if (!g.animateDrawing) drawsmooth::InstallReplayHook();
   vowels(), words();
   page_ = 1;
   std::optional<std::string> writingId;
@@ -731,6 +733,7 @@ void GalleryScene::changePage(int page) {
     list_->scrollToPosition(so);
   }
   page_ = page;
+  if (selector_->index != page) selector_->setIndex(page);
   stopAnimate();
   clearScreen();
   if (focused_) onLetterBoxTouch(*focused_);

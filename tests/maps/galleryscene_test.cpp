@@ -12,6 +12,8 @@
 #include "engine/widget/scroll_view.h"
 #include "foundation/constants.h"
 #include "tests/maps/gallery_world.h"
+#include "thai/thairender.h"
+#include "ui/cards.h"
 #include "ui/threestars.h"
 #include "ui/voption.h"
 
@@ -359,7 +361,14 @@ TEST(Gallery, AWordRecordShowsItsCardAndItsReplaySpeaksTheWord) {
   g.changePage(5);
   ASSERT_TRUE(g.focused());
   EXPECT_EQ(g.focused()->item.id, "w1");
-  ASSERT_TRUE(g.boardContent());
+  EXPECT_EQ(g.selector()->index, 5);
+  // The child's strokes are drawn in the first two cells; the empty third keeps its glyph.
+  auto* card = dynamic_cast<ui::WordCard*>(g.boardContent());
+  ASSERT_TRUE(card && card->word);
+  ASSERT_EQ(card->word->blocks.size(), 3u);
+  EXPECT_TRUE(card->word->blocks[0]->animateGroup);
+  EXPECT_TRUE(card->word->blocks[1]->animateGroup);
+  EXPECT_FALSE(card->word->blocks[2]->animateGroup);
   EXPECT_EQ(g.percentText()->text(), "100%");
   g.onReloadBtn();
   EXPECT_TRUE(w.playing(scoringTail()));
