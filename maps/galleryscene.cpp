@@ -255,7 +255,7 @@ void GalleryScene::buildLayout() {
   auto header = NewThaiText(std::string(Tx(TX_GALLERY, lang)), 0, 0, hfont, hsize);
   header->name = "galleryHeader";
   header->setFillColor(1, 1, 1);
-  header->setAnchor(0.5, 0);
+  header->setAnchor(0.5, portrait ? 0 : 0.5);
   header->setPosition(vis.left + W / 2, helpBtn_->y() + 5 - (portrait ? helpH * s / 2 + 5 : 0));
   if (header->contentWidth() > W - 2 * (helpW * s + 30)) vutils::autoResize(*header, W - 2 * (helpW * s + 30));
   view()->insert(header);
@@ -432,6 +432,12 @@ void GalleryScene::buildLayout() {
   panel_->insert(selector_);
   setScale(*panel_, panelScale);
   panel_->setPosition(panelLeft, panelTop);
+  // What the picture and its caption may take: below the board on a tall
+  // screen, below the panel beside the board otherwise, and clear of the
+  // speaker button.
+  pictureTop_ = portrait ? boardY + boardH_ / 2 : panelTop + panelH * panelScale;
+  const double speakerRight = speakerBtn_->x() + speakerBtn_->contentWidth() / 2;
+  captionWidth_ = portrait ? W - 20 : 2 * std::min(pictureX_ - speakerRight - 10, vis.right - 10 - pictureX_);
   view()->insert(panel_);
   listW_ = 280;
 }
@@ -586,7 +592,7 @@ void GalleryScene::loadSpriteCard(long code) {
   card_->addSprite();
   double sc = ui::IsWideScreen() ? 0.75 : 0.9;
   if (GetProperScale() < 1) sc *= 0.9 * GetProperScale();
-  const double maxH = std::max(40.0, pictureY_ - (boardRect_->y() + boardH_ / 2) + 4);
+  const double maxH = std::max(40.0, pictureY_ - pictureTop_ + 4);
   if (card_->height() * sc > maxH) sc = maxH / card_->height();
   setScale(*card_, sc);
   card_->setPosition(pictureX_, pictureY_ + 7 + (code == 3621 ? 12 : 0) - card_->height() * sc / 2);
@@ -609,7 +615,7 @@ void GalleryScene::loadTextAsSprite(const GalleryItem& item, int page) {
   txt->setFillColor(1, 1, 1);
   group->insert(txt);
   double sc = 0.9 * GetProperScale();
-  const double maxH = std::max(40.0, pictureY_ - (boardRect_->y() + boardH_ / 2) + 30);
+  const double maxH = std::max(40.0, pictureY_ - pictureTop_ + 30);
   if (txt->contentHeight() * sc > maxH) sc = maxH / txt->contentHeight();
   setScale(*group, sc);
   double y = pictureY_ - (page == 3 ? 65 : 45) * std::min(1.0, sc / 0.9);
@@ -624,7 +630,7 @@ void GalleryScene::loadTextAsSprite(const GalleryItem& item, int page) {
 void GalleryScene::loadSpriteText(const std::string& text, const std::string& translation) {
   caption_->setText(captionText(text, translation));
   setScale(*caption_, 1);
-  const double maxW = std::min(boardW_, 319.0) - 10;
+  const double maxW = captionWidth_;
   if (caption_->contentWidth() > maxW) vutils::autoResize(*caption_, maxW);
   caption_->setVisible(true);
   caption_->setAlpha(1);

@@ -166,6 +166,7 @@ class GalleryScene : public engine::OldScene {
   double listW_ = 280, listH_ = 208, listLimit_ = 208;
   double boardW_ = 0, boardH_ = 0, limitHeight_ = 0;
   double pictureX_ = 0, pictureY_ = 0;  // the base's centre
+  double pictureTop_ = 0, captionWidth_ = 300;
   double musicVolume_ = 1;
   int starCounter_ = 1;
   bool busy_ = false, wordReplay_ = false, letterReplay_ = false;
