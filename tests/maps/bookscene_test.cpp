@@ -114,7 +114,7 @@ TEST(Book, OpensOnTheLastTracedLetterAndSwipesWrapOverTheWrittenOnes) {
   }
 }
 
-TEST(Book, ATapOnAWrittenTilePopsAndShowsItButADragDoesNot) {
+TEST(Book, ATapOnATileShowsItsDrawingWithThePopOnlyWhenWrittenButADragDoesNot) {
   BookWorld w;
   w.drawing(3585, 90);
   w.drawing(3586, 30);
@@ -126,10 +126,20 @@ TEST(Book, ATapOnAWrittenTilePopsAndShowsItButADragDoesNot) {
   EXPECT_EQ(b.shownIndex(), 2);
   EXPECT_EQ(b.percentText()->text(), "30%");
   EXPECT_EQ(w.playsOf(pop), 1);
+  // A letter scored 0 is disabled, yet its drawing shows on a tap, without the pop.
+  w.drawing(3587, 0);
+  Global().storyboard->gotoScene("menuscene", "fade", 0);
+  w.h.advance(100);
+  auto& b2 = w.openBook();
+  EXPECT_FALSE(w.tile(b2, 3587).enabled);
+  w.tapOn(*w.tile(b2, 3587).group);
+  EXPECT_EQ(b2.shownCode(), 3587);
+  EXPECT_EQ(b2.starsShown(), 0);
+  EXPECT_EQ(w.playsOf(pop), 1);
   // A drag of more than 5 px is no tap.
-  auto c = w.centreOf(*w.tile(b, 3585).group);
+  auto c = w.centreOf(*w.tile(b2, 3585).group);
   w.h.drag(c.x, c.y, c.x + 20, c.y, 4, 80);
-  EXPECT_EQ(b.shownCode(), 3586);
+  EXPECT_EQ(b2.shownCode(), 3587);
 }
 
 TEST(Book, TheStripFollowsAtHalfSpeedPastItsStartAndSlidesBack) {
