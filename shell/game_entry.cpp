@@ -47,6 +47,8 @@
 #include "ui/vimagedialog.h"
 #include "ui/vscoreboard.h"
 #include "legacy/kit.h"
+#include "maps/bookscene.h"
+#include "maps/galleryscene.h"
 #include "maps/mapscene.h"
 #include "maps/chantscene.h"
 #include "maps/mapswiper.h"
@@ -101,6 +103,8 @@ GameEntry::GameEntry(engine::Runtime& rt, GameEntryOptions o) : rt_(rt), opts_(s
   maps::TrainScene::registerScene(*storyboard_);
   maps::SelectScene::registerScene(*storyboard_);
   SetScenePreparer(maps::ChantScene::NAME, maps::ChantScene::registerScene(*storyboard_));
+  maps::GalleryScene::registerScene(*storyboard_);
+  maps::BookScene::registerScene(*storyboard_);
   minigames::registerMinigameMenu(*storyboard_);
   minigames::registerMinigameScenes(*storyboard_);
   legacy::registerLegacyScenes(*storyboard_);
