@@ -1,6 +1,7 @@
 // The game kinds the scenes can bind to, by the name the game table gives.
 // Each kind adds one line; a name already present (a test's stand-in) is kept.
 #include "minigames/game_scene.h"
+#include "minigames/linematch.h"
 #include "minigames/sequencing.h"
 
 namespace minigames {
@@ -8,6 +9,7 @@ namespace minigames {
 void registerKinds() {
   auto& k = kinds();
   (void)k;
+  k.emplace("LineMatch", [] { return std::make_shared<LineMatch>(); });
   k.emplace("Sequencing", [] { return std::make_shared<Sequencing>(); });
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/display/display_object.h"
 #include "engine/physics/physics.h"
@@ -44,23 +45,28 @@ struct BoardPlay : Corner {
     auto b = o.contentBounds();
     return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
   }
-  // Presses at from, moves in steps of about 6 px to to (a frame each), and
-  // lifts there unless keepDown.
-  void stroke(engine::Point from, engine::Point to, bool keepDown = false) {
-    h.touchBegan(from.x, from.y);
+  // Presses at the first point, moves along the others in steps of about
+  // 6 px (a frame each), and lifts at the last unless keepDown.
+  void strokeVia(const std::vector<engine::Point>& points, bool keepDown = false) {
+    if (points.empty()) return;
+    h.touchBegan(points[0].x, points[0].y);
     h.frame();
-    const double d = std::hypot(to.x - from.x, to.y - from.y);
-    const int steps = std::max(2, static_cast<int>(d / 6));
-    for (int i = 1; i <= steps; ++i) {
-      const double t = static_cast<double>(i) / steps;
-      h.touchMoved(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
-      h.frame();
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      const auto from = points[k - 1], to = points[k];
+      const double d = std::hypot(to.x - from.x, to.y - from.y);
+      const int steps = std::max(2, static_cast<int>(d / 6));
+      for (int i = 1; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        h.touchMoved(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+        h.frame();
+      }
     }
     if (!keepDown) {
-      h.touchEnded(to.x, to.y);
+      h.touchEnded(points.back().x, points.back().y);
       h.frame();
     }
   }
+  void stroke(engine::Point from, engine::Point to, bool keepDown = false) { strokeVia({from, to}, keepDown); }
 };
 
 }  // namespace minitest
