@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "foundation/constants.h"
 #include "foundation/xml_loader.h"
@@ -217,4 +218,21 @@ TEST(LineMatchScreens, TheBoardMidPlay) {
           c.h.picture().get(),
           std::string("minigames/linematch-") + s.name + (lang == Language::Thai ? "-th" : "-en")));
     }
+}
+
+TEST(LineMatchScreens, TheScoreFrame) {
+  for (const auto& [w, h, lang, tag] : {std::tuple{768, 1024, Language::Thai, "tablet-th"},
+                                        std::tuple{320, 568, Language::English, "phone-en"}}) {
+    AppRandom().seed(7);
+    BoardPlay c(testing_support::drawingAt(w, h), lang);
+    auto& g = c.enter<LineMatch>(5);
+    for (std::size_t i = 0; i < 4; ++i) {
+      drawTo(c, g, i, ringOf(g, pictureOf(g, i)), false);
+      c.h.advance(500 + 4000 + 3000 + 400);
+    }
+    ASSERT_EQ(g.successCount, 4);
+    c.h.advance(17000 + 1500 + 1200);
+    ASSERT_TRUE(g.scoreFrame);
+    EXPECT_TRUE(testing_support::matchesGolden(c.h.picture().get(), std::string("minigames/linematch-score-") + tag));
+  }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <tuple>
 
 #include "foundation/constants.h"
 #include "minigames/refusal.h"
@@ -39,6 +40,15 @@ minigames::SequenceSlot* blankSlotFor(Sequencing& g, const std::string& id) {
 
 void dragTo(BoardPlay& c, minigames::SequenceCard& card, const engine::DisplayObject& target) {
   c.stroke(BoardPlay::centre(card), BoardPlay::centre(target));
+}
+
+// Drags every card with a blank into it, waiting out each solving.
+void solveAll(BoardPlay& c, Sequencing& g) {
+  for (auto& k : g.choices)
+    if (auto* slot = blankSlotFor(g, k->id)) {
+      dragTo(c, *k, *slot);
+      c.h.advance(1100 + 400 + 200 + 3000);
+    }
 }
 
 }  // namespace
@@ -197,4 +207,18 @@ TEST(SequencingScreens, TheBoardMidPlay) {
           c.h.picture().get(),
           std::string("minigames/sequencing-") + s.name + (lang == Language::Thai ? "-th" : "-en")));
     }
+}
+
+TEST(SequencingScreens, TheScoreFrame) {
+  for (const auto& [w, h, lang, tag] : {std::tuple{768, 1024, Language::Thai, "tablet-th"},
+                                        std::tuple{320, 568, Language::English, "phone-en"}}) {
+    AppRandom().seed(7);
+    BoardPlay c(testing_support::drawingAt(w, h), lang);
+    auto& g = c.enter<Sequencing>(1);
+    solveAll(c, g);
+    ASSERT_EQ(g.successCount, 4);
+    c.h.advance(7 * 1600 + 500 + 500 + 1500 + 1200);
+    ASSERT_TRUE(g.scoreFrame);
+    EXPECT_TRUE(testing_support::matchesGolden(c.h.picture().get(), std::string("minigames/sequencing-score-") + tag));
+  }
 }
