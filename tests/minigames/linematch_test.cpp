@@ -149,36 +149,51 @@ TEST(LineMatch, AChildMatchesEveryLetterAfterAWrongPictureAWallALiftAndATap) {
   EXPECT_GT(rec->accurate, 0);
 }
 
-TEST(LineMatch, ATipMeetingTheRingAndTheCardInOneStepIsJudgedOnce) {
+TEST(LineMatch, OneJudgementPerStrokeAndASolvedPictureCostsNothing) {
   BoardPlay c;
   AppRandom().seed(4);
   auto& g = c.enter<LineMatch>(5);
-  for (bool right : {true, false}) {
-    const std::size_t pen = right ? 0 : 1;
-    int j = pictureOf(g, pen);
-    if (!right)  // a picture of another letter, not solved yet
+  const int solvedFirst = pictureOf(g, 0);
+  enum Case { Right, Wrong, Solved };
+  for (Case kase : {Right, Wrong, Solved}) {
+    const std::size_t pen = kase == Right ? 0 : 1;
+    int j = kase == Solved ? solvedFirst : pictureOf(g, pen);
+    if (kase == Wrong)  // a picture of another letter, not solved yet
       for (int k = 0; k < 4; ++k)
         if (k != j && !g.solved[static_cast<std::size_t>(k)]) {
           j = k;
           break;
         }
-    // A point the 3 px tip covers on both the ring's and the card's sensor.
-    auto ring = ringOf(g, j);
-    auto& card = *g.answerSensors[static_cast<std::size_t>(j)];
-    const double cardLeft = card.contentBounds().xMin, ringRight = ring.x + 10;
-    ASSERT_LT(cardLeft - ringRight, 6.0);
-    const engine::Point both{(cardLeft + ringRight) / 2, ring.y};
     const int before = g.successCount;
     const int negatives = c.sound->count(NEGATIVE_SOUND);
+    const double remain = g.starsGauge->remain;
     auto p = penAt(g, pen);
-    c.h.touchBegan(p.x, p.y);
-    c.h.frame();
-    c.h.touchMoved(both.x, both.y);  // one jump: both begin in the same step
-    c.h.frame();
-    c.h.frame();
-    EXPECT_EQ(g.successCount, before + (right ? 1 : 0));
-    EXPECT_EQ(c.sound->count(NEGATIVE_SOUND), negatives + (right ? 0 : 2));  // one penalty
-    c.h.touchEnded(both.x, both.y);
+    if (kase == Solved) {
+      // Across the solved picture's card (its ring has gone).
+      const double t = c.h.rt().clock().nowMs();
+      drawTo(c, g, pen, justInside(g, j), true);
+      EXPECT_EQ(c.sound->count(NEGATIVE_SOUND), negatives + 1);  // the pen's beep only: no sign, no penalty
+      EXPECT_GT(g.starsGauge->remain, remain - (c.h.rt().clock().nowMs() - t) - 40);
+    } else {
+      // A point the 3 px tip covers on both the ring's and the card's sensor,
+      // reached in one jump: both begin in the same step.
+      auto ring = ringOf(g, j);
+      const double cardLeft = g.answerSensors[static_cast<std::size_t>(j)]->contentBounds().xMin;
+      const double ringRight = ring.x + 10;
+      ASSERT_LT(cardLeft - ringRight, 6.0);
+      const engine::Point both{(cardLeft + ringRight) / 2, ring.y};
+      c.h.touchBegan(p.x, p.y);
+      c.h.frame();
+      c.h.touchMoved(both.x, both.y);
+      c.h.frame();
+      c.h.frame();
+      EXPECT_EQ(g.successCount, before + (kase == Right ? 1 : 0));
+      EXPECT_EQ(c.sound->count(NEGATIVE_SOUND), negatives + (kase == Right ? 0 : 2));  // one penalty
+      if (kase == Wrong) {
+        EXPECT_NEAR(remain - g.starsGauge->remain, 5000, 100);
+      }
+    }
+    c.h.touchEnded(0, 0);
     c.h.advance(9000);
   }
 }
