@@ -3,14 +3,17 @@
 #include "minigames/concentration.h"
 #include "minigames/game_scene.h"
 #include "minigames/guessing.h"
+#include "minigames/linematch.h"
+#include "minigames/sequencing.h"
 
 namespace minigames {
 
 void registerKinds() {
   auto& k = kinds();
-  (void)k;
   k.emplace("Concentration", [] { return std::make_shared<Concentration>(); });
   k.emplace("Guessing", [] { return std::make_shared<Guessing>(); });
+  k.emplace("LineMatch", [] { return std::make_shared<LineMatch>(); });
+  k.emplace("Sequencing", [] { return std::make_shared<Sequencing>(); });
 }
 
 }  // namespace minigames
