@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "foundation/constants.h"
 #include "foundation/xml_loader.h"
+#include "minigames/letter_list.h"
 #include "minigames/refusal.h"
 #include "minigames/sounds.h"
 #include "modules/layout.h"
@@ -107,18 +108,10 @@ void MatchRing::disappear(std::function<void()> done) {
 // --- dealing -------------------------------------------------------------------------
 
 std::vector<XmlRecord> LineMatch::getRandomLetters(std::size_t count) {
-  // The key-word list of the consonants (id, key) at the top of the
-  // resources, read once; each play draws from a fresh shuffle of it.
-  static std::optional<std::vector<XmlRecord>> cache;
-  if (!cache) {
-    cache.emplace();
-    if (auto t = xmlLoader::tryLoadXML("minigame4.xml"))
-      for (const XmlRecord* r : t->all("word")) cache->push_back(*r);
-  }
-  auto list = *cache;
-  Shuffle(list);
-  list.resize(std::min(count, list.size()));
-  return list;
+  // Each play draws from a fresh shuffle of the key-word list, so one seed
+  // always deals one board.
+  std::optional<std::vector<XmlRecord>> fresh;
+  return drawLetterRecords(fresh, count);
 }
 
 int LineMatch::indexOfAnswer(const ui::LetterCard* card) const {
