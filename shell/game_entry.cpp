@@ -26,6 +26,8 @@
 #include "foundation/sound_player.h"
 #include "modules/film.h"
 #include "modules/thai_text.h"
+#include "modules/thai_tts.h"
+#include "modules/tts_speech.h"
 #include "modules/vutils.h"
 #include "shell/aux_scenes.h"
 #include "shell/back_key.h"
@@ -38,6 +40,7 @@
 #include "shell/social_connection.h"
 #include "shell/start_screens.h"
 #include "shell/stand_ins.h"
+#include "thai/subtitle.h"
 #include "ui/badges.h"
 #include "ui/counter_bars.h"
 #include "ui/game_ui.h"
@@ -93,6 +96,10 @@ GameEntry::GameEntry(engine::Runtime& rt, GameEntryOptions o) : rt_(rt), opts_(s
   g.http = http_.get();
   loader_ = std::make_shared<AssetLoader>(audio_.get());
   g.loader = loader_;
+  // What the screens say goes through the speech module's clips and subtitles.
+  thai_tts::thaiTTS().setAudio(audio_.get());
+  thai::installSubtitle();
+  g.speech = std::make_shared<thai_tts::TtsSpeech>(thai_tts::thaiTTS());
   // The game's screens; what is not built yet gets a placeholder below.
   writegame::WriteWordGame::registerScene(*storyboard_);
   writescene::WriteScene::registerScene(*storyboard_);
@@ -124,6 +131,10 @@ GameEntry::~GameEntry() {
                            writegame::WriteWordGame::NAME})
     if (storyboard_->hasScene(name)) storyboard_->removeScene(name);
   physics_->stop();
+  thai_tts::thaiTTS().cancel();
+  thai_tts::thaiTTS().cleanSubtitle();
+  thai_tts::thaiTTS().setSubtitle(nullptr);
+  thai_tts::thaiTTS().setAudio(nullptr);
   ResetShell();
   ResetGlobal();
   storyboard_.reset();

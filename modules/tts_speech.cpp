@@ -1,0 +1,23 @@
+#include "modules/tts_speech.h"
+
+namespace thai_tts {
+
+void TtsSpeech::sayLetter(const std::string& ch, std::function<void()> onComplete, bool noSub) {
+  tts_.sayLetter(ch, std::move(onComplete), noSub);
+}
+
+void TtsSpeech::sayVowel(const std::variant<int, std::string>& v, std::function<void()> onComplete, bool noSub) {
+  tts_.sayVowel(v, std::move(onComplete), noSub);
+}
+
+void TtsSpeech::sayWord(const std::string& text, std::function<void()> onComplete, bool) {
+  tts_.textToSpeech(text, {}, std::move(onComplete));
+}
+
+void TtsSpeech::pronounceLetter(const std::string& ch, std::function<void()> onComplete) {
+  tts_.pronounceLetter(ch, std::move(onComplete));
+}
+
+bool TtsSpeech::isSpeaking() const { return tts_.isSpeaking(); }
+
+}  // namespace thai_tts
