@@ -70,8 +70,10 @@ void ExpConsole::build() {
   // The bar's ends in the console's own coordinates (not placed yet).
   barLeft_ = expBar->contentBounds().xMin;
   barRight_ = expBar->contentBounds().xMax;
+  // The count stands on the middle of the bar.
+  barMid_ = (expBar->contentBounds().yMin + expBar->contentBounds().yMax) / 2;
   expTxt = text(18);
-  expTxt->setPosition((barLeft_ + barRight_) / 2, 76);
+  expTxt->setPosition((barLeft_ + barRight_) / 2, barMid_);
   expTxt->name = "expText";
   insert(expTxt);
   gainTxt = text(18);
@@ -143,9 +145,14 @@ void ExpConsole::makeTile() {
   if (!tile) tile = std::make_shared<PlainAvatarTile>(facebookId);
   avatar = tile->view();
   if (!avatar) return;
-  // The tile's 66 px frame drawn at the console's tile size.
-  avatar->setXScale(kTile / kTileFrame), avatar->setYScale(kTile / kTileFrame);
-  avatar->setPosition(kTile / 2, kTile / 2);
+  // The whole tile (a player's marker hangs below its frame) fitted into the
+  // console's square and centred in it.
+  const auto b = avatar->contentBounds();
+  const double w = b.xMax - b.xMin, h = b.yMax - b.yMin;
+  const double scale = w > 0 && h > 0 ? std::min(kTile / w, kTile / h) : kTile / kTileFrame;
+  avatar->setXScale(scale), avatar->setYScale(scale);
+  avatar->setPosition(kTile / 2 - scale * ((b.xMin + b.xMax) / 2 - avatar->x()),
+                      kTile / 2 - scale * ((b.yMin + b.yMax) / 2 - avatar->y()));
   avatar->setHitTestable(false);
   insertAt(1, avatar);
 }
@@ -174,14 +181,14 @@ void ExpConsole::setLevel(double l) { levelTxt->setText("LEVEL " + NumberText(l)
 void ExpConsole::setExp(double e, double need) {
   expTxt->setText("XP " + NumberText(e) + "/" + NumberText(need));
   expTxt->setAnchor(0.5, 0.5);
-  expTxt->setPosition((barLeft_ + barRight_) / 2, 76);
+  expTxt->setPosition((barLeft_ + barRight_) / 2, barMid_);
   expBar->setPercent(need > 0 ? std::floor(e / need * 100) : 0);
 }
 
 void ExpConsole::update() {
   expTxt->setText(NumberText(exp));
   expTxt->setAnchor(1, 0.5);
-  expTxt->setPosition(barRight_, 78);
+  expTxt->setPosition(barRight_, barMid_ + 2);
 }
 
 void ExpConsole::skip() {

@@ -91,7 +91,7 @@ class ExpConsole : public engine::Group {
  private:
   void build();
   void makeTile();
-  double barLeft_ = 0, barRight_ = 0;
+  double barLeft_ = 0, barRight_ = 0, barMid_ = 76;
 };
 
 }  // namespace online

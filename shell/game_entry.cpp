@@ -31,6 +31,7 @@
 #include "shell/back_key.h"
 #include "shell/error_handler.h"
 #include "shell/message_dialogs.h"
+#include "shell/online_wiring.h"
 #include "shell/preference_store.h"
 #include "shell/rewards.h"
 #include "shell/scene_changes.h"
@@ -242,6 +243,7 @@ void GameEntry::installGlobalFunctions() {
     Global().nextScene = scene;
     Global().storyboard->gotoScene(scene, effect, ms, params);
   };
+  InstallOnlinePlay();
 }
 
 void GameEntry::Initialize() {
