@@ -76,7 +76,8 @@ void RankConsole::construct() {
   warnImg = engine::Image::make("images/warn.png");
   if (warnImg) {
     warnImg->setSize(16, 16);
-    warnImg->setPosition(-18, -18);
+    // On the picture's top-left corner, clear of the label above it ("OFFLINE" is wide).
+    warnImg->setPosition(-18, -13);
     warnImg->setVisible(false);
     modeBtn->insert(warnImg);
   }
