@@ -130,3 +130,39 @@ TEST(LevelUpPictures, LevelTenAndTheTopLevelOnEveryScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen the share captures: the logo at the top-right, the player's
+// picture and name at the bottom-right, the typed message in the share
+// button's place.
+TEST(LevelUpPictures, TheCapturedScreenOnEveryScreen) {
+  for (const auto& s : testing_support::kPictureScreens)
+    for (Language lang : {Language::Thai, Language::English}) {
+      testing_support::Harness h(testing_support::drawingAt(s.w, s.h));
+      ResetGlobal();
+      Global().language = lang;
+      Global().settings.language = lang;
+      Global().player = PlayerRecord{};
+      Global().player->level = 10;
+      ShareSessionRequest share;
+      Global().newShareSession = [&](const ShareSessionRequest& r) { share = r; };
+      Global().showParentGate = [](std::function<void()> ok) { ok(); };
+      {
+        const auto png = testing_support::AppServerPeer::pngBytes(80, 80, 0x4fc3f7);
+        std::ofstream(engine::io::documentsDir() / "111.jpg", std::ios::binary)
+            .write(png.data(), std::streamsize(png.size()));
+      }
+      auto d = ShowLevelUpDialog({});
+      h.advance(2000);
+      d->shareOnFacebook();
+      ASSERT_TRUE(share.onBeforeCapture);
+      share.onBeforeCapture(ShareCaptureEvent{"111", lang == Language::Thai ? "น้องนิด" : "Nid", "เก่งมาก"});
+      h.advance(100);
+      EXPECT_TRUE(testing_support::matchesGolden(h.picture().get(), "online/levelup-capture-" + std::string(s.name) +
+                                                                        (lang == Language::Thai ? "-th" : "-en")));
+      ResetGlobal();
+    }
+}
+
+}  // namespace
