@@ -330,3 +330,15 @@ void CountRewardBars(const RewardCountRequest& req) {
   if (Global().countRewardBars) return Global().countRewardBars(req);
   later(req.onCoinsCounted);
 }
+
+std::shared_ptr<AvatarTileHandle> NewAvatarTile(const std::string& facebookId) {
+  return Global().newAvatarTile ? Global().newAvatarTile(facebookId) : nullptr;
+}
+
+void ShowFacebookConnectDialog(const FacebookConnectRequest& req) {
+  if (Global().showFacebookConnectDialog) return Global().showFacebookConnectDialog(req);
+  later([req] {
+    if (req.onCancel) req.onCancel();
+    if (req.onClosed) req.onClosed();
+  });
+}

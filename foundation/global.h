@@ -342,6 +342,34 @@ struct RewardCountRequest {
   std::function<void()> onCoinsCounted{};
 };
 
+// --- what online play asks of the letter maps and the game entry ----------
+
+// A still avatar tile of the player, as the letter maps draw it (frame,
+// picture, marker and gloss), in its offline look and untouchable. The
+// experience console shows one.
+class AvatarTileHandle {
+ public:
+  virtual ~AvatarTileHandle() = default;
+  // The tile on the screen, anchored at its centre.
+  virtual std::shared_ptr<engine::DisplayObject> view() = 0;
+  // The anonymous face.
+  virtual void loadAnonymous() = 0;
+  // The cached social picture (the social id followed by "-s.jpg" in the
+  // documents directory), once per tile; nothing when it is missing.
+  virtual void loadFromCache() = 0;
+  // The cached social picture again, whenever the file exists.
+  virtual void refresh() = 0;
+  virtual void setFacebookId(const std::string& id) = 0;
+};
+
+// The social-network join dialog of the game entry.
+struct FacebookConnectRequest {
+  std::function<void()> onComplete{};  // after a completed connection
+  std::function<void()> onCancel{};    // the player declined
+  std::function<void()> onClosed{};    // the dialog (and any error dialog after it) closed
+  std::optional<double> yIndicator{};  // the activity indicator's height while connecting
+};
+
 struct GlobalState {
   SettingsRecord settings;
   // The player record of the game entry; nothing until it is loaded.
@@ -522,6 +550,12 @@ struct GlobalState {
   std::function<void(const AddExpRequest&)> showAddExpDialog;
   // The bars counting after a reward (CountRewardBars below is the default).
   std::function<void(const RewardCountRequest&)> countRewardBars;
+  // --- online play -------------------------------------------------------
+  // Makes the player's still avatar tile for a social id (NewAvatarTile
+  // below). Unset: the caller shows a plain picture of its own.
+  std::function<std::shared_ptr<AvatarTileHandle>(const std::string& facebookId)> newAvatarTile;
+  // The social-network join dialog (ShowFacebookConnectDialog below).
+  std::function<void(const FacebookConnectRequest&)> showFacebookConnectDialog;
 };
 
 GlobalState& Global();
@@ -619,3 +653,8 @@ void Save();
 void ShowAddExpDialog(const AddExpRequest& req);
 // The reward counters through the hook, or the default (see RewardCountRequest).
 void CountRewardBars(const RewardCountRequest& req);
+// The avatar tile through the hook; null without one.
+std::shared_ptr<AvatarTileHandle> NewAvatarTile(const std::string& facebookId);
+// The join dialog through the hook; without one no dialog shows and
+// onCancel, then onClosed, come on a later frame.
+void ShowFacebookConnectDialog(const FacebookConnectRequest& req);

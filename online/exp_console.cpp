@@ -1,6 +1,7 @@
 #include "online/exp_console.h"
 
 #include "online/levelup_dialog.h"
+#include "online/server_helper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "engine/display/image.h"
 #include "engine/display/sprite.h"
 #include "engine/display/text.h"
+#include "engine/io/files.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "modules/layout.h"
@@ -22,7 +24,8 @@
 namespace online {
 
 namespace {
-constexpr double kTile = 100;  // the avatar's size, px
+constexpr double kTile = 100;      // the avatar's size on the console, px
+constexpr double kTileFrame = 66;  // an avatar tile's own frame, px
 
 std::shared_ptr<engine::Text> text(double size) {
   auto t = NewText("", std::string(ENGLISH_FONT), size);
@@ -35,6 +38,7 @@ std::shared_ptr<ExpConsole> ExpConsole::New(ExpConsoleOptions o) {
   auto c = std::make_shared<ExpConsole>();
   c->name = "expConsole";
   const auto& p = Global().player;
+  c->facebookId = o.facebookId.value_or(PlayerSocialId());
   c->level = o.level.value_or(p ? p->level : 1);
   c->exp = o.exp.value_or(p ? p->exp : 0);
   c->step = std::max(1, o.step);
@@ -52,7 +56,7 @@ void ExpConsole::build() {
   bg->setAnchor(0, 0);
   bg->setPosition(-6, -6);
   insert(bg);
-  refreshAvatar();
+  makeTile();
   levelTxt = text(26);
   levelTxt->setAnchor(0, 0);
   levelTxt->setPosition(kTile + 5, 17);
@@ -66,8 +70,10 @@ void ExpConsole::build() {
   // The bar's ends in the console's own coordinates (not placed yet).
   barLeft_ = expBar->contentBounds().xMin;
   barRight_ = expBar->contentBounds().xMax;
+  // The count stands on the middle of the bar.
+  barMid_ = (expBar->contentBounds().yMin + expBar->contentBounds().yMax) / 2;
   expTxt = text(18);
-  expTxt->setPosition((barLeft_ + barRight_) / 2, 76);
+  expTxt->setPosition((barLeft_ + barRight_) / 2, barMid_);
   expTxt->name = "expText";
   insert(expTxt);
   gainTxt = text(18);
@@ -86,22 +92,88 @@ void ExpConsole::build() {
   setAlpha(0);
 }
 
-void ExpConsole::refreshAvatar() {
-  SafeRemove(avatar);
-  const auto& p = Global().player;
-  const int index = p ? static_cast<int>(p->avatarIndex) : 0;
-  const auto& faces = sprites::avatars();
-  if (index >= 1 && index <= 6) {
-    if (auto sheet = engine::ImageSheet::make(faces.image(), spriteHelper::SheetOptionsOf(faces.getSheet())))
-      avatar = engine::Image::make(sheet, index);
-  } else {
-    avatar = engine::Image::make("images/walkers/anonymous.png");
+namespace {
+// The stand-in for the maps' tile: a plain picture of the player's avatar
+// (the anonymous face without one), the cached social picture in its place
+// when asked for.
+class PlainAvatarTile : public AvatarTileHandle {
+ public:
+  explicit PlainAvatarTile(std::string id) : id_(std::move(id)) {
+    group_->name = "plainAvatar";
+    const auto& p = Global().player;
+    const int index = p ? static_cast<int>(p->avatarIndex) : 0;
+    const auto& faces = sprites::avatars();
+    std::shared_ptr<engine::DisplayObject> face;
+    if (index >= 1 && index <= 6) {
+      if (auto sheet = engine::ImageSheet::make(faces.image(), spriteHelper::SheetOptionsOf(faces.getSheet())))
+        face = engine::Image::make(sheet, index);
+    }
+    if (face) set(face);
+    else loadAnonymous();
   }
+  std::shared_ptr<engine::DisplayObject> view() override { return group_; }
+  void loadAnonymous() override { set(engine::Image::make("images/walkers/anonymous.png")); }
+  void loadFromCache() override {
+    if (cacheLoaded_) return;
+    cacheLoaded_ = true;
+    refresh();
+  }
+  void refresh() override {
+    if (auto f = ProfilePictureName(id_, true); f && engine::io::fileExists(engine::io::documentsDir() / *f))
+      set(engine::Image::make(*f, engine::BaseDir::Documents));
+  }
+  void setFacebookId(const std::string& id) override { id_ = id; }
+
+ private:
+  void set(std::shared_ptr<engine::DisplayObject> pic) {
+    if (!pic) return;
+    SafeRemove(pic_);
+    pic_ = std::move(pic);
+    pic_->setSize(kTileFrame, kTileFrame);
+    pic_->setAnchor(0.5, 0.5);
+    group_->insert(pic_);
+  }
+  std::string id_;
+  bool cacheLoaded_ = false;
+  std::shared_ptr<engine::Group> group_ = engine::Group::make();
+  std::shared_ptr<engine::DisplayObject> pic_;
+};
+}  // namespace
+
+void ExpConsole::makeTile() {
+  tile = NewAvatarTile(facebookId);
+  if (!tile) tile = std::make_shared<PlainAvatarTile>(facebookId);
+  avatar = tile->view();
   if (!avatar) return;
-  avatar->setSize(kTile, kTile);
-  avatar->setAnchor(0, 0);
+  // The whole tile (a player's marker hangs below its frame) fitted into the
+  // console's square and centred in it.
+  const auto b = avatar->contentBounds();
+  const double w = b.xMax - b.xMin, h = b.yMax - b.yMin;
+  const double scale = w > 0 && h > 0 ? std::min(kTile / w, kTile / h) : kTile / kTileFrame;
+  avatar->setXScale(scale), avatar->setYScale(scale);
+  avatar->setPosition(kTile / 2 - scale * ((b.xMin + b.xMax) / 2 - avatar->x()),
+                      kTile / 2 - scale * ((b.yMin + b.yMax) / 2 - avatar->y()));
   avatar->setHitTestable(false);
   insertAt(1, avatar);
+}
+
+void ExpConsole::offline() {
+  if (tile) tile->loadAnonymous();
+}
+
+void ExpConsole::loadAvatar() {
+  if (!IsSocialIdSafe(facebookId)) {
+    facebookId = PlayerSocialId();
+    if (tile) tile->setFacebookId(facebookId);
+  }
+  if (tile) tile->loadFromCache();
+}
+
+void ExpConsole::refresh() {
+  facebookId = PlayerSocialId();
+  if (!tile) return;
+  tile->setFacebookId(facebookId);
+  tile->refresh();
 }
 
 void ExpConsole::setLevel(double l) { levelTxt->setText("LEVEL " + NumberText(l)); }
@@ -109,14 +181,14 @@ void ExpConsole::setLevel(double l) { levelTxt->setText("LEVEL " + NumberText(l)
 void ExpConsole::setExp(double e, double need) {
   expTxt->setText("XP " + NumberText(e) + "/" + NumberText(need));
   expTxt->setAnchor(0.5, 0.5);
-  expTxt->setPosition((barLeft_ + barRight_) / 2, 76);
+  expTxt->setPosition((barLeft_ + barRight_) / 2, barMid_);
   expBar->setPercent(need > 0 ? std::floor(e / need * 100) : 0);
 }
 
 void ExpConsole::update() {
   expTxt->setText(NumberText(exp));
   expTxt->setAnchor(1, 0.5);
-  expTxt->setPosition(barRight_, 78);
+  expTxt->setPosition(barRight_, barMid_ + 2);
 }
 
 void ExpConsole::skip() {
@@ -187,7 +259,8 @@ void ExpConsole::addExp(double gain, std::function<void(const AddExpEvent&)> onD
 }
 
 void ExpConsole::show(std::function<void()> onShown, double ms) {
-  refreshAvatar();
+  if (Global().isConnected) refresh();
+  else offline();
   setVisible(true);
   setXScale(0.1), setYScale(0.1);
   setAlpha(0);

@@ -12,6 +12,10 @@
 // increment * duration / gain ms; what an increment carries past a level's
 // need is dropped, so the count always ends on the saved values.
 // Every delay and fade runs on the timer and transition kit.
+//
+// The avatar is the letter maps' still player tile (Global().newAvatarTile),
+// in its offline look at first; without that hook a plain picture of the
+// player's avatar stands in its place and follows the same calls.
 
 #include <functional>
 #include <memory>
@@ -20,6 +24,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
+#include "foundation/global.h"
 #include "online/rpgconsole.h"
 
 namespace engine {
@@ -32,6 +37,7 @@ class VProgressBar;
 namespace online {
 
 struct ExpConsoleOptions {
+  std::optional<std::string> facebookId{};  // the tile's social id; default the player record's
   std::optional<double> level{}, exp{};  // shown at creation; default the player record's
   int step = 10;                         // counting steps of one gain
   double duration = 600;                 // ms the count of one gain lasts
@@ -55,7 +61,9 @@ class ExpConsole : public engine::Group {
   double level = 1, exp = 0, maxExp = 30;
   int step = 10;
   double duration = 600;
-  std::shared_ptr<engine::DisplayObject> avatar;
+  std::string facebookId = "0";
+  std::shared_ptr<AvatarTileHandle> tile;
+  std::shared_ptr<engine::DisplayObject> avatar;  // the tile's view
   std::shared_ptr<engine::Text> levelTxt, expTxt, gainTxt;
   std::shared_ptr<ui::VProgressBar> expBar;
   engine::Handle timer;
@@ -66,7 +74,14 @@ class ExpConsole : public engine::Group {
   // The experience text as the console's exp alone, at the bar's right end.
   void update();
   void skip();
-  void refreshAvatar();
+  // The tile shows the anonymous face.
+  void offline();
+  // Without a social id of its own the console (and its tile) takes the
+  // player record's; the tile then shows the cached social picture, if any.
+  void loadAvatar();
+  // The console and the tile take the player record's social id; the tile
+  // shows the cached picture when the file exists.
+  void refresh();
   void show(std::function<void()> onShown = {}, double ms = 300);
   void hide(std::function<void()> onHidden = {}, double ms = 300);
   void showAddExpDialog(double gain, AddExpDialogCallbacks cb = {});
@@ -75,7 +90,8 @@ class ExpConsole : public engine::Group {
 
  private:
   void build();
-  double barLeft_ = 0, barRight_ = 0;
+  void makeTile();
+  double barLeft_ = 0, barRight_ = 0, barMid_ = 76;
 };
 
 }  // namespace online

@@ -7,6 +7,7 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "engine/io/files.h"
 #include "modules/film.h"
 #include "modules/layout.h"
 #include "modules/numbers.h"
@@ -14,6 +15,7 @@
 #include "modules/touch.h"
 #include "modules/utils.h"
 #include "modules/vutils.h"
+#include "online/server_helper.h"
 #include "ui/game_ui.h"
 #include "ui/vbutton.h"
 
@@ -274,6 +276,40 @@ void LevelUpDialog::showShareSuccessGroup() {
   successGroup = g;
 }
 
+void LevelUpDialog::addCaptureMarks(const ShareCaptureEvent& shared) {
+  SafeRemove(logo);
+  SafeRemove(profileGroup);
+  logo.reset(), profileGroup.reset();
+  const ui::VisibleRect v = ui::VisibleArea();
+  if (auto l = engine::Image::make("images/zozuzade-logo-small" + utils::getLSuffix() + ".png")) {
+    l->setAnchor(1, 0);
+    l->setPosition(v.right - 10, v.top + 10);
+    l->name = "captureLogo";
+    levelUpGroup->insert(l);
+    logo = l;
+  }
+  const auto file = ProfilePictureName(shared.facebookId, false);
+  if (!file || !engine::io::fileExists(engine::io::documentsDir() / *file)) return;
+  auto pic = engine::Image::make(*file, engine::BaseDir::Documents);
+  if (!pic) return;
+  vutils::autoResize(*pic, 80, 80, true);
+  auto g = engine::Group::make();
+  auto frame = ui::game_ui().createFrameForImage(pic);
+  g->insert(frame);
+  const auto fb = frame->contentBounds();
+  auto name = NewText(shared.facebookName, TAVRIN_FONT(), 24);
+  name->setFillColor(ConvHexColorRGBA("ffffff"));
+  vutils::autoResize(*name, fb.xMax - fb.xMin);
+  name->setAnchor(0.5, 0);
+  name->setPosition((fb.xMin + fb.xMax) / 2, fb.yMax + 2);
+  g->insert(name);
+  const auto gb = g->contentBounds();
+  g->setPosition(v.right - 10 - gb.xMax, v.bottom - 10 - gb.yMax);
+  g->name = "captureProfile";
+  levelUpGroup->insert(g);
+  profileGroup = g;
+}
+
 void LevelUpDialog::shareOnFacebook() {
   std::weak_ptr<LevelUpDialog> weak = std::static_pointer_cast<LevelUpDialog>(shared_from_this());
   auto share = [weak] {
@@ -289,6 +325,7 @@ void LevelUpDialog::shareOnFacebook() {
       if (!s) return;
       if (s->lvUpDialog->okButton) s->lvUpDialog->okButton->setVisible(false);
       s->levelUpGroup->setVisible(true);
+      s->addCaptureMarks(shared);
       // The default post text is empty: a message of the player's own is quoted.
       s->setUserText(!msg.empty() ? std::optional(msg) : std::nullopt);
     };
@@ -302,6 +339,9 @@ void LevelUpDialog::shareOnFacebook() {
     r.onClose = [weak] {
       auto s = weak.lock();
       if (!s) return;
+      SafeRemove(s->logo);
+      SafeRemove(s->profileGroup);
+      s->logo.reset(), s->profileGroup.reset();
       s->levelUpGroup->setVisible(true);
       s->levelUpGroup->toFront();
       if (auto& ok = s->lvUpDialog->okButton) ok->setVisible(true), ok->toFront();

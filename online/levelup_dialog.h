@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/global.h"
 #include "online/rpgconsole.h"
 #include "ui/vimagedialog.h"
 
@@ -25,6 +26,10 @@ class LevelUpDialog : public std::enable_shared_from_this<LevelUpDialog> {
   std::shared_ptr<ui::ImageDialog> lvUpDialog;
   std::shared_ptr<engine::Group> levelUpGroup, bottomGroup;
   std::shared_ptr<engine::DisplayObject> chicken, shareButton, userText, successGroup;
+  // What the captured screen adds while a share runs: the small logo at the
+  // top-right corner, the player's social picture with the name at the
+  // bottom-right one.
+  std::shared_ptr<engine::DisplayObject> logo, profileGroup;
   std::shared_ptr<engine::Text> levelTxt;
 
   // The user line in place of the share button: the quoted message, or the
@@ -32,6 +37,7 @@ class LevelUpDialog : public std::enable_shared_from_this<LevelUpDialog> {
   void setUserText(std::optional<std::string> text);
   void showShareSuccessGroup();
   void shareOnFacebook();
+  void addCaptureMarks(const ShareCaptureEvent& shared);
 };
 
 // The size and place of the level number for a level: below 10 size 72 at

@@ -76,7 +76,8 @@ void RankConsole::construct() {
   warnImg = engine::Image::make("images/warn.png");
   if (warnImg) {
     warnImg->setSize(16, 16);
-    warnImg->setPosition(-18, -18);
+    // On the picture's top-left corner, clear of the label above it ("OFFLINE" is wide).
+    warnImg->setPosition(-18, -13);
     warnImg->setVisible(false);
     modeBtn->insert(warnImg);
   }
@@ -160,8 +161,9 @@ void RankConsole::buildEntries(const std::vector<RankEntry>& rows) {
       if (auto s = self.lock()) s->onRankerRelease(r);
     };
     auto e = Ranker::New(ro);
-    const int col = static_cast<int>(k % 10), row = static_cast<int>(k / 10);
-    e->setPosition(col * (kCellW + kCellGap) + kCellW / 2, row * kCellH + kCellH / 2);
+    // One row however long the reply: an eleventh writer and later ones
+    // scroll into view after the tenth instead of standing under the strip.
+    e->setPosition(static_cast<double>(k) * (kCellW + kCellGap) + kCellW / 2, kCellH / 2);
     if (k < 5) e->setAlpha(0);
     if (k >= rows.size()) e->disable();
     e->name = "entry" + std::to_string(k + 1);
@@ -505,6 +507,25 @@ void RankConsole::onRankerRelease(Ranker& entry) {
   if (options.onLoadLetter) options.onLoadLetter();
 }
 
+namespace {
+// The player's last writing to the app server; on its answer or failure the
+// wink sound, then onDone.
+void sendWritingThen(std::function<void()> onDone) {
+  auto after = [onDone](const ServerEvent&) {
+    ui::PlayOnChannel(WINK_SOUND, EFX_CHANNEL2);
+    if (onDone) onDone();
+  };
+  server().saveWriting({.onComplete = after, .onError = after});
+}
+}  // namespace
+
+void showConnectFacebookDialog(std::function<void()> onDone) {
+  FacebookConnectRequest r;
+  r.yIndicator = engine::rt().contentHeight() / 2.0;
+  r.onComplete = [onDone] { sendWritingThen(onDone); };
+  ShowFacebookConnectDialog(r);
+}
+
 void showAddPlayerDialog(std::function<void()> onDone) {
   auto token = std::make_shared<BackHandlerToken>(0);
   auto panel = std::make_shared<std::weak_ptr<Leaderboard>>();
@@ -516,13 +537,7 @@ void showAddPlayerDialog(std::function<void()> onDone) {
       if (auto p = panel->lock(); p && !p->removed) p->removeSelf();
     });
   };
-  o.onRegisterComplete = [onDone] {
-    auto after = [onDone](const ServerEvent&) {
-      ui::PlayOnChannel(WINK_SOUND, EFX_CHANNEL2);
-      if (onDone) onDone();
-    };
-    server().saveWriting({.onComplete = after, .onError = after});
-  };
+  o.onRegisterComplete = [onDone] { sendWritingThen(onDone); };
   auto lb = newLeaderboard(engine::rt().stage(), o);
   *panel = lb;
   *token = SetBackDeviceHandler(

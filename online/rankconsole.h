@@ -9,7 +9,8 @@
 // A drawing that takes more than 1000 ms disables the strip and shows the
 // server activity indicator; cancel() and kill() end both at once (and drop
 // the drawing), so the strip never stays disabled or the indicator up.
-// Replies that come after kill() are dropped.
+// Replies that come after kill() are dropped. A reply of more than ten rows
+// makes that many entries in the one scrolling row.
 
 #include <functional>
 #include <memory>
@@ -96,5 +97,10 @@ class RankConsole : public engine::Group {
 // register-only mode, closed by the back key; after a sign-up the player's
 // last writing is sent, then the wink sound and onDone.
 void showAddPlayerDialog(std::function<void()> onDone);
+// The connect prompt of the strip: the game entry's social-network join
+// dialog (ShowFacebookConnectDialog) with its activity indicator at the
+// screen's vertical centre; after a completed connection the player's last
+// writing is sent, then the wink sound and onDone. Declining ends it.
+void showConnectFacebookDialog(std::function<void()> onDone);
 
 }  // namespace online

@@ -33,6 +33,7 @@
 #include "shell/back_key.h"
 #include "shell/error_handler.h"
 #include "shell/message_dialogs.h"
+#include "shell/online_wiring.h"
 #include "shell/preference_store.h"
 #include "shell/rewards.h"
 #include "shell/scene_changes.h"
@@ -263,6 +264,7 @@ void GameEntry::installGlobalFunctions() {
     Global().nextScene = scene;
     Global().storyboard->gotoScene(scene, effect, ms, params);
   };
+  InstallOnlinePlay();
 }
 
 void GameEntry::Initialize() {

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/display/text.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "modules/vutils.h"
+#include "engine/io/files.h"
+#include "tests/support/app_server_peer.h"
 #include "tests/support/harness.h"
 #include "ui/progress_bars.h"
 
@@ -134,6 +138,79 @@ TEST_F(ConsoleTest, TheAddExpDialogHandsOverToTheLevelUp) {
   bool closed = false;
   c->showAddExpDialog(10, {.onClosed = [&] { closed = true; }});
   EXPECT_TRUE(closed);
+}
+
+}  // namespace
+
+namespace {
+
+// A tile that records what the console asks of it.
+struct FakeTile : AvatarTileHandle {
+  std::shared_ptr<engine::Group> group = engine::Group::make();
+  std::string id;
+  std::vector<std::string> calls;
+  std::shared_ptr<engine::DisplayObject> view() override { return group; }
+  void loadAnonymous() override { calls.push_back("anonymous"); }
+  void loadFromCache() override { calls.push_back("cache " + id); }
+  void refresh() override { calls.push_back("refresh " + id); }
+  void setFacebookId(const std::string& s) override { id = s; }
+};
+
+TEST_F(ConsoleTest, TheTileTakesThePlayersSocialIdAndFollowsTheConnection) {
+  auto tile = std::make_shared<FakeTile>();
+  std::vector<std::string> made;
+  Global().newAvatarTile = [&](const std::string& id) {
+    made.push_back(id);
+    tile->id = id;
+    return tile;
+  };
+  make();
+  ASSERT_EQ(made, std::vector<std::string>{"0"});
+  EXPECT_EQ(c->avatar, tile->group);
+  EXPECT_EQ(tile->group->parent(), c.get());
+  // The player has connected since: loadAvatar takes the record's id.
+  Global().player->facebookId = std::string("111");
+  c->loadAvatar();
+  EXPECT_EQ(c->facebookId, "111");
+  // Showing refreshes the tile when connected, else the anonymous face.
+  c->show();
+  Global().isConnected = true;
+  Global().player->facebookId = std::string("222");
+  c->show();
+  EXPECT_EQ(c->facebookId, "222");
+  EXPECT_EQ(tile->calls, (std::vector<std::string>{"cache 111", "anonymous", "refresh 222"}));
+  // A console with a social id of its own keeps it on loadAvatar.
+  ExpConsoleOptions o;
+  o.facebookId = "333";
+  auto other = ExpConsole::New(o);
+  other->loadAvatar();
+  EXPECT_EQ(other->facebookId, "333");
+  EXPECT_EQ(made.back(), "333");
+}
+
+TEST_F(ConsoleTest, WithoutTheTileAPlainPictureFollowsTheSameCalls) {
+  Global().player->avatarIndex = 3;
+  Global().player->facebookId = std::string("111");
+  make();
+  ASSERT_TRUE(c->avatar);
+  EXPECT_EQ(c->avatar->name, "plainAvatar");
+  auto* g = dynamic_cast<engine::Group*>(c->avatar.get());
+  ASSERT_TRUE(g && g->numChildren() == 1);
+  auto* face = g->child(0).get();
+  c->refresh();  // nothing cached: the avatar stays
+  EXPECT_EQ(g->child(0).get(), face);
+  {
+    const auto png = testing_support::AppServerPeer::pngBytes(40, 40, 0x4fc3f7);
+    std::ofstream(engine::io::documentsDir() / "111-s.jpg", std::ios::binary)
+        .write(png.data(), std::streamsize(png.size()));
+  }
+  c->refresh();
+  ASSERT_EQ(g->numChildren(), 1);
+  auto* cached = g->child(0).get();
+  EXPECT_NE(cached, face);
+  c->offline();
+  EXPECT_NE(g->child(0).get(), cached);
+  engine::io::removeFile(engine::io::documentsDir() / "111-s.jpg");
 }
 
 }  // namespace

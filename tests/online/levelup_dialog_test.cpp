@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/backend/software_renderer.h"
 #include "engine/display/text.h"
 #include "foundation/global.h"
+#include "engine/io/files.h"
+#include "tests/support/app_server_peer.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
+#include "ui/game_ui.h"
 #include "ui/vbutton.h"
 
 using namespace online;
@@ -72,12 +77,29 @@ TEST_F(LevelUpTest, APostedShareDoublesTheRewardAndAGateNotPassedChangesNothing)
   gates[1]();
   ASSERT_EQ(shares, 1);
   EXPECT_EQ(share.fileName, "levelup.png");
+  {
+    const auto png = testing_support::AppServerPeer::pngBytes(40, 40, 0x4fc3f7);
+    std::ofstream(engine::io::documentsDir() / "111.jpg", std::ios::binary).write(png.data(), std::streamsize(png.size()));
+  }
   share.onBeforeCapture(ShareCaptureEvent{"111", "Nok", ""});
   EXPECT_FALSE(d->shareButton->isVisible());
   ASSERT_TRUE(d->userText);
+  // The capture carries the logo at the top-right and the player's picture with the name at the bottom-right.
+  ASSERT_TRUE(d->logo);
+  ASSERT_TRUE(d->profileGroup);
+  const ui::VisibleRect v = ui::VisibleArea();
+  const auto lb = d->logo->contentBounds(), pb = d->profileGroup->contentBounds();
+  EXPECT_NEAR(lb.xMax, v.right - 10, 1);
+  EXPECT_NEAR(lb.yMin, v.top + 10, 1);
+  EXPECT_NEAR(pb.xMax, v.right - 10, 1);
+  EXPECT_NEAR(pb.yMax, v.bottom - 10, 1);
+  EXPECT_TRUE(d->logo->isVisible() && d->levelUpGroup->isVisible());
   share.onAfterCapture();
   share.onPostSuccess();
   share.onClose();
+  EXPECT_FALSE(d->logo);  // gone with the flow
+  EXPECT_FALSE(d->profileGroup);
+  EXPECT_EQ(h.find("captureProfile"), nullptr);
   EXPECT_TRUE(rpgConsole().isDoubleReward);
   EXPECT_TRUE(d->successGroup);
   closeWithOk(*d);
@@ -105,6 +127,42 @@ TEST(LevelUpPictures, LevelTenAndTheTopLevelOnEveryScreen) {
                                                                           s.name + (lang == Language::Thai ? "-th" : "-en")));
         ResetGlobal();
       }
+}
+
+}  // namespace
+
+namespace {
+
+// The screen the share captures: the logo at the top-right, the player's
+// picture and name at the bottom-right, the typed message in the share
+// button's place.
+TEST(LevelUpPictures, TheCapturedScreenOnEveryScreen) {
+  for (const auto& s : testing_support::kPictureScreens)
+    for (Language lang : {Language::Thai, Language::English}) {
+      testing_support::Harness h(testing_support::drawingAt(s.w, s.h));
+      ResetGlobal();
+      Global().language = lang;
+      Global().settings.language = lang;
+      Global().player = PlayerRecord{};
+      Global().player->level = 10;
+      ShareSessionRequest share;
+      Global().newShareSession = [&](const ShareSessionRequest& r) { share = r; };
+      Global().showParentGate = [](std::function<void()> ok) { ok(); };
+      {
+        const auto png = testing_support::AppServerPeer::pngBytes(80, 80, 0x4fc3f7);
+        std::ofstream(engine::io::documentsDir() / "111.jpg", std::ios::binary)
+            .write(png.data(), std::streamsize(png.size()));
+      }
+      auto d = ShowLevelUpDialog({});
+      h.advance(2000);
+      d->shareOnFacebook();
+      ASSERT_TRUE(share.onBeforeCapture);
+      share.onBeforeCapture(ShareCaptureEvent{"111", lang == Language::Thai ? "น้องนิด" : "Nid", "เก่งมาก"});
+      h.advance(100);
+      EXPECT_TRUE(testing_support::matchesGolden(h.picture().get(), "online/levelup-capture-" + std::string(s.name) +
+                                                                        (lang == Language::Thai ? "-th" : "-en")));
+      ResetGlobal();
+    }
 }
 
 }  // namespace

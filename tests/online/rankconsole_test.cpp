@@ -8,6 +8,7 @@
 #include "engine/backend/software_renderer.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
+#include "engine/widget/scroll_view.h"
 #include "modules/stroke.h"
 #include "modules/vutils.h"
 #include "online/leaderboard.h"
@@ -269,6 +270,59 @@ TEST_F(StripTest, TheBackKeyClosesTheSignUpPrompt) {
   EXPECT_FALSE(leaderboard().panel);
   Global().onDeviceBackBtn();  // the screen's own handler is back
   EXPECT_EQ(screenBack, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StripTest, MoreThanTenWritersStandInTheOneScrollingRow) {
+  connect();
+  for (int k = 0; k < 10; ++k) peer.addWriting(std::to_string(400 + k), 3585, "1,1;2,2|", 50 - k, 6000);
+  make();
+  load();
+  ASSERT_EQ(strip->entries.size(), 13u);
+  const auto& first = *strip->entries[0];
+  const auto& last = *strip->entries[12];
+  EXPECT_EQ(last.data.position, 13);
+  EXPECT_TRUE(last.roundBorderImg->isEnabled());
+  EXPECT_DOUBLE_EQ(last.y(), first.y());  // the same row, not under the strip
+  EXPECT_GT(last.x(), strip->entries[9]->x());
+  // Scrolled to its end the row shows the thirteenth writer inside the strip.
+  strip->scroll->scrollTo("right", 0);
+  h.frame();
+  const auto b = last.contentBounds();
+  const auto view = strip->scroll->contentBounds();
+  EXPECT_GE(b.xMin, view.xMin - 1);
+  EXPECT_LE(b.xMax, view.xMax + 1);
+}
+
+TEST_F(StripTest, TheConnectPromptSendsTheLastWritingOnceConnected) {
+  LetterRecord letter;
+  letter.id = 3585;
+  letter.drawPoints = "5,5;6,6|";
+  vutils::saveLetter(letter);
+  std::vector<FacebookConnectRequest> asked;
+  Global().showFacebookConnectDialog = [&](const FacebookConnectRequest& r) { asked.push_back(r); };
+  int done = 0;
+  showConnectFacebookDialog([&] { ++done; });
+  ASSERT_EQ(asked.size(), 1u);
+  ASSERT_TRUE(asked[0].yIndicator);
+  EXPECT_DOUBLE_EQ(*asked[0].yIndicator, h.rt().contentHeight() / 2.0);
+  // Declined: nothing is sent and the prompt ends.
+  if (asked[0].onCancel) asked[0].onCancel();
+  if (asked[0].onClosed) asked[0].onClosed();
+  h.advance(500);
+  EXPECT_EQ(done, 0);
+  EXPECT_TRUE(peer.requestsTo("/social/savewriting/").empty());
+  // Connected: the last writing goes out, then onDone.
+  showConnectFacebookDialog([&] { ++done; });
+  ASSERT_EQ(asked.size(), 2u);
+  asked[1].onComplete();
+  settle();
+  h.frame();
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(peer.requestsTo("/social/savewriting/").size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,228 @@
+#include "shell/online_wiring.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "engine/scene/layers.h"
+#include "engine/services/social.h"
+#include "foundation/config.h"
+#include "foundation/global.h"
+#include "maps/vwalker.h"
+#include "modules/numbers.h"
+#include "online/exp_console.h"
+#include "online/rankconsole.h"
+#include "online/rpgconsole.h"
+#include "online/server_helper.h"
+#include "shell/message_dialogs.h"
+#include "shell/shell_state.h"
+#include "shell/social_connection.h"
+#include "ui/counter_bars.h"
+#include "ui/vscoreboard.h"
+
+namespace shell {
+
+namespace {
+
+// The player's tile of the letter maps, still: its offline look at once and
+// no presses.
+class WalkerTile : public AvatarTileHandle {
+ public:
+  explicit WalkerTile(const std::string& facebookId) {
+    vwalker::WalkerOptions o;
+    o.type = vwalker::PLAYER_WALKER;
+    o.colorId = 1;
+    o.facebookId = facebookId;
+    tile_ = vwalker::New(std::move(o));
+    tile_->offline();
+    tile_->disabled = true;
+    tile_->setHitTestable(false);
+  }
+  std::shared_ptr<engine::DisplayObject> view() override { return tile_; }
+  void loadAnonymous() override { tile_->loadAnonoymousProfileImage(); }
+  void loadFromCache() override { tile_->loadFromCache(); }
+  void refresh() override { tile_->refresh(); }
+  void setFacebookId(const std::string& id) override { tile_->opt.facebookId = id; }
+
+ private:
+  std::shared_ptr<vwalker::Walker> tile_;
+};
+
+// The letter ranking strip as the writing game holds it.
+class StripHandle : public RankConsoleHandle {
+ public:
+  explicit StripHandle(const RankConsoleRequest& r) {
+    online::RankConsoleOptions o;
+    o.mode = r.mode;
+    o.onLoadLetter = r.onLoadLetter;
+    if (auto done = r.onLoadLetterComplete)
+      o.onLoadLetterComplete = [done](online::Ranker& e) {
+        RankerDrawing d;
+        d.drawPoints = e.drawPoints.value_or("");
+        d.color = e.color;
+        d.id = e.data.id;
+        d.speed = e.data.speed;
+        d.accurate = e.data.accurate;
+        d.offline = e.offline;
+        done(d);
+      };
+    strip_ = online::RankConsole::New(r.letterId, std::move(o));
+  }
+  void start(bool silent) override {
+    strip_->isNewRecord = isNewRecord;
+    strip_->start(silent);
+  }
+  void showAndStart(double ms) override {
+    strip_->isNewRecord = isNewRecord;
+    strip_->showAndStart(ms);
+  }
+  void cancel() override { strip_->cancel(); }
+  void hideBg() override { strip_->hideBg(); }
+  void kill() override { strip_->kill(); }
+  std::shared_ptr<engine::DisplayObject> view() override { return strip_; }
+
+ private:
+  std::shared_ptr<online::RankConsole> strip_;
+};
+
+std::weak_ptr<online::ExpConsole> g_console;
+
+// The shell's ranking row of a row the app server sent.
+RankEntry shellRow(const online::RankEntry& r) {
+  RankEntry e;
+  e.facebookId = r.facebookId;
+  e.name = r.name;
+  e.location = NumberText(r.location);
+  e.score = r.score;
+  e.position = r.position.value_or(0);
+  e.highscore = r.highscore;
+  e.stars = r.stars;
+  e.level = r.level;
+  e.exp = r.exp;
+  return e;
+}
+
+// Fills what the port does not offer yet (a port set up before stays).
+void fillAppServerPort() {
+  auto& port = AppServer();
+  if (!port.facebookConnect) port.facebookConnect = [](std::function<void(std::optional<std::vector<RankEntry>>)> onComplete,
+                            std::function<void()> onError, std::function<void()> onCancel) {
+    online::ConnectOptions o;
+    o.onComplete = [onComplete](const std::vector<online::RankEntry>& friends) {
+      std::vector<RankEntry> rows;
+      rows.reserve(friends.size());
+      for (const auto& f : friends) rows.push_back(shellRow(f));
+      if (onComplete) onComplete(std::move(rows));
+    };
+    o.onError = onError;
+    o.onTimeOut = onError;
+    o.onCancel = onCancel;
+    online::server().facebookConnect(std::move(o));
+  };
+  if (!port.save) port.save = [](std::function<void(bool)> onDone) {
+    // A decoded reply ("register" or "save") is the server taking the record.
+    online::server().save({.onComplete = [onDone](const online::ServerEvent&) { onDone(true); },
+                           .onError = [onDone](const online::ServerEvent&) { onDone(false); }});
+  };
+  if (!port.getRank) port.getRank = [](std::function<void(std::optional<double>)> onDone) {
+    online::server().getRank(
+        "global", {.onComplete =
+                       [onDone](const online::ServerEvent& e) {
+                         const auto position = online::ReplyNumber(*e.data, "position", 1, 1e15);
+                         // The maps and the writing game read the rank from Global().
+                         if (position) Global().currentRank = position;
+                         onDone(position);
+                       },
+                   .onError = [onDone](const online::ServerEvent&) { onDone(std::nullopt); }});
+  };
+  if (!port.logout) port.logout = [] {
+    if (auto* social = online::server().social) social->logout([](const engine::services::SocialEvent&) {});
+  };
+}
+
+void countRewardBars(const RewardCountRequest& r) {
+  auto& s = Shell();
+  auto done = r.onCoinsCounted;
+  if (s.coinsGroup) {
+    s.coinsGroup->setText(r.coins, {.animate = true, .onComplete = [done](ui::CounterEvent&) {
+                                      if (done) done();
+                                    }});
+  } else if (done) {
+    engine::rt().post(done);
+  }
+  if (r.starsGain > 0 && s.starsGroup) s.starsGroup->setText(r.stars, r.ranks, {.animate = true});
+  if (r.scoreGain > 0 && s.scoreboard) s.scoreboard->addScore(static_cast<long>(r.scoreGain));
+  if (r.rank && s.scoreboard) s.scoreboard->setRank(static_cast<long>(*r.rank), true);
+}
+
+}  // namespace
+
+std::shared_ptr<online::ExpConsole> RpgConsole() {
+  if (!Config().RPG_ENABLED) return nullptr;
+  if (auto c = g_console.lock(); c && c->parent()) return c;
+  online::ExpConsoleOptions o;
+  o.onLevelUp = [] {
+    if (auto& board = Shell().scoreboard)
+      engine::rt().kit().to(board, engine::TweenParams{}.alpha(0).withTime(300));
+  };
+  auto c = online::ExpConsole::New(std::move(o));
+  auto& rt = engine::rt();
+  c->setPosition(rt.contentWidth() / 2.0, rt.contentHeight() / 2.0);
+  engine::topLayer(rt.stage()).insert(c);
+  g_console = c;
+  return c;
+}
+
+void InstallOnlinePlay() {
+  auto& g = Global();
+  online::InstallLevelHooks();
+  online::InstallServerHooks();
+  fillAppServerPort();
+  g.newAvatarTile = [](const std::string& id) -> std::shared_ptr<AvatarTileHandle> {
+    return std::make_shared<WalkerTile>(id);
+  };
+  g.showAddExpDialog = [](const AddExpRequest& r) {
+    if (auto c = RpgConsole())
+      return c->showAddExpDialog(r.exp, {.onShowed = r.onShown, .onClosing = r.onClosing, .onClosed = r.onClosed});
+    // The level system is off: no console, the caller goes on.
+    engine::rt().post([r] {
+      for (const auto& fn : {r.onShown, r.onClosing, r.onClosed})
+        if (fn) fn();
+    });
+  };
+  g.countRewardBars = countRewardBars;
+  g.newRankConsole = [](const RankConsoleRequest& r) -> std::shared_ptr<RankConsoleHandle> {
+    return std::make_shared<StripHandle>(r);
+  };
+  g.showFacebookConnectDialog = [](const FacebookConnectRequest& r) {
+    FacebookConnectOptions o;
+    o.onComplete = r.onComplete;
+    o.onCancel = r.onCancel;
+    o.onClosed = r.onClosed;
+    o.yIndicator = r.yIndicator;
+    ShowFacebookConnectDialog(std::move(o));
+  };
+  g.save = [] { Save(); };
+  g.saveWriting = [](std::function<void(bool, const std::string&)> onDone) {
+    auto answer = [onDone](const online::ServerEvent& e) {
+      if (!onDone) return;
+      const auto message = e.data ? online::ReplyText(*e.data, "message") : std::nullopt;
+      onDone(online::IsAccepted(e), message.value_or(""));
+    };
+    online::server().saveWriting({.onComplete = answer, .onError = answer});
+  };
+  // The player record goes to the app server only while connected.
+  g.savePlayer = [](std::function<void(bool)> onDone) {
+    if (!Global().isConnected || !AppServer().save) {
+      if (onDone) engine::rt().post([onDone] { onDone(false); });
+      return;
+    }
+    AppServer().save([onDone](bool ok) {
+      if (onDone) onDone(ok);
+    });
+  };
+  g.refreshPlayerRank = [] { RefreshPlayerRank(true); };
+}
+
+}  // namespace shell
