@@ -1,0 +1,48 @@
+// Pictures of the sound and word games mid-play on the phone, the tall phone
+// and the tablet in Thai, and one screen of each in English, compared with
+// the goldens under tests/golden/minigames/.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/backend/software_renderer.h"
+#include "minigames/soundmatching.h"
+#include "modules/tables.h"
+#include "tests/minigames/drop_fixture.h"
+#include "tests/support/golden.h"
+
+using minitest::DropCorner;
+using testing_support::kPictureScreens;
+using testing_support::PictureScreen;
+
+namespace {
+
+// Game id mid-play on every screen in Thai and on the tall phone in English:
+// one right drop made by solve(corner, game), then the picture.
+void midPlay(int id, const std::string& name, const std::function<void(DropCorner&)>& solve) {
+  for (const PictureScreen& s : kPictureScreens)
+    for (Language lang : {Language::Thai, Language::English}) {
+      if (lang == Language::English && std::string(s.name) != "tallphone") continue;
+      AppRandom().seed(11);
+      DropCorner c(testing_support::drawingAt(s.w, s.h), lang);
+      c.play<minigames::Game>(id);
+      solve(c);
+      const std::string tag = std::string(s.name) + (lang == Language::Thai ? "-th" : "-en");
+      EXPECT_TRUE(testing_support::matchesGolden(c.h.picture().get(), "minigames/" + name + "-" + tag));
+    }
+}
+
+}  // namespace
+
+TEST(DropGameScreens, SoundMatchingMidPlay) {
+  for (int id : {2, 9})
+    midPlay(id, "sound-matching" + std::to_string(id), [id](DropCorner& c) {
+      auto& g = *dynamic_cast<minigames::SoundMatching*>(c.game(id));
+      auto& slot = *g.answers.front();
+      c.dragOnto(*minitest::cardWithKey(g.choices, slot.key), slot);
+      c.h.advance(1050);
+      c.h.runFramesUntil([&] { return g.choices.front()->enabled; }, 8000);
+      c.h.advance(500);
+    });
+}
