@@ -70,6 +70,7 @@ DropCardPtr makeDropCard(const std::string& text, LetterKey key, const std::stri
   auto c = std::make_shared<DropCard>();
   c->name = "dropCard";
   c->setAnchorChildren(true);
+  c->setAnchor(0.5, 0.5);
   vutils::CardOptions o;
   o.id = std::to_string(key);
   o.cardType = cardType.empty() ? "letter" : cardType;

@@ -3,6 +3,8 @@
 // physics world for the sensors and a speech that says each thing for
 // 400 ms; a drag of one object onto another by their places on the screen.
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,11 +73,15 @@ struct DropCorner : Corner {
     auto b = o.contentBounds();
     return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
   }
-  // Presses at from's centre, moves to (x, y), lets the sensors meet, releases.
+  // Presses at from's centre, moves to (x, y) a frame per 12 px, as a
+  // finger does (a leap over several places in one frame would leave the
+  // order of their overlap events to the physics step), lets the sensors
+  // meet, releases.
   void dragTo(const engine::DisplayObject& from, double x, double y) {
     const auto a = centre(from);
     h.touchBegan(a.x, a.y);
-    for (int i = 1; i <= 6; ++i) h.touchMoved(a.x + (x - a.x) * i / 6, a.y + (y - a.y) * i / 6);
+    const int steps = std::max(2, static_cast<int>(std::hypot(x - a.x, y - a.y) / 12));
+    for (int i = 1; i <= steps; ++i) h.touchMoved(a.x + (x - a.x) * i / steps, a.y + (y - a.y) * i / steps);
     h.frame(), h.frame();
     h.touchEnded(x, y);
   }

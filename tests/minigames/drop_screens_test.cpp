@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/backend/software_renderer.h"
+#include "minigames/sounddigest.h"
 #include "minigames/soundmatching.h"
 #include "modules/tables.h"
 #include "tests/minigames/drop_fixture.h"
@@ -45,4 +46,15 @@ TEST(DropGameScreens, SoundMatchingMidPlay) {
       c.h.runFramesUntil([&] { return g.choices.front()->enabled; }, 8000);
       c.h.advance(500);
     });
+}
+
+TEST(DropGameScreens, SoundDigestMidPlay) {
+  midPlay(10, "sound-digest10", [](DropCorner& c) {
+    auto& g = *dynamic_cast<minigames::SoundDigest*>(c.game(10));
+    auto& v = *g.answers.front();
+    c.dragOnto(*minitest::cardWithKey(g.choices, v.key), v);
+    c.h.advance(1050);
+    c.h.runFramesUntil([&] { return g.choices.front()->enabled; }, 8000);
+    c.h.advance(500);
+  });
 }

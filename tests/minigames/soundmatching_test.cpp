@@ -141,8 +141,10 @@ TEST(SoundMatching, Game9DealsVowelsWithADashAndNoPictures) {
   auto& g = c.play<SoundMatching>(9);
   ASSERT_EQ(g.answers.size(), 8u);
   for (auto& s : g.answers) EXPECT_FALSE(s->card->quizSprite);
+  // A dash where the consonant goes, but for the two vowels that stand alone.
   for (auto& ch : g.choices) {
     auto* d = dynamic_cast<DropCard*>(ch.get());
+    if (d->face->str == "ฤ" || d->face->str == "ฦ") continue;
     EXPECT_NE(d->face->str.find('-'), std::string::npos) << d->face->str;
   }
   // A right drop reveals the vowel and says it by its number.
