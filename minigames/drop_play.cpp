@@ -219,10 +219,10 @@ void DropGame::unlock() {
   unhold();
 }
 
-void DropGame::vanish(DropCard& card) {
+void DropGame::vanish(DropCard& card, bool sign) {
   auto self = std::static_pointer_cast<engine::DisplayObject>(card.shared_from_this());
   std::weak_ptr<engine::DisplayObject> w = self;
-  showCorrectSign(card);
+  if (sign) showCorrectSign(card);
   kit().to(self, engine::TweenParams{}.xScale(0.01).yScale(0.01).alpha(0).withTime(300).then([w] {
     if (auto c = w.lock()) c->setVisible(false);
   }));

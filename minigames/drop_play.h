@@ -105,8 +105,8 @@ class DropGame : public Game {
   void unhold();
   bool held() const { return held_; }
   // The right card goes: shrinks to 0.01 while fading in 300 ms, then hidden,
-  // with the correct sign at its centre.
-  void vanish(DropCard& card);
+  // with the correct sign at its centre unless sign is false.
+  void vanish(DropCard& card, bool sign = true);
   // A weak call on this play as its kind K.
   template <class K>
   std::function<void()> later(std::function<void(K&)> fn) {

@@ -3,6 +3,7 @@
 #include "minigames/game_scene.h"
 #include "minigames/sounddigest.h"
 #include "minigames/soundmatching.h"
+#include "minigames/wordcompletion.h"
 
 namespace minigames {
 
@@ -11,6 +12,7 @@ void registerKinds() {
   (void)k;
   k.emplace("SoundDigest", [] { return std::make_shared<SoundDigest>(); });
   k.emplace("SoundMatching", [] { return std::make_shared<SoundMatching>(); });
+  k.emplace("WordCompletion", [] { return std::make_shared<WordCompletion>(); });
 }
 
 }  // namespace minigames

@@ -9,6 +9,7 @@
 #include "engine/backend/software_renderer.h"
 #include "minigames/sounddigest.h"
 #include "minigames/soundmatching.h"
+#include "minigames/wordcompletion.h"
 #include "modules/tables.h"
 #include "tests/minigames/drop_fixture.h"
 #include "tests/support/golden.h"
@@ -57,4 +58,19 @@ TEST(DropGameScreens, SoundDigestMidPlay) {
     c.h.runFramesUntil([&] { return g.choices.front()->enabled; }, 8000);
     c.h.advance(500);
   });
+}
+
+TEST(DropGameScreens, WordCompletionMidPlay) {
+  for (int id : {3, 6})
+    midPlay(id, "word-completion" + std::to_string(id), [id](DropCorner& c) {
+      auto& g = *dynamic_cast<minigames::WordCompletion*>(c.game(id));
+      auto armed = [&] { return g.answerSlot && g.choices.size() == 4 && minigames::DropGame::asCard(g.choices[0])->sensor; };
+      c.h.runFramesUntil(armed, 3000);
+      // A card held over the block, the block pulsing.
+      auto* card = minigames::DropGame::asCard(g.choices.front());
+      const auto a = DropCorner::centre(*card);
+      c.h.touchBegan(a.x, a.y);
+      c.h.touchMoved(a.x, a.y - 60);
+      c.h.advance(300);
+    });
 }
