@@ -214,9 +214,67 @@ void DropGame::onChoiceRelease(DropCard& card) {
   }));
 }
 
+void DropGame::onLanded(DropCard&, DropSlot&) {
+  for (auto* p : places()) {
+    p->setEnabled(false);
+    if (p->speakerImg) p->speakerImg->setAlpha(0.7);
+  }
+}
+
+void DropGame::onReturned(DropCard&, DropSlot& slot) {
+  if (slot.speakerImg) slot.speakerImg->setVisible(true);
+}
+
+void DropGame::onMissed(DropCard&, DropSlot* slot) {
+  if (slot && slot->speakerImg) slot->speakerImg->setVisible(true);
+}
+
 void DropGame::unlock() {
+  for (auto* p : places()) {
+    p->setEnabled(true);
+    if (p->speakerImg) p->speakerImg->setAlpha(1);
+  }
   enableAll(choices);
   unhold();
+}
+
+std::function<void()> DropGame::unlockOrWin() {
+  return later<DropGame>([](DropGame& g) {
+    if (g.successCount < g.goals) g.unlock();
+    else g.win();
+  });
+}
+
+void DropGame::fadeOutLure() {
+  for (auto& c : choices) {
+    if (!c->isVisible() || c->alpha() < 1) continue;
+    kit().to(c, engine::TweenParams{}.alpha(0).withTime(300));
+    vutils::removeSensor(*c);
+    c->sensor.reset();
+  }
+}
+
+void DropGame::replayInTurn(std::size_t i) {
+  const std::size_t n = places().size();
+  if (i >= n) return;
+  replayPlace(i);
+  if (i + 1 < n)
+    kit().performWithDelay(2000, later<DropGame>([i](DropGame& g) { g.replayInTurn(i + 1); }));
+  else
+    kit().performWithDelay(3000, later<DropGame>([](DropGame& g) { g.report(); }));
+}
+
+void DropGame::fadePlaces() {
+  placeFades_.clear();
+  for (auto* p : places())
+    placeFades_.push_back(kit().to(std::static_pointer_cast<engine::DisplayObject>(p->shared_from_this()),
+                                   engine::TweenParams{}.alpha(0).withTime(500)));
+}
+
+void DropGame::keepPlaces() {
+  for (auto h : placeFades_) kit().cancel(h);
+  placeFades_.clear();
+  for (auto* p : places()) p->setAlpha(1);
 }
 
 void DropGame::vanish(DropCard& card, bool sign) {

@@ -77,7 +77,10 @@ class DropGame : public Game {
                std::optional<double> width = {}, std::optional<double> height = {});
   virtual void onChoicePress(DropCard& card);
   virtual void onChoiceRelease(DropCard& card);
-  // Every card enabled, their locks fading; what pause held resumes.
+  // The board's places that take taps and show a speaker (none by default).
+  virtual std::vector<DropSlot*> places() { return {}; }
+  // Every card enabled, their locks fading; every place enabled with its
+  // speaker opaque; what pause held resumes.
   virtual void unlock();
   void dispose() override;
   // A game that cannot be dealt: the message (Thai, English) in the play
@@ -90,14 +93,27 @@ class DropGame : public Game {
   // The kind's part of a drop.
   virtual void onPressed(DropCard&) {}
   virtual void onReleased(DropCard&) {}
-  // After a drop has landed on slot and the cards are locked.
-  virtual void onLanded(DropCard&, DropSlot&) {}
+  // After a drop has landed on slot and the cards are locked: every place
+  // disabled, its speaker at 0.7.
+  virtual void onLanded(DropCard&, DropSlot&);
   virtual void onRight(DropCard& card, DropSlot& slot) = 0;
-  // A wrong drop's card is home again.
-  virtual void onReturned(DropCard&, DropSlot&) {}
+  // A wrong drop's card is home again: the place shows its speaker again.
+  virtual void onReturned(DropCard&, DropSlot& slot);
   // A card let go away from every place, on its way home; the place it last
-  // met, if any.
-  virtual void onMissed(DropCard&, DropSlot*) {}
+  // met, if any, shows its speaker again.
+  virtual void onMissed(DropCard&, DropSlot* slot);
+  // A right answer's end: unlock while goals remain, else win (a weak call).
+  std::function<void()> unlockOrWin();
+  // The review: the cards still fully opaque (the lure) fade out in 300 ms
+  // and lose their sensors.
+  void fadeOutLure();
+  // Place i replayed (replayPlace), the next one 2000 ms later; report
+  // 3000 ms after the last.
+  void replayInTurn(std::size_t i);
+  virtual void replayPlace(std::size_t) {}
+  // The report fades the places out in 500 ms; the score frame keeps them.
+  void fadePlaces();
+  void keepPlaces();
   // The slot the card's sensor last met.
   DropSlot* slotOf(const DropCard& card) const;
   // Pauses the game once; hold again does nothing until unhold.
@@ -117,6 +133,7 @@ class DropGame : public Game {
 
  private:
   bool held_ = false;
+  std::vector<engine::Handle> placeFades_;
 };
 
 }  // namespace minigames

@@ -247,37 +247,17 @@ void SoundDigest::begin() {
     if (asCard(c)) armCard(std::static_pointer_cast<DropCard>(c));
 }
 
-void SoundDigest::onLanded(DropCard&, DropSlot&) {
-  for (auto& v : answers) {
-    v->setEnabled(false);
-    if (v->speakerImg) v->speakerImg->setAlpha(0.7);
-  }
+std::vector<DropSlot*> SoundDigest::places() {
+  std::vector<DropSlot*> out;
+  for (auto& v : answers) out.push_back(v.get());
+  return out;
 }
 
 void SoundDigest::onRight(DropCard& card, DropSlot& slot) {
   vanish(card);
   if (auto* v = dynamic_cast<VoiceCard*>(&slot))
-    v->solve(later<SoundDigest>([](SoundDigest& g) {
-      if (g.successCount < g.goals) g.unlock();
-      else g.win();
-    }));
+    v->solve(unlockOrWin());
   doCorrect();
-}
-
-void SoundDigest::onReturned(DropCard&, DropSlot& slot) {
-  if (slot.speakerImg) slot.speakerImg->setVisible(true);
-}
-
-void SoundDigest::onMissed(DropCard&, DropSlot* slot) {
-  if (slot && slot->speakerImg) slot->speakerImg->setVisible(true);
-}
-
-void SoundDigest::unlock() {
-  for (auto& v : answers) {
-    v->setEnabled(true);
-    if (v->speakerImg) v->speakerImg->setAlpha(1);
-  }
-  DropGame::unlock();
 }
 
 void SoundDigest::fail(const std::string&) {}
@@ -285,12 +265,7 @@ void SoundDigest::fail(const std::string&) {}
 // --- the ending -------------------------------------------------------------------
 
 void SoundDigest::ending() {
-  for (auto& c : choices) {
-    if (!c->isVisible() || c->alpha() < 1) continue;
-    kit().to(c, engine::TweenParams{}.alpha(0).withTime(300));
-    vutils::removeSensor(*c);
-    c->sensor.reset();
-  }
+  fadeOutLure();
   for (auto& v : answers) {
     SafeRemove(v->speakerImg);
     v->speakerImg.reset();
@@ -302,23 +277,17 @@ void SoundDigest::ending() {
   }
   if (skipBtn) kit().to(skipBtn, engine::TweenParams{}.alpha(1).withTime(500));
   if (answers.empty()) return report();
-  replayFrom(0);
+  replayInTurn(0);
 }
 
-void SoundDigest::replayFrom(std::size_t i) {
-  if (i >= answers.size()) return;
+void SoundDigest::replayPlace(std::size_t i) {
   answers[i]->background->setVisible(false);
   answers[i]->replay();
-  if (i + 1 < answers.size())
-    kit().performWithDelay(2000, later<SoundDigest>([i](SoundDigest& g) { g.replayFrom(i + 1); }));
-  else
-    kit().performWithDelay(3000, later<SoundDigest>([](SoundDigest& g) { g.report(); }));
 }
 
 void SoundDigest::report() {
   Game::report();
-  reviewFades_.clear();
-  for (auto& v : answers) reviewFades_.push_back(kit().to(v, engine::TweenParams{}.alpha(0).withTime(500)));
+  fadePlaces();
 }
 
 void SoundDigest::skipEnding() {
@@ -330,13 +299,11 @@ void SoundDigest::skipEnding() {
 }
 
 std::shared_ptr<engine::DisplayObject> SoundDigest::getScoreFrameContent() {
-  for (auto h : reviewFades_) kit().cancel(h);
-  reviewFades_.clear();
+  keepPlaces();
   reviewGroup = engine::Group::make();
   reviewGroup->name = "soundReview";
   reviewGroup->setAnchorChildren(true);
   for (auto& v : answers) {
-    v->setAlpha(1);
     if (v->quizTxt) v->quizTxt->setAlpha(1);
     if (v->memberGroup) v->memberGroup->setAlpha(1);
     v->setTextColor("000000");

@@ -68,17 +68,11 @@ class SoundDigest : public DropGame {
   std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
   void fail(const std::string& reason = "time-out") override;
   void dispose() override;
-  void unlock() override;
+  std::vector<DropSlot*> places() override;
 
  protected:
-  void onLanded(DropCard& card, DropSlot& slot) override;
   void onRight(DropCard& card, DropSlot& slot) override;
-  void onReturned(DropCard& card, DropSlot& slot) override;
-  void onMissed(DropCard& card, DropSlot* slot) override;
-
- private:
-  void replayFrom(std::size_t i);
-  std::vector<engine::Handle> reviewFades_;
+  void replayPlace(std::size_t i) override;
 };
 
 }  // namespace minigames

@@ -138,11 +138,10 @@ void SoundMatching::begin() {
   }
 }
 
-void SoundMatching::onLanded(DropCard&, DropSlot&) {
-  for (auto& s : answers) {
-    s->setEnabled(false);
-    if (s->speakerImg) s->speakerImg->setAlpha(0.7);
-  }
+std::vector<DropSlot*> SoundMatching::places() {
+  std::vector<DropSlot*> out;
+  for (auto& s : answers) out.push_back(s.get());
+  return out;
 }
 
 void SoundMatching::onRight(DropCard& card, DropSlot& slot) {
@@ -150,37 +149,13 @@ void SoundMatching::onRight(DropCard& card, DropSlot& slot) {
   auto* q = dynamic_cast<QuizSlot*>(&slot);
   doCorrect();
   if (!q) return;
-  q->card->solve(later<SoundMatching>([](SoundMatching& g) {
-    if (g.successCount < g.goals) g.unlock();
-    else g.win();
-  }));
-}
-
-void SoundMatching::onReturned(DropCard&, DropSlot& slot) {
-  if (slot.speakerImg) slot.speakerImg->setVisible(true);
-}
-
-void SoundMatching::onMissed(DropCard&, DropSlot* slot) {
-  if (slot && slot->speakerImg) slot->speakerImg->setVisible(true);
-}
-
-void SoundMatching::unlock() {
-  for (auto& s : answers) {
-    s->setEnabled(true);
-    if (s->speakerImg) s->speakerImg->setAlpha(1);
-  }
-  DropGame::unlock();
+  q->card->solve(unlockOrWin());
 }
 
 // --- the ending ---------------------------------------------------------------
 
 void SoundMatching::ending() {
-  for (auto& c : choices) {
-    if (!c->isVisible() || c->alpha() < 1) continue;
-    kit().to(c, engine::TweenParams{}.alpha(0).withTime(300));
-    vutils::removeSensor(*c);
-    c->sensor.reset();
-  }
+  fadeOutLure();
   for (auto& s : answers) {
     SafeRemove(s->speakerImg);
     s->speakerImg.reset();
@@ -207,30 +182,24 @@ void SoundMatching::ending() {
     p.withEasing(engine::easing::outQuad);
     if (i + 1 == answers.size()) p.then(later<SoundMatching>([](SoundMatching& g) {
       if (g.skipBtn) kit().to(g.skipBtn, engine::TweenParams{}.alpha(1).withTime(500));
-      g.replayFrom(0);
+      g.replayInTurn(0);
     }));
     kit().to(answers[i], p);
   }
 }
 
-void SoundMatching::replayFrom(std::size_t i) {
-  if (i >= answers.size()) return;
+void SoundMatching::replayPlace(std::size_t i) {
   auto& card = *answers[i]->card;
   if (card.text) card.text->setAlpha(0);
   if (card.background) card.background->setVisible(false);
   vutils::QuizReplayOptions o;
   o.noSound = true;
   card.replay(o);
-  if (i + 1 < answers.size())
-    kit().performWithDelay(2000, later<SoundMatching>([i](SoundMatching& g) { g.replayFrom(i + 1); }));
-  else
-    kit().performWithDelay(3000, later<SoundMatching>([](SoundMatching& g) { g.report(); }));
 }
 
 void SoundMatching::report() {
   Game::report();
-  reviewFades_.clear();
-  for (auto& s : answers) reviewFades_.push_back(kit().to(s, engine::TweenParams{}.alpha(0).withTime(500)));
+  fadePlaces();
 }
 
 void SoundMatching::skipEnding() {
@@ -249,13 +218,11 @@ void SoundMatching::skipEnding() {
 }
 
 std::shared_ptr<engine::DisplayObject> SoundMatching::getScoreFrameContent() {
-  for (auto h : reviewFades_) kit().cancel(h);
-  reviewFades_.clear();
+  keepPlaces();
   reviewGroup = engine::Group::make();
   reviewGroup->name = "soundReview";
   reviewGroup->setAnchorChildren(true);
   for (auto& s : answers) {
-    s->setAlpha(1);
     auto& c = *s->card;
     if (c.quizTxt) c.quizTxt->setVisible(false);
     if (c.text) {

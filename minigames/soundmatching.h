@@ -37,18 +37,14 @@ class SoundMatching : public DropGame {
   std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
   void disable() override;
   void dispose() override;
-  void unlock() override;
+  std::vector<DropSlot*> places() override;
 
  protected:
-  void onLanded(DropCard& card, DropSlot& slot) override;
   void onRight(DropCard& card, DropSlot& slot) override;
-  void onReturned(DropCard& card, DropSlot& slot) override;
-  void onMissed(DropCard& card, DropSlot* slot) override;
+  void replayPlace(std::size_t i) override;
 
  private:
   void layOut();
-  void replayFrom(std::size_t i);
-  std::vector<engine::Handle> reviewFades_;
 };
 
 }  // namespace minigames

@@ -303,10 +303,10 @@ std::shared_ptr<engine::DisplayObject> WordCompletion::getScoreFrameContent() {
   if (!resultGroup) return nullptr;
   kit().cancel(reviewFade_);
   resultGroup->setAlpha(1);
+  // The words keep their grid places (moved up, the lower row would cover the upper one).
   for (std::size_t i = 0; i < wordResult.size(); ++i) {
     auto& w = wordResult[i];
     if (i < resultGroup->cells.size()) SafeRemove(resultGroup->cells[i]);
-    if (i >= 2) w.row->translate(0, -1.3 * w.row->contentHeight() / resultGroup->yScale());
     w.row->setTextColor("000000");
     if (auto pic = spriteOf(w.row->wordSprite)) pic->reload(std::nullopt, {});
     if (w.quizBlock && w.quizBlock->text) thairender::tintGlyph(*w.quizBlock->text, 0xbf / 255.0, 0x3a / 255.0, 0x27 / 255.0);

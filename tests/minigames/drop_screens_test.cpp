@@ -35,16 +35,20 @@ void midPlay(int id, const std::string& name, const std::function<void(DropCorne
     }
 }
 
+// The right card onto place, and its judgement with the sound that follows.
+void rightDrop(DropCorner& c, minigames::DropGame& g, const minigames::DropSlot& place) {
+  c.dragOnto(*minitest::cardWithKey(g.choices, place.key), place);
+  c.h.advance(1050);
+  c.h.runFramesUntil([&] { return g.skipBtn || g.choices.front()->enabled; }, 8000);
+}
+
 }  // namespace
 
 TEST(DropGameScreens, SoundMatchingMidPlay) {
   for (int id : {2, 9})
     midPlay(id, "sound-matching" + std::to_string(id), [id](DropCorner& c) {
       auto& g = *dynamic_cast<minigames::SoundMatching*>(c.game(id));
-      auto& slot = *g.answers.front();
-      c.dragOnto(*minitest::cardWithKey(g.choices, slot.key), slot);
-      c.h.advance(1050);
-      c.h.runFramesUntil([&] { return g.choices.front()->enabled; }, 8000);
+      rightDrop(c, g, *g.answers.front());
       c.h.advance(500);
     });
 }
@@ -52,10 +56,7 @@ TEST(DropGameScreens, SoundMatchingMidPlay) {
 TEST(DropGameScreens, SoundDigestMidPlay) {
   midPlay(10, "sound-digest10", [](DropCorner& c) {
     auto& g = *dynamic_cast<minigames::SoundDigest*>(c.game(10));
-    auto& v = *g.answers.front();
-    c.dragOnto(*minitest::cardWithKey(g.choices, v.key), v);
-    c.h.advance(1050);
-    c.h.runFramesUntil([&] { return g.choices.front()->enabled; }, 8000);
+    rightDrop(c, g, *g.answers.front());
     c.h.advance(500);
   });
 }
@@ -73,4 +74,46 @@ TEST(DropGameScreens, WordCompletionMidPlay) {
       c.h.touchMoved(a.x, a.y - 60);
       c.h.advance(300);
     });
+}
+
+namespace {
+
+// Drags the card of each place's key onto it.
+template <class Places>
+void solveAll(DropCorner& c, minigames::DropGame& g, const Places& places) {
+  for (auto& p : places) rightDrop(c, g, *p);
+}
+
+void scoreFrame(int id, const std::string& name, const std::function<void(DropCorner&)>& win) {
+  AppRandom().seed(11);
+  DropCorner c(testing_support::drawingAt(360, 780), Language::Thai);
+  auto& g = c.play<minigames::Game>(id);
+  win(c);
+  ASSERT_TRUE(c.h.runFramesUntil([&] { return g.skipBtn != nullptr; }, 30000));
+  c.h.advance(1500);
+  g.report();  // the skip button
+  c.h.advance(400 + 1300 + 400);
+  EXPECT_TRUE(testing_support::matchesGolden(c.h.picture().get(), "minigames/" + name + "-score-tallphone-th"));
+}
+
+}  // namespace
+
+TEST(DropGameScreens, TheScoreFramesOfTheThreeKinds) {
+  scoreFrame(2, "sound-matching2", [](DropCorner& c) {
+    auto& g = *dynamic_cast<minigames::SoundMatching*>(c.game(2));
+    solveAll(c, g, g.answers);
+  });
+  scoreFrame(10, "sound-digest10", [](DropCorner& c) {
+    auto& g = *dynamic_cast<minigames::SoundDigest*>(c.game(10));
+    solveAll(c, g, g.answers);
+  });
+  scoreFrame(6, "word-completion6", [](DropCorner& c) {
+    auto& g = *dynamic_cast<minigames::WordCompletion*>(c.game(6));
+    for (int w = 1; w <= g.goals; ++w) {
+      c.h.runFramesUntil([&] { return g.wordIndex == w && g.answerSlot && g.choices.size() == 4 &&
+                                      minigames::DropGame::asCard(g.choices[0])->sensor; }, 15000);
+      c.dragOnto(*minitest::cardWithKey(g.choices, g.curAnswer->letterId), *g.answerSlot);
+      c.h.advance(1050);
+    }
+  });
 }
