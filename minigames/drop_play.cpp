@@ -18,9 +18,17 @@ namespace {
 engine::Kit& kit() { return engine::rt().kit(); }
 }  // namespace
 
+namespace {
+std::map<std::string, std::vector<XmlRecord>>& lists() {
+  static std::map<std::string, std::vector<XmlRecord>> l;
+  return l;
+}
+}  // namespace
+
+void clearGameLists() { lists().clear(); }
+
 std::vector<XmlRecord>& gameList(const std::string& file, const std::string& tag) {
-  static std::map<std::string, std::vector<XmlRecord>> lists;
-  auto [it, fresh] = lists.try_emplace(file + "#" + tag);
+  auto [it, fresh] = lists().try_emplace(file + "#" + tag);
   if (fresh) {
     std::string err;
     if (auto t = xmlLoader::tryLoadXML(file, &err)) {

@@ -31,6 +31,8 @@ namespace minigames {
 // and the first n of them after shuffling that list in place.
 std::vector<XmlRecord>& gameList(const std::string& file, const std::string& tag);
 std::vector<XmlRecord> drawFromList(const std::string& file, const std::string& tag, std::size_t n);
+// Forgets the lists read (tests; a new resource pack).
+void clearGameLists();
 
 // A letter card that follows the finger; its sensor follows it.
 class DropCard : public Choice {

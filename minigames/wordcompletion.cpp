@@ -32,14 +32,15 @@ void sayWord(long id, std::function<void()> done) {
   vutils::speak(std::to_string(id), o);
 }
 
-// The word's picture once, then 500 ms later the word said; at once without picture.
-void playAndSay(const WordView& w, std::function<void()> done) {
-  auto pic = spriteOf(w.row ? w.row->wordSprite : nullptr);
+// The word's picture once, then 500 ms later the word said; at once without
+// picture. Holds the word weakly: the callbacks live in the word's letters.
+void playAndSay(const std::weak_ptr<thairender::LetterRow>& row, long id, std::function<void()> done) {
+  auto r = row.lock();
+  auto pic = spriteOf(r ? r->wordSprite : nullptr);
   if (!pic) {
     if (done) done();
     return;
   }
-  const long id = w.id;
   spriteHelper::PlayOptions p;
   p.onComplete = [id, done] { kit().performWithDelay(500, [id, done] { sayWord(id, done); }); };
   pic->playSprite(p);
@@ -225,7 +226,7 @@ void WordCompletion::onRight(DropCard& card, DropSlot&) {
 }
 
 void WordCompletion::afterSolve() {
-  playAndSay(curWord, later<WordCompletion>([](WordCompletion& g) {
+  playAndSay(curWord.row, curWord.id, later<WordCompletion>([](WordCompletion& g) {
     if (g.successCount < g.goals) g.nextWord();
     else g.win();
   }));
@@ -275,8 +276,9 @@ void WordCompletion::reviewStep(std::size_t i) {
     kit().performWithDelay(500, g.later<WordCompletion>([i](WordCompletion& g2) { g2.reviewStep(i + 1); }));
   });
   if (!w.quizBlock) return next();
-  const WordView copy = w;
-  w.quizBlock->solve([copy, next] { playAndSay(copy, next); }, true);
+  std::weak_ptr<thairender::LetterRow> row = w.row;
+  const long id = w.id;
+  w.quizBlock->solve([row, id, next] { playAndSay(row, id, next); }, true);
 }
 
 void WordCompletion::report() {
@@ -312,22 +314,24 @@ std::shared_ptr<engine::DisplayObject> WordCompletion::getScoreFrameContent() {
     if (w.quizBlock && w.quizBlock->text) thairender::tintGlyph(*w.quizBlock->text, 0xbf / 255.0, 0x3a / 255.0, 0x27 / 255.0);
     // A tap shows the word again.
     std::weak_ptr<Game> wg = weak_from_this();
-    const WordView copy = w;
+    std::weak_ptr<thairender::LetterRow> row = w.row;
+    std::weak_ptr<thairender::Letter> block = w.quizBlock;
+    const long id = w.id;
     const bool vowel = gameType == "vowel";
-    w.row->onTouch([wg, copy, vowel](engine::TouchEvent& e) {
+    w.row->onTouch([wg, row, block, id, vowel](engine::TouchEvent& e) {
       auto g = std::static_pointer_cast<WordCompletion>(wg.lock());
-      if (!g || e.phase != engine::TouchPhase::Ended || !copy.quizBlock) return true;
+      auto q = block.lock();
+      if (!g || e.phase != engine::TouchPhase::Ended || !q) return true;
       if (!vowel) {
-        copy.quizBlock->demo();
+        q->demo();
         return true;
       }
       if (g->reviewBusy_) return true;
       g->reviewBusy_ = true;
-      std::weak_ptr<Game> wg2 = wg;
-      copy.quizBlock->solve(
-          [copy, wg2] {
-            playAndSay(copy, [wg2] {
-              if (auto g2 = std::static_pointer_cast<WordCompletion>(wg2.lock())) g2->reviewBusy_ = false;
+      q->solve(
+          [row, id, wg] {
+            playAndSay(row, id, [wg] {
+              if (auto g2 = std::static_pointer_cast<WordCompletion>(wg.lock())) g2->reviewBusy_ = false;
             });
           },
           true);

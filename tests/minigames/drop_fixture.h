@@ -57,6 +57,7 @@ struct DropCorner : Corner {
     world->start();
     Global().physics = world;
     Global().speech = speech;
+    minigames::clearGameLists();
   }
   // Game id from the menu, played before (no instruction), through the countdown.
   template <class K>
