@@ -210,3 +210,45 @@ TEST(WordCompletion, TheWordsOfTheDataNameLettersOfTheirGameAndHaveClipsAndPictu
     }
   }
 }
+
+namespace {
+// Game 3 over words without pictures, or over none.
+struct PlainWords : WordCompletion {
+  static inline std::vector<std::string> texts;
+  std::vector<XmlRecord> getRandomWords() override {
+    std::vector<XmlRecord> out;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      XmlRecord r;
+      r.setText("id", std::to_string(i + 1));
+      r.setText("text", texts[i]);
+      r.setText("offsets", "1");
+      out.push_back(r);
+    }
+    return out;
+  }
+};
+}  // namespace
+
+TEST(WordCompletion, AWordWithoutPictureIsNotSpokenAndNoWordsRefuseTheGame) {
+  {
+    DropCorner c;
+    PlainWords::texts = {"คน", "จาน"};
+    minigames::kinds()["WordCompletion"] = [] { return std::make_shared<PlainWords>(); };
+    auto& g = c.play<WordCompletion>(3);
+    EXPECT_EQ(g.goals, 2);  // as many goals as words
+    ASSERT_TRUE(c.h.runFramesUntil([&] { return armed(g); }, 2000));
+    c.dragOnto(*answerCard(g), *g.answerSlot);
+    ASSERT_TRUE(c.h.runFramesUntil([&] { return g.wordIndex == 2 && armed(g); }, 15000));
+    EXPECT_EQ(c.speech->said.back(), "letter ค");  // the letter, and no word after it
+    for (auto& s : c.speech->said) EXPECT_NE(s.rfind("word ", 0), 0u) << s;
+  }
+  {
+    DropCorner c;
+    PlainWords::texts = {};
+    minigames::kinds()["WordCompletion"] = [] { return std::make_shared<PlainWords>(); };
+    auto& g = c.play<WordCompletion>(3);
+    EXPECT_TRUE(g.refused);
+    EXPECT_TRUE(c.h.find("refusedMessage"));
+    EXPECT_FALSE(g.gameWatch->isRunning);
+  }
+}
