@@ -8,6 +8,7 @@
 
 #include "foundation/constants.h"
 #include "minigames/soundmatching.h"
+#include "modules/tables.h"
 #include "tests/minigames/drop_fixture.h"
 
 using minigames::DropCard;
@@ -187,4 +188,25 @@ TEST(SoundMatching, TooFewRecordsPlayWhatExistsOrRefuseTheGame) {
       EXPECT_FALSE(g.gameWatch->isRunning);
     }
   }
+}
+
+TEST(SoundAndWordGames, NameOnlyPicturesAndClipsThatExist) {
+  testing_support::Harness h;
+  for (const char* p : {"images/mini/vertical-bar.png", "images/mini/sound-card.png", "images/mini/speaker.png",
+                        "images/mini/block-bg.png", "images/mini/block-alpha.png", "images/mini/cancel.png",
+                        "images/mini/card-bg.png", "images/correct-sign.png", "images/wrong-sign.png",
+                        "images/mini/button-skip.png"})
+    EXPECT_TRUE(IsFileExists(p)) << p;
+  // Game 2 says and shows each consonant; game 9 says each vowel by its number.
+  for (const auto& r : minigames::gameList("minigame4.xml", "word")) {
+    const std::string id = r.textOr("id", "");
+    EXPECT_TRUE(IsFileExists("modules/voices/consonants/" + id + ".mp3")) << id;
+    EXPECT_TRUE(IsFileExists("sprites/" + id + ".png")) << id;
+  }
+  for (const auto& r : minigames::gameList("vowels.xml", "vowel")) {
+    const std::string id = r.textOr("id", "");
+    EXPECT_TRUE(IsFileExists("modules/voices/vowels/" + id + ".mp3")) << id;
+  }
+  EXPECT_GE(minigames::gameList("minigame4.xml", "word").size(), 9u);
+  EXPECT_GE(minigames::gameList("vowels.xml", "vowel").size(), 9u);
 }
