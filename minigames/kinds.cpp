@@ -5,6 +5,9 @@
 #include "minigames/guessing.h"
 #include "minigames/linematch.h"
 #include "minigames/sequencing.h"
+#include "minigames/sounddigest.h"
+#include "minigames/soundmatching.h"
+#include "minigames/wordcompletion.h"
 
 namespace minigames {
 
@@ -14,6 +17,9 @@ void registerKinds() {
   k.emplace("Guessing", [] { return std::make_shared<Guessing>(); });
   k.emplace("LineMatch", [] { return std::make_shared<LineMatch>(); });
   k.emplace("Sequencing", [] { return std::make_shared<Sequencing>(); });
+  k.emplace("SoundDigest", [] { return std::make_shared<SoundDigest>(); });
+  k.emplace("SoundMatching", [] { return std::make_shared<SoundMatching>(); });
+  k.emplace("WordCompletion", [] { return std::make_shared<WordCompletion>(); });
 }
 
 }  // namespace minigames

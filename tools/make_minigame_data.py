@@ -22,6 +22,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
 
 CONSONANTS = set(chr(c) for c in range(0x0E01, 0x0E2F))
+# ฤ and ฦ lie among the consonants' code points but are vowels (foundation/constants.h CONSONANTS).
+CONSONANTS -= {chr(0x0E24), chr(0x0E26)}
 # The vowel characters of the alphabet's vowel table (foundation/constants.h VOWELS).
 VOWELS = set(chr(c) for c in (3632, 3633, 3634, 3635, 3636, 3637, 3638, 3639, 3640, 3641, 3648,
                               3649, 3650, 3651, 3652, 3655, 3656, 3657, 3658, 3659, 3660))
