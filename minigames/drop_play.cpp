@@ -10,6 +10,7 @@
 #include "modules/safe.h"
 #include "modules/tables.h"
 #include "modules/thai_text.h"
+#include "modules/vutils.h"
 #include "ui/game_ui.h"
 
 namespace minigames {
@@ -29,21 +30,12 @@ void clearGameLists() { lists().clear(); }
 
 std::vector<XmlRecord>& gameList(const std::string& file, const std::string& tag) {
   auto [it, fresh] = lists().try_emplace(file + "#" + tag);
-  if (fresh) {
-    std::string err;
-    if (auto t = xmlLoader::tryLoadXML(file, &err)) {
-      for (const XmlRecord* r : t->all(tag)) it->second.push_back(*r);
-    } else {
-      dbg("minigames: " + err);
-    }
-  }
+  if (fresh) it->second = vutils::loadRecords(file, tag);
   return it->second;
 }
 
 std::vector<XmlRecord> drawFromList(const std::string& file, const std::string& tag, std::size_t n) {
-  auto& list = gameList(file, tag);
-  Shuffle(list);
-  return {list.begin(), list.begin() + static_cast<std::ptrdiff_t>(std::min(n, list.size()))};
+  return vutils::drawFirst(gameList(file, tag), n);
 }
 
 // --- cards ----------------------------------------------------------------

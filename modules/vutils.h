@@ -317,6 +317,13 @@ struct SpeakOptions {
 // brings the music back.
 void speak(const std::string& text, SpeakOptions o = {});
 
+// The records of one tag of a list file at the top of the resources (none,
+// with a note on the debug log, when the file cannot be read).
+std::vector<XmlRecord> loadRecords(const std::string& file, const std::string& tag);
+// Shuffles the list in place and gives its first n records (all of a
+// shorter list).
+std::vector<XmlRecord> drawFirst(std::vector<XmlRecord>& list, std::size_t n);
+
 // Random picks from the cached lists of "vowels.xml" ("vowel"),
 // "minigame3.xml" and "minigame4.xml" ("word"); each pick shuffles the cache.
 std::vector<XmlRecord> getRandomVowels(std::size_t n);

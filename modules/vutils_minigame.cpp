@@ -56,23 +56,13 @@ void fadeTo(const std::shared_ptr<engine::DisplayObject>& obj, double alpha, dou
 
 std::vector<XmlRecord>& cached(std::optional<std::vector<XmlRecord>>& cache, const std::string& file,
                                const std::string& tag) {
-  if (!cache) {
-    cache.emplace();
-    std::string err;
-    if (auto t = xmlLoader::tryLoadXML(file, &err)) {
-      for (const XmlRecord* r : t->all(tag)) cache->push_back(*r);
-    } else {
-      dbg("vutils: " + err);
-    }
-  }
+  if (!cache) cache = loadRecords(file, tag);
   return *cache;
 }
 
 std::vector<XmlRecord> pick(std::optional<std::vector<XmlRecord>>& cache, const std::string& file,
                             const std::string& tag, std::size_t n) {
-  auto& list = cached(cache, file, tag);
-  Shuffle(list);
-  return {list.begin(), list.begin() + static_cast<std::ptrdiff_t>(std::min(n, list.size()))};
+  return drawFirst(cached(cache, file, tag), n);
 }
 
 }  // namespace
@@ -478,6 +468,22 @@ void speak(const std::string& text, SpeakOptions o) {
 }
 
 // --- random picks and text ----------------------------------------------------------
+
+std::vector<XmlRecord> loadRecords(const std::string& file, const std::string& tag) {
+  std::vector<XmlRecord> list;
+  std::string err;
+  if (auto t = xmlLoader::tryLoadXML(file, &err)) {
+    for (const XmlRecord* r : t->all(tag)) list.push_back(*r);
+  } else {
+    dbg("vutils: " + err);
+  }
+  return list;
+}
+
+std::vector<XmlRecord> drawFirst(std::vector<XmlRecord>& list, std::size_t n) {
+  Shuffle(list);
+  return {list.begin(), list.begin() + static_cast<std::ptrdiff_t>(std::min(n, list.size()))};
+}
 
 std::vector<XmlRecord> getRandomVowels(std::size_t n) { return pick(g_vowels, "vowels.xml", "vowel", n); }
 std::vector<XmlRecord> getAllWords() { return cached(g_words, "minigame3.xml", "word"); }
