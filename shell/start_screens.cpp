@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
@@ -200,6 +202,10 @@ void LoadingScene::createScene(engine::OldSceneEvent& e) {
   grey->setPosition(cw() / 2, ch() / 2);
   view.insert(grey);
   if (auto bg = engine::Image::make(std::string("images/loader/loadingbg") + (tabletClass() ? "@ipad" : "") + ".png")) {
+    // Enlarged (never shrunk) until it covers a screen taller or wider than its own.
+    const double cover = std::max({1.0, cw() / bg->width(), ch() / bg->height()});
+    bg->setXScale(cover);
+    bg->setYScale(cover);
     bg->setPosition(cw() / 2, ch() / 2);
     view.insert(bg);
   }

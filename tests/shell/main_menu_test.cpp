@@ -111,7 +111,9 @@ TEST(MenuConnect, ALoggedInPlayerSeesNoConnectButton) {
     shell::GameEntryOptions o;
     o.connectInBackground = [] {};
     g.start(o);
-    EXPECT_EQ(g.h.find("menu-connect") != nullptr, !loggedIn);
+    auto* connect = g.h.find("menu-connect");
+    ASSERT_TRUE(connect);  // kept for a disconnection
+    EXPECT_EQ(connect->isVisible(), !loggedIn);
     EXPECT_TRUE(g.h.find("menu-play"));
   }
 }
