@@ -22,6 +22,7 @@
 #include "shell/game_entry.h"
 #include "shell/message_dialogs.h"
 #include "shell/scene_changes.h"
+#include "shell/screen_pictures.h"
 #include "shell/settings_panel.h"
 #include "shell/shell_state.h"
 #include "shell/stand_ins.h"
@@ -35,28 +36,32 @@ namespace {
 
 engine::Runtime& rt() { return engine::rt(); }
 bool english() { return Global().settings.lang() == Language::English; }
-std::string L() { return english() ? "2" : ""; }
 engine::ScreenClass screenClass() { return engine::screenClassOf(rt().contentWidth(), rt().contentHeight()); }
 bool tabletClass() { return screenClass() == engine::ScreenClass::Tablet; }
 bool kindleHD() { return screenClass() == engine::ScreenClass::WideEReader; }
 
+namespace pics = pictures;
+
+// The menu's picture in the record's language.
+std::string inLanguage(const char* thaiName) { return pics::ForLanguage(thaiName, Global().settings.lang()); }
+
 struct Tile {
-  const char* name;     // the row's name of the button
-  const char* picture;  // "images/menuscene/" + picture + L + ".png"
+  const char* name;  // the row's name of the button
   const char* th;
   const char* en;
   const char* colour;
 };
-constexpr Tile kRow[] = {{"gallery", "gallery-menu", "ผลงาน", "Gallery", "8e6bd1"},
-                         {"train", "menu-train", "ฝึกเขียน", "Practice", "2f9e6e"},
-                         {"play", "menu-play", "เล่น", "Play", "f28c28"},
-                         {"minigame", "minigame-menu", "มินิเกม", "Minigames", "2a8bd6"},
-                         {"memorize", "chant-menu", "ท่องจำ", "Memorize", "d6455d"}};
+constexpr Tile kRow[] = {{"gallery", "ผลงาน", "Gallery", "8e6bd1"},
+                         {"train", "ฝึกเขียน", "Practice", "2f9e6e"},
+                         {"play", "เล่น", "Play", "f28c28"},
+                         {"minigame", "มินิเกม", "Minigames", "2a8bd6"},
+                         {"memorize", "ท่องจำ", "Memorize", "d6455d"}};
+static_assert(std::size(kRow) == std::size(pics::kRow));
 
-// The menu's picture, or a rounded tile with its caption in the language.
-std::shared_ptr<engine::DisplayObject> tileOr(const std::string& picture, const std::string& caption,
+// The menu's per-language picture, or a rounded tile with its caption in the language.
+std::shared_ptr<engine::DisplayObject> tileOr(const char* picture, const std::string& caption,
                                               const std::string& colour, double w, double h) {
-  if (auto img = engine::Image::make("images/menuscene/" + picture + L() + ".png")) return img;
+  if (auto img = engine::Image::make(inLanguage(picture))) return img;
   auto g = std::make_shared<engine::Group>();
   auto bg = engine::RoundedRect::make(w, h, 28);
   bg->setFillColor(ConvHexColorRGBA(colour));
@@ -103,7 +108,7 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   white->setPosition(w / 2, h / 2);
   view.insert(white);
   if (kindleHD()) {
-    if (auto img = engine::Image::make("images/main-menu@kindle.png")) {
+    if (auto img = engine::Image::make(pics::kKindleBackground)) {
       img->setXScale(cb.width / img->width());
       img->setYScale(cb.height / img->height());
       img->setPosition(w / 2, h / 2);
@@ -123,7 +128,7 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   for (std::size_t i = 0; i < std::size(kRow); ++i) {
     const Tile& t = kRow[i];
     const bool big = std::string(t.name) == "play";
-    auto b = button(tileOr(t.picture, english() ? t.en : t.th, t.colour, big ? 230 : 210, big ? 230 : 180), 2,
+    auto b = button(tileOr(pics::kRow[i], english() ? t.en : t.th, t.colour, big ? 230 : 210, big ? 230 : 180), 2,
                     [this, n = std::string(t.name)] { onMenuBtn(n); }, std::string("menu-") + t.name);
     buttons.push_back(b);
   }
@@ -151,7 +156,7 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
 
   // The medium logo over the play button, halfway between the visible top
   // and the button's top, shrunk to 90 % of that gap (70 % in English).
-  if (auto logo = engine::Image::make("images/zozuzade-medium-logo" + L() + ".png")) {
+  if (auto logo = engine::Image::make(inLanguage(pics::kMediumLogo))) {
     logo->name = "mediumLogo";
     const double playTop = playButton->contentBounds().yMin;
     const double gap = playTop - cb.top;
@@ -168,7 +173,7 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   settingsButton->setPosition(cb.right - 10 - settingsButton->contentWidth() / 2,
                               cb.top + 10 + settingsButton->contentHeight() / 2);
   menuGroup->insert(settingsButton);
-  helpButton = button(pictureOr("images/buttons/white-help-button.png", HelpButtonPicture), 3,
+  helpButton = button(pictureOr(pics::kHelpButton, HelpButtonPicture), 3,
                       [this] {
                         ShowLoadingGroup();
                         prepareInstruction();
@@ -180,19 +185,19 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   helpButton->setPosition(settingsButton->x() - 55 - helpButton->contentWidth() / 2, settingsButton->y());
   menuGroup->insert(helpButton);
   if (device().isAndroid) {
-    closeButton = button(pictureOr("images/buttons/white-close-btn.png", BackButtonPicture), 3,
+    closeButton = button(pictureOr(pics::kCloseButton, BackButtonPicture), 3,
                          [] { ShowExitDialogNow(); }, "menuCloseButton");
     closeButton->setPosition(cb.left + 10 + closeButton->contentWidth() / 2,
                              cb.top + 10 + closeButton->contentHeight() / 2);
     menuGroup->insert(closeButton);
   }
-  rankingButton = button(tileOr("ranking-menu", english() ? "Ranking" : "อันดับ", "f2b632", 260, 70), 2,
+  rankingButton = button(tileOr(pics::kRankingButton, english() ? "Ranking" : "อันดับ", "f2b632", 260, 70), 2,
                          [this] { onMenuBtn("ranking"); }, "menu-ranking");
   rankingButton->setXScale(0.9), rankingButton->setYScale(0.9);
   rankingButton->setPosition(w / 2, cb.bottom - 5 - rankingButton->contentHeight() / 2);
   menuGroup->insert(rankingButton);
   // Made for every player: a disconnection in the settings brings it back.
-  connectButton = button(tileOr("menu-connect", english() ? "Play with friends" : "เล่นกับเพื่อน", "3b5998", 260, 70),
+  connectButton = button(tileOr(pics::kConnectButton, english() ? "Play with friends" : "เล่นกับเพื่อน", "3b5998", 260, 70),
                          2, [this] { onMenuBtn("connect"); }, "menu-connect");
   const double dx = tabletClass() ? 90 : kindleHD() ? 105 : 150, dy = tabletClass() ? 163 : kindleHD() ? 141 : 173;
   connectButton->setPosition(w / 2 + dx, h / 2 + dy);
@@ -200,12 +205,12 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   menuGroup->insert(connectButton);
   const GameEntry* entry = GameEntry::current();
   if (entry && !entry->switches().HIDE_RATE_BUTTON) {
-    likeButton = button(pictureOr("images/menuscene/like-button.png", [] { return DialogIcon("like"); }), 2,
+    likeButton = button(pictureOr(pics::kLikeButton, [] { return DialogIcon("like"); }), 2,
                         [] { vutils::showLikeDialog(); }, "menu-like");
     likeButton->setPosition(cb.right - 10 - likeButton->contentWidth() / 2,
                             cb.bottom - 10 - likeButton->contentHeight() / 2);
     menuGroup->insert(likeButton);
-    rateButton = button(pictureOr("images/menuscene/rate-button.png", [] { return DialogIcon("rate"); }), 2,
+    rateButton = button(pictureOr(pics::kRateButton, [] { return DialogIcon("rate"); }), 2,
                         [this] { tasks.showRateDialog(); }, "menu-rate");
     rateButton->setPosition(likeButton->x() - likeButton->contentWidth() / 2 - 10 - rateButton->contentWidth() / 2,
                             likeButton->y());
@@ -235,20 +240,28 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   }
 
   // The intro's parts.
-  auto logo = engine::Image::make("images/zozuzade-logo" + L() + ".png");
+  auto logo = engine::Image::make(inLanguage(pics::kBigLogo));
   if (!logo) logo = engine::Image::make("images/logo-large.png");
   if (logo) {
     logo->setXScale(0.6), logo->setYScale(0.6);
     bigLogo_ = logo;
   } else {
-    bigLogo_ = tileOr("zozuzade-logo", "ZozuZade", "f28c28", 300, 300);
+    bigLogo_ = tileOr(pics::kBigLogo, "ZozuZade", "f28c28", 300, 300);
   }
   bigLogo_->name = "bigLogo";
   bigLogo_->setPosition(w / 2, -bigLogo_->contentHeight() / 2);
   view.insert(bigLogo_);
-  auto sign = NewText(english() ? "Touch the screen to start" : "แตะหน้าจอเพื่อเริ่ม", std::string(PRIMARY_FONT), 40);
-  sign->setFillColor(ConvHexColorRGBA("2c3e50"));
-  sign->setPosition(w / 2, cb.bottom - 16 - sign->contentHeight() / 2);
+  std::shared_ptr<engine::DisplayObject> sign = engine::Image::make(inLanguage(pics::kTouchSign));
+  if (!sign) {
+    auto t = NewText(english() ? "Touch the screen to start" : "แตะหน้าจอเพื่อเริ่ม", std::string(PRIMARY_FONT), 40);
+    t->setFillColor(ConvHexColorRGBA("2c3e50"));
+    sign = t;
+  }
+  sign->name = "touchSign";
+  // 16 px above the music's track-name notice, which shows at the bottom
+  // while the intro plays.
+  constexpr double kNoticeRoom = 64;
+  sign->setPosition(w / 2, cb.bottom - kNoticeRoom - 16 - sign->contentHeight() / 2);
   touchSign_ = sign;
   view.insert(touchSign_);
   auto floor = engine::Rect::make(w, 100);
@@ -444,12 +457,12 @@ void MainMenu::prepareInstruction() {
   if (instruction) instruction->removeSelf();
   auto panel = std::make_shared<engine::Group>();
   panel->name = "instructionPanel";
-  auto picture = engine::Image::make("images/instruction" + L() + ".png");
+  auto picture = engine::Image::make(inLanguage(pics::kInstruction));
   std::shared_ptr<engine::DisplayObject> body = picture;
   if (!body) body = engine::RoundedRect::make(600, 160, 30);
   panel->insert(body);
   const double pw = body->contentWidth(), ph = body->contentHeight();
-  auto close = button(pictureOr("images/buttons/white-close-btn.png", BackButtonPicture), 3,
+  auto close = button(pictureOr(pics::kCloseButton, BackButtonPicture), 3,
                       [this] { hideInstruction(); }, "instructionCloseButton");
   close->setPosition(pw / 2 - 12 - close->contentWidth() / 2, -ph / 2 + 65);
   panel->insert(close);

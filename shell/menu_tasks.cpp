@@ -8,6 +8,7 @@
 #include "modules/vutils.h"
 #include "shell/game_entry.h"
 #include "shell/message_dialogs.h"
+#include "shell/screen_pictures.h"
 #include "shell/shell_state.h"
 #include "shell/stand_ins.h"
 #include "ui/stopwatch.h"
@@ -113,7 +114,7 @@ std::shared_ptr<MessageDialog> MenuTasks::showRateDialog() {
   o.dialog.title = std::string(Tx(RATE_TITLE, g.language));
   o.dialog.color = "303030";
   o.dialog.message = joinLines(lines);
-  o.dialog.messageIconObject = DialogIcon("images/menuscene/rate-zozuzade.png");
+  o.dialog.messageIconObject = DialogIcon(pictures::kRatePicture);
   o.dialog.labels = {std::string(Tx(RATE_OK, g.language)), std::string(Tx(RATE_LATER, g.language))};
   o.dialog.buttonColor = "f4f4f4";
   o.dialog.buttonStrokeColor = "bcbcbc";

@@ -22,6 +22,7 @@
 #include "shell/main_menu.h"
 #include "shell/message_dialogs.h"
 #include "shell/scene_changes.h"
+#include "shell/screen_pictures.h"
 #include "shell/shell_state.h"
 #include "shell/social_connection.h"
 #include "ui/server_indicator.h"
@@ -50,10 +51,18 @@ const TextPair kNetworking = {"การเชื่อมต่อกับเ�
 const TextPair kConnect = {"ทำการเชื่อมต่อ", "Connect"};
 const TextPair kDisconnect = {"ยุติการเชื่อมต่อ", "Disconnect"};
 
-// The panel's ink: its picture is a light board.
-constexpr const char* kInk = "37474f";
+// The panel's ink on its dark board.
+constexpr const char* kInk = "ffffff";
 
 constexpr double kSlideMs = 600;
+
+// Shrinks (never enlarges) a text to the width.
+void fitWidth(engine::DisplayObject& t, double width) {
+  const double w = t.contentWidth();
+  if (w <= width || w <= 0) return;
+  t.setXScale(t.xScale() * width / w);
+  t.setYScale(t.yScale() * width / w);
+}
 
 bool tabletClass() {
   return engine::screenClassOf(rt().contentWidth(), rt().contentHeight()) == engine::ScreenClass::Tablet;
@@ -81,13 +90,11 @@ void SettingsPanel::build(Actions a) {
   auto tx = [lang](const TextPair& t) { return std::string(Tx(t, lang)); };
   const double left = -kWidth / 2, right = kWidth / 2, top = -kHeight / 2, bottom = kHeight / 2;
 
-  if (auto img = engine::Image::make("images/setting-bg.png")) {
-    img->setXScale(kWidth / img->width());
-    img->setYScale(kHeight / img->height());
+  if (auto img = engine::Image::make(pictures::kSettingBackground)) {
     background = img;
   } else {
     auto r = engine::RoundedRect::make(kWidth, kHeight, 30);
-    r->setFillColor(ConvHexColorRGBA("fff8e1"));
+    r->setFillColor(ConvHexColorRGBA("34558f"));
     background = r;
   }
   insert(background);
@@ -120,10 +127,10 @@ void SettingsPanel::build(Actions a) {
   };
 
   // Close and overlay buttons, the title level with them.
-  closeButton = pictureButton("images/buttons/white-close-btn.png", a.onClose, "settingCloseButton");
+  closeButton = pictureButton(pictures::kCloseButton, a.onClose, "settingCloseButton");
   closeButton->setPosition(right - 10 - closeButton->contentWidth() / 2, top + 40);
   overlayButton = pictureButton(
-      "images/buttons/white-benchmark-button.png",
+      pictures::kOverlayButton,
       [] {
         auto& graph = Shell().frameGraph;
         if (!graph) graph = debugger::Profiler::load();  // made hidden
@@ -160,9 +167,7 @@ void SettingsPanel::build(Actions a) {
     slider->setAlpha(0);
     insert(slider);
     bar = engine::Rect::make(210, 9);
-    bar->setFillColor(ConvHexColorRGBA("ffffff"));
-    bar->setStrokeColor(ConvHexColorRGBA(kInk, 0.4));
-    bar->setStrokeWidth(1);
+    bar->setFillColor(ConvHexColorRGBA(kInk));
     bar->setAlpha(0.5);
     bar->setPosition(slider->x(), centreY - 5);
     insert(bar);
@@ -183,9 +188,9 @@ void SettingsPanel::build(Actions a) {
   // The three selectors, each at its saved value.
   auto optionRow = [&](const TextPair& label, double centreY, std::vector<ui::OptionKey> keys, bool masked,
                        int start, ui::OptionListener listener, const std::string& nm) {
-    caption(tx(label), top + centreY);
+    auto text = caption(tx(label), top + centreY);
     ui::OptionOptions o;
-    o.defaultImage = "images/buttons/forward-arrow.png";
+    o.defaultImage = pictures::kOptionArrow;
     o.keys = std::move(keys);
     for (std::size_t i = 1; i <= o.keys.size(); ++i) o.values.push_back(std::to_string(i));
     o.font = std::string(PRIMARY_FONT);
@@ -200,9 +205,9 @@ void SettingsPanel::build(Actions a) {
     auto sel = ui::voption::New(o);
     sel->name = nm;
     sel->setIndex(start);
-    sel->captionTxt->setFillColor(ConvHexColorRGBA(kInk));
     sel->setPosition(right - 18 - sel->contentWidth() / 2, top + centreY + 2);
     insert(sel);
+    fitWidth(*text, sel->contentBounds().xMin - text->contentBounds().xMin - 6);
     return sel;
   };
   auto keys = [lang](auto const& pairs) {
@@ -228,12 +233,15 @@ void SettingsPanel::build(Actions a) {
   connectionCaption->setAnchor(0, 1);
   connectionCaption->setPosition(left + 65, bottom - 96);
   const bool loggedIn = Global().player && Global().player->isLoggedIn;
-  if (auto icon = engine::Image::make("images/network-icon.png")) {
+  double captionRoom = kWidth - 65 - 20;
+  if (auto icon = engine::Image::make(pictures::kNetworkIcon)) {
     icon->setPosition(right - 20 - icon->contentWidth() / 2, bottom - 96 - connectionCaption->contentHeight() / 2);
     if (!loggedIn) icon->setAlpha(0.4);
     networkIcon = icon;
     insert(icon);
+    captionRoom -= icon->contentWidth() + 10;
   }
+  fitWidth(*connectionCaption, captionRoom);
   ui::ButtonOptions co;
   co.label = tx(loggedIn ? kDisconnect : kConnect);
   co.width = 200;
@@ -247,6 +255,7 @@ void SettingsPanel::build(Actions a) {
     if (fn) fn();
   };
   connectionButton = ui::vbutton::New(co);
+  if (connectionButton->text) fitWidth(*connectionButton->text, co.width - 16);
   connectionButton->name = "settingConnectionButton";
   connectionButton->setPosition(32, bottom - 42 - 25);
   insert(connectionButton);
@@ -347,6 +356,7 @@ void MainMenu::showSetting() {
   panelBackKey = SetBackDeviceHandler(close, "settings");
   menuFilm->onTouch = [close](engine::TouchEvent&) { close(); };
   showFilm();
+  settingPanel->toFront();
   FlurryLog("SHOW SETTING");
 }
 

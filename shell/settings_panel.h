@@ -13,8 +13,8 @@
 // through the re-entry scene); the other ways out leave the screens in the
 // old language until the next switch or start.
 //
-// The panel is laid out on a board 575 x 560 px around its picture, whose
-// centre is the panel's origin; the pack's picture is stretched to that width.
+// The panel is laid out on its board picture (575 x 560 px), whose centre
+// is the panel's origin.
 
 #include <functional>
 #include <memory>
