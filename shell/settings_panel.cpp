@@ -431,8 +431,10 @@ void MainMenu::connect(MenuConnectOptions o) {
     pop();
   }
   auto onClosed = o.onClosed;
-  auto afterFilm = [this, ind, onClosed] {
-    hideFilm([ind, onClosed] {
+  // The indicator keeps this in its onHide: it is held weakly here.
+  auto afterFilm = [this, weak = std::weak_ptr<ui::ServerIndicator>(ind), onClosed] {
+    hideFilm([weak, onClosed] {
+      auto ind = weak.lock();
       if (ind && ind->isError) ShowNetworkErrorDialogNow(onClosed);
       else if (onClosed) onClosed();
     });

@@ -195,6 +195,14 @@ TEST(MenuExtras, RankingOpensTheLeaderboardBehindTheGateExceptOnAndroid) {
   }
 }
 
+TEST(MenuExtras, TheConnectButtonOffersTheSocialConnection) {
+  Bare b("android");
+  tapObject(b.g, "menu-connect");
+  b.g.h.advance(500);
+  EXPECT_TRUE(b.dialogShows());
+  EXPECT_TRUE(Global().player->isJoinAsked);
+}
+
 TEST(MenuExtras, OnlyAndroidHasTheCloseButtonItOffersToLeave) {
   EXPECT_FALSE(Bare("phone").g.h.find("menuCloseButton"));
   Bare b("android");

@@ -96,6 +96,10 @@ TEST(SettingsPanel, SlidersSoundAtOnceAndEveryWayOutSavesTheSameValues) {
     p.step(*panel()->displayOption);   // 3 (mix) wraps to 1 (numbers)
     p.step(*panel()->subtitleOption);  // on to off
     EXPECT_FALSE(p.saved().contains("bgmVolume"));  // nothing written before closing
+    // A tap on the board between the rows stays on the panel.
+    g.h.tap(shell::SettingsPanel::restX() - 260, shell::SettingsPanel::restY() + 130);
+    g.h.advance(1000);
+    ASSERT_TRUE(panel() && panel()->isVisible()) << way;
     switch (way) {
       case CloseButton: tapObject(g, "settingCloseButton"); break;
       case BackKey: g.back(); break;
