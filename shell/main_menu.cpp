@@ -455,6 +455,7 @@ void MainMenu::onRankingBtn() {
 
 void MainMenu::prepareInstruction() {
   if (instruction) instruction->removeSelf();
+  instructionClosing_ = false;
   auto panel = std::make_shared<engine::Group>();
   panel->name = "instructionPanel";
   auto picture = engine::Image::make(inLanguage(pics::kInstruction));
@@ -494,9 +495,9 @@ void MainMenu::showInstruction() {
 }
 
 void MainMenu::hideInstruction() {
-  if (!instruction || instruction->name == "closing") return;
+  if (!instruction || instructionClosing_) return;
   auto panel = instruction;
-  panel->name = "closing";
+  instructionClosing_ = true;
   pop();
   rt().kit().cancel(instructionSlide_);
   RestoreBackDeviceHandler(panelBackKey);
@@ -510,6 +511,7 @@ void MainMenu::hideInstruction() {
                            [this, panel] {
                              panel->removeSelf();
                              if (instruction == panel) instruction.reset();
+                             instructionClosing_ = false;
                              Global().backButtonDisabled = false;
                            }));
 }

@@ -94,6 +94,7 @@ class MainMenu : public engine::OldScene {
   void menuShowed();
   std::shared_ptr<engine::DisplayObject> bigLogo_, touchSign_, floor_;
   engine::Handle introTimer_, blink_, instructionSlide_;
+  bool instructionClosing_ = false;
   engine::ListenerId tap_ = 0;
 };
 

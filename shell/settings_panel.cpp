@@ -361,8 +361,8 @@ void MainMenu::showSetting() {
 }
 
 void MainMenu::closeSetting(std::function<void()> callback) {
-  if (!settingPanel || !settingPanel->isVisible() || settingPanel->name == "closing") return;
-  settingPanel->name = "closing";
+  if (!settingPanel || !settingPanel->isVisible() || settingPanel->closing) return;
+  settingPanel->closing = true;
   if (!callback) pop();
   menuFilm->onTouch = nullptr;
   auto panel = settingPanel;

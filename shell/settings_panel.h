@@ -70,6 +70,7 @@ class SettingsPanel : public engine::Group {
   std::shared_ptr<ui::OptionSelector> displayOption, subtitleOption, languageOption;
   std::shared_ptr<ui::Button> closeButton, overlayButton, connectionButton;
   std::shared_ptr<engine::Text> title, connectionCaption, version;
+  bool closing = false;  // sliding out
 
  private:
   void build(Actions a);
