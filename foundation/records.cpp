@@ -228,7 +228,7 @@ const Table<SettingsRecord>& RecordFile<SettingsRecord>::table() {
                               field("version", &S::version),
                               field("bgmVolume", &S::bgmVolume, between(0, 1)),
                               field("sfxVolume", &S::sfxVolume, between(0, 1)),
-                              field("displayMode", &S::displayMode, between(1, 3)),
+                              field("displayMode", &S::displayMode, between(1, 3).alsoAsText()),
                               field("subtitleMode", &S::subtitleMode),
                               field("rankMode", &S::rankMode),
                               field("email", &S::email),

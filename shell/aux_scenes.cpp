@@ -14,6 +14,7 @@
 #include "shell/main_menu.h"
 #include "shell/message_dialogs.h"
 #include "shell/scene_changes.h"
+#include "shell/screen_pictures.h"
 #include "shell/shell_state.h"
 #include "ui/vbutton.h"
 
@@ -41,7 +42,7 @@ const TextPair kChooseLanguage = {"เลือกภาษา", "Choose a langu
 std::shared_ptr<engine::DisplayObject> MenuBackground() {
   const double w = engine::rt().contentWidth(), h = engine::rt().contentHeight();
   const bool tablet = engine::screenClassOf(static_cast<int>(w), static_cast<int>(h)) == engine::ScreenClass::Tablet;
-  auto img = engine::Image::make(std::string("images/main-menu") + (tablet ? "@ipad" : "") + ".png");
+  auto img = engine::Image::make(tablet ? pictures::kTabletBackground : "images/main-menu.png");
   if (!img) img = engine::Image::make("images/main-menu.png");
   // A picture of that name smaller than the screen is no background (the
   // chart ships a menu icon under it): the plain sky instead.

@@ -60,6 +60,7 @@ struct GameSwitches {
   bool ANALYTIC_ENABLE = true;   // analytics events are logged (Android devices only)
   bool INVITE_FREINDS = false;   // the invite button (not built yet)
   bool SKIP_LOGO = true;         // the logo screen goes straight to the loading screen
+  bool HIDE_RATE_BUTTON = true;  // the menu shows no like and rate buttons
 };
 
 struct GameEntryOptions {

@@ -8,16 +8,25 @@
 #include "engine/display/text.h"
 #include "engine/native/device.h"
 #include "engine/physics/physics.h"
+#include "engine/scene/layers.h"
+#include "engine/time/easing.h"
+#include "foundation/config.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "foundation/sound_player.h"
+#include "modules/film.h"
 #include "modules/layout.h"
+#include "modules/vutils.h"
+#include "online/leaderboard.h"
 #include "shell/aux_scenes.h"
 #include "shell/game_entry.h"
 #include "shell/message_dialogs.h"
 #include "shell/scene_changes.h"
+#include "shell/screen_pictures.h"
+#include "shell/settings_panel.h"
 #include "shell/shell_state.h"
 #include "shell/stand_ins.h"
+#include "ui/clouds.h"
 #include "ui/vbutton.h"
 #include "ui/vscoreboard.h"
 
@@ -27,28 +36,32 @@ namespace {
 
 engine::Runtime& rt() { return engine::rt(); }
 bool english() { return Global().settings.lang() == Language::English; }
-std::string L() { return english() ? "2" : ""; }
-bool tabletClass() {
-  return engine::screenClassOf(rt().contentWidth(), rt().contentHeight()) == engine::ScreenClass::Tablet;
-}
+engine::ScreenClass screenClass() { return engine::screenClassOf(rt().contentWidth(), rt().contentHeight()); }
+bool tabletClass() { return screenClass() == engine::ScreenClass::Tablet; }
+bool kindleHD() { return screenClass() == engine::ScreenClass::WideEReader; }
+
+namespace pics = pictures;
+
+// The menu's picture in the record's language.
+std::string inLanguage(const char* thaiName) { return pics::ForLanguage(thaiName, Global().settings.lang()); }
 
 struct Tile {
-  const char* name;     // the row's name of the button
-  const char* picture;  // "images/menuscene/" + picture + L + ".png"
+  const char* name;  // the row's name of the button
   const char* th;
   const char* en;
   const char* colour;
 };
-constexpr Tile kRow[] = {{"gallery", "gallery-menu", "ผลงาน", "Gallery", "8e6bd1"},
-                         {"train", "menu-train", "ฝึกเขียน", "Practice", "2f9e6e"},
-                         {"play", "menu-play", "เล่น", "Play", "f28c28"},
-                         {"minigame", "minigame-menu", "มินิเกม", "Minigames", "2a8bd6"},
-                         {"memorize", "chant-menu", "ท่องจำ", "Memorize", "d6455d"}};
+constexpr Tile kRow[] = {{"gallery", "ผลงาน", "Gallery", "8e6bd1"},
+                         {"train", "ฝึกเขียน", "Practice", "2f9e6e"},
+                         {"play", "เล่น", "Play", "f28c28"},
+                         {"minigame", "มินิเกม", "Minigames", "2a8bd6"},
+                         {"memorize", "ท่องจำ", "Memorize", "d6455d"}};
+static_assert(std::size(kRow) == std::size(pics::kRow));
 
-// The menu's picture, or a rounded tile with its caption in the language.
-std::shared_ptr<engine::DisplayObject> tileOr(const std::string& picture, const std::string& caption,
+// The menu's per-language picture, or a rounded tile with its caption in the language.
+std::shared_ptr<engine::DisplayObject> tileOr(const char* picture, const std::string& caption,
                                               const std::string& colour, double w, double h) {
-  if (auto img = engine::Image::make("images/menuscene/" + picture + L() + ".png")) return img;
+  if (auto img = engine::Image::make(inLanguage(picture))) return img;
   auto g = std::make_shared<engine::Group>();
   auto bg = engine::RoundedRect::make(w, h, 28);
   bg->setFillColor(ConvHexColorRGBA(colour));
@@ -73,24 +86,36 @@ ui::ButtonPtr button(std::shared_ptr<engine::DisplayObject> body, double downFor
   return b;
 }
 
-void comingSoon() {
-  MessageDialogOptions o;
-  o.dialog.title = Global().language == Language::English ? "Coming soon" : "เร็ว ๆ นี้";
-  o.dialog.message = Global().language == Language::English ? "This part of the game is on its way."
-                                                            : "ส่วนนี้ของเกมกำลังจะมา";
-  ShowMessageDialog(std::move(o));
+// A picture button of the menu's corner buttons, or the stand-in drawing.
+std::shared_ptr<engine::DisplayObject> pictureOr(const std::string& path,
+                                                 std::shared_ptr<engine::DisplayObject> (*drawn)()) {
+  if (auto img = engine::Image::make(path)) return img;
+  return drawn();
+}
+
+void pop() {
+  if (auto& p = Global().soundPlayer) p->play(MENU_POP_SOUND);
 }
 
 }  // namespace
 
 void MainMenu::createScene(engine::OldSceneEvent& e) {
+  tasks.connect = [this](MenuConnectOptions o) { connect(std::move(o)); };
   auto& view = *e.view;
   const double w = rt().contentWidth(), h = rt().contentHeight();
   const ContentRect& cb = ContentBounds();
   auto white = engine::Rect::make(w, h);
   white->setPosition(w / 2, h / 2);
   view.insert(white);
-  background = MenuBackground();
+  if (kindleHD()) {
+    if (auto img = engine::Image::make(pics::kKindleBackground)) {
+      img->setXScale(cb.width / img->width());
+      img->setYScale(cb.height / img->height());
+      img->setPosition(w / 2, h / 2);
+      background = img;
+    }
+  }
+  if (!background) background = MenuBackground();
   view.insert(background);
   menuGroup = std::make_shared<engine::Group>();
   menuGroup->name = "menuGroup";
@@ -100,15 +125,17 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   // to 90 % of the visible width (95 % on a tablet).
   auto row = std::make_shared<engine::Group>();
   std::vector<ui::ButtonPtr> buttons;
-  const double cell = 240;
   for (std::size_t i = 0; i < std::size(kRow); ++i) {
     const Tile& t = kRow[i];
     const bool big = std::string(t.name) == "play";
-    auto b = button(tileOr(t.picture, english() ? t.en : t.th, t.colour, big ? 230 : 210, big ? 230 : 180), 2,
+    auto b = button(tileOr(pics::kRow[i], english() ? t.en : t.th, t.colour, big ? 230 : 210, big ? 230 : 180), 2,
                     [this, n = std::string(t.name)] { onMenuBtn(n); }, std::string("menu-") + t.name);
-    b->setPosition(cell * (static_cast<double>(i) + 0.5), 0);
-    row->insert(b);
     buttons.push_back(b);
+  }
+  const double cell = buttons[0]->contentWidth();
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    buttons[i]->setPosition(cell * (static_cast<double>(i) + 0.5), 0);
+    row->insert(buttons[i]);
   }
   const double minigameH = buttons[3]->contentHeight();
   buttons[1]->setXScale(0.8702), buttons[1]->setYScale(0.8702);
@@ -121,47 +148,120 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   const double fit = (tabletClass() ? 0.95 : 0.9) * cb.width / row->contentWidth();
   row->setXScale(fit);
   row->setYScale(fit);
-  const double rowY = cb.top + h / 2 - (tabletClass() ? 100 : 72);
+  const double rowY = cb.top + h / 2 - (tabletClass() ? 100 : kindleHD() ? 80 : 72);
   const auto rb = row->contentBounds();
   row->translate(w / 2 - (rb.xMin + rb.xMax) / 2, rowY - (rb.yMin + rb.yMax) / 2);
   menuGroup->insert(row);
+  playButton = buttons[2];
+
+  // The medium logo over the play button, halfway between the visible top
+  // and the button's top, shrunk to 90 % of that gap (70 % in English).
+  if (auto logo = engine::Image::make(inLanguage(pics::kMediumLogo))) {
+    logo->name = "mediumLogo";
+    const double playTop = playButton->contentBounds().yMin;
+    const double gap = playTop - cb.top;
+    const double fitH = (english() ? 0.7 : 0.9) * gap;
+    if (logo->height() > fitH && fitH > 0) logo->setXScale(fitH / logo->height()), logo->setYScale(fitH / logo->height());
+    const auto pb = playButton->contentBounds();
+    logo->setPosition((pb.xMin + pb.xMax) / 2, cb.top + gap / 2);
+    mediumLogo = logo;
+    menuGroup->insert(logo);
+  }
 
   // The settings and help buttons at the top right, the ranking button at the bottom.
-  auto settings = button(SettingsButtonPicture(), 3, comingSoon, "settingButton");
-  settings->setPosition(cb.right - 10 - settings->contentWidth() / 2, cb.top + 10 + settings->contentHeight() / 2);
-  menuGroup->insert(settings);
-  auto help = button(HelpButtonPicture(), 3, comingSoon, "menuHelpButton");
-  help->setPosition(settings->x() - 55 - help->contentWidth() / 2, settings->y());
-  menuGroup->insert(help);
-  auto ranking = button(tileOr("ranking-menu", english() ? "Ranking" : "อันดับ", "f2b632", 260, 70), 2,
-                        [this] { onMenuBtn("ranking"); }, "menu-ranking");
-  ranking->setXScale(0.9), ranking->setYScale(0.9);
-  ranking->setPosition(w / 2, cb.bottom - 5 - ranking->contentHeight() / 2);
-  menuGroup->insert(ranking);
-  if (!(Global().player && Global().player->isLoggedIn)) {
-    connectButton = button(tileOr("menu-connect", english() ? "Play with friends" : "เล่นกับเพื่อน", "3b5998", 260, 70),
-                           2, [this] { onMenuBtn("connect"); }, "menu-connect");
-    const double dx = tabletClass() ? 90 : 150, dy = tabletClass() ? 163 : 173;
-    connectButton->setPosition(w / 2 + dx, h / 2 + dy);
-    menuGroup->insert(connectButton);
+  settingsButton = button(SettingsButtonPicture(), 3, [this] { showSetting(); }, "settingButton");
+  settingsButton->setPosition(cb.right - 10 - settingsButton->contentWidth() / 2,
+                              cb.top + 10 + settingsButton->contentHeight() / 2);
+  menuGroup->insert(settingsButton);
+  helpButton = button(pictureOr(pics::kHelpButton, HelpButtonPicture), 3,
+                      [this] {
+                        ShowLoadingGroup();
+                        prepareInstruction();
+                        HideLoadingGroup();
+                        showInstruction();
+                        FlurryLog("SHOW INSTRUCTION");
+                      },
+                      "menuHelpButton");
+  helpButton->setPosition(settingsButton->x() - 55 - helpButton->contentWidth() / 2, settingsButton->y());
+  menuGroup->insert(helpButton);
+  if (device().isAndroid) {
+    closeButton = button(pictureOr(pics::kCloseButton, BackButtonPicture), 3,
+                         [] { ShowExitDialogNow(); }, "menuCloseButton");
+    closeButton->setPosition(cb.left + 10 + closeButton->contentWidth() / 2,
+                             cb.top + 10 + closeButton->contentHeight() / 2);
+    menuGroup->insert(closeButton);
+  }
+  rankingButton = button(tileOr(pics::kRankingButton, english() ? "Ranking" : "อันดับ", "f2b632", 260, 70), 2,
+                         [this] { onMenuBtn("ranking"); }, "menu-ranking");
+  rankingButton->setXScale(0.9), rankingButton->setYScale(0.9);
+  rankingButton->setPosition(w / 2, cb.bottom - 5 - rankingButton->contentHeight() / 2);
+  menuGroup->insert(rankingButton);
+  // Made for every player: a disconnection in the settings brings it back.
+  connectButton = button(tileOr(pics::kConnectButton, english() ? "Play with friends" : "เล่นกับเพื่อน", "3b5998", 260, 70),
+                         2, [this] { onMenuBtn("connect"); }, "menu-connect");
+  const double dx = tabletClass() ? 90 : kindleHD() ? 105 : 150, dy = tabletClass() ? 163 : kindleHD() ? 141 : 173;
+  connectButton->setPosition(w / 2 + dx, h / 2 + dy);
+  connectButton->setVisible(!(Global().player && Global().player->isLoggedIn));
+  menuGroup->insert(connectButton);
+  const GameEntry* entry = GameEntry::current();
+  if (entry && !entry->switches().HIDE_RATE_BUTTON) {
+    likeButton = button(pictureOr(pics::kLikeButton, [] { return DialogIcon("like"); }), 2,
+                        [] { vutils::showLikeDialog(); }, "menu-like");
+    likeButton->setPosition(cb.right - 10 - likeButton->contentWidth() / 2,
+                            cb.bottom - 10 - likeButton->contentHeight() / 2);
+    menuGroup->insert(likeButton);
+    rateButton = button(pictureOr(pics::kRateButton, [] { return DialogIcon("rate"); }), 2,
+                        [this] { tasks.showRateDialog(); }, "menu-rate");
+    rateButton->setPosition(likeButton->x() - likeButton->contentWidth() / 2 - 10 - rateButton->contentWidth() / 2,
+                            likeButton->y());
+    menuGroup->insert(rateButton);
   }
   menuGroup->setAlpha(0);
 
+  // The clouds, hidden until the menu has come up, behind the menu's buttons.
+  const double cloudsTop = settingsButton->contentBounds().yMax + 2;
+  ui::clouds::Options co;
+  co.parent = &view;
+  co.xMin = cb.left;
+  co.xMax = cb.right;
+  co.yMin = cloudsTop;
+  co.yMax = cloudsTop + (screenClass() == engine::ScreenClass::Tablet ? 170 : 90) - Bleeds().y / 2;
+  clouds = ui::clouds::New(co);
+  ui::clouds::hide();
+  menuGroup->toFront();
+
+  // The menu's film, in front of the menu and under its panels and dialogs.
+  if (!menuFilm) {
+    FilmOptions fo;
+    fo.keepAlive = true;
+    menuFilm = CreateFilmRect(0.6, fo);
+    menuFilm->name = "menuFilm";
+    engine::topLayer(rt().stage()).insert(menuFilm);
+  }
+
   // The intro's parts.
-  auto logo = engine::Image::make("images/zozuzade-logo" + L() + ".png");
+  auto logo = engine::Image::make(inLanguage(pics::kBigLogo));
   if (!logo) logo = engine::Image::make("images/logo-large.png");
   if (logo) {
     logo->setXScale(0.6), logo->setYScale(0.6);
     bigLogo_ = logo;
   } else {
-    bigLogo_ = tileOr("zozuzade-logo", "ZozuZade", "f28c28", 300, 300);
+    bigLogo_ = tileOr(pics::kBigLogo, "ZozuZade", "f28c28", 300, 300);
   }
   bigLogo_->name = "bigLogo";
   bigLogo_->setPosition(w / 2, -bigLogo_->contentHeight() / 2);
   view.insert(bigLogo_);
-  auto sign = NewText(english() ? "Touch the screen to start" : "แตะหน้าจอเพื่อเริ่ม", std::string(PRIMARY_FONT), 40);
-  sign->setFillColor(ConvHexColorRGBA("2c3e50"));
-  sign->setPosition(w / 2, cb.bottom - 16 - sign->contentHeight() / 2);
+  std::shared_ptr<engine::DisplayObject> sign = engine::Image::make(inLanguage(pics::kTouchSign));
+  if (!sign) {
+    auto t = NewText(english() ? "Touch the screen to start" : "แตะหน้าจอเพื่อเริ่ม", std::string(PRIMARY_FONT), 40);
+    t->setFillColor(ConvHexColorRGBA("2c3e50"));
+    sign = t;
+  }
+  sign->name = "touchSign";
+  // 16 px above the music's track-name notice, which shows at the bottom
+  // while the intro plays.
+  constexpr double kNoticeRoom = 64;
+  sign->setPosition(w / 2, cb.bottom - kNoticeRoom - 16 - sign->contentHeight() / 2);
   touchSign_ = sign;
   view.insert(touchSign_);
   auto floor = engine::Rect::make(w, 100);
@@ -214,6 +314,8 @@ void MainMenu::exitScene(engine::OldSceneEvent&) {
   g.backButtonDisabled = true;
 }
 
+void MainMenu::didExitScene(engine::OldSceneEvent&) { ui::clouds::stop(); }
+
 void MainMenu::startIntro() {
   introTimer_ = rt().kit().performWithDelay(9000, [this] { endIntro(); });
   tap_ = background->onTap([this](engine::TapEvent&) {
@@ -261,6 +363,7 @@ void MainMenu::fadeMenuIn() {
 }
 
 void MainMenu::menuShowed() {
+  ui::clouds::play();
   if (onMenuShowed) return onMenuShowed();
   tasks.onMenuShowed();
 }
@@ -306,7 +409,7 @@ void MainMenu::onMenuBtn(const std::string& button) {
     });
   } else if (button == "ranking") {
     FlurryLog("SHOW RANKING");
-    comingSoon();  // the leaderboard panel comes with the online play
+    onRankingBtn();
   } else if (button == "connect") {
     FacebookConnectOptions o;
     o.onComplete = [this] {
@@ -317,6 +420,100 @@ void MainMenu::onMenuBtn(const std::string& button) {
     };
     ShowFacebookConnectDialog(o);
   }
+}
+
+void MainMenu::onRankingBtn() {
+  auto open = [] {
+    auto film = CreateFilmRect(0.6);
+    film->name = "rankingFilm";
+    auto& top = engine::topLayer(rt().stage());
+    top.insert(film);
+    film->show();
+    pop();
+    online::LeaderboardOptions lo;
+    auto panel = std::make_shared<std::weak_ptr<online::Leaderboard>>();
+    auto token = std::make_shared<BackHandlerToken>(0);
+    lo.onClose = [film, panel, token] {
+      film->hide();
+      RestoreBackDeviceHandler(*token);
+      if (auto p = panel->lock()) p->removeSelf();
+    };
+    auto lb = online::newLeaderboard(top, lo);
+    *panel = lb;
+    auto close = [panel] {
+      if (auto p = panel->lock()) p->close();
+    };
+    film->onTouch = [close](engine::TouchEvent&) { close(); };
+    lb->showTime(false);
+    *token = SetBackDeviceHandler(close, "leaderboard");
+  };
+  if (Config().NO_PARENT_GATE || device().isAndroid) return open();
+  ShowParentGate(open);
+}
+
+// --- instruction panel ---------------------------------------------------------------
+
+void MainMenu::prepareInstruction() {
+  if (instruction) instruction->removeSelf();
+  instructionClosing_ = false;
+  auto panel = std::make_shared<engine::Group>();
+  panel->name = "instructionPanel";
+  auto picture = engine::Image::make(inLanguage(pics::kInstruction));
+  std::shared_ptr<engine::DisplayObject> body = picture;
+  if (!body) body = engine::RoundedRect::make(600, 160, 30);
+  panel->insert(body);
+  const double pw = body->contentWidth(), ph = body->contentHeight();
+  auto close = button(pictureOr(pics::kCloseButton, BackButtonPicture), 3,
+                      [this] { hideInstruction(); }, "instructionCloseButton");
+  close->setPosition(pw / 2 - 12 - close->contentWidth() / 2, -ph / 2 + 65);
+  panel->insert(close);
+  body->onTap([this](engine::TapEvent&) {
+    hideInstruction();
+    return true;
+  });
+  body->onTouch([](engine::TouchEvent&) { return true; });
+  panel->setPosition(rt().contentWidth() / 2.0, -ph / 2);
+  engine::topLayer(rt().stage()).insert(panel);
+  instruction = panel;
+}
+
+void MainMenu::showInstruction() {
+  if (!instruction) return;
+  pop();
+  panelBackKey = SetBackDeviceHandler([this] { hideInstruction(); }, "instruction");
+  menuFilm->onTouch = nullptr;
+  menuFilm->toFront();
+  menuFilm->setVisible(true);
+  menuFilm->setAlpha(0);
+  rt().kit().to(menuFilm, engine::TweenParams{}.alpha(menuFilm->startAlpha).withDelay(33).withTime(300));
+  instruction->toFront();
+  instructionSlide_ = rt().kit().to(instruction, engine::TweenParams{}
+                                                     .y(rt().contentHeight() / 2.0)
+                                                     .withDelay(33)
+                                                     .withTime(1200)
+                                                     .withEasing(engine::easing::outBack));
+}
+
+void MainMenu::hideInstruction() {
+  if (!instruction || instructionClosing_) return;
+  auto panel = instruction;
+  instructionClosing_ = true;
+  pop();
+  rt().kit().cancel(instructionSlide_);
+  RestoreBackDeviceHandler(panelBackKey);
+  Global().backButtonDisabled = true;
+  rt().kit().to(menuFilm, engine::TweenParams{}.alpha(0).withDelay(1000).withTime(300).then([film = menuFilm] {
+    film->setVisible(false);
+    film->setAlpha(film->startAlpha);
+  }));
+  const double up = -panel->contentHeight() / 2;
+  rt().kit().to(panel, engine::TweenParams{}.y(up).withDelay(33).withTime(1500).withEasing(engine::easing::inOutBack).then(
+                           [this, panel] {
+                             panel->removeSelf();
+                             if (instruction == panel) instruction.reset();
+                             instructionClosing_ = false;
+                             Global().backButtonDisabled = false;
+                           }));
 }
 
 }  // namespace shell

@@ -1,7 +1,13 @@
 #pragma once
 // The main menu, scene "menuscene": the hub of the game. Five buttons lead
 // to the letter maps, the practice picker, the minigame menu, the memorize
-// cards and the gallery; the connect button offers the social connection.
+// cards and the gallery; the ranking button opens the leaderboard (behind
+// the parental gate, except on Android); the connect button offers the
+// social connection; the settings button opens the settings panel
+// (shell/settings_panel.h), the help button the instruction panel; on
+// Android a close button offers to leave the app. The like and rate buttons
+// show only while HIDE_RATE_BUTTON is off; what they open outside the app
+// waits for the parental gate.
 //
 // The first time the scene shows after it was created, the intro plays: the
 // big logo drops under gravity onto an invisible floor and bounces while the
@@ -19,9 +25,17 @@
 
 #include "engine/scene/old_scene_manager.h"
 #include "engine/time/timers.h"
+#include "foundation/global.h"
 #include "shell/menu_tasks.h"
 
+class FilmRect;
+namespace ui {
+class Button;
+}
+
 namespace shell {
+
+class SettingsPanel;
 
 class MainMenu : public engine::OldScene {
  public:
@@ -29,6 +43,7 @@ class MainMenu : public engine::OldScene {
   void willEnterScene(engine::OldSceneEvent& e) override;
   void enterScene(engine::OldSceneEvent& e) override;
   void exitScene(engine::OldSceneEvent& e) override;
+  void didExitScene(engine::OldSceneEvent& e) override;
 
   // The five buttons of the row by name ("gallery", "train", "play",
   // "minigame", "memorize"), the ranking and connect buttons.
@@ -39,16 +54,47 @@ class MainMenu : public engine::OldScene {
   std::function<void()> onMenuShowed;
   MenuTasks tasks;
 
-  std::shared_ptr<engine::DisplayObject> background, connectButton;
+  void onRankingBtn();
+
+  // The instruction panel: built hidden on the stage, above the content.
+  void prepareInstruction();
+  void showInstruction();
+  void hideInstruction();
+
+  // The settings panel (shell/settings_panel.cpp).
+  void showSetting();
+  void prepareSetting();
+  void closeSetting(std::function<void()> callback = {});
+  // The menu's connection steps: connect through the social network, or
+  // disconnect, each with the server indicator over the menu film.
+  void connect(MenuConnectOptions o = {});
+  void disconnect();
+
+  std::shared_ptr<engine::DisplayObject> background, connectButton, mediumLogo;
+  std::shared_ptr<ui::Button> playButton, rankingButton, settingsButton, helpButton, closeButton, likeButton,
+      rateButton;
   std::shared_ptr<engine::Group> menuGroup;  // everything that fades in after the intro
+  std::shared_ptr<engine::Group> clouds;
+  // The menu's own dimming film, on the stage in front of the menu.
+  std::shared_ptr<FilmRect> menuFilm;
+  std::shared_ptr<engine::Group> instruction;
+  std::shared_ptr<SettingsPanel> settingPanel;
+  Language oldLangauge = Language::Thai;  // the record's language when the panel opened
+  // The back-key entry of the open panel (instruction or settings).
+  BackHandlerToken panelBackKey = 0;
 
  private:
+  void switchLanguage();
+  void showFilm();
+  void hideFilm(std::function<void()> then = {});
+  void placeIndicator(int loadType);
   void startIntro();
   void endIntro();
   void fadeMenuIn();
   void menuShowed();
   std::shared_ptr<engine::DisplayObject> bigLogo_, touchSign_, floor_;
-  engine::Handle introTimer_, blink_;
+  engine::Handle introTimer_, blink_, instructionSlide_;
+  bool instructionClosing_ = false;
   engine::ListenerId tap_ = 0;
 };
 

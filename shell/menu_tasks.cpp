@@ -8,10 +8,9 @@
 #include "modules/vutils.h"
 #include "shell/game_entry.h"
 #include "shell/message_dialogs.h"
+#include "shell/screen_pictures.h"
 #include "shell/shell_state.h"
-#include "shell/social_connection.h"
 #include "shell/stand_ins.h"
-#include "ui/server_indicator.h"
 #include "ui/stopwatch.h"
 
 namespace shell {
@@ -54,30 +53,10 @@ void MenuTasks::showUpdateNotify(std::function<void()> next) {
 void MenuTasks::autoConnect(std::function<void()> next) {
   const bool run = !Global().isConnected && !autoConnected && Global().player && Global().player->isLoggedIn;
   autoConnected = true;
-  if (!run) return next();
-  auto ind = Shell().LoadIndicator;
-  if (ind) {
-    ind->setPosition("center");
-    ind->setLoadType(INDICATOR_LOADING);
-    ind->show();
-  }
-  ConnectOptions co;
-  co.onComplete = [ind, next] {
-    if (!ind) return next();
-    ind->onHide = [next](ui::ServerIndicator&) { next(); };
-    ind->loaded(1000);
-  };
-  co.onError = [ind, next] {
-    if (!ind) return next();
-    ind->onHide = [next](ui::ServerIndicator&) { ShowNetworkErrorDialogNow(next); };
-    ind->fail(1000);
-  };
-  co.onCancel = [ind, next] {
-    if (!ind) return next();
-    ind->onHide = [next](ui::ServerIndicator&) { next(); };
-    ind->hide();
-  };
-  Connect(co);
+  if (!run || !connect) return next();
+  MenuConnectOptions o;
+  o.onClosed = std::move(next);
+  connect(std::move(o));
 }
 
 void MenuTasks::giveReward(std::function<void()> next) {
@@ -135,7 +114,7 @@ std::shared_ptr<MessageDialog> MenuTasks::showRateDialog() {
   o.dialog.title = std::string(Tx(RATE_TITLE, g.language));
   o.dialog.color = "303030";
   o.dialog.message = joinLines(lines);
-  o.dialog.messageIconObject = DialogIcon("images/menuscene/rate-zozuzade.png");
+  o.dialog.messageIconObject = DialogIcon(pictures::kRatePicture);
   o.dialog.labels = {std::string(Tx(RATE_OK, g.language)), std::string(Tx(RATE_LATER, g.language))};
   o.dialog.buttonColor = "f4f4f4";
   o.dialog.buttonStrokeColor = "bcbcbc";

@@ -22,8 +22,18 @@ namespace shell {
 
 class MessageDialog;
 
+// The menu's connection step: the server indicator over the menu film.
+struct MenuConnectOptions {
+  std::function<void()> onComplete, onError;
+  std::function<void()> onClosed;  // once the indicator (and any network error dialog) has gone
+  bool silence = false;            // no wink when the connect button goes
+};
+
 class MenuTasks {
  public:
+  // The menu's connection step, which step 2 runs (MainMenu::connect).
+  std::function<void(MenuConnectOptions)> connect;
+
   void onMenuShowed();
   void showUpdateNotify(std::function<void()> next);
   void autoConnect(std::function<void()> next);

@@ -25,6 +25,9 @@ class Stopwatch;
 class CoinsBonusGroup;
 }  // namespace ui
 class FilmRect;
+namespace debugger {
+class Profiler;
+}
 
 namespace shell {
 
@@ -62,6 +65,7 @@ struct ShellState {
   std::shared_ptr<ui::Stopwatch> askCountdown;
   std::shared_ptr<ui::CoinsBonusGroup> coinsBonusGroup;
   std::shared_ptr<engine::Group> deviceBackButton;
+  std::shared_ptr<debugger::Profiler> frameGraph;  // the frame-rate overlay, made on first use
   bool initialized = false;
 
   // --- the device back key ------------------------------------------------

@@ -7,6 +7,7 @@
 #include "foundation/gametext.h"
 #include "foundation/global.h"
 #include "modules/layout.h"
+#include "shell/screen_pictures.h"
 
 namespace shell {
 
@@ -51,7 +52,7 @@ std::shared_ptr<engine::DisplayObject> HelpButtonPicture() {
 }
 
 std::shared_ptr<engine::DisplayObject> SettingsButtonPicture() {
-  return pictureOr("images/buttons/white-setting-button.png", [] { return disc(80, "3b5a9b", "≡"); });
+  return pictureOr(pictures::kSettingsButton, [] { return disc(80, "3b5a9b", "≡"); });
 }
 
 std::shared_ptr<engine::DisplayObject> LoadingBadgePicture(Language language) {

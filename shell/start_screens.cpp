@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
@@ -16,6 +18,7 @@
 #include "shell/game_entry.h"
 #include "shell/message_dialogs.h"
 #include "shell/scene_changes.h"
+#include "shell/screen_pictures.h"
 #include "ui/flag.h"
 #include "ui/progress_bars.h"
 #include "ui/vbutton.h"
@@ -51,7 +54,7 @@ void LanguageScene::enterScene(engine::OldSceneEvent&) {
   question->setAnchor(0, 0);
   body->insert(question);
   std::vector<std::shared_ptr<engine::DisplayObject>> flags;
-  const char* const codes[] = {"th", "en"};
+  const auto& codes = pictures::kFlagCodes;
   for (int i = 0; i < 2; ++i) {
     ui::FlagOptions fo;
     fo.fontColor = "000000";
@@ -109,17 +112,17 @@ void LogoScene::createScene(engine::OldSceneEvent& e) {
   r->setPosition(cw() / 2, ch() / 2);
   surface = r;
   view.insert(surface);
-  makerLogo = pictureOrName("images/tollbrook.png", "Tollbrook", 64);
+  makerLogo = pictureOrName(pictures::kMakerLogo, "Tollbrook", 64);
   makerLogo->setPosition(cw() / 2, ch() / 2);
   makerLogo->setAlpha(0);
   view.insert(makerLogo);
   partners = std::make_shared<engine::Group>();
-  auto first = pictureOrName("images/partner-logo1.png", "Partner One", 40);
+  auto first = pictureOrName(pictures::kPartnerLogos[0], "Partner One", 40);
   first->setPosition(cw() / 4, ch() / 2);
   auto divider = engine::Rect::make(4, 300);
   divider->setFillColor(0.9, 0.9, 0.9);
   divider->setPosition(cw() / 2, ch() / 2);
-  auto second = pictureOrName("images/partner-logo2.png", "Partner Two", 40);
+  auto second = pictureOrName(pictures::kPartnerLogos[1], "Partner Two", 40);
   second->setPosition(cw() * 3 / 4, ch() / 2);
   partners->insert(first);
   partners->insert(divider);
@@ -155,7 +158,7 @@ void LogoScene::showPartners() {
   makerLogo->setAlpha(0);
   fade_ = rt().kit().to(partners, engine::TweenParams{}.alpha(1).withTime(500).then([this] {
     if (!loadingPicture) {
-      loadingPicture = engine::Image::make("images/loader/loadingbg.png");
+      loadingPicture = engine::Image::make(pictures::kLoadingBackground);
       if (loadingPicture) {
         loadingPicture->setVisible(false);
         view()->insert(loadingPicture);
@@ -199,7 +202,11 @@ void LoadingScene::createScene(engine::OldSceneEvent& e) {
   grey->setFillColor(230 / 255.0, 230 / 255.0, 230 / 255.0);
   grey->setPosition(cw() / 2, ch() / 2);
   view.insert(grey);
-  if (auto bg = engine::Image::make(std::string("images/loader/loadingbg") + (tabletClass() ? "@ipad" : "") + ".png")) {
+  if (auto bg = engine::Image::make(tabletClass() ? pictures::kLoadingBackgroundTablet : pictures::kLoadingBackground)) {
+    // Enlarged (never shrunk) until it covers a screen taller or wider than its own.
+    const double cover = std::max({1.0, cw() / bg->width(), ch() / bg->height()});
+    bg->setXScale(cover);
+    bg->setYScale(cover);
     bg->setPosition(cw() / 2, ch() / 2);
     view.insert(bg);
   }
@@ -215,8 +222,7 @@ void LoadingScene::createScene(engine::OldSceneEvent& e) {
   version->setAnchor(0, 0);
   version->setPosition(cb.left + 10, cb.top + 10);
   view.insert(version);
-  const std::string logoPath = std::string("images/zozuzade-logo") + (english ? "2" : "") + ".png";
-  auto logo = engine::Image::make(logoPath);
+  auto logo = engine::Image::make(pictures::ForLanguage(pictures::kBigLogo, Global().settings.lang()));
   if (!logo) logo = engine::Image::make("images/logo-large.png");  // the chart's logo until the pack has the game's
   if (logo) {
     logo->setXScale(0.8);

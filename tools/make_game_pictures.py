@@ -91,11 +91,16 @@ DRAWN_BY_ONLINE = {
     "images/walkers/anonymous.png",
     "images/zozuzade-badge.png",
 }
+# Pictures the shell's own generator draws (make_shell_pictures.py): the
+# settings panel is laid out by its board's size.
+DRAWN_BY_SHELL = {
+    "images/setting-bg.png",
+}
 _save = save
 
 
 def save(s, rel):
-    if rel in DRAWN_BY_ONLINE:
+    if rel in DRAWN_BY_ONLINE or rel in DRAWN_BY_SHELL:
         return os.path.join(ASSETS, rel)
     return _save(s, rel)
 

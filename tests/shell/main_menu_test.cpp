@@ -10,6 +10,8 @@
 #include "engine/physics/physics.h"
 #include "maps/mapscene.h"
 #include "minigames/minigame_menu.h"
+#include "modules/film.h"
+#include "shell/message_dialogs.h"
 #include "shell/scene_changes.h"
 #include "shell_fixture.h"
 #include "tests/support/golden.h"
@@ -111,7 +113,9 @@ TEST(MenuConnect, ALoggedInPlayerSeesNoConnectButton) {
     shell::GameEntryOptions o;
     o.connectInBackground = [] {};
     g.start(o);
-    EXPECT_EQ(g.h.find("menu-connect") != nullptr, !loggedIn);
+    auto* connect = g.h.find("menu-connect");
+    ASSERT_TRUE(connect);  // kept for a disconnection
+    EXPECT_EQ(connect->isVisible(), !loggedIn);
     EXPECT_TRUE(g.h.find("menu-play"));
   }
 }
@@ -127,6 +131,119 @@ TEST(MenuPictures, OnEachScreenInBothLanguages) {
       EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), "shell/menu-intro-" + suffix));
       g.h.advance(9000);
       EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), "shell/menu-" + suffix));
+    }
+  }
+}
+
+namespace {
+
+// The menu past its intro on a device, the chain of start-up tasks off.
+struct Bare {
+  Game g;
+  explicit Bare(const std::string& device, shell::GameSwitches sw = {}, bool pixels = false) : g(device, pixels) {
+    g.returningPlayer();
+    shell::GameEntryOptions o;
+    o.switches = sw;
+    g.start(o);
+    menu().onMenuShowed = [] {};
+    g.h.advance(9500);
+  }
+  shell::MainMenu& menu() { return *g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE); }
+  bool dialogShows() {
+    auto* d = g.h.find("messageDialog");
+    return d && !d->isRemoved();
+  }
+};
+
+}  // namespace
+
+TEST(MenuExtras, TheInstructionPanelSlidesInAndTheBackKeyWaitsWhileItSlidesOut) {
+  Bare b("phone");
+  tapObject(b.g, "menuHelpButton");
+  b.g.h.advance(1500);
+  auto* panel = b.g.h.find("instructionPanel");
+  ASSERT_TRUE(panel);
+  EXPECT_NEAR(panel->y(), b.g.h.rt().contentHeight() / 2.0, 1);
+  EXPECT_NEAR(b.menu().menuFilm->alpha(), 0.6, 1e-9);
+  b.g.back();  // hides it
+  b.g.h.advance(400);
+  b.g.back();  // ignored while it slides out
+  b.g.h.advance(300);
+  EXPECT_FALSE(b.dialogShows());
+  b.g.h.advance(1500);
+  EXPECT_FALSE(b.g.h.find("instructionPanel"));
+  b.g.back();
+  b.g.h.advance(500);
+  EXPECT_TRUE(b.dialogShows());  // the menu's own back key: the exit dialog
+}
+
+TEST(MenuExtras, RankingOpensTheLeaderboardBehindTheGateExceptOnAndroid) {
+  for (const char* device : {"android", "phone"}) {
+    Bare b(device);
+    tapObject(b.g, "menu-ranking");
+    b.g.h.advance(800);
+    const bool android = std::string(device) == "android";
+    EXPECT_EQ(b.g.h.find("parentGate") != nullptr, !android) << device;
+    EXPECT_EQ(b.g.h.find("leaderboard") != nullptr, android) << device;
+    b.g.back();  // closes the leaderboard, or cancels the gate
+    b.g.h.advance(1500);
+    auto* lb = b.g.h.find("leaderboard");
+    EXPECT_TRUE(!lb || !lb->isVisible()) << device;
+    b.g.back();
+    b.g.h.advance(500);
+    EXPECT_TRUE(b.dialogShows()) << device;  // the back key is the menu's again
+  }
+}
+
+TEST(MenuExtras, TheConnectButtonOffersTheSocialConnection) {
+  Bare b("android");
+  tapObject(b.g, "menu-connect");
+  b.g.h.advance(500);
+  EXPECT_TRUE(b.dialogShows());
+  EXPECT_TRUE(Global().player->isJoinAsked);
+}
+
+TEST(MenuExtras, OnlyAndroidHasTheCloseButtonItOffersToLeave) {
+  EXPECT_FALSE(Bare("phone").g.h.find("menuCloseButton"));
+  Bare b("android");
+  tapObject(b.g, "menuCloseButton");
+  b.g.h.advance(500);
+  EXPECT_TRUE(b.dialogShows());
+  EXPECT_FALSE(b.g.exitRequested());
+}
+
+TEST(MenuExtras, RateAndLikeButtonsOpenNothingOutsideBeforeTheGate) {
+  EXPECT_FALSE(Bare("android").g.h.find("menu-rate"));  // hidden by the configuration
+  shell::GameSwitches sw;
+  sw.HIDE_RATE_BUTTON = false;
+  for (const char* button : {"menu-rate", "menu-like"}) {
+    Bare b("android", sw);
+    tapObject(b.g, button);
+    b.g.h.advance(500);
+    auto* d = dynamic_cast<shell::MessageDialog*>(b.g.h.find("messageDialog"));
+    auto* rate = dynamic_cast<shell::MessageDialog*>(b.g.h.find("rateDialog"));
+    if (rate) d = rate;
+    ASSERT_TRUE(d && d->dialog && !d->dialog->buttons.empty()) << button;
+    auto r = d->dialog->buttons.front()->contentBounds();
+    b.g.h.tap((r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2);
+    b.g.h.advance(800);
+    EXPECT_TRUE(b.g.h.find("parentGate")) << button;
+    EXPECT_TRUE(engine::Native::of(b.g.h.rt()).openedURLs().empty()) << button;
+  }
+}
+
+TEST(MenuPictures, TheInstructionPanelOnEachScreenInBothLanguages) {
+  for (const char* device : {"phone", "tallphone", "tablet"}) {
+    for (int language : {1, 2}) {
+      Game g(device, true);
+      g.returningPlayer(language);
+      g.start();
+      g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE)->onMenuShowed = [] {};
+      g.h.advance(9500);
+      tapObject(g, "menuHelpButton");
+      g.h.advance(1600);
+      const std::string name = std::string("shell/instruction-") + device + (language == 1 ? "-th" : "-en");
+      EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), name));
     }
   }
 }

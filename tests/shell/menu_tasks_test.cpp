@@ -61,7 +61,9 @@ TEST(MenuTasks, ChainRunsOneStepAfterTheOther) {
   shell::GameEntryOptions o;
   o.connectInBackground = [] {};
   g.start(o);
-  auto& tasks = g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE)->tasks;
+  auto& menu = *g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE);
+  menu.onMenuShowed = [] {};  // the intro's end starts no chain of its own
+  auto& tasks = menu.tasks;
   tasks.onMenuShowed();
   g.h.advance(300);
   ASSERT_TRUE(showing(g, "updateDialog"));
@@ -70,7 +72,7 @@ TEST(MenuTasks, ChainRunsOneStepAfterTheOther) {
   g.h.advance(2000);
   EXPECT_EQ(connects, 1);
   EXPECT_TRUE(Global().isConnected);
-  g.h.advance(6000);  // the indicator goes, then the owed reward's popup and count
+  g.h.advance(9000);  // the indicator and the film go, then the owed reward's popup and count
   EXPECT_EQ(Global().player->coins, 5 + COINS_VOTE_REWARD);
   EXPECT_FALSE(Global().player->isWaitForReward);
   EXPECT_FALSE(showing(g, "rateDialog"));  // not within 300 s of the start

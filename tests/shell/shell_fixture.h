@@ -20,6 +20,7 @@
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/config.h"
 #include "foundation/global.h"
+#include "modules/tables.h"
 #include "shell/game_entry.h"
 #include "shell/shell_state.h"
 #include "tests/support/harness.h"
@@ -47,6 +48,7 @@ struct Game {
       : dev(profile(device)), h(screenOf(dev, pixels)) {
     ResetGlobal();
     SetConfig(AppConfig{});
+    AppRandom().seed(23);  // the menu's clouds stand where they stood in the goldens
   }
   ~Game() {
     entry.reset();

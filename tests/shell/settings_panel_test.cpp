@@ -1,0 +1,253 @@
+// The menu's settings panel: the sliders change the live volumes and the
+// record only on closing (the same values by every way out), the selectors
+// start at the saved values (a point display stored as text too), the
+// language selector saves at once and rebuilds the panel while only the
+// close button switches the game through the re-entry scene, the
+// connection button's label and its connect and disconnect flows; pictures
+// on three screens in both languages.
+
+#include "shell/settings_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio.h"
+#include "engine/display/shapes.h"
+#include "engine/widget/slider.h"
+#include "foundation/constants.h"
+#include "shell/main_menu.h"
+#include "shell/social_connection.h"
+#include "shell_fixture.h"
+#include "tests/support/golden.h"
+#include "ui/vbutton.h"
+#include "ui/voption.h"
+
+using namespace shell_test;
+
+namespace {
+
+// The menu past its intro, the panel open.
+struct Panel {
+  Game g;
+  explicit Panel(const std::string& device = "android") : g(device) {}
+  void open(const std::string& settings = R"({"language": 1, "version": "1.3.5"})",
+            const std::string& player = "{}") {
+    std::ofstream(g.h.documentsDir() / "settings.json") << settings;
+    std::ofstream(g.h.documentsDir() / "player.json") << player;
+    shell::GameEntryOptions o;
+    o.connectInBackground = [] {};
+    g.start(o);
+    menu().onMenuShowed = [] {};
+    g.h.advance(9500);  // past the intro
+    tapObject(g, "settingButton");
+    g.h.advance(1000);
+  }
+  shell::MainMenu& menu() { return *g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE); }
+  shell::SettingsPanel* panel() { return menu().settingPanel.get(); }
+  nlohmann::json saved() {
+    std::ifstream in(g.h.documentsDir() / "settings.json");
+    return nlohmann::json::parse(in);
+  }
+  // Drags the slider's handle to the fraction of its track.
+  void slide(engine::Slider& s, double to) {
+    auto b = s.contentBounds();
+    const double y = (b.yMin + b.yMax) / 2;
+    const double x0 = s.handle()->contentBounds().xMin + s.handle()->contentWidth() / 2;
+    g.h.drag(x0, y, b.xMin + to * (b.xMax - b.xMin), y);
+  }
+  void step(ui::OptionSelector& o) {
+    auto b = o.nextBtn->contentBounds();
+    g.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    g.h.advance(1100);  // the arrow's double-press guard
+  }
+  std::string connectionLabel() {
+    auto* b = dynamic_cast<ui::Button*>(g.h.find("settingConnectionButton"));
+    auto* t = b ? dynamic_cast<engine::Text*>(b->text.get()) : nullptr;
+    return t ? t->text() : "";
+  }
+  int winks() {
+    int n = 0;
+    for (const auto& p : g.entry->audio().sim()->plays())
+      if (p.file.find("wink") != std::string::npos && p.channel == EFX_CHANNEL) ++n;
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST(SettingsPanel, SlidersSoundAtOnceAndEveryWayOutSavesTheSameValues) {
+  enum Way { CloseButton, BackKey, Film };
+  for (Way way : {CloseButton, BackKey, Film}) {
+    Panel p;
+    auto& g = p.g;
+    auto panel = [&p] { return p.panel(); };
+    p.open();
+    ASSERT_TRUE(panel() && panel()->isVisible()) << way;
+    EXPECT_DOUBLE_EQ(panel()->bgmSlider->value(), 80);
+    p.slide(*panel()->bgmSlider, 0.25);
+    const double music = panel()->bgmSlider->value();
+    EXPECT_LT(music, 40);
+    EXPECT_NEAR(g.entry->audio().getVolume(BGM_CHANNEL), music / 100, 1e-9) << way;
+    const int before = p.winks();
+    p.slide(*panel()->sfxSlider, 1.0);
+    const double effects = panel()->sfxSlider->value();
+    EXPECT_NEAR(g.entry->audio().getVolume(EFX_CHANNEL), effects / 100, 1e-9);
+    EXPECT_NEAR(g.entry->audio().getVolume(EFX_CHANNEL2), effects / 100, 1e-9);
+    EXPECT_EQ(p.winks(), before + 1);  // when the finger lifts
+    p.step(*panel()->displayOption);   // 3 (mix) wraps to 1 (numbers)
+    p.step(*panel()->subtitleOption);  // on to off
+    EXPECT_FALSE(p.saved().contains("bgmVolume"));  // nothing written before closing
+    // A tap on the board between the rows stays on the panel.
+    g.h.tap(shell::SettingsPanel::restX() - 260, shell::SettingsPanel::restY() + 130);
+    g.h.advance(1000);
+    ASSERT_TRUE(panel() && panel()->isVisible()) << way;
+    switch (way) {
+      case CloseButton: tapObject(g, "settingCloseButton"); break;
+      case BackKey: g.back(); break;
+      case Film: g.h.tap(20, 20); break;
+    }
+    g.h.advance(1500);
+    EXPECT_FALSE(p.menu().settingPanel) << way;
+    const auto s = p.saved();
+    EXPECT_NEAR(s.value("bgmVolume", -1.0), music / 100, 1e-9) << way;
+    EXPECT_NEAR(s.value("sfxVolume", -1.0), effects / 100, 1e-9) << way;
+    EXPECT_EQ(s.value("displayMode", 0), 1) << way;
+    EXPECT_EQ(s.value("subtitleMode", 0), 2) << way;
+    // The back key is the menu's again: the exit dialog.
+    g.back();
+    g.h.advance(500);
+    EXPECT_TRUE(g.h.find("messageDialog")) << way;
+  }
+}
+
+TEST(SettingsPanel, SelectorsOpenAtTheSavedValuesAPointDisplayStoredAsTextToo) {
+  const std::pair<const char*, int> cases[] = {{R"("displayMode": 2, "subtitleMode": 2)", 2},
+                                               {R"("displayMode": "2", "subtitleMode": 2)", 2},
+                                               {R"("subtitleMode": 2)", 3}};
+  for (auto [keys, display] : cases) {
+    Panel p;
+    p.open(std::string(R"({"language": 2, "version": "1.3.5", )") + keys + "}");
+    EXPECT_EQ(p.panel()->displayOption->index, display) << keys;
+    EXPECT_EQ(p.panel()->subtitleOption->index, 2) << keys;
+    EXPECT_EQ(p.panel()->languageOption->index, 2) << keys;
+    EXPECT_EQ(p.panel()->title->text(), "Settings");
+  }
+}
+
+TEST(SettingsPanel, OnlyTheCloseButtonSwitchesAChangedLanguage) {
+  Panel p;
+  auto& g = p.g;
+  p.open();
+  p.step(*p.panel()->languageOption);
+  g.h.advance(100);
+  // Saved at once, the panel rebuilt in English over the Thai menu.
+  EXPECT_EQ(p.saved().value("language", 0), 2);
+  EXPECT_EQ(p.panel()->title->text(), "Settings");
+  EXPECT_DOUBLE_EQ(p.panel()->x(), shell::SettingsPanel::restX());
+  EXPECT_EQ(Global().language, Language::Thai);
+  const auto badge = Global().loadingGroup;
+  tapObject(g, "settingCloseButton");
+  g.h.advance(800);
+  EXPECT_EQ(Global().language, Language::Thai);  // the indicator shows first
+  g.h.advance(2500);
+  EXPECT_EQ(Global().language, Language::English);
+  EXPECT_EQ(g.scene(), shell::MENU_SCENE);
+  EXPECT_TRUE(p.menu().introPending());  // the menu built afresh, its intro again
+  EXPECT_NE(Global().loadingGroup, badge);  // the loading badge made again, in English
+}
+
+TEST(SettingsPanel, ALanguageChangedBackOrLeftByTheBackKeyIsNotSwitched) {
+  Panel p;
+  auto& g = p.g;
+  p.open();
+  p.step(*p.panel()->languageOption);
+  g.h.advance(100);
+  p.step(*p.panel()->languageOption);  // and back to Thai
+  g.h.advance(100);
+  EXPECT_EQ(p.saved().value("language", 0), 1);
+  tapObject(g, "settingCloseButton");
+  g.h.advance(4000);
+  EXPECT_FALSE(p.menu().introPending());
+  // Changed and left by the back key: saved, the screens stay Thai.
+  tapObject(g, "settingButton");
+  g.h.advance(1000);
+  p.step(*p.panel()->languageOption);
+  g.h.advance(100);
+  g.back();
+  g.h.advance(4000);
+  EXPECT_EQ(p.saved().value("language", 0), 2);
+  EXPECT_EQ(Global().language, Language::Thai);
+  EXPECT_FALSE(p.menu().introPending());
+}
+
+TEST(SettingsPanel, AFailedConnectionShowsTheErrorAndTheNextPanelOffersConnect) {
+  Panel p;
+  auto& g = p.g;
+  AppConfig c;
+  c.NO_PARENT_GATE = true;  // on Android: no gate
+  SetConfig(c);
+  int calls = 0;
+  shell::AppServer().facebookConnect = [&](auto, auto onError, auto) {
+    ++calls;
+    g.h.rt().post(onError);
+  };
+  p.open(R"({"language": 2, "version": "1.3.5"})", R"({"isLoggedIn": true})");
+  EXPECT_EQ(p.connectionLabel(), "Disconnect");
+  // Disconnect: the connect button comes back.
+  EXPECT_FALSE(p.menu().connectButton->isVisible());
+  tapObject(g, "settingConnectionButton");
+  g.h.advance(5000);
+  EXPECT_FALSE(Global().player->isLoggedIn);
+  EXPECT_TRUE(p.menu().connectButton->isVisible());
+  EXPECT_DOUBLE_EQ(p.menu().connectButton->alpha(), 1);
+  // Connect, failing: the network error dialog, the player still unconnected.
+  tapObject(g, "settingButton");
+  g.h.advance(1000);
+  EXPECT_EQ(p.connectionLabel(), "Connect");
+  tapObject(g, "settingConnectionButton");
+  g.h.advance(4000);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(g.h.find("messageDialog"));
+  EXPECT_FALSE(Global().isConnected);
+  EXPECT_TRUE(p.menu().connectButton->isVisible());
+  shell::AppServer() = {};
+}
+
+TEST(PanelGate, OffAndroidTheConnectionWaitsForTheParentalGate) {
+  Game g("phone");
+  g.returningPlayer(1);
+  int calls = 0;
+  shell::AppServer().facebookConnect = [&](auto, auto onError, auto) {
+    ++calls;
+    g.h.rt().post(onError);
+  };
+  g.start();
+  g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE)->onMenuShowed = [] {};
+  g.h.advance(9500);
+  tapObject(g, "settingButton");
+  g.h.advance(1000);
+  tapObject(g, "settingConnectionButton");
+  g.h.advance(1500);
+  EXPECT_TRUE(g.h.find("parentGate"));
+  EXPECT_EQ(calls, 0);
+  g.back();  // cancels the gate: no connection
+  g.h.advance(3000);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(records::loadTable<SettingsRecord>("settings.json"));  // saved on closing
+  shell::AppServer() = {};
+}
+
+TEST(PanelPictures, OnEachScreenInBothLanguages) {
+  for (const char* device : {"phone", "tallphone", "tablet"}) {
+    for (int language : {1, 2}) {
+      Game g(device, true);
+      g.returningPlayer(language);
+      g.start();
+      g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE)->onMenuShowed = [] {};
+      g.h.advance(9500);
+      tapObject(g, "settingButton");
+      g.h.advance(1500);
+      const std::string name = std::string("shell/settings-") + device + (language == 1 ? "-th" : "-en");
+      EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), name));
+    }
+  }
+}
