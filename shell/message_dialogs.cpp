@@ -99,11 +99,14 @@ std::shared_ptr<MessageDialog> ShowMessageDialog(MessageDialogOptions o) {
   // 3. Every touch that reaches the dialog stops there.
   md->dialog->onTouch([](engine::TouchEvent&) { return true; });
 
-  // Small screens: the share of the viewable area the dialog may take.
-  if (isSmallScreen()) {
-    auto s = scaleByScreen(md->dialog.get(), o.scaleRatio, true);
-    if (s && (*s > 1 || md->dialog->width() > ViewableContentWidth() ||
-              md->dialog->height() > ViewableContentHeight())) {
+  // Small screens: the share of the viewable area the dialog may take. On
+  // any screen a dialog wider or taller than the viewable area is scaled
+  // down to fit (its text was cut at the screen's edges).
+  const bool tooBig =
+      md->dialog->width() > ViewableContentWidth() || md->dialog->height() > ViewableContentHeight();
+  if (isSmallScreen() || tooBig) {
+    auto s = scaleByScreen(md->dialog.get(), isSmallScreen() ? o.scaleRatio : 0.95, true);
+    if (s && ((isSmallScreen() && *s > 1) || tooBig)) {
       md->setXScale(*s);
       md->setYScale(*s);
       md->dialog->setScaleRatio(*s);
