@@ -173,6 +173,21 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   // random entry of the word list when there is no text.
   std::optional<long> spriteId;
   std::string pronoun;
+  // A vowel or tone mark of the practice pickers: entry vowelId of the
+  // vowel list, written in word mode on a card without picture.
+  isVowel_ = false;
+  if (text.empty() && p.contains("vowelId") && p["vowelId"].is_number_integer()) {
+    const long n = p["vowelId"].get<long>();
+    if (auto vowels = xmlLoader::tryLoadXML("vowels.xml")) {
+      const auto all = vowels->all("vowel");
+      if (n >= 1 && n <= static_cast<long>(all.size())) {
+        text = all[static_cast<std::size_t>(n - 1)]->textOr("text", "");
+        pronoun = all[static_cast<std::size_t>(n - 1)]->textOr("pronoun", "");
+        spriteId = n;
+        isVowel_ = !text.empty();
+      }
+    }
+  }
   if (text.empty() && p.contains("textData") && p["textData"].is_object()) {
     text = textOf(p["textData"], "text");
     pronoun = textOf(p["textData"], "pronoun");
@@ -198,7 +213,8 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   }
   const auto chars = thai_cut::ThaiCut().wordExplode(text);
   const bool letterMode =
-      !text.empty() && (chars.size() == 1 || text.find(',') != std::string::npos) && !truthy(p, "forceWriteWord");
+      !text.empty() && (chars.size() == 1 || text.find(',') != std::string::npos) && !truthy(p, "forceWriteWord") &&
+      !isVowel_;
   isWordWriting_ = !letterMode;
   letters_ = letterMode ? Split(text, ",") : chars;
   letters_.erase(std::remove(letters_.begin(), letters_.end(), std::string()), letters_.end());
@@ -966,6 +982,7 @@ void WriteWordGame::prepareWordInstruments(const std::string& text, std::optiona
   ui::WordCardOptions co;
   co.id = spriteId;
   co.pronoun = pronoun;
+  co.isVowel = isVowel_;
   wordCard_ = ui::game_ui().createWordCard(text, co);
   wordCard_->name = "wordCard";
   v.insert(wordCard_);

@@ -170,6 +170,7 @@ class WriteWordGame : public engine::OldScene {
 
   std::unique_ptr<nlohmann::json> params_;
   bool isWordWriting_ = false, freeWrite_ = false;
+  bool isVowel_ = false;  // the word is an entry of the vowel list (vowelId)
   std::vector<std::string> letters_;
   int index_ = 0;
   std::string letterStr_;

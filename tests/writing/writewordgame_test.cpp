@@ -786,6 +786,8 @@ TEST(WriteWordGame, TheTextChoosesTheModeAndTheLetters) {
       {{{"text", "ก"}, {"forceWriteWord", true}}, true, {"ก"}, "ก"},
       {{{"text", "ก,ข,ค"}, {"letterIndex", 2}}, false, {"ก", "ข", "ค"}, "ข"},
       {{{"text", "-ข"}}, true, {"-", "ข"}, "ข"},  // a "-" is never written
+      // A vowel of the practice pickers: its entry of the vowel list, as a word.
+      {{{"vowelId", 2}, {"freeWrite", 1}}, true, {"-", "า"}, "า"},
   };
   for (const Case& c : cases) {
     auto& g = game.go(c.params);
