@@ -338,6 +338,16 @@ void GameEntry::Initialize() {
   bars->setVisible(false);
   top.insert(bars);
   g.textBarGroup = bars;
+  // The screens that pay coins or stars (the minigame menu's wheel) set the bars.
+  g.setCoinsText = [](double coins, bool animate) {
+    Global().currentCoins = coins;
+    if (auto& bar = Shell().coinsGroup) bar->setText(coins, {.animate = animate, .sound = animate});
+  };
+  g.setStarsText = [](double stars, double ranks, bool animate) {
+    Global().currentStars = stars;
+    Global().currentRanks = ranks;
+    if (auto& bar = Shell().starsGroup) bar->setText(stars, ranks, {.animate = animate, .sound = animate});
+  };
   // 6-7. Volumes and language.
   sound_->setBgmVolume(g.settings.bgmVolume);
   sound_->setEffectVolume(g.settings.sfxVolume);

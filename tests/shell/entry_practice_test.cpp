@@ -11,6 +11,7 @@
 #include "maps/selectscene.h"
 #include "maps/trainscene.h"
 #include "shell/main_menu.h"
+#include "ui/counter_bars.h"
 #include "shell_fixture.h"
 
 using namespace shell_test;
@@ -70,4 +71,22 @@ TEST(EntryPractice, TheReturnsCoinsReachTheSavedPlayerThroughThePopup) {
     std::ifstream in(g.h.documentsDir() / "player.json");
     EXPECT_EQ(nlohmann::json::parse(in).value("coins", 0.0), 200);
   }
+}
+
+// The screens that pay (the minigame menu's wheel) set the entry's coin and
+// star bars through their hooks, counting when asked to.
+TEST(EntryPractice, TheBarsShowWhatTheScreensPay) {
+  Game g;
+  g.returningPlayer();
+  g.start();
+  g.h.advance(1000);
+  auto& glob = Global();
+  ASSERT_TRUE(glob.setCoinsText && glob.setStarsText);
+  glob.setCoinsText(1250, false);
+  EXPECT_DOUBLE_EQ(shell::Shell().coinsGroup->getText(), 1250);
+  glob.setStarsText(40, 45, true);
+  g.h.advance(5000);  // the count runs out
+  EXPECT_DOUBLE_EQ(shell::Shell().starsGroup->getText(), 40);
+  EXPECT_DOUBLE_EQ(glob.currentCoins, 1250);
+  EXPECT_DOUBLE_EQ(glob.currentRanks, 45);
 }
