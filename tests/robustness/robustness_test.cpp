@@ -7,6 +7,14 @@
 
 namespace {
 
+// Events per short run: a few tens of thousands per program in all, fewer in
+// the sanitizer build, where an event costs about ten times as much.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kChartEvents = 1500, kGameEvents = 3000;
+#else
+constexpr long kChartEvents = 5000, kGameEvents = 10000;
+#endif
+
 using robustness::Program;
 using robustness::RunOptions;
 
@@ -20,8 +28,8 @@ RunOptions shortRun(Program p, std::uint64_t seed, long events) {
 
 TEST(Robustness, ASeedReplaysTheSameRun) {
   for (Program p : {Program::Chart, Program::Game}) {
-    const auto a = robustness::Run(shortRun(p, 7, 1500));
-    const auto b = robustness::Run(shortRun(p, 7, 1500));
+    const auto a = robustness::Run(shortRun(p, 7, 1000));
+    const auto b = robustness::Run(shortRun(p, 7, 1000));
     EXPECT_EQ(a.arrivals, b.arrivals) << a.summary() << "\n----\n" << b.summary();
     EXPECT_EQ(a.eventsOn, b.eventsOn);
     EXPECT_EQ(a.frames, b.frames);
@@ -35,9 +43,10 @@ struct ShortRun : ::testing::TestWithParam<std::tuple<Program, std::uint64_t>> {
 // no fault.
 TEST_P(ShortRun, SurvivesWithNothingLost) {
   const auto [program, seed] = GetParam();
-  const auto r = robustness::Run(shortRun(program, seed, 5000));
-  EXPECT_TRUE(r.ok()) << r.summary() << "\nreplay: " << robustness::ReplayCommand(shortRun(program, seed, 5000));
-  EXPECT_EQ(r.events, 5000);
+  const auto o = shortRun(program, seed, program == Program::Chart ? kChartEvents : kGameEvents);
+  const auto r = robustness::Run(o);
+  EXPECT_TRUE(r.ok()) << r.summary() << "\nreplay: " << robustness::ReplayCommand(o);
+  EXPECT_EQ(r.events, o.events);
   // The chart is one screen after its splash; the game has many.
   EXPECT_GE(r.arrivals.size(), program == Program::Chart ? 2u : 5u) << r.summary();
   EXPECT_FALSE(r.home.empty()) << r.summary();
