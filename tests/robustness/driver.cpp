@@ -366,7 +366,7 @@ class Driver {
     AppRandom().seed(static_cast<std::uint32_t>(o_.seed));
     launch();
     step(500);
-    for (long i = 0; i < o_.events && !(o_.stopAtFault && !r_.faults.empty()); ++i) {
+    for (long i = 0; i < o_.events && !(o_.stopAtFault && !r_.faults.empty()) && !(o_.stop && *o_.stop); ++i) {
       event_ = i;
       dog.started(i);
       oneEvent();
@@ -635,17 +635,18 @@ class Driver {
     return n;
   }
 
-  // Growth: the smallest count of the last third of the visits above the
-  // largest of the first third.
+  // Growth: the smallest count of the last third of the visits more than a
+  // tenth above the largest of the first third (what the main menu shows
+  // varies from visit to visit: a leak keeps growing past that).
   void leakCheck() {
     const auto& v = r_.home;
-    if (v.size() < 6) return;
+    if (v.size() < 12) return;
     const std::size_t third = v.size() / 3;
     auto grows = [&](const char* what, auto field) {
       std::size_t firstMax = 0, lastMin = SIZE_MAX;
       for (std::size_t i = 0; i < third; ++i) firstMax = std::max(firstMax, field(v[i]));
       for (std::size_t i = v.size() - third; i < v.size(); ++i) lastMin = std::min(lastMin, field(v[i]));
-      if (lastMin > firstMax)
+      if (lastMin > firstMax + firstMax / 10)
         r_.faults.push_back(std::string("the ") + what + " at the way home grow: at most " +
                             std::to_string(firstMax) + " in the first visits, at least " + std::to_string(lastMin) +
                             " in the last");

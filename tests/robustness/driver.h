@@ -23,6 +23,7 @@
 // Frames whose work took longer than slowFrameMs of real time are counted
 // and the worst reported (a finding, not a fault: speed is measured in bench/).
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,6 +44,8 @@ struct RunOptions {
   double watchdogSeconds = 120;  // real s one event may take
   bool stopAtFault = true;
   bool trace = false;  // log every event (with log set)
+  // Set from elsewhere (a signal): the run ends after the event under way.
+  const std::atomic<bool>* stop = nullptr;
   // Each finding as it happens, and progress lines; unset: none.
   std::function<void(const std::string&)> log;
 };

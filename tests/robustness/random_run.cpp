@@ -2,15 +2,21 @@
 //   random_run --program chart|game --seed N --events N [--device NAME] [--check-every N] [--go-on] [--trace]
 // Prints the figures, the screens reached and every fault with its event;
 // exits 1 when a fault was found, 2 on bad options. The same options replay
-// the same run.
+// the same run. Ctrl-C ends it early with the figures so far.
 
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <stdexcept>
 #include <string>
 
 #include "foundation/app_setup.h"
 #include "tests/robustness/driver.h"
+
+namespace {
+std::atomic<bool> g_stop{false};
+}  // namespace
 
 int main(int argc, char** argv) {
   robustness::RunOptions o;
@@ -58,6 +64,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
   };
+  // Ctrl-C or a TERM ends the run after the event under way, with its figures.
+  o.stop = &g_stop;
+  std::signal(SIGINT, [](int) { g_stop = true; });
+  std::signal(SIGTERM, [](int) { g_stop = true; });
   std::printf("%s\n", robustness::ReplayCommand(o).c_str());
   const auto r = robustness::Run(o);
   std::printf("%s\n", r.summary().c_str());

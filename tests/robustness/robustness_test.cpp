@@ -23,6 +23,7 @@ RunOptions shortRun(Program p, std::uint64_t seed, long events) {
   o.program = p;
   o.seed = seed;
   o.events = events;
+  o.checkEvery = 500;  // enough visits home for the leak check in a short run
   return o;
 }
 
