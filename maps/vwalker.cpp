@@ -304,6 +304,15 @@ namespace {
 
 void collapse(Pile& p);
 
+// fn(pile) later, only while the pile lives: the map scene, and its eggs
+// with their piles, can go first.
+template <class F>
+std::function<void()> whileAlive(Pile& p, F fn) {
+  return [pp = &p, life = std::weak_ptr<int>(p.life), fn] {
+    if (!life.expired()) fn(*pp);
+  };
+}
+
 // The visible content area in the pile group's coordinates.
 struct LocalEdges {
   double left, top, right, bottom;
@@ -334,9 +343,8 @@ void expand(Pile& p) {
     const double s = p.mapGroup->contentToLocal(1, 0).x - p.mapGroup->contentToLocal(0, 0).x;
     film->setPosition(c.x, c.y);
     film->setXScale(s), film->setYScale(s);
-    Pile* pp = &p;
-    film->onTouch([pp](engine::TouchEvent& e) {
-      if (e.phase == engine::TouchPhase::Ended && pp->expanded) collapse(*pp);
+    film->onTouch([pp = &p, life = std::weak_ptr<int>(p.life)](engine::TouchEvent& e) {
+      if (e.phase == engine::TouchPhase::Ended && !life.expired() && pp->expanded) collapse(*pp);
       return true;
     });
     p.mapGroup->insert(film);
@@ -358,21 +366,22 @@ void expand(Pile& p) {
     engine::rt().kit().to(p.walkers[k], engine::TweenParams{}.x(x).y(y).withTime(T).withEasing(engine::easing::outQuad));
   }
   const std::string dir = h > 0 ? "right" : "left";
-  Pile* pp = &p;
   auto& kit = engine::rt().kit();
   if (p.walkers.size() > 1) {
-    kit.performWithDelay(T + 33, [pp, dir] {
-      for (auto& t : pp->walkers) t->showInfo(dir);
-      engine::rt().kit().performWithDelay(33, [pp] { pp->expanded = true, pp->expanding = false; });
-    });
+    kit.performWithDelay(T + 33, whileAlive(p, [dir](Pile& q) {
+                           for (auto& t : q.walkers) t->showInfo(dir);
+                           engine::rt().kit().performWithDelay(
+                               33, whileAlive(q, [](Pile& r) { r.expanded = true, r.expanding = false; }));
+                         }));
   } else {
     p.walkers.front()->showInfo(dir);
-    kit.performWithDelay(300, [pp] { pp->expanded = true, pp->expanding = false; });
+    kit.performWithDelay(300, whileAlive(p, [](Pile& q) { q.expanded = true, q.expanding = false; }));
   }
   auto& gl = Global();
   p.previousHandler = gl.homeButtonOnRelease;
-  gl.homeButtonOnRelease = [pp] { collapse(*pp); };
-  p.backToken = SetBackDeviceHandler([pp] { collapse(*pp); }, "CollapseWalkers");
+  gl.homeButtonOnRelease = whileAlive(p, collapse);
+  p.backToken = SetBackDeviceHandler(whileAlive(p, collapse), "CollapseWalkers");
+  p.handlersInstalled = true;
   p.expanding = true;
   if (p.walkers.front()->opt.onExpand) p.walkers.front()->opt.onExpand();
 }
@@ -381,30 +390,38 @@ void collapse(Pile& p) {
   if (!p.expanded || p.expanding) return;
   p.expanding = true;
   for (auto& t : p.walkers) t->hideInfo();
-  Pile* pp = &p;
-  engine::rt().kit().performWithDelay(333, [pp] {
+  engine::rt().kit().performWithDelay(333, whileAlive(p, [](Pile& q) {
+    Pile* pp = &q;
     const double T = fanTime(*pp);
     for (std::size_t k = 1; k < pp->walkers.size(); ++k) {
       auto& t = pp->walkers[k];
       engine::rt().kit().to(t, engine::TweenParams{}.x(t->xEgg).y(t->yEgg).withTime(T).withEasing(engine::easing::outQuad));
     }
-    auto done = [pp] {
+    auto done = whileAlive(*pp, [](Pile& r) {
+      Pile* pp = &r;
       SafeRemove(pp->filmRect);
       pp->filmRect.reset();
       pp->expanded = false, pp->expanding = false;
       if (pp->disableMap) pp->disableMap(false);
-    };
+    });
     if (pp->filmRect)
       engine::rt().kit().to(pp->filmRect, engine::TweenParams{}.alpha(0).withTime(300).then(done));
     else
       done();
-  });
+  }));
   Global().homeButtonOnRelease = p.previousHandler;
   RestoreBackDeviceHandler(p.backToken);
+  p.handlersInstalled = false;
   if (!p.walkers.empty() && p.walkers.front()->opt.onCollapse) p.walkers.front()->opt.onCollapse();
 }
 
 }  // namespace
+
+Pile::~Pile() {
+  if (!handlersInstalled) return;
+  Global().homeButtonOnRelease = previousHandler;
+  RestoreBackDeviceHandler(backToken);
+}
 
 void Walker::touch() {
   if (!egg || disabled) return;

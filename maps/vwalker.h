@@ -42,7 +42,11 @@ struct Pile {
   std::shared_ptr<engine::DisplayObject> filmRect;
   std::function<void()> previousHandler{};
   std::uint64_t backToken = 0;
-  virtual ~Pile() = default;
+  bool handlersInstalled = false;  // the home button and the back key collapse this pile
+  // Expires with the pile: a callback that holds the pile's address checks it.
+  std::shared_ptr<int> life = std::make_shared<int>(0);
+  // Gives back the home button and the back key when the pile goes while out.
+  virtual ~Pile();
 };
 
 // The rank "not available" text of the info panel.

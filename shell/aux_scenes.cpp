@@ -166,6 +166,8 @@ void PlaceholderScene::createScene(engine::OldSceneEvent& e) {
 void PlaceholderScene::enterScene(engine::OldSceneEvent&) {
   if (languageChoice_) return;  // the platform's back key until the shell is built
   if (homeToMenu_) {
+    // The screen left switched the back key off for the change of screens.
+    Global().backButtonDisabled = false;
     ShowBackButton(false);
     auto home = [] {
       Global().nextScene = MENU_SCENE;

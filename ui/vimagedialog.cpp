@@ -25,7 +25,7 @@ ImageDialog::ImageDialog(const ImageDialogOptions& o)
 ImageDialog::~ImageDialog() {
   if (!engine::Runtime::hasCurrent()) return;
   RestoreBackDeviceHandler(backKey_);
-  for (auto* h : {&anim_, &filmAnim_, &filmTimer_, &okAnim_, &okButtonTran}) CancelKit(*h);
+  for (auto* h : {&anim_, &filmAnim_, &filmTimer_, &okButtonTran}) CancelKit(*h);
 }
 
 std::shared_ptr<ImageDialog> NewImageDialog(const ImageDialogOptions& o) {
@@ -142,7 +142,7 @@ void ImageDialog::quickShow() {
 void ImageDialog::remove() {
   auto keep = shared_from_this();
   closing_ = finished_ = true;
-  for (auto* h : {&anim_, &filmAnim_, &filmTimer_, &okAnim_, &okButtonTran}) CancelKit(*h);
+  for (auto* h : {&anim_, &filmAnim_, &filmTimer_, &okButtonTran}) CancelKit(*h);
   RestoreBackDeviceHandler(backKey_);
   if (okButton) okButton->removeSelf();
   filmRect->removeSelf();
@@ -178,12 +178,14 @@ void ImageDialog::close(const std::string& eff) {
     });
   } else {
     anim_ = kit().to(ptr(), engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).withTime(200).then(done));
-    filmAnim_ = kit().to(filmRect, engine::TweenParams{}.alpha(0).withTime(300).then(removeFilm));
+    // The film and the OK button fade out after the dialog has gone (and
+    // maybe been freed): their fades are not the dialog's to cancel.
+    kit().to(filmRect, engine::TweenParams{}.alpha(0).withTime(300).then(removeFilm));
   }
   if (okButton) {
     auto ok = okButton;
     CancelKit(okButtonTran);
-    okAnim_ = kit().to(ok, engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).withTime(300).then([ok] {
+    kit().to(ok, engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).withTime(300).then([ok] {
       ok->removeSelf();
     }));
   }

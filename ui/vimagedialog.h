@@ -71,7 +71,7 @@ class ImageDialog : public engine::Group {
   double duration_ = 300;
   bool closing_ = false, finished_ = false;
   BackHandlerToken backKey_ = 0;
-  engine::Handle anim_, filmAnim_, filmTimer_, okAnim_;
+  engine::Handle anim_, filmAnim_, filmTimer_;
 };
 
 using ImageDialogPtr = std::shared_ptr<ImageDialog>;

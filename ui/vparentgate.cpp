@@ -320,7 +320,9 @@ void ParentGate::close(std::function<void()> then) {
                                          if (then) then();
                                        })));
   auto film = filmRect;
-  anims_.push_back(kit().to(film, engine::TweenParams{}.alpha(0).withTime(300).then([film] { film->removeSelf(); })));
+  // The film fades after the gate has gone (and maybe been freed): its fade
+  // is not the gate's to cancel.
+  kit().to(film, engine::TweenParams{}.alpha(0).withTime(300).then([film] { film->removeSelf(); }));
   RestoreBackDeviceHandler(backKey_);
 }
 

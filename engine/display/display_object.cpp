@@ -1,6 +1,7 @@
 #include "engine/display/display_object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/runtime.h"
 
@@ -11,10 +12,13 @@ ListenerId nextListenerId() {
   static ListenerId next = 1;
   return next++;
 }
+
+std::atomic<std::size_t> g_live{0};
 }  // namespace
 
-DisplayObject::DisplayObject() = default;
-DisplayObject::~DisplayObject() = default;
+DisplayObject::DisplayObject() { g_live.fetch_add(1, std::memory_order_relaxed); }
+DisplayObject::~DisplayObject() { g_live.fetch_sub(1, std::memory_order_relaxed); }
+std::size_t DisplayObject::liveCount() { return g_live.load(std::memory_order_relaxed); }
 
 void DisplayObject::setX(double v) {
   if (v == x_) return;

@@ -47,6 +47,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   virtual ~DisplayObject();
   DisplayObject(const DisplayObject&) = delete;
   DisplayObject& operator=(const DisplayObject&) = delete;
+  // How many display objects exist now, on any runtime (leak checks).
+  static std::size_t liveCount();
 
   std::string name;  // for tests and debugging; find objects by it
 

@@ -229,9 +229,9 @@ void Transitions::update(double now) {
     double elapsed = now - it->start;
     if (!endless && (cycle <= 0 || elapsed >= cycle * it->p.iterations - 1e-9)) {
       apply(*it, it->p.reverse ? 0.0 : 1.0);
-      it->done = true;
       auto fn = it->p.onComplete;
-      cancel(Handle{id});  // gone before the completion runs, so it may start a new one
+      // Gone before the completion runs, so it may start a new one.
+      items_.erase(items_.begin() + (it - items_.data()));
       if (fn) rt_.guard(fn);
       continue;
     }

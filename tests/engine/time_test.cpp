@@ -176,6 +176,28 @@ TEST(Transitions, ReachTargetsWithEasingAndCompleteOnce) {
   EXPECT_EQ(done, 1);
 }
 
+// A finished transition is let go: a screen animating on every tap must not
+// pile up finished ones (each frame went over all of them).
+TEST(Transitions, FinishedOnesAreLetGo) {
+  Harness h;
+  Runtime& rt = h.rt();
+  auto g = Group::make();
+  h.stage().insert(g);
+  Handle chained;
+  for (int i = 0; i < 50; ++i) rt.transitions().to(g, TweenParams{}.x(i).withTime(100));
+  rt.transitions().to(g, TweenParams{}.y(5).withTime(50).then([&] {
+    chained = rt.transitions().to(g, TweenParams{}.y(0).withTime(50));
+  }));
+  EXPECT_EQ(rt.transitions().count(), 51u);
+  h.advance(80);
+  EXPECT_EQ(rt.transitions().count(), 51u);  // 50 running, the one started on completion
+  EXPECT_TRUE(rt.transitions().isActive(chained));
+  h.advance(200);
+  EXPECT_EQ(rt.transitions().count(), 0u);
+  EXPECT_FALSE(rt.transitions().isActive(chained));
+  EXPECT_FALSE(rt.transitions().cancel(chained));
+}
+
 TEST(Transitions, CancelledOrOnRemovedObjectCallsNoCompletion) {
   Harness h;
   Runtime& rt = h.rt();

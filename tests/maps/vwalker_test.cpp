@@ -138,3 +138,30 @@ TEST_F(Tiles, PilesStackSixPixelsApartAndBlinkToMovesATileOnTop) {
   me->blinkTo(&b, {.noEffect = false, .onComplete = [&] { again = true; }});
   EXPECT_TRUE(again);
 }
+
+// The map scene can go (and its eggs with their piles) while a pile is out or
+// fanning out: the home button and the back key are given back, and no
+// timer of the fan runs on the freed pile.
+TEST_F(Tiles, APileThatGoesWhileOutGivesBackTheHomeButtonAndTheBackKey) {
+  for (double outFor : {100.0, 2000.0}) {  // still fanning out; out
+    int homes = 0, backs = 0;
+    Global().homeButtonOnRelease = [&] { ++homes; };
+    Global().onDeviceBackBtn = [&] { ++backs; };
+    auto pile = std::make_unique<vwalker::Pile>();
+    pile->walkersGroup = std::make_shared<engine::Group>();
+    h.stage().insert(pile->walkersGroup);
+    auto t1 = tile("1"), t2 = tile("2");
+    t1->setEgg(pile.get()), t2->setEgg(pile.get());
+    t1->touch();
+    h.advance(outFor);
+    ASSERT_TRUE(pile->expanding || pile->expanded) << outFor;
+    t1->removeSelf(), t2->removeSelf();
+    pile->walkersGroup->removeSelf();
+    pile.reset();
+    h.advance(1000);
+    Global().homeButtonOnRelease();
+    Global().onDeviceBackBtn();
+    EXPECT_EQ(homes, 1) << outFor;
+    EXPECT_EQ(backs, 1) << outFor;
+  }
+}

@@ -24,6 +24,24 @@ TEST(AuxScenes, ReEntrySceneBuildsTheMenuAfresh) {
   EXPECT_NE(g.sb().getScene(shell::MENU_SCENE)->view(), before);  // purged, created again
 }
 
+// The menu switches the back key off as it is left; a screen not built yet
+// must switch it on again, or back does nothing there.
+TEST(AuxScenes, BackFromAScreenNotBuiltYetLeadsToTheMenu) {
+  Game g;
+  g.returningPlayer();
+  g.start();
+  g.sb().addScene("notyetscene", [] {
+    return std::make_shared<shell::PlaceholderScene>(TextPair{"notyet", "notyet"}, false, true);
+  });
+  g.h.advance(3000);
+  g.sb().gotoScene("notyetscene");
+  g.h.advance(2500);
+  ASSERT_EQ(g.scene(), "notyetscene");
+  g.back();
+  g.h.advance(1000);
+  EXPECT_EQ(g.scene(), shell::MENU_SCENE);
+}
+
 TEST(AuxScenes, SensorSceneMakesFourBoxesPerVisitAndATapLeadsToTheMenu) {
   Game g;
   g.returningPlayer();

@@ -47,7 +47,8 @@ Harness::Harness(HarnessOptions opts) {
   ro.contentWidth = opts.width;
   ro.contentHeight = opts.height;
   ro.virtualClock = true;
-  docs_ = makeTempDir("app-docs");
+  ownDocs_ = opts.documentsDir.empty();
+  docs_ = ownDocs_ ? makeTempDir("app-docs") : opts.documentsDir;
   ::setenv("APP_DOCUMENTS_DIR", docs_.c_str(), 1);
   rt_ = std::make_unique<engine::Runtime>(ro);
   if (opts.renderer) rt_->setRenderer(std::move(opts.renderer));
@@ -56,7 +57,7 @@ Harness::Harness(HarnessOptions opts) {
 Harness::~Harness() {
   rt_.reset();
   std::error_code ec;
-  std::filesystem::remove_all(docs_, ec);
+  if (ownDocs_) std::filesystem::remove_all(docs_, ec);
 }
 
 void Harness::touchBegan(double x, double y, std::int64_t id) {

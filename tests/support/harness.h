@@ -30,6 +30,9 @@ struct HarnessOptions {
   int width = 768;   // content size
   int height = 1024;
   std::unique_ptr<engine::Renderer> renderer;  // null: no pixels
+  // The documents directory to use and leave in place (a program launched
+  // again on its records); empty: a fresh one, removed at the end.
+  std::filesystem::path documentsDir;
 };
 
 // Options of a harness w x h content px that draws (software renderer).
@@ -104,6 +107,7 @@ class Harness {
  private:
   std::unique_ptr<engine::Runtime> rt_;
   std::filesystem::path docs_;
+  bool ownDocs_ = true;
 };
 
 // A fresh, empty directory under the system's temporary directory.

@@ -78,6 +78,40 @@ TEST(ImageDialog, FilmTapClosesOnce) {
   EXPECT_EQ(f.calls, (std::vector<std::string>{"closing", "closed"}));
 }
 
+// Held by nothing but the stage (the instruction dialog is shown so): the
+// dialog goes before its film has faded, and the film and the OK button must
+// still go, or the screen beneath never takes a touch again.
+TEST(ImageDialog, FilmAndOkButtonGoWhenOnlyTheStageHeldTheDialog) {
+  Harness h;
+  ResetGlobal();
+  ContentBounds() = {0, 0, 1024, 768, 768, 1024};
+  int beneath = 0;
+  auto screen = engine::Rect::make(768, 1024);
+  screen->setPosition(384, 512);
+  screen->onTouch([&](engine::TouchEvent& e) {
+    if (e.phase == engine::TouchPhase::Ended) ++beneath;
+    return true;
+  });
+  h.stage().insert(screen);
+  std::weak_ptr<ui::ImageDialog> dialog;
+  std::weak_ptr<engine::DisplayObject> film, ok;
+  {
+    ui::ImageDialogOptions o;
+    o.background = "images/scoreframe.png";
+    auto d = ui::VImageDialog::New(o);
+    h.stage().insert(d);
+    d->show();
+    dialog = d, film = d->filmRect, ok = d->okButton;
+  }
+  h.advance(1600);
+  h.tap(20, 20);  // the film closes it
+  h.advance(1000);
+  EXPECT_TRUE(dialog.expired());
+  for (auto& o : {film, ok}) EXPECT_TRUE(o.expired() || o.lock()->isRemoved());
+  h.tap(20, 20);
+  EXPECT_EQ(beneath, 1);
+}
+
 TEST(ImageDialog, SlideDownCloseTimings) {
   ui::ImageDialogOptions o;
   o.effect = "slideDown";

@@ -121,6 +121,29 @@ TEST(ParentGate, CloseButtonFilmAndBackKeyEachCancel) {
   }
 }
 
+// Held by nothing but the stage (as the screens show it): the gate goes
+// before its film has faded, and the film must still go, cancelled or judged.
+TEST(ParentGate, TheFilmGoesWhenOnlyTheStageHeldTheGate) {
+  for (bool cancel : {true, false}) {
+    Fixture f;
+    std::weak_ptr<engine::DisplayObject> film = f.gate->filmRect;
+    std::weak_ptr<ui::ParentGate> gate = f.gate;
+    const auto p = f.centreOf(*f.gate->shapes[static_cast<std::size_t>(f.wrongShape() - 1)]);
+    f.gate.reset();
+    if (cancel) {
+      f.h.tap(5, 5);
+    } else {
+      f.h.touchBegan(p.x, p.y);
+      f.h.advance(6000);
+      f.h.touchEnded(p.x, p.y);
+    }
+    f.h.advance(1500);
+    EXPECT_EQ(f.outcomes, (std::vector<std::string>{cancel ? "cancel" : "fail"}));
+    EXPECT_TRUE(gate.expired()) << cancel;
+    EXPECT_TRUE(film.expired() || film.lock()->isRemoved()) << cancel;
+  }
+}
+
 TEST(ParentGate, ASwipeAcrossAShapeCountsAsLettingGo) {
   Fixture f;
   auto p = f.centreOf(*f.gate->shapes[static_cast<std::size_t>(f.gate->target - 1)]);

@@ -1,0 +1,62 @@
+// Short runs of the random-event driver on both programs (the long ones are
+// random_run's, README), and the driver's own promise: a seed replays its run.
+
+#include <gtest/gtest.h>
+
+#include "tests/robustness/driver.h"
+
+namespace {
+
+// Events per short run: a few tens of thousands per program in all, fewer in
+// the sanitizer build, where an event costs about ten times as much.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kChartEvents = 1500, kGameEvents = 3000;
+#else
+constexpr long kChartEvents = 5000, kGameEvents = 10000;
+#endif
+
+using robustness::Program;
+using robustness::RunOptions;
+
+RunOptions shortRun(Program p, std::uint64_t seed, long events) {
+  RunOptions o;
+  o.program = p;
+  o.seed = seed;
+  o.events = events;
+  o.checkEvery = 500;  // enough visits home for the leak check in a short run
+  return o;
+}
+
+TEST(Robustness, ASeedReplaysTheSameRun) {
+  for (Program p : {Program::Chart, Program::Game}) {
+    const auto a = robustness::Run(shortRun(p, 7, 1000));
+    const auto b = robustness::Run(shortRun(p, 7, 1000));
+    EXPECT_EQ(a.arrivals, b.arrivals) << a.summary() << "\n----\n" << b.summary();
+    EXPECT_EQ(a.eventsOn, b.eventsOn);
+    EXPECT_EQ(a.frames, b.frames);
+    EXPECT_EQ(a.faults, b.faults);
+  }
+}
+
+struct ShortRun : ::testing::TestWithParam<std::tuple<Program, std::uint64_t>> {};
+
+// Each run goes past the first screen, comes home at each check, and finds
+// no fault.
+TEST_P(ShortRun, SurvivesWithNothingLost) {
+  const auto [program, seed] = GetParam();
+  const auto o = shortRun(program, seed, program == Program::Chart ? kChartEvents : kGameEvents);
+  const auto r = robustness::Run(o);
+  EXPECT_TRUE(r.ok()) << r.summary() << "\nreplay: " << robustness::ReplayCommand(o);
+  EXPECT_EQ(r.events, o.events);
+  // The chart is one screen after its splash; the game has many.
+  EXPECT_GE(r.arrivals.size(), program == Program::Chart ? 2u : 5u) << r.summary();
+  EXPECT_FALSE(r.home.empty()) << r.summary();
+  RecordProperty("summary", r.summary());
+}
+
+INSTANTIATE_TEST_SUITE_P(Chart, ShortRun,
+                         ::testing::Combine(::testing::Values(Program::Chart), ::testing::Values(1, 2, 3, 4)));
+INSTANTIATE_TEST_SUITE_P(Game, ShortRun,
+                         ::testing::Combine(::testing::Values(Program::Game), ::testing::Values(1, 2, 3, 4)));
+
+}  // namespace
