@@ -175,6 +175,7 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   menuGroup->insert(settingsButton);
   helpButton = button(pictureOr(pics::kHelpButton, HelpButtonPicture), 3,
                       [this] {
+                        if (*panelOpen_) return;
                         ShowLoadingGroup();
                         prepareInstruction();
                         HideLoadingGroup();
@@ -376,6 +377,7 @@ void MainMenu::goToMapScene() {
 void MainMenu::onMenuBtn(const std::string& button) {
   auto& g = Global();
   if (g.loadingGroup && g.loadingGroup->isVisible()) return;
+  if (*panelOpen_) return;
   auto wink = [] {
     if (auto& p = Global().soundPlayer) p->play(WINK_SOUND);
   };
@@ -423,7 +425,9 @@ void MainMenu::onMenuBtn(const std::string& button) {
 }
 
 void MainMenu::onRankingBtn() {
-  auto open = [] {
+  auto open = [open = panelOpen_] {
+    if (*open) return;
+    *open = true;
     auto film = CreateFilmRect(0.6);
     film->name = "rankingFilm";
     auto& top = engine::topLayer(rt().stage());
@@ -433,7 +437,8 @@ void MainMenu::onRankingBtn() {
     online::LeaderboardOptions lo;
     auto panel = std::make_shared<std::weak_ptr<online::Leaderboard>>();
     auto token = std::make_shared<BackHandlerToken>(0);
-    lo.onClose = [film, panel, token] {
+    lo.onClose = [film, panel, token, open] {
+      *open = false;
       film->hide();
       RestoreBackDeviceHandler(*token);
       if (auto p = panel->lock()) p->removeSelf();
@@ -478,7 +483,8 @@ void MainMenu::prepareInstruction() {
 }
 
 void MainMenu::showInstruction() {
-  if (!instruction) return;
+  if (!instruction || *panelOpen_) return;
+  *panelOpen_ = true;
   pop();
   panelBackKey = SetBackDeviceHandler([this] { hideInstruction(); }, "instruction");
   menuFilm->onTouch = nullptr;
@@ -512,6 +518,7 @@ void MainMenu::hideInstruction() {
                              panel->removeSelf();
                              if (instruction == panel) instruction.reset();
                              instructionClosing_ = false;
+                             *panelOpen_ = false;
                              Global().backButtonDisabled = false;
                            }));
 }

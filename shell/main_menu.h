@@ -95,6 +95,10 @@ class MainMenu : public engine::OldScene {
   std::shared_ptr<engine::DisplayObject> bigLogo_, touchSign_, floor_;
   engine::Handle introTimer_, blink_, instructionSlide_;
   bool instructionClosing_ = false;
+  // A panel (settings, instruction, leaderboard) is open or on its way: the
+  // menu's buttons wait until it has gone (two panels at once left the menu
+  // under a film nothing closed). Shared with the panels' completions.
+  std::shared_ptr<bool> panelOpen_ = std::make_shared<bool>(false);
   engine::ListenerId tap_ = 0;
 };
 

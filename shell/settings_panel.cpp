@@ -347,7 +347,8 @@ void MainMenu::prepareSetting() {
 }
 
 void MainMenu::showSetting() {
-  if (settingPanel && settingPanel->isVisible()) return;
+  if ((settingPanel && settingPanel->isVisible()) || *panelOpen_) return;
+  *panelOpen_ = true;
   oldLangauge = Global().settings.lang();
   prepareSetting();
   pop();
@@ -374,6 +375,7 @@ void MainMenu::closeSetting(std::function<void()> callback) {
     RestoreBackDeviceHandler(panelBackKey);
     panel->removeSelf();
     if (settingPanel == panel) settingPanel.reset();
+    *panelOpen_ = false;
   });
 }
 

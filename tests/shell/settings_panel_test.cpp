@@ -251,3 +251,42 @@ TEST(PanelPictures, OnEachScreenInBothLanguages) {
     }
   }
 }
+
+// One panel at a time: a ranking tap while the settings panel is on its way
+// opens nothing (the leaderboard over the settings left the menu under a
+// film that neither a tap nor the back key took away; random_run --program
+// game --seed 12 --events 40000, event 918), and each panel opens again once
+// the other has gone.
+TEST(SettingsPanel, TheMenuOpensOnePanelAtATime) {
+  Panel p;
+  auto& g = p.g;
+  std::ofstream(g.h.documentsDir() / "settings.json") << R"({"language": 1, "version": "1.3.5"})";
+  std::ofstream(g.h.documentsDir() / "player.json") << "{}";
+  shell::GameEntryOptions o;
+  o.connectInBackground = [] {};
+  g.start(o);
+  p.menu().onMenuShowed = [] {};
+  g.h.advance(9500);
+  tapObject(g, "settingButton");
+  tapObject(g, "menu-ranking");  // in the same frame, under the film still fading in
+  g.h.advance(1000);
+  EXPECT_FALSE(g.h.find("rankingFilm"));
+  ASSERT_TRUE(p.panel() && p.panel()->isVisible());
+  g.back();
+  g.h.advance(4000);
+  EXPECT_FALSE(p.panel());
+  tapObject(g, "menu-ranking");
+  tapObject(g, "settingButton");  // the other way round, in the same frame too
+  g.h.advance(1000);
+  auto* film = g.h.find("rankingFilm");
+  ASSERT_TRUE(film && film->isVisible());
+  EXPECT_FALSE(p.panel() && p.panel()->isVisible());
+  g.back();
+  g.h.advance(3000);
+  tapObject(g, "settingButton");
+  g.h.advance(1000);
+  ASSERT_TRUE(p.panel() && p.panel()->isVisible());
+  g.back();
+  g.h.advance(4000);
+  EXPECT_FALSE(p.panel());
+}
