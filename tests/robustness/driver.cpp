@@ -314,13 +314,20 @@ class GameProgram final : public App {
       if (h().rt().getTimer() < slowUntil_) return;
       endSlow();
     }
-    auto* http = Global().http;
-    if (http && http->pendingCount() > 0 &&
-        !h().pollUntil([&] { return !Global().http || Global().http->pendingCount() == 0; },
-                      std::chrono::milliseconds(3000)) &&
-        !toldPending_) {
-      toldPending_ = true;
-      if (log_) log_("network: requests still pending after 3 s of real time (the run may not replay exactly)");
+    // Only the network step runs while waiting (no frame: the frames and
+    // the per-frame work stay the same from one replay to the next however
+    // long the replies take in real time); the replies are delivered at the
+    // current virtual time.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+    while (Global().http && Global().http->pendingCount() > 0) {
+      if (std::chrono::steady_clock::now() > giveUp) {
+        if (!toldPending_ && log_)
+          log_("network: requests still pending after 3 s of real time (the run may not replay exactly)");
+        toldPending_ = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (auto* http = Global().http) http->step(h().rt().getTimer());
     }
   }
 
