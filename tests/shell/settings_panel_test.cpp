@@ -29,15 +29,20 @@ namespace {
 struct Panel {
   Game g;
   explicit Panel(const std::string& device = "android") : g(device) {}
-  void open(const std::string& settings = R"({"language": 1, "version": "1.3.5"})",
-            const std::string& player = "{}") {
+  // The menu past its intro.
+  void startMenu(const std::string& settings = R"({"language": 1, "version": "1.3.5"})",
+                 const std::string& player = "{}") {
     std::ofstream(g.h.documentsDir() / "settings.json") << settings;
     std::ofstream(g.h.documentsDir() / "player.json") << player;
     shell::GameEntryOptions o;
     o.connectInBackground = [] {};
     g.start(o);
     menu().onMenuShowed = [] {};
-    g.h.advance(9500);  // past the intro
+    g.h.advance(9500);
+  }
+  void open(const std::string& settings = R"({"language": 1, "version": "1.3.5"})",
+            const std::string& player = "{}") {
+    startMenu(settings, player);
     tapObject(g, "settingButton");
     g.h.advance(1000);
   }
@@ -260,13 +265,7 @@ TEST(PanelPictures, OnEachScreenInBothLanguages) {
 TEST(SettingsPanel, TheMenuOpensOnePanelAtATime) {
   Panel p;
   auto& g = p.g;
-  std::ofstream(g.h.documentsDir() / "settings.json") << R"({"language": 1, "version": "1.3.5"})";
-  std::ofstream(g.h.documentsDir() / "player.json") << "{}";
-  shell::GameEntryOptions o;
-  o.connectInBackground = [] {};
-  g.start(o);
-  p.menu().onMenuShowed = [] {};
-  g.h.advance(9500);
+  p.startMenu();
   tapObject(g, "settingButton");
   tapObject(g, "menu-ranking");  // in the same frame, under the film still fading in
   g.h.advance(1000);
