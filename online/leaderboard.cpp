@@ -504,6 +504,9 @@ void Leaderboard::doAfterClose() {
 }
 
 void Leaderboard::removeSelf() {
+  // The module's hold may be the last one: this object lives until it has
+  // left its parent.
+  const auto keep = shared_from_this();
   auto& m = leaderboard();
   if (m.dialog) m.dialog->removeSelf(), m.dialog.reset();
   if (m.alert) m.alert->removeSelf(), m.alert.reset();

@@ -165,3 +165,20 @@ TEST_F(LeaderboardTest, HostileRowsChangeNothing) {
 }
 
 }  // namespace
+
+// A panel whose parent went without removing it is held by the module only;
+// the next panel removes it, and it lives until it has left (it was freed
+// in the middle of its own removal: random_run --program game --seed 101
+// --events 125000 in the sanitizer build).
+TEST_F(LeaderboardTest, APanelHeldOnlyByTheModuleIsRemovedWhole) {
+  {
+    auto parent = std::make_shared<engine::Group>();
+    h.stage().insert(parent);
+    newLeaderboard(*parent, {});
+    parent->removeSelf();
+  }
+  ASSERT_TRUE(leaderboard().panel);
+  open();
+  EXPECT_EQ(leaderboard().panel, lb);
+  EXPECT_EQ(h.stage().findByName("leaderboard"), lb.get());
+}
