@@ -175,7 +175,7 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   menuGroup->insert(settingsButton);
   helpButton = button(pictureOr(pics::kHelpButton, HelpButtonPicture), 3,
                       [this] {
-                        if (*panelOpen_) return;
+                        if (busy()) return;
                         ShowLoadingGroup();
                         prepareInstruction();
                         HideLoadingGroup();
@@ -374,10 +374,13 @@ void MainMenu::goToMapScene() {
   rt().timers().performWithDelay(33, [] { ChangeToPreparedScene("mapscene", "fade", 300, nlohmann::json::object()); });
 }
 
+bool MainMenu::busy() const {
+  const auto& loading = Global().loadingGroup;
+  return *panelOpen_ || (loading && loading->isVisible());
+}
+
 void MainMenu::onMenuBtn(const std::string& button) {
-  auto& g = Global();
-  if (g.loadingGroup && g.loadingGroup->isVisible()) return;
-  if (*panelOpen_) return;
+  if (busy()) return;
   auto wink = [] {
     if (auto& p = Global().soundPlayer) p->play(WINK_SOUND);
   };

@@ -99,6 +99,9 @@ class MainMenu : public engine::OldScene {
   // menu's buttons wait until it has gone (two panels at once left the menu
   // under a film nothing closed). Shared with the panels' completions.
   std::shared_ptr<bool> panelOpen_ = std::make_shared<bool>(false);
+  // A panel is open or the menu is on its way to another screen (the
+  // loading badge shows): the buttons do nothing.
+  bool busy() const;
   engine::ListenerId tap_ = 0;
 };
 

@@ -347,7 +347,7 @@ void MainMenu::prepareSetting() {
 }
 
 void MainMenu::showSetting() {
-  if ((settingPanel && settingPanel->isVisible()) || *panelOpen_) return;
+  if ((settingPanel && settingPanel->isVisible()) || busy()) return;
   *panelOpen_ = true;
   oldLangauge = Global().settings.lang();
   prepareSetting();

@@ -289,3 +289,19 @@ TEST(SettingsPanel, TheMenuOpensOnePanelAtATime) {
   g.h.advance(4000);
   EXPECT_FALSE(p.panel());
 }
+
+// On its way to another screen the menu opens no panel: the settings panel
+// opened while the minigame menu was coming stayed over it with its slide
+// cancelled, and no tap nor the back key closed it again (random_run
+// --program game --seed 102 --events 3000, events 107-116).
+TEST(SettingsPanel, NoPanelOpensWhileTheMenuIsLeaving) {
+  Panel p;
+  auto& g = p.g;
+  p.startMenu();
+  tapObject(g, "menu-minigame");
+  tapObject(g, "settingButton");
+  g.h.advance(2500);
+  EXPECT_EQ(g.scene(), "minigame-scene");
+  auto* panel = g.h.find("settingPanel");
+  EXPECT_TRUE(!panel || !panel->isVisible());
+}
