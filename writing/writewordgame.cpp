@@ -127,6 +127,10 @@ void WriteWordGame::enterScene(engine::OldSceneEvent&) {
   if (auto& bg = Global().backBtnGroup) bg->setVisible(true);
   if (auto& l = Global().loadingGroup) l->setVisible(false);
   Global().backButtonDisabled = false;
+  // The key again at the entry: the screen that opened this one gives back
+  // its own key when it has gone, after the preparation took it.
+  Global().homeButtonOnRelease = [this] { onReturn(); };
+  Global().onDeviceBackBtn = [this] { onReturn(); };
   engine::rt().input().setMultitouch(true);
   if (isWordWriting_) enterWord();
   else startLetter();

@@ -168,3 +168,23 @@ TEST(WordWriting, TheWritingGamesReturnWithStarsShowsTheWheel) {
   ASSERT_TRUE(menu->wheel());
   EXPECT_TRUE(menu->wheel()->isVisible());
 }
+
+// The back key in the writing game a tile opened: this screen gives back its
+// own key only once the writing game has taken it, so the writing game has
+// to hold it from its entry on (before, back did nothing there and only the
+// home button led out).
+TEST(WordWriting, BackFromTheWritingGameItOpenedLeadsToTheMinigameMenu) {
+  Game8 t;
+  t.c.playedBefore(WRITE_WORD_GAME_ID);  // no instruction over the word
+  writegame::WriteWordGame::registerScene(*t.c.sb);
+  Global().changeToWriteWordScene = [&t](engine::SceneParams p) {
+    t.c.sb->gotoScene("writewordgame", "zoomOutInFade", 300, std::move(p));
+  };
+  auto p = centreOf(*t.scene().buttons[0]);
+  t.c.h.tap(p.x, p.y);
+  t.c.h.advance(1000);
+  ASSERT_EQ(t.c.sb->currentName(), "writewordgame");
+  t.c.backKey();
+  t.c.h.advance(1000);
+  EXPECT_EQ(t.c.sb->currentName(), "minigame-scene");
+}
