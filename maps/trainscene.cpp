@@ -275,6 +275,7 @@ void PracticePicker::createScene(engine::OldSceneEvent&) {
   }
   layoutTitle();
   const double titleBottom = titleGroup_->contentBounds().yMax;
+  double eggsTop = H;
   for (auto& p : pages_) {
     const auto& g = groupOf(p);
     p.view->setXScale(0.95), p.view->setYScale(0.95);
@@ -284,8 +285,16 @@ void PracticePicker::createScene(engine::OldSceneEvent&) {
     const double floor = std::max(titleBottom, selector_->contentBounds().yMax) + 8 * layoutScale_ + g.yShift * layoutScale_;
     p.restX = p.view->x() + W / 2 - (b.xMin + b.xMax) / 2;
     p.restY = p.view->y() + std::max(top, floor) - b.yMin;
+    eggsTop = std::min(eggsTop, std::max(top, floor));
     p.view->setPosition(p.restX, p.restY);
     p.view->setVisible(p.number == 1);
+  }
+  // The light panel (inset 12 px in its picture) begins just above the eggs:
+  // centred on a phone it began under their first row.
+  if (backdrop_) {
+    const double panelTop = backdrop_->contentBounds().yMin + 12 * backdrop_->yScale();
+    const double wanted = eggsTop - 10 * layoutScale_;
+    if (panelTop > wanted) backdrop_->translate(0, wanted - panelTop);
   }
 
   createFriends();
