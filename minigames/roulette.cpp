@@ -14,6 +14,7 @@
 #include "modules/numbers.h"
 #include "modules/safe.h"
 #include "modules/sprite_helper.h"
+#include "modules/tables.h"
 #include "modules/thai_text.h"
 #include "modules/vutils.h"
 #include "ui/game_ui.h"
@@ -24,8 +25,7 @@ namespace {
 engine::Kit& kit() { return engine::rt().kit(); }
 
 int defaultRandom(int lo, int hi) {
-  static std::mt19937 gen{std::random_device{}()};
-  return std::uniform_int_distribution<int>(lo, hi)(gen);
+  return std::uniform_int_distribution<int>(lo, hi)(AppRandom());
 }
 
 ui::ButtonPtr pictureButton(const std::string& picture) {

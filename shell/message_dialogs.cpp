@@ -10,14 +10,15 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "modules/layout.h"
+#include "modules/tables.h"
 #include "modules/utils.h"
 #include "shell/back_key.h"
 #include "shell/shell_state.h"
 #include "shell/social_connection.h"
-#include "ui/server_indicator.h"
 #include "shell/stand_ins.h"
 #include "ui/flag.h"
 #include "ui/lock_popup.h"
+#include "ui/server_indicator.h"
 #include "ui/vbutton.h"
 #include "ui/vparentgate.h"
 
@@ -281,9 +282,8 @@ std::shared_ptr<MessageDialog> ShowLanguageDialog(LanguageDialogOptions lo) {
     bo.downForce = 2;
     bo.onRelease = [holder, lo, k = std::string(key)](ui::ButtonEvent&) {
       if (lo.onFlagClick) return lo.onFlagClick(k);
-      static std::mt19937 gen{std::random_device{}()};
       const std::string params = LanguageDemoParams(k, [](int a, int b) {
-        return std::uniform_int_distribution<int>(a, b)(gen);
+        return std::uniform_int_distribution<int>(a, b)(AppRandom());
       });
       auto go = [lo, params] {
         if (lo.beforeChangeScene) lo.beforeChangeScene();

@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "foundation/constants.h"
 #include "modules/safe.h"
+#include "modules/tables.h"
 #include "modules/thai_validation.h"
 #include "modules/utf8.h"
 #include "ui/common.h"
@@ -180,11 +181,10 @@ std::shared_ptr<TwinCardGrid> GameUi::getSomethingAwesome(const std::vector<Twin
   g->name = "twinCardGrid";
   int c1 = o.cardColorIndex.value_or(0), c2 = o.cardColorIndex2.value_or(0);
   if (!o.cardColorIndex || !o.cardColorIndex2) {
-    static std::mt19937 rng{std::random_device{}()};
     std::uniform_int_distribution<int> six(1, 6);
-    do c1 = six(rng);
+    do c1 = six(AppRandom());
     while (c1 == o.bgColorIndex);
-    do c2 = six(rng);
+    do c2 = six(AppRandom());
     while (c2 == o.bgColorIndex || c2 == c1);
   }
   g->cardColorIndex = c1;

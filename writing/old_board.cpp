@@ -13,6 +13,7 @@
 #include "foundation/profiler.h"
 #include "foundation/sound_player.h"
 #include "modules/safe.h"
+#include "modules/tables.h"
 #include "writing/mtouch.h"
 
 namespace oldboard {
@@ -275,8 +276,7 @@ void Board::remove() {
 
 std::function<int(int lo, int hi)>& randomInt() {
   static std::function<int(int, int)> fn = [](int lo, int hi) {
-    static std::mt19937 rng{std::random_device{}()};
-    return std::uniform_int_distribution<int>(lo, hi)(rng);
+    return std::uniform_int_distribution<int>(lo, hi)(AppRandom());
   };
   return fn;
 }

@@ -16,11 +16,12 @@
 #include "modules/layout.h"
 #include "modules/numbers.h"
 #include "modules/safe.h"
+#include "modules/tables.h"
 #include "modules/text.h"
-#include "modules/thai_text.h"
-#include "modules/utf8.h"
 #include "modules/thai_cut.h"
+#include "modules/thai_text.h"
 #include "modules/touch.h"
+#include "modules/utf8.h"
 #include "modules/vutils.h"
 #include "thai/thairender.h"
 #include "ui/game_ui.h"
@@ -137,6 +138,7 @@ void WriteWordGame::enterScene(engine::OldSceneEvent&) {
 }
 
 void WriteWordGame::exitScene(engine::OldSceneEvent&) {
+  ++visitToken_;
   HideBackButton();
   kit().cancelAll();
   if (board_) board_->cancelTimers();
@@ -202,8 +204,7 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
     if (auto words = xmlLoader::tryLoadXML("words.xml")) {
       auto all = words->all("word");
       if (!all.empty()) {
-        static std::mt19937 rng{std::random_device{}()};
-        const auto* w = all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(rng)];
+        const auto* w = all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(AppRandom())];
         text = w->textOr("text", "");
         pronoun = w->textOr("pronoun", "");
         spriteId = wholeOf(w->textOr("spriteId", ""));
@@ -229,8 +230,7 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   if (isRetry && !truthy(p, "randomBg"))
     colour = !rememberedColor().empty() ? rememberedColor() : textOf(p, "backgroundColor");
   if (colour.empty()) {
-    static std::mt19937 rng{std::random_device{}()};
-    colour = std::string(BACKGROUND_COLORS[std::uniform_int_distribution<std::size_t>(0, 4)(rng)]);
+    colour = std::string(BACKGROUND_COLORS[std::uniform_int_distribution<std::size_t>(0, 4)(AppRandom())]);
     rememberedColor() = colour;
   }
   background_ = engine::newRect(v, 0, 0, engine::rt().contentWidth(), engine::rt().contentHeight());
@@ -1102,7 +1102,9 @@ void WriteWordGame::speakThen(std::function<void(std::function<void()> end)> spe
 }
 
 void WriteWordGame::enterWord() {
-  auto afterCard = [this] {
+  const std::uint64_t visit = visitToken_;
+  auto afterCard = [this, visit] {
+    if (visit != visitToken_) return;
     kit().performWithDelay(1200, [this] {
       if (strip_) strip_->reset(std::max(0, index_ - 1));
       if (wordCard_) {

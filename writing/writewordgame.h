@@ -205,6 +205,9 @@ class WriteWordGame : public engine::OldScene {
   bool vertical_ = false, isBusy_ = false;
   std::shared_ptr<void> pinch_;
   std::uint64_t speechToken_ = 0;
+  // Changes as the game is left: what a visit started and ends later (the
+  // word card's run, still going while the screens change) finds it changed.
+  std::uint64_t visitToken_ = 0;
   // Expires with the scene: late speech completions find it gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::shared_ptr<engine::Rect> background_;

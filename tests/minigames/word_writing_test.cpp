@@ -7,6 +7,7 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "minigames/minigame8.h"
+#include "modules/tables.h"
 #include "tests/minigames/fixture.h"
 #include "writing/writewordgame.h"
 
@@ -187,4 +188,36 @@ TEST(WordWriting, BackFromTheWritingGameItOpenedLeadsToTheMinigameMenu) {
   t.c.backKey();
   t.c.h.advance(1000);
   EXPECT_EQ(t.c.sb->currentName(), "minigame-scene");
+}
+
+// Leaving the writing game while its word card still plays, at any moment
+// of the card: nothing of that visit runs on afterwards (a card ending while
+// the screens changed started the board of the gone game, whose empty word
+// then left it a second time, cancelling the minigame menu's own way back).
+TEST(WordWriting, NothingOfTheWritingGameRunsOnAfterItWasLeftDuringTheCard) {
+  for (double at = 0; at < 4500; at += 150) {
+    Game8 t;
+    t.c.playedBefore(WRITE_WORD_GAME_ID);
+    writegame::WriteWordGame::registerScene(*t.c.sb);
+    Global().changeToWriteWordScene = [&t](engine::SceneParams p) {
+      t.c.sb->gotoScene("writewordgame", "zoomOutInFade", 300, std::move(p));
+    };
+    int leaves = 0;
+    Global().writeGameReturn = [&](const std::string& s, const std::string& e, double ms, const engine::SceneParams& p) {
+      ++leaves;
+      t.c.sb->gotoScene(s, e, ms, p);
+    };
+    AppRandom().seed(3);  // one word (every word's card plays a picture)
+    auto p = centreOf(*t.scene().buttons[0]);
+    t.c.h.tap(p.x, p.y);
+    t.c.h.advance(300 + at);
+    ASSERT_EQ(t.c.sb->currentName(), "writewordgame") << at;
+    Global().homeButtonOnRelease();
+    t.c.h.advance(10000);
+    ASSERT_EQ(t.c.sb->currentName(), "minigame-scene") << at;
+    EXPECT_EQ(leaves, 1) << at;
+    t.c.backKey();
+    t.c.h.advance(1000);
+    EXPECT_EQ(t.c.sb->currentName(), "menuscene") << at;
+  }
 }
