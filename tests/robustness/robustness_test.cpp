@@ -65,4 +65,19 @@ INSTANTIATE_TEST_SUITE_P(Chart, ShortRun,
 INSTANTIATE_TEST_SUITE_P(Game, ShortRun,
                          ::testing::Combine(::testing::Values(Program::Game), ::testing::Values(1, 2, 3, 4)));
 
+// Runs that found a fault, replayed from their seeds up to the event where
+// it showed: each must now run clean (the fault's own regression test stands
+// next to its code). The writing game's board started by a word card after
+// the game had gone: seed 606, event 4,999.
+TEST(Robustness, AFoundFaultsSeedRunsCleanNow) {
+  RunOptions o;
+  o.program = Program::Game;
+  o.seed = 606;
+  o.events = 5000;
+  const auto r = robustness::Run(o);
+  EXPECT_TRUE(r.ok()) << r.summary() << "\nreplay: " << robustness::ReplayCommand(o);
+  EXPECT_EQ(r.events, o.events);
+  EXPECT_TRUE(r.arrivals.count("writewordgame")) << r.summary();
+}
+
 }  // namespace
