@@ -128,10 +128,9 @@ void WriteWordGame::enterScene(engine::OldSceneEvent&) {
   if (auto& bg = Global().backBtnGroup) bg->setVisible(true);
   if (auto& l = Global().loadingGroup) l->setVisible(false);
   Global().backButtonDisabled = false;
-  // The key again at the entry: the screen that opened this one gives back
+  // The keys again at the entry: the screen that opened this one gives back
   // its own key when it has gone, after the preparation took it.
-  Global().homeButtonOnRelease = [this] { onReturn(); };
-  Global().onDeviceBackBtn = [this] { onReturn(); };
+  takeKeys();
   engine::rt().input().setMultitouch(true);
   if (isWordWriting_) enterWord();
   else startLetter();
@@ -247,8 +246,7 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   wordStrokeTexts_.clear();
   wordStars_ = 0;
   wordTimeMs_.reset();
-  Global().homeButtonOnRelease = [this] { onReturn(); };
-  Global().onDeviceBackBtn = [this] { onReturn(); };
+  takeKeys();
   isTimeOuted_ = false;
   if (isWordWriting_) {
     // The word card's replay runs on this drawing engine.
@@ -918,6 +916,11 @@ void WriteWordGame::enterWaiting() {
       c->setAlpha(0);
       kit().to(c, engine::TweenParams{}.alpha(1).withTime(300));
     }
+}
+
+void WriteWordGame::takeKeys() {
+  Global().homeButtonOnRelease = [this] { onReturn(); };
+  Global().onDeviceBackBtn = [this] { onReturn(); };
 }
 
 void WriteWordGame::onReturn() {

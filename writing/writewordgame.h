@@ -125,6 +125,8 @@ class WriteWordGame : public engine::OldScene {
   int revealed() const { return revealed_; }
 
  private:
+  // The home button and the back key lead out of the game.
+  void takeKeys();
   void buildBoard(const LetterData& data, long code, bool noFit);
   void fitToScreen();
   void startLetter();
