@@ -233,17 +233,5 @@ TEST(MenuExtras, RateAndLikeButtonsOpenNothingOutsideBeforeTheGate) {
 }
 
 TEST(MenuPictures, TheInstructionPanelOnEachScreenInBothLanguages) {
-  for (const char* device : {"phone", "tallphone", "tablet"}) {
-    for (int language : {1, 2}) {
-      Game g(device, true);
-      g.returningPlayer(language);
-      g.start();
-      g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE)->onMenuShowed = [] {};
-      g.h.advance(9500);
-      tapObject(g, "menuHelpButton");
-      g.h.advance(1600);
-      const std::string name = std::string("shell/instruction-") + device + (language == 1 ? "-th" : "-en");
-      EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), name));
-    }
-  }
+  expectPanelPictures("menuHelpButton", 1600, "instruction");
 }

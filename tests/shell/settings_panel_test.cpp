@@ -242,19 +242,7 @@ TEST(PanelGate, OffAndroidTheConnectionWaitsForTheParentalGate) {
 }
 
 TEST(PanelPictures, OnEachScreenInBothLanguages) {
-  for (const char* device : {"phone", "tallphone", "tablet"}) {
-    for (int language : {1, 2}) {
-      Game g(device, true);
-      g.returningPlayer(language);
-      g.start();
-      g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE)->onMenuShowed = [] {};
-      g.h.advance(9500);
-      tapObject(g, "settingButton");
-      g.h.advance(1500);
-      const std::string name = std::string("shell/settings-") + device + (language == 1 ? "-th" : "-en");
-      EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), name));
-    }
-  }
+  expectPanelPictures("settingButton", 1500, "settings");
 }
 
 // One panel at a time: a ranking tap while the settings panel is on its way

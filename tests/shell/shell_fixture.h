@@ -22,7 +22,9 @@
 #include "foundation/global.h"
 #include "modules/tables.h"
 #include "shell/game_entry.h"
+#include "shell/main_menu.h"
 #include "shell/shell_state.h"
+#include "tests/support/golden.h"
 #include "tests/support/harness.h"
 
 namespace shell_test {
@@ -96,6 +98,24 @@ inline void tapObject(Game& g, const std::string& name) {
   ASSERT_TRUE(o) << name;
   auto b = o->contentBounds();
   g.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+}
+
+// The panel a menu button opens, on the phone, the tall phone and the tablet
+// in Thai and English, against the goldens "shell/<golden>-<device>-th|en".
+inline void expectPanelPictures(const std::string& button, double openMs, const std::string& golden) {
+  for (const char* device : {"phone", "tallphone", "tablet"}) {
+    for (int language : {1, 2}) {
+      Game g(device, true);
+      g.returningPlayer(language);
+      g.start();
+      g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE)->onMenuShowed = [] {};
+      g.h.advance(9500);
+      tapObject(g, button);
+      g.h.advance(openMs);
+      const std::string name = "shell/" + golden + "-" + device + (language == 1 ? "-th" : "-en");
+      EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), name));
+    }
+  }
 }
 
 }  // namespace shell_test
