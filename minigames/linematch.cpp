@@ -38,15 +38,6 @@ spriteHelper::LetterSprite* pictureOf(const ui::LetterCard& c) {
   return s && !s->isText && s->sprite ? s : nullptr;
 }
 
-void fade(const std::shared_ptr<engine::DisplayObject>& o, double alpha, double ms, double delay = 0,
-          std::function<void()> done = {}) {
-  if (!o) {
-    if (done) done();
-    return;
-  }
-  kit().to(o, engine::TweenParams{}.alpha(alpha).withTime(ms).withDelay(delay).then(std::move(done)));
-}
-
 std::shared_ptr<engine::DisplayObject> ringPicture(engine::Group& parent, double x, double y, double scale) {
   auto img = engine::Image::make("images/mini/ring.png");
   if (!img) return engine::Group::make();
@@ -418,7 +409,7 @@ void LineMatch::onPenSensorCollision(LinePen& p, MatchSensor& other) {
   sfx::play(WINK_SOUND, EFX_CHANNEL2);
   showCorrectSign(*a, true);
   doCorrect();
-  for (auto& card : {a, p.choice}) fade(card->bgRect, 0.1, 300);
+  for (auto& card : {a, p.choice}) vutils::fadeTo(card->bgRect, 0.1, 300);
   p.pen->smoothen();
   p.pen->disable();
   p.pen->deactivate();
@@ -484,8 +475,8 @@ void LineMatch::ending() {
     }
     for (auto& c : self.choices) c->hideCorrect(500);
     for (auto& c : self.answers) c->hideCorrect(500);
-    if (self.skipBtn) fade(self.skipBtn, 1, 500, 500);
-    fade(group, 0, 500, 0, self.guarded([](Game& g2) {
+    if (self.skipBtn) vutils::fadeTo(self.skipBtn, 1, 500, 500);
+    vutils::fadeTo(group, 0, 500, 0, self.guarded([](Game& g2) {
       auto& s2 = static_cast<LineMatch&>(g2);
       const double cx = engine::rt().contentWidth() / 2.0;
       const double L = cx - s2.choices[0]->contentWidth() / 2 - 6;
@@ -493,10 +484,10 @@ void LineMatch::ending() {
       for (auto& c : s2.choices) {
         auto a = s2.pairOf(*c);
         kit().to(c, engine::TweenParams{}.x(L).alpha(0.5).withTime(500));
-        fade(c->bgRect, 0, 300);
+        vutils::fadeTo(c->bgRect, 0, 300);
         if (!a) continue;
         kit().to(a, engine::TweenParams{}.x(R).y(c->y()).alpha(0.5).withTime(500));
-        fade(a->bgRect, 0, 300);
+        vutils::fadeTo(a->bgRect, 0, 300);
         if (auto* pic = pictureOf(*a)) pic->reload(std::nullopt, {});
       }
       kit().performWithDelay(1500, s2.guarded([](Game& g3) { static_cast<LineMatch&>(g3).present(0); }));
@@ -540,7 +531,7 @@ void LineMatch::skipEnding() {
   for (auto& list : {choices, answers})
     for (auto& c : list) {
       if (auto* pic = pictureOf(*c)) pic->skip();
-      fade(c, 0, 500);
+      vutils::fadeTo(c, 0, 500);
     }
 }
 
@@ -570,7 +561,7 @@ std::shared_ptr<engine::DisplayObject> LineMatch::getScoreFrameContent() {
       for (auto& o : {c->text, c->sprite})
         if (o) {
           o->setAlpha(0);
-          fade(o, 1, 800);
+          vutils::fadeTo(o, 1, 800);
         }
       vutils::SpeakOptions so;
       so.onComplete = [wg, wc] {

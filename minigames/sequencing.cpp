@@ -47,15 +47,6 @@ void lift(const std::shared_ptr<engine::DisplayObject>& obj, engine::Group& view
   obj->setXScale(sx), obj->setYScale(sy);
 }
 
-void fade(const std::shared_ptr<engine::DisplayObject>& o, double alpha, double ms, double delay = 0,
-          std::function<void()> done = {}) {
-  if (!o) {
-    if (done) done();
-    return;
-  }
-  kit().to(o, engine::TweenParams{}.alpha(alpha).withTime(ms).withDelay(delay).then(std::move(done)));
-}
-
 bool playable(const std::shared_ptr<spriteHelper::LetterSprite>& s) { return s && !s->isText && s->sprite; }
 
 }  // namespace
@@ -289,7 +280,7 @@ void Sequencing::onChoicePress(SequenceCard& card) {
   for (auto& slot : answers) {
     if (!slot->isBlank()) continue;
     std::weak_ptr<SequenceSlot> ws = slot;
-    fade(slot->background, 0.2, 300, 0, [ws] {
+    vutils::fadeTo(slot->background, 0.2, 300, 0, [ws] {
       if (auto s = ws.lock()) s->blink();
     });
   }
@@ -367,7 +358,7 @@ void Sequencing::solve(SequenceSlot& slot, std::function<void()> done) {
   auto showLetter = [ws, done](double delay) {
     auto s = ws.lock();
     if (!s) return;
-    fade(s->text, 1, 300, delay, [ws, done] {
+    vutils::fadeTo(s->text, 1, 300, delay, [ws, done] {
       auto s2 = ws.lock();
       if (!s2) return;
       vutils::SpeakOptions so;
@@ -386,7 +377,7 @@ void Sequencing::solve(SequenceSlot& slot, std::function<void()> done) {
     s->sprite->playSprite({.onComplete = [ws, showLetter] {
       auto s2 = ws.lock();
       if (!s2) return;
-      fade(s2->sprite, 0, 300, 300);
+      vutils::fadeTo(s2->sprite, 0, 300, 300);
       showLetter(600);
     }});
   });
@@ -397,7 +388,7 @@ void Sequencing::solve(SequenceSlot& slot, std::function<void()> done) {
 void Sequencing::ending() {
   for (auto& c : choices)
     if (c->isVisible() && c->alpha() >= 1) {
-      fade(c, 0, 300);
+      vutils::fadeTo(c, 0, 300);
       vutils::removeSensor(*c);
       c->sensor.reset();
     }
@@ -405,9 +396,9 @@ void Sequencing::ending() {
   for (auto& slot : answers) {
     if (slot->sprite) slot->sprite->translate(0, 115 * s);
     if (slot->line) kit().to(slot->line, engine::TweenParams{}.y(slot->line->y() + 105 * s).withTime(600));
-    fade(slot->text, 1, 300);
+    vutils::fadeTo(slot->text, 1, 300);
   }
-  if (skipBtn) fade(skipBtn, 1, 600, 400);
+  if (skipBtn) vutils::fadeTo(skipBtn, 1, 600, 400);
   tick_ = 0;
   const int n = static_cast<int>(answers.size());
   walk_ = kit().performWithDelay(
@@ -423,7 +414,7 @@ void Sequencing::ending() {
           auto& slot = self.answers[static_cast<std::size_t>(k - 1)];
           if (slot->text) kit().to(slot->text, engine::TweenParams{}.xScale(1.3).yScale(1.3).withTime(500));
           if (slot->sprite) {
-            fade(slot->sprite, 1, 300);
+            vutils::fadeTo(slot->sprite, 1, 300);
             if (playable(slot->sprite)) slot->sprite->playSprite({.noSound = true, .reloading = true});
           }
           vutils::speak(slot->str);
@@ -442,7 +433,7 @@ void Sequencing::skipEnding() {
       if (!o) continue;
       if (o != slot->line) o->setAlpha(1);
       if (o == slot->text) o->setXScale(1), o->setYScale(1);
-      fade(o, 0, 300);
+      vutils::fadeTo(o, 0, 300);
     }
   }
 }
@@ -473,7 +464,7 @@ std::shared_ptr<engine::DisplayObject> Sequencing::getScoreFrameContent() {
            {wt.lock(), std::static_pointer_cast<engine::DisplayObject>(wp.lock())})
         if (o) {
           o->setAlpha(0);
-          fade(o, 1, 500);
+          vutils::fadeTo(o, 1, 500);
         }
       vutils::SpeakOptions so;
       so.onComplete = [wp] {

@@ -105,6 +105,11 @@ namespace vutils {
 // Sizes are content px; an object's width and height are its own unscaled
 // size, its content width and height its size on screen after all scales.
 
+// Fades obj to alpha over ms after delay on the shared kit, then calls done;
+// without an object, calls done at once.
+void fadeTo(const std::shared_ptr<engine::DisplayObject>& obj, double alpha, double ms, double delay = 0,
+            std::function<void()> done = {});
+
 // One uniform scale (set, not multiplied) that fits the object into the box.
 // A missing bound does not limit. Without force it only shrinks.
 void autoResize(engine::DisplayObject& obj, std::optional<double> maxWidth, std::optional<double> maxHeight = {},

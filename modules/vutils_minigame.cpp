@@ -45,15 +45,6 @@ std::shared_ptr<engine::DisplayObject> picture(const std::string& path) {
 
 engine::physics::World* world() { return Global().physics.get(); }
 
-void fadeTo(const std::shared_ptr<engine::DisplayObject>& obj, double alpha, double ms, double delay = 0,
-            std::function<void()> done = {}) {
-  if (!obj) {
-    if (done) done();
-    return;
-  }
-  kit().to(obj, engine::TweenParams{}.alpha(alpha).withTime(ms).withDelay(delay).then(std::move(done)));
-}
-
 std::vector<XmlRecord>& cached(std::optional<std::vector<XmlRecord>>& cache, const std::string& file,
                                const std::string& tag) {
   if (!cache) cache = loadRecords(file, tag);
@@ -66,6 +57,15 @@ std::vector<XmlRecord> pick(std::optional<std::vector<XmlRecord>>& cache, const 
 }
 
 }  // namespace
+
+void fadeTo(const std::shared_ptr<engine::DisplayObject>& obj, double alpha, double ms, double delay,
+            std::function<void()> done) {
+  if (!obj) {
+    if (done) done();
+    return;
+  }
+  kit().to(obj, engine::TweenParams{}.alpha(alpha).withTime(ms).withDelay(delay).then(std::move(done)));
+}
 
 // --- letter cards --------------------------------------------------------------
 
