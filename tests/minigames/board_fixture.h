@@ -30,21 +30,6 @@ struct BoardPlay : Corner {
   ~BoardPlay() {
     if (world) world->stop();
   }
-  // Enters game id as a child who played it before; play has begun on return.
-  template <class Kind>
-  Kind& enter(int id) {
-    playedBefore(id);
-    openMenu();
-    ChangeToMiniGameScene(id);
-    h.advance(33 + 300 + 50 + 3100);
-    auto* k = dynamic_cast<Kind*>(game(id));
-    EXPECT_TRUE(k);
-    return *k;
-  }
-  static engine::Point centre(const engine::DisplayObject& o) {
-    auto b = o.contentBounds();
-    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-  }
   // Presses at the first point, moves along the others in steps of about
   // 6 px (a frame each), and lifts at the last unless keepDown.
   void strokeVia(const std::vector<engine::Point>& points, bool keepDown = false) {

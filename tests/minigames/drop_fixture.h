@@ -59,21 +59,6 @@ struct DropCorner : Corner {
     Global().speech = speech;
     minigames::clearGameLists();
   }
-  // Game id from the menu, played before (no instruction), through the countdown.
-  template <class K>
-  K& play(int id) {
-    playedBefore(id);
-    openMenu();
-    ChangeToMiniGameScene(id);
-    h.advance(33 + 300 + 50 + 3100);
-    auto* k = dynamic_cast<K*>(game(id));
-    EXPECT_TRUE(k);
-    return *k;
-  }
-  static engine::Point centre(const engine::DisplayObject& o) {
-    auto b = o.contentBounds();
-    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-  }
   // Presses at from's centre, moves to (x, y) a frame per 12 px, as a
   // finger does (a leap over several places in one frame would leave the
   // order of their overlap events to the physics step), lets the sensors

@@ -134,6 +134,22 @@ struct Corner {
     auto* s = sb->getSceneAs<minigames::GameScene>("minigame" + std::to_string(id));
     return s ? s->game() : nullptr;
   }
+  // Game id from the menu, played before (no instruction), through the
+  // countdown: play has begun on return.
+  template <class Kind>
+  Kind& play(int id) {
+    playedBefore(id);
+    openMenu();
+    ChangeToMiniGameScene(id);
+    h.advance(33 + 300 + 50 + 3100);
+    auto* k = dynamic_cast<Kind*>(game(id));
+    EXPECT_TRUE(k);
+    return *k;
+  }
+  static engine::Point centre(const engine::DisplayObject& o) {
+    auto b = o.contentBounds();
+    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+  }
   void backKey() {
     if (Global().onDeviceBackBtn) Global().onDeviceBackBtn();
     h.frame();

@@ -65,7 +65,7 @@ bool atStart(LineMatch& g, std::size_t i) {
 TEST(LineMatch, AChildMatchesEveryLetterAfterAWrongPictureAWallALiftAndATap) {
   BoardPlay c;
   AppRandom().seed(21);
-  auto& g = c.enter<LineMatch>(5);
+  auto& g = c.play<LineMatch>(5);
   ASSERT_FALSE(g.refused);
   ASSERT_EQ(g.pens.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(atStart(g, i));
@@ -152,7 +152,7 @@ TEST(LineMatch, AChildMatchesEveryLetterAfterAWrongPictureAWallALiftAndATap) {
 TEST(LineMatch, OneJudgementPerStrokeAndASolvedPictureCostsNothing) {
   BoardPlay c;
   AppRandom().seed(4);
-  auto& g = c.enter<LineMatch>(5);
+  auto& g = c.play<LineMatch>(5);
   const int solvedFirst = pictureOf(g, 0);
   enum Case { Right, Wrong, Solved };
   for (Case kase : {Right, Wrong, Solved}) {
@@ -225,7 +225,7 @@ TEST(LineMatchScreens, TheBoardMidPlay) {
       if (lang == Language::English && std::string(s.name) != "tablet") continue;
       AppRandom().seed(7);
       BoardPlay c(testing_support::drawingAt(s.w, s.h), lang);
-      auto& g = c.enter<LineMatch>(5);
+      auto& g = c.play<LineMatch>(5);
       const int j = pictureOf(g, 0);
       drawTo(c, g, 0, ringOf(g, j), false);
       c.h.advance(500 + 4000 + 3000 + 400);
@@ -240,7 +240,7 @@ TEST(LineMatchScreens, TheScoreFrame) {
                                         std::tuple{320, 568, Language::English, "phone-en"}}) {
     AppRandom().seed(7);
     BoardPlay c(testing_support::drawingAt(w, h), lang);
-    auto& g = c.enter<LineMatch>(5);
+    auto& g = c.play<LineMatch>(5);
     for (std::size_t i = 0; i < 4; ++i) {
       drawTo(c, g, i, ringOf(g, pictureOf(g, i)), false);
       c.h.advance(500 + 4000 + 3000 + 400);

@@ -102,7 +102,7 @@ TEST(SequencingDraws, TheRunNeverStartsAtTheFirstConsonantAndTheLureLiesOutsideI
 TEST(Sequencing, AChildSolvesTheRunWithOneWrongLureAndAHintDropAndSeesTheWalkAndTheScore) {
   BoardPlay c;
   AppRandom().seed(11);
-  auto& g = c.enter<Sequencing>(1);
+  auto& g = c.play<Sequencing>(1);
   ASSERT_FALSE(g.refused);
   ASSERT_EQ(g.answers.size(), 6u);
   ASSERT_EQ(g.choices.size(), 5u);
@@ -182,7 +182,7 @@ TEST(Sequencing, TooFewConsonantsRefuseTheGameWithAMessageAndNothingStarts) {
   DataReset reset;
   Sequencing::setLettersData(firstConsonants(6));  // goals + 2: one short
   BoardPlay c;
-  auto& g = c.enter<Sequencing>(1);
+  auto& g = c.play<Sequencing>(1);
   ASSERT_TRUE(g.refused);
   EXPECT_EQ(*g.refused, std::string(Tx(minigames::GAME_DATA_TOO_SMALL, Language::Thai)));
   EXPECT_TRUE(c.h.find("refusal"));
@@ -196,7 +196,7 @@ TEST(SequencingScreens, TheBoardMidPlay) {
       if (lang == Language::English && std::string(s.name) != "phone") continue;
       AppRandom().seed(7);
       BoardPlay c(testing_support::drawingAt(s.w, s.h), lang);
-      auto& g = c.enter<Sequencing>(1);
+      auto& g = c.play<Sequencing>(1);
       for (auto& k : g.choices)
         if (auto* slot = blankSlotFor(g, k->id)) {
           dragTo(c, *k, *slot);
@@ -214,7 +214,7 @@ TEST(SequencingScreens, TheScoreFrame) {
                                         std::tuple{320, 568, Language::English, "phone-en"}}) {
     AppRandom().seed(7);
     BoardPlay c(testing_support::drawingAt(w, h), lang);
-    auto& g = c.enter<Sequencing>(1);
+    auto& g = c.play<Sequencing>(1);
     solveAll(c, g);
     ASSERT_EQ(g.successCount, 4);
     c.h.advance(7 * 1600 + 500 + 500 + 1500 + 1200);

@@ -95,17 +95,12 @@ struct Game8 {
   }
 };
 
-engine::Point centreOf(const engine::DisplayObject& o) {
-  auto b = o.contentBounds();
-  return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-}
-
 }  // namespace
 
 TEST(WordWriting, TileOneHandsOverARandomWordOnTheBackgroundColour) {
   Game8 t;
   auto& s = t.scene();
-  auto p = centreOf(*s.buttons[0]);
+  auto p = Corner::centre(*s.buttons[0]);
   t.c.h.tap(p.x, p.y);
   ASSERT_EQ(t.handed.size(), 1u);
   EXPECT_FALSE(t.handed[0].text);
@@ -123,7 +118,7 @@ TEST(WordWriting, TileOneHandsOverARandomWordOnTheBackgroundColour) {
 TEST(WordWriting, TheDialogRefusesWithTheRulesMessageAndHandsOverAValidWord) {
   Game8 t(Language::English);
   auto& s = t.scene();
-  auto p = centreOf(*s.buttons[1]);
+  auto p = Corner::centre(*s.buttons[1]);
   t.c.h.tap(p.x, p.y);
   ASSERT_TRUE(t.dialog);
   EXPECT_EQ(t.request.labels, (std::vector<std::string>{"OK", "Cancel"}));
@@ -181,7 +176,7 @@ TEST(WordWriting, BackFromTheWritingGameItOpenedLeadsToTheMinigameMenu) {
   Global().changeToWriteWordScene = [&t](engine::SceneParams p) {
     t.c.sb->gotoScene("writewordgame", "zoomOutInFade", 300, std::move(p));
   };
-  auto p = centreOf(*t.scene().buttons[0]);
+  auto p = Corner::centre(*t.scene().buttons[0]);
   t.c.h.tap(p.x, p.y);
   t.c.h.advance(1000);
   ASSERT_EQ(t.c.sb->currentName(), "writewordgame");
@@ -208,7 +203,7 @@ TEST(WordWriting, NothingOfTheWritingGameRunsOnAfterItWasLeftDuringTheCard) {
       t.c.sb->gotoScene(s, e, ms, p);
     };
     AppRandom().seed(3);  // one word (every word's card plays a picture)
-    auto p = centreOf(*t.scene().buttons[0]);
+    auto p = Corner::centre(*t.scene().buttons[0]);
     t.c.h.tap(p.x, p.y);
     t.c.h.advance(300 + at);
     ASSERT_EQ(t.c.sb->currentName(), "writewordgame") << at;
