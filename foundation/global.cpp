@@ -74,7 +74,6 @@ void RestoreBackDeviceHandler(BackHandlerToken& token) {
 }
 
 std::shared_ptr<engine::DisplayObject> NewImageButton(const ImageButtonRequest& req) {
-  if (Global().newImageButton) return Global().newImageButton(req);
   auto img = engine::Image::make(req.image);
   if (!img) return nullptr;
   std::weak_ptr<engine::DisplayObject> weak = img;

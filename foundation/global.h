@@ -98,6 +98,8 @@ class SoundPlayerService {
   // Loads a sound file of the resource directory for playEffect; null when
   // it cannot be read (or there is no audio).
   virtual std::shared_ptr<engine::audio::Sound> loadSound(const std::string& path) { return nullptr; }
+  // Removes the music's track-name notice at once (nothing when none shows).
+  virtual void removeTrackNameDisplay() {}
 };
 
 // What the libraries ask of the speech module (recorded clips). Without one
@@ -317,9 +319,10 @@ struct WriteWordRequest {
 // list per letter in GlobalState::walkerDict); the map stands a tile for each.
 struct WalkerRecord {
   int type = 2;  // FRIENDS_WALKER
-  int colorId = 1;
+  int colorId = 2;  // 1..7; 1 is the player's own
   std::string facebookId{}, name{};
-  double letterId = 3585, score = 0, stars = 0, level = 1;
+  long letterId = 3585;
+  double score = 0, highscore = 0, stars = 0, level = 1, exp = 0;
   std::optional<double> rank{};
 };
 
@@ -368,6 +371,19 @@ struct FacebookConnectRequest {
   std::function<void()> onCancel{};    // the player declined
   std::function<void()> onClosed{};    // the dialog (and any error dialog after it) closed
   std::optional<double> yIndicator{};  // the activity indicator's height while connecting
+};
+
+// The shell's invite button (made only with the switch INVITE_FREINDS): the
+// letter map and the leaderboard show and hide it.
+class InviteButtonHandle {
+ public:
+  virtual ~InviteButtonHandle() = default;
+  // Rises and fades in, only while connected and not already showing.
+  virtual void show(double delayMs = 0, double timeMs = 200) = 0;
+  // Sinks and fades out.
+  virtual void hide(double delayMs = 0, double timeMs = 200) = 0;
+  // Cancels its running transition and makes it fully transparent.
+  virtual void cancelAndClear() = 0;
 };
 
 struct GlobalState {
@@ -423,9 +439,6 @@ struct GlobalState {
   std::function<void(const std::string& message)> dbg;
   // The speech module; null: nothing is said.
   std::shared_ptr<SpeechService> speech;
-  // Makes a picture button; the default makes a plain picture that acts on
-  // release and moves down by pushDown while pressed. Null when the picture is missing.
-  std::function<std::shared_ptr<engine::DisplayObject>(const ImageButtonRequest&)> newImageButton;
   // The runtime's HTTP client, which the entry makes and owns; null until then.
   engine::net::Http* http = nullptr;
   // The level system's coin bonus in per cent (GetCoinBonus below is the default).
@@ -488,14 +501,9 @@ struct GlobalState {
   // animated. Unset: nothing shows.
   std::function<void(double coins, bool animate)> setCoinsText;
   std::function<void(double stars, double ranks, bool animate)> setStarsText;
-  // Sends the player record to the app server when connected (the entry's
-  // Save). Unset: nothing is sent.
-  std::function<void()> savePlayerToServer;
   // Posts the best result in "minigame<id>.json" to the app server; no
   // answer is awaited. Unset: nothing is sent.
   std::function<void(int gameId)> postMinigameResult;
-  // Removes the music's track-name notice. Unset: nothing.
-  std::function<void()> removeTrackNameDisplay;
   // --- the writing game's services (game entry, online play, sharing) -----
   // The player's global position (RefreshPlayerRank); none until fetched.
   std::optional<double> currentRank;
@@ -541,6 +549,11 @@ struct GlobalState {
   // --- the letter maps ---------------------------------------------------
   // The coin-bonus pill the game entry makes (a ui::CoinsBonusGroup); null: none shows.
   std::shared_ptr<engine::DisplayObject> coinsBonusGroup;
+  // The shell's score board (a ui::ScoreBoard) and server indicator (a
+  // ui::ServerIndicator); null until the game entry builds the shell.
+  std::shared_ptr<engine::DisplayObject> scoreboard, loadIndicator;
+  // The invite button; null unless the game entry made one.
+  std::shared_ptr<InviteButtonHandle> inviteBtn;
   // Friends' walker records by letter code point (the connection fills it).
   std::map<long, std::vector<WalkerRecord>> walkerDict;
   // Saving the player: sends the record to the app server while connected.
@@ -581,7 +594,8 @@ void RestoreBackDeviceHandler();
 // one replaced. 0, or a token already given back, does nothing.
 void RestoreBackDeviceHandler(BackHandlerToken& token);
 
-// A picture button through Global().newImageButton, or the default.
+// A picture button: the picture acts on release and moves down by pushDown
+// while pressed. Null when the picture is missing.
 std::shared_ptr<engine::DisplayObject> NewImageButton(const ImageButtonRequest& req);
 
 // The coin bonus in per cent: the installed hook, else 100 for a player above

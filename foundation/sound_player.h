@@ -79,7 +79,7 @@ class SoundPlayer : public SoundPlayerService {
 
   // The track-name notice at the bottom left of the visible area.
   void showTrackName(const std::string& name);
-  void removeTrackNameDisplay();
+  void removeTrackNameDisplay() override;
   void hideAndRemoveTrackNameDisplay();
   engine::Group* trackNameDisplay() const { return notice_.get(); }
 

@@ -632,7 +632,7 @@ void BookScene::exitScene(engine::OldSceneEvent&) {
   auto& g = Global();
   if (g.loadingGroup) g.loadingGroup->setVisible(false);
   g.previousScene = NAME;
-  if (auto* s = dynamic_cast<SoundPlayer*>(sound())) s->removeTrackNameDisplay();
+  if (auto* s = sound()) s->removeTrackNameDisplay();
   if (frameId_) engine::rt().removeEnterFrame(frameId_), frameId_ = 0;
   dragging_ = coasting_ = false;
   for (auto h : {snapBack_, barFade_, soundTimer_, restoreTimer_, noDataTimer_, noDataTrans_}) kit().cancel(h);

@@ -16,6 +16,8 @@
 #include "modules/vutils.h"
 #include "ui/badges.h"
 #include "ui/game_ui.h"
+#include "ui/server_indicator.h"
+#include "ui/vscoreboard.h"
 
 namespace maps {
 
@@ -150,6 +152,14 @@ void MapScene::willEnterScene(engine::OldSceneEvent& e) {
   disabled_ = false;
 }
 
+namespace {
+// The shell's score board, when the game entry built one.
+ui::ScoreBoard* scoreBoard() { return dynamic_cast<ui::ScoreBoard*>(Global().scoreboard.get()); }
+void removeTrackName() {
+  if (auto* s = sound()) s->removeTrackNameDisplay();
+}
+}  // namespace
+
 void MapScene::takeShownFromPlayer() {
   const auto& pl = Global().player;
   shownCoins_ = pl ? pl->coins : 0;
@@ -205,6 +215,11 @@ void MapScene::exitScene(engine::OldSceneEvent&) {
   kit().cancel(popupTransition_), kit().cancel(popupTimer_);
   for (auto& h : fades_) kit().cancel(h);
   fades_.clear();
+  if (g.player) {
+    // The bars show the record's values, without counting.
+    if (g.setCoinsText) g.setCoinsText(g.player->coins, false);
+    if (g.setStarsText) g.setStarsText(g.player->stars, g.player->ranks, false);
+  }
   if (popup_) popup_->setVisible(false);
   if (g.player) {
     g.currentCoins = g.player->coins;
@@ -216,7 +231,9 @@ void MapScene::exitScene(engine::OldSceneEvent&) {
   for (auto& w : walkers_) w->cancel();
   kit().cancelAll();
   ui::game_ui().clearEffect();
+  if (auto* ind = dynamic_cast<ui::ServerIndicator*>(g.loadIndicator.get())) ind->hide();
   g.backButtonDisabled = true;
+  if (auto* board = scoreBoard()) board->setVisible(false);
   SafeRemove(mapHint_);
   mapHint_.reset();
 }
@@ -252,6 +269,7 @@ void MapScene::onEggRelease(Egg& egg) {
   auto go = [letter] {
     kit().performWithDelay(33, [letter] {
       showLoadingBadge(true);
+      removeTrackName();
       if (auto* s = sound()) s->stopChannel(EFX_CHANNEL2);
       ChangeToWriteWordScene(letter);
     });
@@ -372,6 +390,7 @@ void MapScene::returnToMenu() {
   kit().performWithDelay(33, [] {
     auto& sb = Global().storyboard;
     if (sb && sb->hasScene("menuscene")) sb->gotoScene("menuscene", "fade", 300);
+    removeTrackName();
   });
 }
 
@@ -387,6 +406,7 @@ void MapScene::startReward(const nlohmann::json& p) {
   vutils::addCoins(coins);
   shownCoins_ = g.player ? g.player->coins : 0;
   filmRect_->show();
+  if (g.scoreboard) g.scoreboard->toFront();
   if (g.textBarGroup) g.textBarGroup->toFront();
   if (g.coinsBonusGroup) g.coinsBonusGroup->toFront();
   notifier::ShowOptions so;
@@ -401,6 +421,7 @@ void MapScene::startReward(const nlohmann::json& p) {
   };
   so.onClosed = [this, rpg, starsGain, scoreGain, expGain] {
     const double level = Global().player ? Global().player->level : 1;
+    if (auto* board = scoreBoard()) board->show(0, 200);
     if (rpg && level < 99) {
       AddExpRequest r;
       r.exp = expGain;
@@ -433,6 +454,7 @@ void MapScene::runCounters(double starsGain, double scoreGain, std::function<voi
 
 void MapScene::onExpDialogClosed(bool noConsole) {
   takeShownFromPlayer();
+  if (auto* board = scoreBoard()) board->hide(500, 300);
   if (playerWalker_ && Global().player) {
     const auto& pl = *Global().player;
     playerWalker_->opt.stars = pl.stars;
@@ -483,8 +505,8 @@ void MapScene::prepareWalkers() {
     o.score = pl.score.value_or(0);
     o.rank = g.currentRank;
     o.scene = view();
-    o.onExpand = [this] { setMapHintVisible(false); };
-    o.onCollapse = [this] { setMapHintVisible(true); };
+    o.onExpand = [this] { onWalkerExpand(); };
+    o.onCollapse = [this] { onWalkerCollapse(); };
     playerWalker_ = vwalker::New(o);
     if (g.isConnected)
       playerWalker_->loadFromCache();
@@ -501,8 +523,8 @@ void MapScene::prepareWalkers() {
         o.type = rec.type, o.colorId = rec.colorId, o.facebookId = rec.facebookId, o.letterId = rec.letterId;
         o.name = rec.name, o.stars = rec.stars, o.score = rec.score, o.rank = rec.rank, o.level = rec.level;
         o.scene = view();
-        o.onExpand = [this] { setMapHintVisible(false); };
-        o.onCollapse = [this] { setMapHintVisible(true); };
+        o.onExpand = [this] { onWalkerExpand(); };
+        o.onCollapse = [this] { onWalkerCollapse(); };
         auto tile = vwalker::New(o);
         tile->setEgg(egg.get());
         walkers_.push_back(tile);
@@ -515,6 +537,16 @@ void MapScene::prepareWalkers() {
     }
   }
   for (auto& egg : eggs_) createWalkerButtonForEgg(*egg);
+}
+
+void MapScene::onWalkerExpand() {
+  setMapHintVisible(false);
+  if (auto* board = scoreBoard()) board->show(300, 200);
+}
+
+void MapScene::onWalkerCollapse() {
+  setMapHintVisible(true);
+  if (auto* board = scoreBoard()) board->hide(0, 200);
 }
 
 void MapScene::createWalkerButtonForEgg(Egg& egg) {

@@ -49,6 +49,8 @@ class MapScene : public engine::OldScene {
   void onExpDialogClosed(bool noConsole);
   void prepareWalkers();
   void createWalkerButtonForEgg(Egg& egg);
+  void onWalkerExpand();
+  void onWalkerCollapse();
 
   // The unlock popup.
   void showPopup(double n);

@@ -640,7 +640,7 @@ void PracticePicker::exitCommon() {
   if (g.backBtnGroup) g.backBtnGroup->setVisible(false);
   HideLoadingGroup();
   g.previousScene = "selectscene";
-  if (auto* s = dynamic_cast<SoundPlayer*>(g.soundPlayer.get())) s->removeTrackNameDisplay();
+  if (g.soundPlayer) g.soundPlayer->removeTrackNameDisplay();
 }
 
 void PracticePicker::destroyScene(engine::OldSceneEvent&) {

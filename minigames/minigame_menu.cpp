@@ -538,8 +538,8 @@ void MinigameMenu::loadRoulette(int) {
       g.player->ranks = ranks;
       if (g.setStarsText) g.setStarsText(stars, ranks, true);
     }
-    if (g.savePlayerToServer) g.savePlayerToServer();
     vutils::savePlayer(*g.player);
+    Save();  // to the app server while connected
   };
   o.onClosed = [this](RouletteEvent&) {
     auto film = wheelFilm_;
@@ -586,7 +586,7 @@ void MinigameMenu::back() {
     auto& gl = Global();
     if (auto sb = gl.storyboard; sb && sb->hasScene("menuscene")) sb->gotoScene("menuscene");
     else dbg("minigame menu: no main menu scene");
-    if (gl.removeTrackNameDisplay) gl.removeTrackNameDisplay();
+    if (gl.soundPlayer) gl.soundPlayer->removeTrackNameDisplay();
     if (gl.helpButton) gl.helpButton->setVisible(false);
   });
 }

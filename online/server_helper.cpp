@@ -359,6 +359,33 @@ void ServerHelper::reportError(const std::string& message, const std::string& lo
            .onError = cb.onError});
 }
 
+void ServerHelper::subscribe(const std::string& email, const std::string& product, Callbacks cb) {
+  const auto& d = engine::device();
+  const std::string address = email.empty() ? Global().settings.email.value_or("") : email;
+  request({.path = "/sreg/",
+           .method = "POST",
+           .query = {{"email", base64(address)},
+                     {"product", base64(product)},
+                     {"deviceId", base64(vutils::getDeviceId())},
+                     {"model", base64(d.model)},
+                     {"platform", base64(d.platformName)},
+                     {"version", base64(d.platformVersion)},
+                     {"store", base64(d.storeName)},
+                     {"architecture", base64(d.architecture.empty() ? "unknown" : d.architecture)},
+                     {"appVersion", base64(Config().GAME_VERSION)},
+                     {"country", base64(d.localeCountry)},
+                     {"secret", base64(secretValue())}},
+           .onComplete =
+               [cb, address](const ServerEvent& e) {
+                 if (ReplyText(*e.data, "action") == "register") {
+                   Global().settings.email = address;
+                   SaveSettings();
+                 }
+                 call(cb.onComplete, e);
+               },
+           .onError = cb.onError});
+}
+
 void ServerHelper::checkUpdate(Callbacks cb) {
   const std::string os = device().isAndroid ? "Android" : device().isApple ? "iOS" : "Simulator";
   request({.path = "/checkupdate/",

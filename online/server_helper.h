@@ -183,6 +183,11 @@ class ServerHelper {
   void getMinigameRank(double gameId, const std::string& mode, Callbacks cb);
   void getDrawPoints(const std::string& lettersId, Callbacks cb);
   void reportError(const std::string& message, const std::string& location, Callbacks cb);
+  // The e-mail subscription: the address, the product and the device's facts,
+  // Base64-encoded, to "/sreg/". A reply whose action is "register" keeps the
+  // address in the settings' email (saved). onError on a network error or a
+  // reply that is not JSON.
+  void subscribe(const std::string& email, const std::string& product, Callbacks cb);
   // onComplete's data holds {"versionName": the reply's name}.
   void checkUpdate(Callbacks cb);
 

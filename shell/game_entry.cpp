@@ -39,6 +39,7 @@
 #include "shell/scene_changes.h"
 #include "shell/shell_state.h"
 #include "shell/social_connection.h"
+#include "shell/social_wiring.h"
 #include "shell/start_screens.h"
 #include "shell/stand_ins.h"
 #include "thai/subtitle.h"
@@ -50,6 +51,7 @@
 #include "ui/vbutton.h"
 #include "ui/vimagedialog.h"
 #include "ui/vscoreboard.h"
+#include "ui/vtextbox.h"
 #include "legacy/kit.h"
 #include "maps/bookscene.h"
 #include "maps/galleryscene.h"
@@ -73,6 +75,45 @@ ShellState* g_shell = new ShellState();
 }  // namespace
 
 ShellState& Shell() { return *g_shell; }
+
+std::shared_ptr<ui::Button> HomeButton() { return std::dynamic_pointer_cast<ui::Button>(Global().homeButton); }
+std::shared_ptr<ui::Button> HelpButton() { return std::dynamic_pointer_cast<ui::Button>(Global().helpButton); }
+std::shared_ptr<ui::ScoreBoard> Scoreboard() { return std::dynamic_pointer_cast<ui::ScoreBoard>(Global().scoreboard); }
+std::shared_ptr<ui::ServerIndicator> LoadIndicator() {
+  return std::dynamic_pointer_cast<ui::ServerIndicator>(Global().loadIndicator);
+}
+std::shared_ptr<ui::CoinsBonusGroup> CoinsBonusPill() {
+  return std::dynamic_pointer_cast<ui::CoinsBonusGroup>(Global().coinsBonusGroup);
+}
+
+namespace {
+// The input dialogs' text box (ui's vtextbox) as the libraries hold it.
+class TextBoxOf : public TextBoxHandle {
+ public:
+  explicit TextBoxOf(const TextBoxRequest& r) {
+    ui::TextBoxOptions o;
+    o.hint = r.hint;
+    o.text = r.text;
+    o.label = r.label;
+    o.mode = r.mode;
+    if (!r.inputType.empty()) o.inputType = r.inputType;
+    o.width = r.width;
+    o.upperCase = r.upperCase;
+    o.onTouch = r.onTouch;
+    box_ = ui::vtextbox::New(o);
+  }
+  std::string value() const override { return box_->text; }
+  void accept() override { box_->accept(); }
+  void clean() override { box_->clean(); }
+  void addInfoText(const std::string& t) override { box_->addInfoText(t); }
+  void removeInfoText() override { box_->removeInfoText(); }
+  void setEnabled(bool on) override { on ? box_->enable() : box_->disable(); }
+  std::shared_ptr<engine::DisplayObject> view() override { return box_; }
+
+ private:
+  std::shared_ptr<ui::TextBox> box_;
+};
+}  // namespace
 void ResetShell() {
   delete g_shell;
   g_shell = new ShellState();
@@ -95,6 +136,7 @@ GameEntry::GameEntry(engine::Runtime& rt, GameEntryOptions o) : rt_(rt), opts_(s
   g.physics = physics_;
   http_ = std::make_unique<engine::net::Http>(rt_);
   g.http = http_.get();
+  social_ = std::make_unique<SocialWiring>(rt_, *http_);
   loader_ = std::make_shared<AssetLoader>(audio_.get());
   g.loader = loader_;
   // What the screens say goes through the speech module's clips and subtitles.
@@ -137,6 +179,7 @@ GameEntry::~GameEntry() {
   thai_tts::thaiTTS().setSubtitle(nullptr);
   thai_tts::thaiTTS().setAudio(nullptr);
   ResetShell();
+  social_.reset();
   ResetGlobal();
   storyboard_.reset();
   sound_.reset();
@@ -257,11 +300,17 @@ void GameEntry::installGlobalFunctions() {
     engine::topLayer(engine::rt().stage()).insert(d);
     d->show();
   };
-  // The writing game leaves through the entry's scene changes.
-  Global().writeGameReturn = [](const std::string& scene, const std::string& effect, double ms,
-                                const engine::SceneParams& params) {
+  g.newTextBox = [](const TextBoxRequest& r) -> std::shared_ptr<TextBoxHandle> { return std::make_shared<TextBoxOf>(r); };
+  g.createPolicyGroup = [](const std::string& text) -> std::shared_ptr<engine::DisplayObject> {
+    return ui::game_ui().createPolicyGroup(text);
+  };
+  // The writing game leaves through the entry's scene changes; the way back
+  // to the minigame menu that the minigame corner installed stays inside.
+  g.writeGameReturn = [minigames = std::move(g.writeGameReturn)](const std::string& scene, const std::string& effect,
+                                                                  double ms, const engine::SceneParams& params) {
     if (scene == "mapscene") return ::ReturnToMap(params);
     Global().nextScene = scene;
+    if (minigames) return minigames(scene, effect, ms, params);
     Global().storyboard->gotoScene(scene, effect, ms, params);
   };
   InstallOnlinePlay();
@@ -277,9 +326,9 @@ void GameEntry::Initialize() {
   // 1. The dimming film, kept alive after hiding.
   FilmOptions fo;
   fo.keepAlive = true;
-  s.filmRect = CreateFilmRect(0.6, fo);
-  top.insert(s.filmRect);
-  g.filmRect = s.filmRect;
+  s.shellFilm = CreateFilmRect(0.6, fo);
+  top.insert(s.shellFilm);
+  g.filmRect = s.shellFilm;
   // 2. The home and help buttons, 10 px in from the visible area's top-left corner.
   ui::ButtonOptions ho;
   ho.body = BackButtonPicture();
@@ -288,30 +337,31 @@ void GameEntry::Initialize() {
   ho.onRelease = [](ui::ButtonEvent&) {
     if (auto fn = Global().homeButtonOnRelease) fn();
   };
-  s.homeButton = ui::vbutton::New(ho);
-  s.homeButton->name = "homeButton";
+  auto homeButton = ui::vbutton::New(ho);
+  homeButton->name = "homeButton";
   ui::ButtonOptions hp = ho;
   hp.body = HelpButtonPicture();
   hp.onRelease = [](ui::ButtonEvent&) {
-    if (auto fn = Shell().helpButtonOnRelease) fn();
+    if (auto fn = Global().helpButtonOnRelease) fn();
   };
-  s.helpButton = ui::vbutton::New(hp);
-  s.helpButton->name = "helpButton";
-  s.helpButton->setAlpha(0);
+  auto helpButton = ui::vbutton::New(hp);
+  helpButton->name = "helpButton";
+  helpButton->setAlpha(0);
   auto group = std::make_shared<engine::Group>();
   group->name = "backBtnGroup";
-  const double hw = s.homeButton->contentWidth(), hh = s.homeButton->contentHeight();
-  s.homeButton->setPosition(hw / 2, hh / 2);
-  s.helpButton->setPosition(hw + 9 + s.helpButton->contentWidth() / 2, s.helpButton->contentHeight() / 2);
-  group->insert(s.homeButton);
-  group->insert(s.helpButton);
+  const double hw = homeButton->contentWidth(), hh = homeButton->contentHeight();
+  homeButton->setPosition(hw / 2, hh / 2);
+  helpButton->setPosition(hw + 9 + helpButton->contentWidth() / 2, helpButton->contentHeight() / 2);
+  group->insert(homeButton);
+  group->insert(helpButton);
   s.xStart = cb.left + 10;
   s.yStart = cb.top + 10;
   group->setPosition(s.xStart, s.yStart);
   group->setVisible(false);
   top.insert(group);
   g.backBtnGroup = group;
-  g.homeButton = s.homeButton;
+  g.homeButton = homeButton;
+  g.helpButton = helpButton;
   // 3. The loading badge.
   g.language = g.settings.lang();
   g.loadingGroup = MakeLoadingGroup();
@@ -352,16 +402,17 @@ void GameEntry::Initialize() {
   sound_->setBgmVolume(g.settings.bgmVolume);
   sound_->setEffectVolume(g.settings.sfxVolume);
   // 8-9. The server indicator and the rating countdown.
-  s.LoadIndicator = ui::game_ui().createLoadIndicator();
+  g.loadIndicator = ui::game_ui().createLoadIndicator();
   s.askCountdown = ui::stopwatch::New(300);
   // 10. The score board.
   if (Config().SCORE_BOARD_ENABLE) {
     ui::ScoreBoardOptions so;
     so.score = static_cast<long>(p.score.value_or(0));
-    s.scoreboard = ui::vscoreboard::New(so);
-    s.scoreboard->setVisible(false);
-    s.scoreboard->load();
-    top.insert(s.scoreboard);
+    auto board = ui::vscoreboard::New(so);
+    board->setVisible(false);
+    board->load();
+    top.insert(board);
+    g.scoreboard = board;
   }
   // 11. The key listener.
   keyListener_ = engine::Native::of(rt_).pushBackHandler([](engine::KeyEvent& e) {
@@ -369,9 +420,12 @@ void GameEntry::Initialize() {
   });
   // 12. The coin-bonus pill (the experience console comes with the level system).
   if (Config().RPG_ENABLED) {
-    s.coinsBonusGroup = ui::game_ui().createCoinsBonusGroup();
-    if (s.coinsBonusGroup && !s.coinsBonusGroup->parent()) top.insert(s.coinsBonusGroup);
+    auto pill = ui::game_ui().createCoinsBonusGroup();
+    if (pill && !pill->parent()) top.insert(pill);
+    g.coinsBonusGroup = pill;
   }
+  // 13. The invite button.
+  if (opts_.switches.INVITE_FREINDS) MakeInviteButton();
   // 14. The on-screen back button.
   if (Config().SHOW_BACK_BUTTON) CreateDeviceBackButton(true);
 }

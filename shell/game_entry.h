@@ -53,6 +53,7 @@ class Profiler;
 namespace shell {
 
 class BoxStore;
+class SocialWiring;
 
 // Switches of the game entry that the configuration file does not carry.
 struct GameSwitches {
@@ -118,6 +119,7 @@ class GameEntry {
   std::unique_ptr<Profiler> profiler_;
   std::shared_ptr<AssetLoader> loader_;
   std::unique_ptr<engine::net::Http> http_;
+  std::unique_ptr<SocialWiring> social_;
   std::unique_ptr<engine::services::Analytics> analytics_;
   std::uint64_t keyListener_ = 0;
   bool exited_ = false;

@@ -277,8 +277,8 @@ void MainMenu::willEnterScene(engine::OldSceneEvent&) {
   auto& g = Global();
   if (g.textBarGroup) g.textBarGroup->setVisible(false);
   if (g.backBtnGroup) g.backBtnGroup->setVisible(false);
-  if (Shell().scoreboard) Shell().scoreboard->setVisible(false);
-  if (g.filmRect && g.filmRect != Shell().filmRect) g.filmRect->removeSelf();
+  if (Scoreboard()) Scoreboard()->setVisible(false);
+  if (g.filmRect && g.filmRect != Shell().shellFilm) g.filmRect->removeSelf();
   rt().kit().cancelAll();
 }
 

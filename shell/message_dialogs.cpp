@@ -358,7 +358,7 @@ void ShowFacebookConnectDialog(FacebookConnectOptions fo) {
     }
     d->dialog->setVisible(false);  // hidden; its film stays
     auto join = [st, fo] {
-      auto ind = Shell().LoadIndicator;
+      auto ind = LoadIndicator();
       if (ind) {
         ind->setPosition("center");
         if (fo.yIndicator) ind->setY(*fo.yIndicator);

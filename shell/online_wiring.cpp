@@ -88,32 +88,15 @@ class StripHandle : public RankConsoleHandle {
 
 std::weak_ptr<online::ExpConsole> g_console;
 
-// The shell's ranking row of a row the app server sent.
-RankEntry shellRow(const online::RankEntry& r) {
-  RankEntry e;
-  e.facebookId = r.facebookId;
-  e.name = r.name;
-  e.location = NumberText(r.location);
-  e.score = r.score;
-  e.position = r.position.value_or(0);
-  e.highscore = r.highscore;
-  e.stars = r.stars;
-  e.level = r.level;
-  e.exp = r.exp;
-  return e;
-}
-
 // Fills what the port does not offer yet (a port set up before stays).
 void fillAppServerPort() {
   auto& port = AppServer();
-  if (!port.facebookConnect) port.facebookConnect = [](std::function<void(std::optional<std::vector<RankEntry>>)> onComplete,
-                            std::function<void()> onError, std::function<void()> onCancel) {
+  if (!port.facebookConnect)
+    port.facebookConnect = [](std::function<void(std::optional<std::vector<online::RankEntry>>)> onComplete,
+                              std::function<void()> onError, std::function<void()> onCancel) {
     online::ConnectOptions o;
     o.onComplete = [onComplete](const std::vector<online::RankEntry>& friends) {
-      std::vector<RankEntry> rows;
-      rows.reserve(friends.size());
-      for (const auto& f : friends) rows.push_back(shellRow(f));
-      if (onComplete) onComplete(std::move(rows));
+      if (onComplete) onComplete(friends);
     };
     o.onError = onError;
     o.onTimeOut = onError;
@@ -152,8 +135,8 @@ void countRewardBars(const RewardCountRequest& r) {
     engine::rt().post(done);
   }
   if (r.starsGain > 0 && s.starsGroup) s.starsGroup->setText(r.stars, r.ranks, {.animate = true});
-  if (r.scoreGain > 0 && s.scoreboard) s.scoreboard->addScore(static_cast<long>(r.scoreGain));
-  if (r.rank && s.scoreboard) s.scoreboard->setRank(static_cast<long>(*r.rank), true);
+  if (r.scoreGain > 0 && Scoreboard()) Scoreboard()->addScore(static_cast<long>(r.scoreGain));
+  if (r.rank && Scoreboard()) Scoreboard()->setRank(static_cast<long>(*r.rank), true);
 }
 
 }  // namespace
@@ -163,7 +146,7 @@ std::shared_ptr<online::ExpConsole> RpgConsole() {
   if (auto c = g_console.lock(); c && c->parent()) return c;
   online::ExpConsoleOptions o;
   o.onLevelUp = [] {
-    if (auto& board = Shell().scoreboard)
+    if (auto board = Scoreboard())
       engine::rt().kit().to(board, engine::TweenParams{}.alpha(0).withTime(300));
   };
   auto c = online::ExpConsole::New(std::move(o));
@@ -223,6 +206,19 @@ void InstallOnlinePlay() {
     });
   };
   g.refreshPlayerRank = [] { RefreshPlayerRank(true); };
+  g.postMinigameResult = [](int gameId) { online::server().saveMinigame(gameId); };
+  g.reportError = [](const std::string& message, const std::string& location) {
+    online::server().reportError(message, location, {});
+  };
+  g.subscribe = [](const SubscribeRequest& r) {
+    online::server().subscribe(r.email, r.product,
+                               {.onComplete = [done = r.onComplete](const online::ServerEvent&) {
+                                  if (done) done();
+                                },
+                                .onError = [failed = r.onError](const online::ServerEvent&) {
+                                  if (failed) failed();
+                                }});
+  };
 }
 
 }  // namespace shell

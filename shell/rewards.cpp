@@ -121,28 +121,21 @@ std::string PlayerSocialId() {
 }
 
 namespace {
-long letterOf(const std::string& location) {
-  char* end = nullptr;
-  const double v = std::strtod(location.c_str(), &end);
-  if (location.empty() || end != location.c_str() + location.size() || !std::isfinite(v) || v <= 0 ||
-      v != std::floor(v) || v > 0x10FFFF)
-    return 3585;
-  return static_cast<long>(v);
+long letterOf(double location) {
+  if (!std::isfinite(location) || location <= 0 || location != std::floor(location) || location > 0x10FFFF) return 3585;
+  return static_cast<long>(location);
 }
 }  // namespace
 
-void UpdateWalkerDict(const std::vector<RankEntry>& list, WalkerOptions o) {
+void UpdateWalkerDict(const std::vector<online::RankEntry>& list, WalkerOptions o) {
   auto& s = Shell();
-  const std::vector<RankEntry> rows = list;  // list may be playerList itself
-  if (!o.keepList) {
-    s.playerList->clear();
-    s.playerList = std::make_shared<std::vector<RankEntry>>(rows);
-  }
+  const std::vector<online::RankEntry> rows = list;  // list may be playerList itself
+  if (!o.keepList) s.playerList = std::make_shared<std::vector<online::RankEntry>>(rows);
   const std::string me = PlayerSocialId();
   std::map<long, std::vector<WalkerRecord>> dict;
   int colour = 2;
   for (const auto& row : rows) {
-    if (o.clearCache && !row.facebookId.empty()) {
+    if (o.clearCache && online::IsSocialIdSafe(row.facebookId)) {
       const auto pic = engine::io::documentsDir() / (row.facebookId + "-s.jpg");
       std::error_code ec;
       std::filesystem::remove(pic, ec);
@@ -159,12 +152,11 @@ void UpdateWalkerDict(const std::vector<RankEntry>& list, WalkerOptions o) {
     w.highscore = row.highscore;
     w.stars = row.stars;
     w.rank = row.position;
-    w.level = row.level.value_or(1);
-    w.exp = row.exp.value_or(0);
+    w.level = row.level;
+    w.exp = row.exp;
     dict[w.letterId].push_back(w);
   }
-  for (auto& [code, walkers] : s.walkerDict) walkers.clear();
-  s.walkerDict = std::move(dict);
+  Global().walkerDict = std::move(dict);
 }
 
 void RearrangeFriendsRank() {
@@ -177,7 +169,8 @@ void RearrangeFriendsRank() {
     row.highscore = Global().player->coins;
     row.stars = Global().player->ranks;
   }
-  std::stable_sort(list.begin(), list.end(), [](const RankEntry& a, const RankEntry& b) { return a.score > b.score; });
+  std::stable_sort(list.begin(), list.end(),
+                   [](const online::RankEntry& a, const online::RankEntry& b) { return a.score > b.score; });
   UpdateWalkerDict(list, {.keepList = true});
 }
 

@@ -28,9 +28,10 @@ struct WalkerOptions {
   bool keepList = false;    // playerList is left as it is
   bool clearCache = false;  // the ranked players' square profile pictures are deleted
 };
-// Rebuilds walkerDict from the list (the player's own row makes no walker):
-// friends get the colours 2, 3 .. 7, 1, 2 .. in list order.
-void UpdateWalkerDict(const std::vector<RankEntry>& list, WalkerOptions o = {});
+// Rebuilds Global().walkerDict from the list (the player's own row makes no
+// walker): friends get the colours 2, 3 .. 7, 1, 2 .. in list order. Only a
+// social id of digits names a cached picture; other ids delete nothing.
+void UpdateWalkerDict(const std::vector<online::RankEntry>& list, WalkerOptions o = {});
 // While connected: the player's own row takes the player's coins and rank
 // points, the list is sorted by score (highest first) and the walkers rebuilt.
 void RearrangeFriendsRank();

@@ -80,7 +80,7 @@ void ChangeToWriteWordScene(const nlohmann::json& in) {
     gotoScene(writegame::WriteWordGame::NAME, "zoomOutInFade", 300, params);
     setVisible(Global().backBtnGroup, false);
     setVisible(Global().textBarGroup, false);
-    if (Config().SCORE_BOARD_ENABLE && Shell().scoreboard) Shell().scoreboard->setVisible(false);
+    if (Config().SCORE_BOARD_ENABLE && Scoreboard()) Scoreboard()->setVisible(false);
   });
 }
 
@@ -104,7 +104,7 @@ void ReturnToMap(const nlohmann::json& result) {
 
 void ChangeMapScene(int index, const std::string& effect) {
   auto& g = Global();
-  auto& home = Shell().homeButton;
+  auto home = Global().homeButton;
   if (!home || home->isRemoved()) return;
   g.disableRotationFix = false;
   home->setRotation(0);
@@ -207,7 +207,7 @@ void SwitchLanguage() {
   auto& g = Global();
   if (g.loadingGroup) g.loadingGroup->removeSelf();
   g.loadingGroup = MakeLoadingGroup();
-  if (Config().SCORE_BOARD_ENABLE && Shell().scoreboard) Shell().scoreboard->load();
+  if (Config().SCORE_BOARD_ENABLE && Scoreboard()) Scoreboard()->load();
 }
 
 }  // namespace shell

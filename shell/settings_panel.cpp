@@ -394,7 +394,7 @@ void MainMenu::hideFilm(std::function<void()> then) {
 }
 
 void MainMenu::placeIndicator(int loadType) {
-  auto& ind = Shell().LoadIndicator;
+  auto ind = LoadIndicator();
   if (!ind) return;
   ind->setPosition("center");
   const double playBottom = playButton ? playButton->contentBounds().yMax : rt().contentHeight() / 2.0;
@@ -404,7 +404,7 @@ void MainMenu::placeIndicator(int loadType) {
 }
 
 void MainMenu::switchLanguage() {
-  auto ind = Shell().LoadIndicator;
+  auto ind = LoadIndicator();
   placeIndicator(INDICATOR_SWTICHING);
   auto goOn = [this] {
     auto film = menuFilm;
@@ -426,7 +426,7 @@ void MainMenu::switchLanguage() {
 
 void MainMenu::connect(MenuConnectOptions o) {
   tasks.autoConnected = true;
-  auto ind = Shell().LoadIndicator;
+  auto ind = LoadIndicator();
   if (ind) ind->isError = false;
   if (!menuFilm->isVisible() || menuFilm->alpha() == 0) {
     showFilm();
@@ -484,7 +484,7 @@ void MainMenu::connect(MenuConnectOptions o) {
 }
 
 void MainMenu::disconnect() {
-  auto ind = Shell().LoadIndicator;
+  auto ind = LoadIndicator();
   placeIndicator(INDICATOR_CANCELING);
   auto after = [this] {
     hideFilm([this] {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "online/server_helper.h"
+
 namespace engine {
 class Group;
 }
@@ -33,37 +35,16 @@ namespace shell {
 
 class MessageDialog;
 
-// One row of a friends ranking as the app server sends it.
-struct RankEntry {
-  std::string facebookId;
-  std::string name;
-  std::string location;  // code point of the letter written last, as sent
-  double score = 0, position = 0, highscore = 0, stars = 0;
-  std::optional<double> level, exp;
-};
-
-// A friend on the letter map.
-inline constexpr int PLAYER_WALKER = 1, FRIENDS_WALKER = 2;
-struct WalkerRecord {
-  int type = FRIENDS_WALKER;
-  int colorId = 2;  // 1..7
-  std::string facebookId, name;
-  long letterId = 3585;
-  double score = 0, highscore = 0, stars = 0, rank = 0, level = 1, exp = 0;
-};
-
 struct ShellState {
   // --- made by Initialize ----------------------------------------------
-  std::shared_ptr<FilmRect> filmRect;  // the shell's own dimming film
-  std::shared_ptr<ui::Button> homeButton, helpButton;
+  // The home and help buttons, the score board, the server indicator and
+  // the coin-bonus pill live in Global() (the screens below read them);
+  // the accessors after this struct give them their types.
+  std::shared_ptr<FilmRect> shellFilm;  // the shell's own dimming film (Global().filmRect is the current one)
   double xStart = 0, yStart = 0;  // where backBtnGroup stands
-  std::function<void()> helpButtonOnRelease;  // each scene that shows the help button sets it
   std::shared_ptr<ui::TextBar> coinsGroup;
   std::shared_ptr<ui::MultiTextBar> starsGroup;
-  std::shared_ptr<ui::ScoreBoard> scoreboard;
-  std::shared_ptr<ui::ServerIndicator> LoadIndicator;
   std::shared_ptr<ui::Stopwatch> askCountdown;
-  std::shared_ptr<ui::CoinsBonusGroup> coinsBonusGroup;
   std::shared_ptr<engine::Group> deviceBackButton;
   std::shared_ptr<debugger::Profiler> frameGraph;  // the frame-rate overlay, made on first use
   bool initialized = false;
@@ -80,9 +61,9 @@ struct ShellState {
   std::vector<std::weak_ptr<MessageDialog>> errorDialogs;  // the red dialogs of the run
 
   // --- the social connection ------------------------------------------------
-  std::shared_ptr<std::vector<RankEntry>> playerList = std::make_shared<std::vector<RankEntry>>();
-  std::map<long, std::vector<WalkerRecord>> walkerDict;
-  std::optional<double> currentRank;
+  // The friends ranking as the app server sent it (the walkers made from
+  // it are Global().walkerDict, the player's rank Global().currentRank).
+  std::shared_ptr<std::vector<online::RankEntry>> playerList = std::make_shared<std::vector<online::RankEntry>>();
 
   // --- screen globals of the older screens ------------------------------------
   double ScreenW = 0, ScreenH = 0;
@@ -90,6 +71,13 @@ struct ShellState {
 };
 
 ShellState& Shell();
+// The shell's objects kept in Global(), with their types; null before the
+// shell is built.
+std::shared_ptr<ui::Button> HomeButton();
+std::shared_ptr<ui::Button> HelpButton();
+std::shared_ptr<ui::ScoreBoard> Scoreboard();
+std::shared_ptr<ui::ServerIndicator> LoadIndicator();
+std::shared_ptr<ui::CoinsBonusGroup> CoinsBonusPill();
 // A fresh state (a new entry, tests).
 void ResetShell();
 

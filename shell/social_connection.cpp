@@ -34,7 +34,7 @@ void Connect(ConnectOptions o) {
   };
   if (!port.facebookConnect) return later(failed);
   port.facebookConnect(
-      [o](std::optional<std::vector<RankEntry>> list) {
+      [o](std::optional<std::vector<online::RankEntry>> list) {
         if (list) {
           UpdateWalkerDict(*list, {.keepList = false, .clearCache = true});
           setLoggedIn(true);
@@ -53,9 +53,7 @@ void Connect(ConnectOptions o) {
 
 void Disconnect(std::function<void()> onComplete) {
   if (AppServer().logout) AppServer().logout();
-  auto& s = Shell();
-  for (auto& [code, walkers] : s.walkerDict) walkers.clear();
-  s.walkerDict.clear();
+  Global().walkerDict.clear();
   setLoggedIn(false);
   SaveProfile();
   if (onComplete) onComplete();
@@ -63,7 +61,7 @@ void Disconnect(std::function<void()> onComplete) {
 
 void Save(SaveOptions o) {
   if (!Global().isConnected) return;
-  auto ind = Shell().LoadIndicator;
+  auto ind = LoadIndicator();
   if (ind) {
     ind->setPosition("bottomRight");
     ind->setLoadType(INDICATOR_SAVING);
@@ -86,8 +84,8 @@ void RefreshPlayerRank(bool showOnBoard) {
   if (!AppServer().getRank) return;
   AppServer().getRank([showOnBoard](std::optional<double> position) {
     if (!position) return;
-    Shell().currentRank = *position;
-    if (showOnBoard && Shell().scoreboard) Shell().scoreboard->setRank(static_cast<long>(*position));
+    Global().currentRank = *position;
+    if (showOnBoard && Scoreboard()) Scoreboard()->setRank(static_cast<long>(*position));
   });
 }
 

@@ -17,7 +17,7 @@ namespace shell {
 struct AppServerPort {
   // Social login, save of the player, then the friends ranking: complete
   // with the list (or with none), fail, or the login cancelled.
-  std::function<void(std::function<void(std::optional<std::vector<RankEntry>>)> onComplete,
+  std::function<void(std::function<void(std::optional<std::vector<online::RankEntry>>)> onComplete,
                      std::function<void()> onError, std::function<void()> onCancel)>
       facebookConnect;
   // Sends the player record; true when the server took it.

@@ -182,7 +182,7 @@ TEST(MinigameMenu, AReturnWithStarsShowsTheWheelAndPaysWithinTheCaps) {
     SCOPED_TRACE(k.draw);
     Corner c;
     int sent = 0;
-    Global().savePlayerToServer = [&] { ++sent; };
+    Global().save = [&] { ++sent; };
     Global().player->coins = k.coins;
     Global().player->stars = k.stars;
     Global().player->ranks = k.ranks;

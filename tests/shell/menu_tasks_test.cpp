@@ -56,7 +56,7 @@ TEST(MenuTasks, ChainRunsOneStepAfterTheOther) {
   int connects = 0;
   shell::AppServer().facebookConnect = [&](auto onComplete, auto, auto) {
     ++connects;
-    g.h.rt().post([onComplete] { onComplete(std::vector<shell::RankEntry>{}); });
+    g.h.rt().post([onComplete] { onComplete(std::vector<online::RankEntry>{}); });
   };
   shell::GameEntryOptions o;
   o.connectInBackground = [] {};

@@ -77,7 +77,6 @@ TEST_F(Wired, TheShellReachesTheAppServerThroughThePort) {
   ASSERT_EQ(peer.requestsTo("/social/getrank/").size(), 1u);
   ASSERT_TRUE(Global().currentRank);
   EXPECT_EQ(*Global().currentRank, 2);
-  EXPECT_EQ(shell::Shell().currentRank, 2);
   // The writing game's saves: the writing, and the record only while connected.
   LetterRecord letter;
   letter.id = 3585;

@@ -134,27 +134,27 @@ TEST(Walkers, ColoursLettersAndTheOwnRow) {
   g.returningPlayer();
   g.start();
   Global().player->facebookId = SocialId(std::string("me"));
-  std::vector<shell::RankEntry> list;
-  shell::RankEntry mine;
+  std::vector<online::RankEntry> list;
+  online::RankEntry mine;
   mine.facebookId = "me";
-  mine.location = "3590";
+  mine.location = 3590;
   mine.score = 50;
   list.push_back(mine);
   for (int i = 1; i <= 8; ++i) {
-    shell::RankEntry e;
+    online::RankEntry e;
     e.facebookId = "f" + std::to_string(i);
-    e.location = i == 1 ? "0" : i == 2 ? "abc" : i <= 4 ? "3600" : "3586";
+    e.location = i == 1 ? 0 : i == 2 ? -7.5 : i <= 4 ? 3600 : 3586;
     e.position = i;
     list.push_back(e);
   }
   shell::UpdateWalkerDict(list);
-  auto& dict = shell::Shell().walkerDict;
+  auto& dict = Global().walkerDict;
   std::vector<int> colours;
   for (auto& [code, walkers] : dict)
     for (auto& w : walkers) colours.push_back(w.colorId);
   std::sort(colours.begin(), colours.end());
   EXPECT_EQ(colours, (std::vector<int>{1, 2, 2, 3, 4, 5, 6, 7}));
-  ASSERT_EQ(dict[3585].size(), 2u);  // location 0 and a non-number stand on the first consonant
+  ASSERT_EQ(dict[3585].size(), 2u);  // location 0 and a non-letter stand on the first consonant
   ASSERT_EQ(dict[3600].size(), 2u);  // two friends on one letter, in ranking order
   EXPECT_EQ(dict[3600][0].facebookId, "f3");
   EXPECT_EQ(dict[3600][1].facebookId, "f4");
@@ -167,4 +167,39 @@ TEST(Walkers, ColoursLettersAndTheOwnRow) {
   shell::RearrangeFriendsRank();
   EXPECT_EQ((*shell::Shell().playerList)[0].facebookId, "f5");
   EXPECT_EQ((*shell::Shell().playerList)[1].highscore, 999);
+}
+
+// Clearing the picture cache deletes "<id>-s.jpg" in the documents directory
+// only for ids of digits: a ranking row never names a file elsewhere.
+TEST(Walkers, ClearingTheCacheDeletesOnlyPicturesOfDigitIds) {
+  Game g;
+  g.returningPlayer();
+  g.start();
+  const auto docs = g.h.documentsDir();
+  const auto outside = testing_support::makeTempDir("walkers-outside");
+  struct Case {
+    std::string id;
+    std::filesystem::path file;
+    bool deleted;
+  } cases[] = {
+      {"123", docs / "123-s.jpg", true},
+      {"../x", docs.parent_path() / "x-s.jpg", false},
+      {(outside / "victim").string(), outside / "victim-s.jpg", false},
+      {"abc", docs / "abc-s.jpg", false},
+      {"12/../../y", docs.parent_path() / "y-s.jpg", false},
+  };
+  std::vector<online::RankEntry> list;
+  for (const auto& c : cases) {
+    std::ofstream(c.file) << "picture";
+    online::RankEntry e;
+    e.facebookId = c.id;
+    list.push_back(e);
+  }
+  shell::UpdateWalkerDict(list, {.keepList = false, .clearCache = true});
+  for (const auto& c : cases) {
+    EXPECT_EQ(!std::filesystem::exists(c.file), c.deleted) << c.id;
+    std::error_code ec;
+    std::filesystem::remove(c.file, ec);
+  }
+  std::filesystem::remove_all(outside);
 }

@@ -65,7 +65,7 @@ TEST_F(Changes, WriteWordSceneWaits33MsBehindTheBadgeThenZoomsWithThePreparedTab
   EXPECT_EQ(Global().nextScene, "writewordgame");
   EXPECT_FALSE(Global().backBtnGroup->isVisible());
   EXPECT_FALSE(Global().textBarGroup->isVisible());
-  EXPECT_FALSE(shell::Shell().scoreboard->isVisible());
+  EXPECT_FALSE(shell::Scoreboard()->isVisible());
   shell::SetScenePreparer("writewordgame", nullptr);
 }
 
@@ -93,19 +93,19 @@ TEST_F(Changes, ReturnToMapCopiesOnlyTheReturnParametersThatAreThere) {
 TEST_F(Changes, ChangeMapSceneMovesTheIndexAndGoesThroughTheSwiper) {
   auto& swiper = g.record("mapswiper");
   Global().mapIndex = 2;
-  shell::Shell().homeButton->setRotation(180);
+  Global().homeButton->setRotation(180);
   Global().disableRotationFix = true;
   shell::ChangeMapScene(5, "slideUp");
   g.h.advance(100);
   EXPECT_EQ(Global().prevMapIndex, 2);
   EXPECT_EQ(Global().mapIndex, 5);
   EXPECT_FALSE(Global().disableRotationFix);
-  EXPECT_EQ(shell::Shell().homeButton->rotation(), 0);
+  EXPECT_EQ(Global().homeButton->rotation(), 0);
   ASSERT_EQ(swiper.entered.size(), 1u);
   EXPECT_EQ(swiper.entered[0], (nlohmann::json{{"effect", "slideUp"}}));
   EXPECT_EQ(changes(), std::vector<std::string>{"mapswiper - 0"});
   // With the home button gone nothing changes, not even the index.
-  shell::Shell().homeButton->removeSelf();
+  Global().homeButton->removeSelf();
   shell::ChangeMapScene(1, "slideDown");
   EXPECT_EQ(Global().mapIndex, 5);
   EXPECT_EQ(changes().size(), 1u);

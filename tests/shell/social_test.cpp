@@ -25,11 +25,11 @@ struct Social : ::testing::Test {
     port = {};
     port.facebookConnect = [this](auto onComplete, auto onError, auto onCancel) {
       g.h.rt().post([=, this] {
-        shell::RankEntry friendRow;
+        online::RankEntry friendRow;
         friendRow.facebookId = "f1";
-        friendRow.location = "3600";
+        friendRow.location = 3600;
         switch (outcome) {
-          case Outcome::List: return onComplete(std::vector<shell::RankEntry>{friendRow});
+          case Outcome::List: return onComplete(std::vector<online::RankEntry>{friendRow});
           case Outcome::NoList: return onComplete(std::nullopt);
           case Outcome::Fail: return onError();
           case Outcome::Cancel: return onCancel();
@@ -78,16 +78,16 @@ TEST_F(Social, ConnectOutcomes) {
 TEST_F(Social, ConnectedPlayerGetsWalkersAndTheRankOnTheBoard) {
   shell::Connect();
   g.h.advance(100);
-  EXPECT_EQ(shell::Shell().walkerDict[3600].size(), 1u);
-  EXPECT_EQ(shell::Shell().currentRank, 12.0);
-  EXPECT_EQ(shell::Shell().scoreboard->rank, 12);
+  EXPECT_EQ(Global().walkerDict[3600].size(), 1u);
+  EXPECT_EQ(Global().currentRank, 12.0);
+  EXPECT_EQ(shell::Scoreboard()->rank, 12);
   bool done = false;
   shell::Save({.indicator = true, .onComplete = [&] { done = true; }, .onError = {}});
   g.h.advance(1200);
   EXPECT_EQ(saves, 1);
   EXPECT_TRUE(done);
   shell::Disconnect();
-  EXPECT_TRUE(shell::Shell().walkerDict.empty());
+  EXPECT_TRUE(Global().walkerDict.empty());
   EXPECT_FALSE(Global().isConnected);
   EXPECT_FALSE(savedLoggedIn());
   EXPECT_EQ(shell::Shell().playerList->size(), 1u);  // the list stays as it was
