@@ -63,6 +63,7 @@
 #include "maps/trainscene.h"
 #include "minigames/game_scene.h"
 #include "minigames/minigame_menu.h"
+#include "writing/drawsmooth.h"
 #include "writing/free_write_scene.h"
 #include "writing/write_scene.h"
 #include "writing/writewordgame.h"
@@ -300,6 +301,13 @@ void GameEntry::installGlobalFunctions() {
     engine::topLayer(engine::rt().stage()).insert(d);
     d->show();
   };
+  // The word renderer's replays are the drawing engine's.
+  g.animateDrawing = [](const DrawingReplayRequest& r) {
+    drawsmooth::AnimateOptions o;
+    static_cast<DrawingReplayRequest&>(o) = r;
+    drawsmooth::animateDrawing(o);
+  };
+  g.skipAnimateDrawing = [](bool silent) { drawsmooth::skipAnimateDrawing(silent); };
   g.newTextBox = [](const TextBoxRequest& r) -> std::shared_ptr<TextBoxHandle> { return std::make_shared<TextBoxOf>(r); };
   g.createPolicyGroup = [](const std::string& text) -> std::shared_ptr<engine::DisplayObject> {
     return ui::game_ui().createPolicyGroup(text);

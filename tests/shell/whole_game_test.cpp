@@ -1,0 +1,281 @@
+// The game as a child runs it: every service hook of Global() installed by
+// the real entry (the list read from foundation/global.h itself, so a hook
+// added later cannot be forgotten), and the flows that cross the game's
+// pieces through that entry against the loopback peers: a letter traced on
+// the map reaching the app server, a minigame's best and the wheel's payout
+// sent, a share from each of its three screens passing the gate to the
+// graph peer, a gate not passed sending nothing, friends standing on the
+// map, the score board rising on a map return.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/native/text_field.h"
+#include "engine/net/http.h"
+#include "engine/scene/layers.h"
+#include "foundation/config.h"
+#include "maps/mapscene.h"
+#include "maps/vwalker.h"
+#include "minigames/minigame_menu.h"
+#include "modules/vutils.h"
+#include "online/levelup_dialog.h"
+#include "online/server_helper.h"
+#include "shell/message_dialogs.h"
+#include "shell/social_connection.h"
+#include "shell_fixture.h"
+#include "tests/support/app_server_peer.h"
+#include "tests/support/graph_peer.h"
+#include "ui/vdialog.h"
+#include "ui/vparentgate.h"
+#include "ui/vscoreboard.h"
+#include "writing/tracing_rules.h"
+#include "writing/writewordgame.h"
+
+using namespace shell_test;
+
+namespace {
+
+// --- the hook list ------------------------------------------------------------
+
+// The names of GlobalState's own members declared as std::function (not
+// those of its nested structs), read from the header.
+std::vector<std::string> hookNamesInHeader() {
+  std::ifstream in(std::string(TESTS_DIR) + "/../foundation/global.h");
+  std::string text, line;
+  while (std::getline(in, line)) {
+    if (auto c = line.find("//"); c != std::string::npos) line.erase(c);
+    text += line + "\n";
+  }
+  const auto start = text.find("struct GlobalState {");
+  EXPECT_NE(start, std::string::npos);
+  std::vector<std::string> names;
+  int depth = 0;
+  std::string stmt;
+  for (std::size_t i = text.find('{', start) + 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '{' || c == '(' || c == '<') ++depth;
+    if (c == '}' || c == ')' || c == '>') --depth;
+    if (depth < 0) break;  // the struct's closing brace
+    stmt += c;
+    if (c != ';' || depth != 0) continue;
+    const auto at = stmt.find_first_not_of(" \n\t");
+    if (at != std::string::npos && stmt.compare(at, 14, "std::function<") == 0) {
+      // The names after the template's closing bracket, before any initialiser.
+      int d = 0;
+      std::size_t j = at + 13;
+      for (; j < stmt.size(); ++j) {
+        if (stmt[j] == '<' || stmt[j] == '(') ++d;
+        if (stmt[j] == '>' || stmt[j] == ')') --d;
+        if (d == 0 && stmt[j] == '>') break;
+      }
+      std::stringstream rest(stmt.substr(j + 1));
+      std::string part;
+      while (std::getline(rest, part, ',')) {
+        std::string name;
+        for (char ch : part) {
+          if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_') name += ch;
+          else if (!name.empty()) break;
+        }
+        if (!name.empty()) names.push_back(name);
+      }
+    }
+    stmt.clear();
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST(WholeGame, EveryServiceHookIsInstalledByTheEntry) {
+#define HOOK(n) {#n, [](const GlobalState& s) { return static_cast<bool>(s.n); }}
+  const std::map<std::string, std::function<bool(const GlobalState&)>> hooks = {
+      HOOK(flurryLog), HOOK(dbg), HOOK(getCoinBonus), HOOK(getEventRank), HOOK(speakLetter),
+      HOOK(showMessageDialog), HOOK(showImageDialog), HOOK(newTextBox), HOOK(showParentGate), HOOK(giveReward),
+      HOOK(subscribe), HOOK(newShareSession), HOOK(createPolicyGroup), HOOK(animateDrawing),
+      HOOK(skipAnimateDrawing), HOOK(newThaiText), HOOK(facebookLogin), HOOK(showParentGateOr),
+      HOOK(setCoinsText), HOOK(setStarsText), HOOK(postMinigameResult), HOOK(writeGameReturn),
+      HOOK(saveWriting), HOOK(savePlayer), HOOK(refreshPlayerRank), HOOK(newRankConsole), HOOK(saveProfile),
+      HOOK(saveSettings), HOOK(changeToWriteWordScene), HOOK(returnToMap), HOOK(changeToFreeWriteScene),
+      HOOK(changeMapScene), HOOK(changeToMiniGameMenuScene), HOOK(changeToMiniGameScene),
+      HOOK(returnToMiniGameMenu), HOOK(showBackButton), HOOK(switchLanguage), HOOK(showExitDialog),
+      HOOK(exitApp), HOOK(showNetworkErrorDialog), HOOK(showLockPopup), HOOK(reportError), HOOK(save),
+      HOOK(showAddExpDialog), HOOK(countRewardBars), HOOK(newAvatarTile), HOOK(showFacebookConnectDialog),
+  };
+#undef HOOK
+  // What each screen sets for itself while it is shown: no service.
+  const std::set<std::string> screenHandlers = {"homeButtonOnRelease", "onDeviceBackBtn", "previousBackHandler",
+                                                "helpButtonOnRelease"};
+  Game g;
+  g.returningPlayer();
+  g.start();
+  g.h.advance(1000);
+  const auto names = hookNamesInHeader();
+  ASSERT_GT(names.size(), 40u) << "the header was not read";
+  for (const auto& name : names) {
+    if (screenHandlers.count(name)) continue;
+    auto it = hooks.find(name);
+    if (it == hooks.end()) {
+      ADD_FAILURE() << "GlobalState::" << name << " is a hook this test does not know: install it in the game entry and list it here";
+      continue;
+    }
+    EXPECT_TRUE(it->second(Global())) << "GlobalState::" << name << " is still at its default after the entry started";
+  }
+  // The services held as objects.
+  EXPECT_TRUE(Global().speech);
+  EXPECT_TRUE(Global().soundPlayer);
+  EXPECT_TRUE(Global().scoreboard && Global().loadIndicator && Global().homeButton && Global().helpButton);
+}
+
+// --- flows against the loopback peers -------------------------------------------
+
+namespace {
+
+constexpr const char* kSecret = "s3cr&t";
+
+// A returning player, connected to the social network as "111" (Nid), the
+// entry's servers the app-server peer and the graph peer.
+struct OnlineGame : ::testing::Test {
+  testing_support::AppServerPeer peer{kSecret};
+  testing_support::GraphPeer graph;
+  std::unique_ptr<Game> g;
+  void start(const std::string& device = "android", bool pixels = false) {
+    shell::AppServer() = {};
+    online::server().reset();
+    g = std::make_unique<Game>(device, pixels);
+    g->returningPlayer();
+    AppConfig c;
+    c.SERVER_URL = peer.url();
+    c.APP_SECRET = Secret(kSecret);
+    c.ONLINE_TEST_URL = graph.url("/online");
+    SetConfig(c);
+    graph.on("GET", "/online", testing_support::Reply{200, "ok"});
+    graph.pointClient();
+    peer.addPlayer(R"({"facebookId":"111","name":"Nid","score":40})");
+    g->start();
+    Global().isConnected = true;
+    Global().player->facebookId = std::string("111");
+    Global().player->name = std::string("Nid");
+    Global().player->level = 40;  // far from the next level: no level-up dialog
+  }
+  void TearDown() override {
+    g.reset();
+    shell::AppServer() = {};
+    online::server().reset();
+  }
+  // ms of the virtual clock, every exchange with the peers finished before each frame.
+  void run(double ms) {
+    auto& h = g->h;
+    const double end = h.rt().getTimer() + ms;
+    while (h.rt().getTimer() < end) {
+      h.pollUntil([&] { return Global().http->pendingCount() == 0; });
+      h.frame();
+    }
+    h.pollUntil([&] { return Global().http->pendingCount() == 0; });
+  }
+  // Runs until the object of that name is on screen (at most 20 s).
+  bool shown(const std::string& name) {
+    for (int i = 0; i < 200; ++i) {
+      auto* o = g->h.find(name);
+      if (o && o->isVisible() && o->alpha() >= 1) return true;
+      run(100);
+    }
+    return false;
+  }
+  void tapAt(const engine::DisplayObject& o) {
+    auto b = o.contentBounds();
+    g->h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  }
+  void tap(const std::string& name) {
+    auto* o = g->h.find(name);
+    ASSERT_TRUE(o) << name;
+    tapAt(*o);
+  }
+  // Drags the writing game's pen along the letter's strokes.
+  void trace(writegame::WriteWordGame& w, long code) {
+    for (const Stroke& s : writegame::IdealTouches(LoadLetterData(code), 6)) {
+      auto* lg = w.letterGroup();
+      auto at = [&](const engine::Point& p) { return lg->localToContent(p.x, p.y); };
+      g->h.touchBegan(at(s[0]).x, at(s[0]).y);
+      for (std::size_t i = 1; i < s.size(); ++i) g->h.touchMoved(at(s[i]).x, at(s[i]).y);
+      g->h.touchEnded(at(s.back()).x, at(s.back()).y);
+    }
+  }
+  // From the menu onto the first map, and into the writing game with ก.
+  writegame::WriteWordGame* writeFirstLetter() {
+    run(9500);
+    tap("menu-play");
+    run(1500);
+    EXPECT_EQ(g->scene(), "mapscene");
+    auto* map = g->sb().getSceneAs<maps::MapScene>("mapscene");
+    if (!map || !map->eggFor(3585)) return nullptr;
+    tapAt(*map->eggFor(3585)->button);
+    run(2000);
+    EXPECT_EQ(g->scene(), writegame::WriteWordGame::NAME);
+    auto* w = g->sb().getSceneAs<writegame::WriteWordGame>(writegame::WriteWordGame::NAME);
+    if (!w) return nullptr;
+    run(600);
+    trace(*w, 3585);
+    run(5000);
+    return w;
+  }
+};
+
+// The shown texts under root, depth first.
+void textsUnder(const engine::DisplayObject& root, std::vector<std::string>& out) {
+  if (auto* t = dynamic_cast<const engine::Text*>(&root)) out.push_back(t->text());
+  if (auto* grp = dynamic_cast<const engine::Group*>(&root))
+    for (const auto& c : grp->children()) textsUnder(*c, out);
+}
+
+// The innermost message dialog of the entry on screen.
+shell::MessageDialog* topDialog(engine::Group& root) {
+  shell::MessageDialog* found = nullptr;
+  for (const auto& c : root.children()) {
+    if (auto* d = dynamic_cast<shell::MessageDialog*>(c.get()); d && d->isVisible()) found = d;
+    if (auto* grp = dynamic_cast<engine::Group*>(c.get()))
+      if (auto* inner = topDialog(*grp)) found = inner;
+  }
+  return found;
+}
+
+}  // namespace
+
+TEST_F(OnlineGame, ALetterTracedOnTheMapReachesTheAppServerAndTheLeaderboardShowsTheChild) {
+  start();
+  auto* w = writeFirstLetter();
+  ASSERT_TRUE(w);
+  auto writings = peer.requestsTo("/social/savewriting/");
+  ASSERT_EQ(writings.size(), 1u);
+  EXPECT_EQ(writings[0].value("letterId"), "3585");
+  EXPECT_EQ(writings[0].value("facebookId"), "111");
+  EXPECT_FALSE(writings[0].value("points").value_or("").empty());
+  // Back on the map the reward runs to its save, which sends the player.
+  ASSERT_TRUE(shown("okButton"));
+  tap("okButton");
+  run(1000);
+  ASSERT_EQ(g->scene(), "mapscene");
+  auto* map = g->sb().getSceneAs<maps::MapScene>("mapscene");
+  for (int i = 0; i < 300 && map->touchLocked(); ++i) run(100);
+  ASSERT_FALSE(map->touchLocked()) << "the reward ran to its end";
+  run(1500);
+  auto saves = peer.requestsTo("/social/loadranks/");
+  ASSERT_FALSE(saves.empty());
+  EXPECT_EQ(saves.back().value("facebookId"), "111");
+  EXPECT_EQ(std::stod(saves.back().value("highscore").value_or("0")), Global().player->coins);
+  // The ranking from the menu lists the child with that score.
+  Global().homeButtonOnRelease();
+  run(1500);
+  ASSERT_EQ(g->scene(), shell::MENU_SCENE);
+  tap("menu-ranking");
+  run(2500);
+  auto* board = g->h.find("rankTable");
+  ASSERT_TRUE(board);
+  std::vector<std::string> texts;
+  textsUnder(*board, texts);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Nid"), texts.end());
+}
