@@ -278,6 +278,12 @@ void ParentGate::showSign(std::function<void()> then) {
 }
 
 void ParentGate::show(bool noFilm) {
+  // The film lies right under the gate, in whatever layer holds the gate
+  // (made on the stage, it would cover a gate shown in the top layer).
+  if (auto* holder = parent(); holder && filmRect) {
+    holder->insert(filmRect);
+    toFront();
+  }
   if (!noFilm) {
     filmRect->setVisible(true);
     filmRect->setAlpha(0);

@@ -30,6 +30,7 @@
 #include "shell_fixture.h"
 #include "tests/support/app_server_peer.h"
 #include "tests/support/graph_peer.h"
+#include "ui/counter_bars.h"
 #include "ui/vdialog.h"
 #include "ui/vparentgate.h"
 #include "ui/vscoreboard.h"
@@ -278,4 +279,63 @@ TEST_F(OnlineGame, ALetterTracedOnTheMapReachesTheAppServerAndTheLeaderboardShow
   std::vector<std::string> texts;
   textsUnder(*board, texts);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Nid"), texts.end());
+}
+
+namespace {
+// Presses the right (or a wrong) shape of the parental gate on screen.
+void answerGate(OnlineGame& t, bool right) {
+  t.run(600);
+  auto* gate = t.g->h.find<ui::ParentGate>("parentGate");
+  ASSERT_TRUE(gate);
+  const int target = gate->target;
+  auto& shape = gate->shapes[static_cast<std::size_t>(right ? target - 1 : target % 3)];
+  auto c = shape->localToContent(0, 0);
+  t.g->h.touchBegan(c.x, c.y);
+  t.run(2200);
+  t.g->h.touchEnded(c.x, c.y);
+  t.run(800);
+}
+}  // namespace
+
+TEST_F(OnlineGame, FriendsFromTheAppServerStandOnTheMapAndTheBoardRisesOnAReturn) {
+  start();
+  peer.addPlayer(R"({"facebookId":"2002","name":"Ploy","score":500,"location":3586})");
+  Global().player->friends = std::string("2002");
+  run(9500);  // the menu's intro
+  bool connected = false;
+  shell::Connect({.onComplete = [&] { connected = true; }, .onError = {}, .onCancel = {}});
+  answerGate(*this, true);
+  run(1000);
+  ASSERT_TRUE(connected);
+  ASSERT_EQ(Global().walkerDict[3586].size(), 1u);
+  tap("menu-play");
+  run(1500);
+  auto* map = g->sb().getSceneAs<maps::MapScene>("mapscene");
+  ASSERT_TRUE(map);
+  ASSERT_EQ(map->friendWalkers().size(), 1u);
+  EXPECT_EQ(map->friendWalkers()[0]->opt.facebookId, "2002");
+  EXPECT_EQ(map->friendWalkers()[0]->opt.name, "Ploy");
+  // A return from the writing game with coins: the score board rises over
+  // the film while the counters run, and goes when the reward is over.
+  auto board = shell::Scoreboard();
+  ASSERT_TRUE(board);
+  EXPECT_FALSE(board->isVisible());
+  Global().homeButtonOnRelease();
+  run(1500);
+  ASSERT_EQ(g->scene(), shell::MENU_SCENE);
+  ReturnToMap(engine::makeParams({{"coinsGain", 100}, {"starsGain", 3}, {"scoreGain", 900}, {"expGain", 10}}));
+  bool rose = false;
+  for (int i = 0; i < 200 && !rose; ++i) {
+    run(50);
+    rose = board->isVisible() && board->alpha() > 0.9;
+  }
+  EXPECT_TRUE(rose);
+  for (int i = 0; i < 300 && map->touchLocked(); ++i) run(100);
+  run(1000);
+  EXPECT_TRUE(!board->isVisible() || board->alpha() == 0);
+  // Leaving the map sets the bars to the record without counting.
+  Global().homeButtonOnRelease();
+  run(1500);
+  EXPECT_EQ(g->scene(), shell::MENU_SCENE);
+  EXPECT_EQ(shell::Shell().coinsGroup->getText(), Global().player->coins);
 }
