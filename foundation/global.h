@@ -554,6 +554,9 @@ struct GlobalState {
   std::shared_ptr<engine::DisplayObject> scoreboard, loadIndicator;
   // The invite button; null unless the game entry made one.
   std::shared_ptr<InviteButtonHandle> inviteBtn;
+  // The level-up dialog's controller while the dialog shows (its view holds
+  // only weak references back to it); null otherwise.
+  std::shared_ptr<void> openLevelUpDialog;
   // Friends' walker records by letter code point (the connection fills it).
   std::map<long, std::vector<WalkerRecord>> walkerDict;
   // Saving the player: sends the record to the app server while connected.

@@ -95,6 +95,7 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
   rpg.isDoubleReward = false;
   auto self = std::make_shared<LevelUpDialog>();
   g_current = self;
+  Global().openLevelUpDialog = self;  // kept while it shows
   std::weak_ptr<LevelUpDialog> weak = self;
 
   ui::ImageDialogOptions io;
@@ -118,6 +119,7 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
     if (auto s = weak.lock()) {
       if (s->chicken) s->chicken->removeSelf();
       if (s->bottomGroup) s->bottomGroup->removeSelf();
+      if (Global().openLevelUpDialog == s) Global().openLevelUpDialog.reset();
     }
     const LevelReward r = rpgConsole().getRewardForLevel(Global().player ? Global().player->level : 1);
     vutils::GiveReward({.coins = r.coins,

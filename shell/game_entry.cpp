@@ -25,6 +25,7 @@
 #include "foundation/profiler.h"
 #include "foundation/sound_player.h"
 #include "modules/film.h"
+#include "modules/network.h"
 #include "modules/thai_text.h"
 #include "modules/thai_tts.h"
 #include "modules/tts_speech.h"
@@ -137,6 +138,7 @@ GameEntry::GameEntry(engine::Runtime& rt, GameEntryOptions o) : rt_(rt), opts_(s
   g.physics = physics_;
   http_ = std::make_unique<engine::net::Http>(rt_);
   g.http = http_.get();
+  SetNetworkHttp(http_.get());  // the online test and the downloads
   social_ = std::make_unique<SocialWiring>(rt_, *http_);
   loader_ = std::make_shared<AssetLoader>(audio_.get());
   g.loader = loader_;
@@ -181,6 +183,7 @@ GameEntry::~GameEntry() {
   thai_tts::thaiTTS().setAudio(nullptr);
   ResetShell();
   social_.reset();
+  if (NetworkHttp() == http_.get()) SetNetworkHttp(nullptr);
   ResetGlobal();
   storyboard_.reset();
   sound_.reset();

@@ -50,7 +50,9 @@ std::shared_ptr<MessageDialog> ShowMessageDialog(MessageDialogOptions o) {
   FilmOptions fo;
   fo.duration = 300;
   auto film = CreateFilmRect(0.7, fo);
-  top().insert(film);
+  // On the stage itself, over everything shown (also a dialog of the
+  // level system, which stands on the stage above the top layer).
+  engine::rt().stage().insert(film);
   md->filmRect = film;
   Global().filmRect = film;
 
@@ -95,7 +97,7 @@ std::shared_ptr<MessageDialog> ShowMessageDialog(MessageDialogOptions o) {
   md->insert(md->dialog);
   md->setPosition(cx, cy);
   md->dialog->setVisible(false);
-  top().insert(md);
+  engine::rt().stage().insert(md);
 
   // 3. Every touch that reaches the dialog stops there.
   md->dialog->onTouch([](engine::TouchEvent&) { return true; });
@@ -179,8 +181,23 @@ std::shared_ptr<DialogHandle> ShowMessageDialogFor(const MessageDialogRequest& r
   if (r.yBodyShift) d.yBodyShift = *r.yBodyShift;
   d.autoSizeButton = r.autoSizeButton;
   d.icons = r.icons;
-  o.showLater = r.showLater;
+  if (!r.titleIcon.empty()) d.titleIcon = r.titleIcon;
+  if (!r.buttonAlignment.empty()) d.buttonAlignment = r.buttonAlignment;
+  d.noButton = r.noButton;
+  d.noCloseButton = r.noCloseButton;
+  if (r.enableShadow) d.enableShadow = *r.enableShadow;
+  o.noFilm = r.noFilm;
+  o.showLater = true;  // shown below, once the handle is known to the callbacks
   auto holder = std::make_shared<std::weak_ptr<MessageDialog>>();
+  // The caller's show callbacks get the dialog as its handle.
+  auto asHandle = [holder](const std::function<void(DialogHandle&)>& fn) -> ui::DialogCallback {
+    if (!fn) return {};
+    return [holder, fn](ui::DialogEvent&) {
+      if (auto m = holder->lock()) fn(*m);
+    };
+  };
+  o.onShow = asHandle(r.onShow);
+  o.onShowed = asHandle(r.onShowed);
   if (r.listener) {
     d.listener = [holder, fn = r.listener](ui::DialogEvent& e) {
       if (auto m = holder->lock()) fn(e.index, *m);
@@ -192,6 +209,7 @@ std::shared_ptr<DialogHandle> ShowMessageDialogFor(const MessageDialogRequest& r
   o.onClose = r.onClose;
   auto md = ShowMessageDialog(std::move(o));
   *holder = md;
+  if (!r.showLater) md->show();
   return md;
 }
 
@@ -411,7 +429,8 @@ void ShowParentGate(std::function<void()> onSuccess, ParentGateCallbacks o) {
   po.onFail = std::move(o.onFail);
   po.onCancel = std::move(o.onCancel);
   auto gate = ui::vparentgate::New(po);
-  top().insert(gate);
+  // Over everything on screen, also a dialog shown on the stage itself.
+  engine::rt().stage().insert(gate);
   gate->show(o.onFilm);
 }
 

@@ -21,6 +21,8 @@
 #include "foundation/config.h"
 #include "maps/mapscene.h"
 #include "maps/vwalker.h"
+#include "minigames/game.h"
+#include "minigames/game_scene.h"
 #include "minigames/minigame_menu.h"
 #include "modules/vutils.h"
 #include "online/levelup_dialog.h"
@@ -34,7 +36,9 @@
 #include "ui/vdialog.h"
 #include "ui/vparentgate.h"
 #include "ui/vscoreboard.h"
+#include "tests/writing/old_screens_fixture.h"
 #include "writing/tracing_rules.h"
+#include "writing/write_scene.h"
 #include "writing/writewordgame.h"
 
 using namespace shell_test;
@@ -338,4 +342,173 @@ TEST_F(OnlineGame, FriendsFromTheAppServerStandOnTheMapAndTheBoardRisesOnAReturn
   run(1500);
   EXPECT_EQ(g->scene(), shell::MENU_SCENE);
   EXPECT_EQ(shell::Shell().coinsGroup->getText(), Global().player->coins);
+}
+
+TEST_F(OnlineGame, AMinigamesBestAndTheWheelsPayoutReachTheAppServer) {
+  start();
+  MinigameRecord played;
+  played.id = 1;
+  played.isInstructionShowed = true;
+  vutils::saveMinigame(played);
+  Global().player->isMinigameInstructionShowed = true;
+  run(9500);
+  tap("menu-minigame");
+  run(1500);
+  ASSERT_EQ(g->scene(), "minigame-scene");
+  auto* menu = g->sb().getSceneAs<minigames::MinigameMenu>("minigame-scene");
+  ASSERT_TRUE(menu && menu->page() && !menu->page()->boxes.empty());
+  tapAt(*menu->page()->boxes[0]->button);
+  run(33 + 300 + 50 + 3100);
+  auto* scene = g->sb().getSceneAs<minigames::GameScene>("minigame1");
+  ASSERT_TRUE(scene && scene->game());
+  auto* game = scene->game();
+  // The game won: its best goes to the app server.
+  game->accurate = 92, game->speed = 41000, game->starCount = 3;
+  game->gameEnd();
+  run(200);
+  auto sent = peer.requestsTo("/social/saveminigame/");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].value("gameId"), "1");
+  EXPECT_EQ(sent[0].value("accurate"), "92");
+  EXPECT_EQ(sent[0].value("facebookId"), "111");
+  // Back on the menu the wheel pays, and the payout is saved and sent.
+  const auto savesBefore = peer.requestsTo("/social/loadranks/").size();
+  game->back();
+  run(400 + 300 + 350);
+  ASSERT_EQ(g->scene(), "minigame-scene");
+  ASSERT_TRUE(menu->wheel());
+  const double coins = Global().player->coins, stars = Global().player->stars;
+  for (int press : {1, 2}) {  // stop, then skip
+    (void)press;
+    ASSERT_TRUE(Global().onDeviceBackBtn);
+    Global().onDeviceBackBtn();
+    run(100);
+  }
+  run(1500);
+  EXPECT_TRUE(Global().player->coins > coins || Global().player->stars > stars);
+  auto saved = vutils::loadPlayer();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->coins, Global().player->coins);
+  auto saves = peer.requestsTo("/social/loadranks/");
+  ASSERT_EQ(saves.size(), savesBefore + 1);
+  EXPECT_EQ(std::stod(saves.back().value("highscore").value_or("0")), Global().player->coins);
+}
+
+// The word-writing minigame hands its word to the writing game; the way
+// back through the entry is the minigame menu's, with the wheel for the stars.
+TEST_F(OnlineGame, TheWritingGamesWayBackToTheMinigameMenuGoesThroughTheEntry) {
+  start();
+  run(2000);
+  writegame::LeaveWriting("minigame-scene", "flipFadeOutIn", 300,
+                          nlohmann::json{{"previousStars", 2}, {"previousGameId", 99}});
+  EXPECT_EQ(Global().previousScene, "minigame99");
+  run(400 + 300 + 350);
+  EXPECT_EQ(g->scene(), "minigame-scene");
+  auto* menu = g->sb().getSceneAs<minigames::MinigameMenu>("minigame-scene");
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(menu->wheel());
+}
+
+namespace {
+
+// The share of each screen that offers one, up to the sharing flow's start.
+struct ShareCase {
+  const char* screen;
+  const char* device;
+  std::function<void(OnlineGame&)> toShare;
+};
+
+void shareFromTheWritingGame(OnlineGame& t) {
+  ASSERT_TRUE(t.writeFirstLetter());
+  ASSERT_TRUE(t.shown("shareButton"));
+  t.tap("shareButton");
+  answerGate(t, true);  // the writing game's own gate before its flow
+}
+
+void shareFromTheLevelUpDialog(OnlineGame& t) {
+  t.run(9500);
+  Global().player->level = 1, Global().player->exp = 0;
+  ShowAddExpDialog({.exp = 60});
+  ASSERT_TRUE(t.shown("levelUpDialog"));
+  t.run(2500);
+  auto* d = t.g->h.find("levelUpDialog");
+  ASSERT_TRUE(d);
+  auto* b = dynamic_cast<engine::Group*>(d) ? static_cast<engine::Group*>(d)->findByName("shareButton") : nullptr;
+  ASSERT_TRUE(b);
+  t.tapAt(*b);
+  answerGate(t, true);  // the dialog's own gate before its flow
+}
+
+void shareFromTheOlderTracingScreen(OnlineGame& t) {
+  t.run(9500);
+  auto& sb = t.g->sb();
+  auto* w = sb.loadSceneAs<writescene::WriteScene>(writescene::WriteScene::CHANGE_NAME);
+  ASSERT_TRUE(w);
+  w->prepare("ญ");
+  sb.gotoScene(writescene::WriteScene::CHANGE_NAME, "", 0, engine::makeParams({{"label", "ญ"}}));
+  t.run(9000);
+  auto& b = *w->board();
+  for (const auto& way : oldscreens::strokeWays(b)) {
+    auto pts = oldscreens::along(way);
+    auto at = [&](const engine::Point& p) { return b.letterGroup->localToContent(p.x, p.y); };
+    t.g->h.touchBegan(at(pts[0]).x, at(pts[0]).y);
+    for (std::size_t i = 1; i < pts.size(); ++i) t.g->h.touchMoved(at(pts[i]).x, at(pts[i]).y);
+    t.g->h.touchEnded(at(pts.back()).x, at(pts.back()).y);
+  }
+  ASSERT_TRUE(w->isComplete());
+  t.run(1200);
+  for (int i = 0; i < 50 && w->state() != STATE_SHOW_PHOTO; ++i) t.run(100);
+  ASSERT_EQ(w->state(), STATE_SHOW_PHOTO);
+  t.run(1200);
+  t.tapAt(*w->photoCard());  // past the photo card
+  t.run(21300);
+  ASSERT_TRUE(w->shareEnabled());
+  t.tapAt(*w->scoreFrame()->buttons[2]);
+  t.run(300);
+}
+
+const ShareCase kShares[] = {
+    {"writing game", "phone", shareFromTheWritingGame},
+    {"level-up dialog", "phone", shareFromTheLevelUpDialog},
+    {"older tracing screen", "desktop", shareFromTheOlderTracingScreen},  // it shares on a landscape screen
+};
+
+}  // namespace
+
+// Each screen's share passes the flow's gate, logs in at the graph peer and
+// posts the captured screen with the child's message; a gate not passed
+// sends nothing and ends the session with nothing left on screen.
+TEST_F(OnlineGame, EachScreensShareReachesTheSocialNetworkOnlyPastTheGate) {
+  for (const auto& c : kShares) {
+    for (bool passes : {true, false}) {
+      SCOPED_TRACE(std::string(c.screen) + (passes ? ", gate passed" : ", gate failed"));
+      ui::ParentGate::resetFailures();
+      const auto photos0 = graph.requestsTo("/me/photos").size(), logins0 = graph.requestsTo("/login").size();
+      start(c.device, true);
+      c.toShare(*this);
+      if (HasFatalFailure()) return;
+      answerGate(*this, passes);  // the sharing flow's gate
+      for (int i = 0; i < 50 && !g->h.find("shareMessage"); ++i) run(100);
+      if (!passes) {
+        run(3000);
+        EXPECT_EQ(graph.requestsTo("/me/photos").size(), photos0);
+        EXPECT_EQ(graph.requestsTo("/login").size(), logins0);
+        EXPECT_FALSE(topDialog(g->h.stage())) << "the session ended";
+        EXPECT_FALSE(g->h.find("shareMessage"));
+        continue;
+      }
+      auto* field = g->h.find<engine::TextField>("shareMessage");
+      ASSERT_TRUE(field) << "the message box";
+      field->setText("ก ไก่ ของหนู");
+      auto* box = topDialog(g->h.stage());
+      ASSERT_TRUE(box);
+      auto bb = box->dialog->buttons.at(0)->contentBounds();
+      g->h.tap((bb.xMin + bb.xMax) / 2, (bb.yMin + bb.yMax) / 2);
+      run(5000);
+      auto photos = graph.requestsTo("/me/photos");
+      ASSERT_EQ(photos.size(), photos0 + 1);
+      EXPECT_EQ(photos.back().params["message"], "ก ไก่ ของหนู");
+      EXPECT_EQ(photos.back().files["source"].substr(1, 3), "PNG");
+    }
+  }
 }
