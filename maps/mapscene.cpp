@@ -189,7 +189,8 @@ void MapScene::enterScene(engine::OldSceneEvent& e) {
   }
   if (g.backBtnGroup) g.backBtnGroup->setRotation(0);
   g.homeButtonOnRelease = [this] { returnToMenu(); };
-  SetBackDeviceHandler([this] { returnToMenu(); }, "ReturnToMenu");
+  RestoreBackDeviceHandler(backToken_);
+  backToken_ = SetBackDeviceHandler([this] { returnToMenu(); }, "ReturnToMenu");
   if (g.textBarGroup) g.textBarGroup->setVisible(true);
   if (g.isConnected) {
     for (auto& w : walkers_) w->load();
@@ -217,6 +218,7 @@ void MapScene::exitScene(engine::OldSceneEvent&) {
   kit().cancelAll();
   ui::game_ui().clearEffect();
   g.backButtonDisabled = true;
+  RestoreBackDeviceHandler(backToken_);
   SafeRemove(mapHint_);
   mapHint_.reset();
 }
