@@ -27,19 +27,22 @@ class Span {
   void close() { to_ = engine::nextHandleId(); }
   bool closed() const { return to_ != 0; }
 
-  // The live handles made within the span (up to now while it is open).
-  std::vector<engine::Handle> live(engine::Runtime& rt) const {
+  // The live handles made within the span (up to now while it is open);
+  // kitOnly: only those of the timer and transition kit (what a screen's
+  // cancel of all its timers and transitions stops).
+  std::vector<engine::Handle> live(engine::Runtime& rt, bool kitOnly = false) const {
     std::vector<engine::Handle> out;
     const std::uint64_t end = to_ ? to_ : engine::nextHandleId();
     for (std::uint64_t id = from_ + 1; id < end; ++id)
-      if (rt.timers().isActive({id}) || rt.transitions().isActive({id})) out.push_back({id});
+      if ((rt.timers().isActive({id}) || rt.transitions().isActive({id})) && (!kitOnly || rt.kit().holds({id})))
+        out.push_back({id});
     return out;
   }
   // The same as a text for a test's message: "" when nothing runs, else
   // each one with its kind ("timer 1234 due in 33 ms", "transition 1240").
-  std::string stillRunning(engine::Runtime& rt) const {
+  std::string stillRunning(engine::Runtime& rt, bool kitOnly = false) const {
     std::ostringstream s;
-    for (auto h : live(rt)) {
+    for (auto h : live(rt, kitOnly)) {
       if (s.tellp() > 0) s << ", ";
       if (rt.timers().isActive(h)) {
         s << "timer " << h.id;
