@@ -5,7 +5,7 @@
 // screen below. One table over the screens, each reached and left through
 // the game entry as a child does: every minigame kind, the word-writing
 // game, the reward wheel, the main menu's intro, the letter ranking strip,
-// the legacy games and the screens the main menu opens.
+// the legacy games, the screens the main menu opens and the book.
 
 #include <gtest/gtest.h>
 
@@ -199,6 +199,13 @@ std::vector<Screen> screens() {
                      w.g.h.advance(3000);
                    },
                    [](World& w) { w.g.back(); }, shell::MENU_SCENE, ""});
+  // The book of letters, which no menu button opens yet.
+  out.push_back({"bookscene", [](World& w) { w.pastIntro(); },
+                 [](World& w) {
+                   w.g.sb().gotoScene("bookscene");
+                   w.g.h.advance(3000);
+                 },
+                 [](World& w) { w.g.back(); }, shell::MENU_SCENE, ""});
   return out;
 }
 
