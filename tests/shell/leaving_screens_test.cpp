@@ -44,13 +44,8 @@ struct World {
   testing_support::AppServerPeer peer{kSecret};
   Game g;
   World() {
-    shell::AppServer() = {};
-    online::server().reset();
+    useAppServer(peer.url(), kSecret);
     g.returningPlayer();
-    AppConfig c;
-    c.SERVER_URL = peer.url();
-    c.APP_SECRET = Secret(kSecret);
-    SetConfig(c);
     engine::net::setHost("graph", peer.url());
     peer.addPlayer(R"({"facebookId":"222","name":"Fon"})");
     peer.addPlayer(R"({"facebookId":"333","name":"Ton"})");
@@ -59,8 +54,7 @@ struct World {
   }
   ~World() {
     engine::net::setHost("graph", "");
-    shell::AppServer() = {};
-    online::server().reset();
+    leaveAppServer();
   }
   void start() {
     g.start();

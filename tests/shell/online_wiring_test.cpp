@@ -35,19 +35,11 @@ struct Wired : ::testing::Test {
   testing_support::AppServerPeer peer{kSecret};
   Game g{"phone"};
   void SetUp() override {
-    shell::AppServer() = {};
-    online::server().reset();
+    useAppServer(peer.url(), kSecret);
     g.returningPlayer();
-    AppConfig c;
-    c.SERVER_URL = peer.url();
-    c.APP_SECRET = Secret(kSecret);
-    SetConfig(c);
     g.start();
   }
-  void TearDown() override {
-    shell::AppServer() = {};
-    online::server().reset();
-  }
+  void TearDown() override { leaveAppServer(); }
   void settle() {
     ASSERT_TRUE(g.h.pollUntil([&] { return Global().http->pendingCount() == 0; }));
     g.h.frame();
