@@ -610,7 +610,8 @@ void BookScene::enterScene(engine::OldSceneEvent&) {
   }
   if (g.backBtnGroup) g.backBtnGroup->setVisible(true), g.backBtnGroup->setAlpha(1);
   g.homeButtonOnRelease = [this] { leave(); };
-  SetBackDeviceHandler([this] { leave(); }, "LeaveBook");
+  RestoreBackDeviceHandler(backToken_);
+  backToken_ = SetBackDeviceHandler([this] { leave(); }, "LeaveBook");
   const double fx = p ? p->getNumber("fxVolume").value_or(80) / 100 : g.settings.sfxVolume;
   if (auto* s = dynamic_cast<SoundPlayer*>(sound())) s->setEffectVolume(fx);
   thai_tts::thaiTTS().setVolume(fx);
@@ -639,6 +640,7 @@ void BookScene::exitScene(engine::OldSceneEvent&) {
   for (auto& h : swipeSteps_) kit().cancel(h);
   swipeSteps_.clear();
   RestoreBackDeviceHandler(photoBackToken_);
+  RestoreBackDeviceHandler(backToken_);
   kit().cancelAll();
   g.backButtonDisabled = true;
 }

@@ -118,6 +118,7 @@ class BookScene : public engine::OldScene {
   BookTile *candidate_ = nullptr, *previousCandidate_ = nullptr;
   double musicVolume_ = 0.8;
   BackHandlerToken photoBackToken_ = 0;
+  BackHandlerToken backToken_ = 0;  // the back key's entry while the book shows
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // The strip: window, limits and motion.
   double windowLeft_ = 0, windowWidth_ = 974, stripStart_ = 0, stripWidth_ = 0;

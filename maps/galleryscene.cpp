@@ -1050,7 +1050,8 @@ void GalleryScene::enterScene(engine::OldSceneEvent&) {
     sub->setup({stars_->x() + stars_->contentWidth() / 2});
   if (g.backBtnGroup) g.backBtnGroup->setVisible(true), g.backBtnGroup->setAlpha(1);
   g.homeButtonOnRelease = [this] { returnToMenu(); };
-  SetBackDeviceHandler([this] { returnToMenu(); }, "ReturnToMenu");
+  RestoreBackDeviceHandler(backToken_);
+  backToken_ = SetBackDeviceHandler([this] { returnToMenu(); }, "ReturnToMenu");
   g.backButtonDisabled = false;
 }
 
@@ -1066,6 +1067,7 @@ void GalleryScene::exitScene(engine::OldSceneEvent&) {
   // Nothing of this screen runs on after it: the slide's fades included.
   kit().cancelAll();
   g.backButtonDisabled = true;
+  RestoreBackDeviceHandler(backToken_);
 }
 
 void GalleryScene::didExitScene(engine::OldSceneEvent&) {

@@ -175,6 +175,7 @@ class GalleryScene : public engine::OldScene {
   bool speaking_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   engine::Handle speechTimer_, restoreTimer_, slideFade_, slideMove_;
+  std::uint64_t backToken_ = 0;  // the back key's entry while the gallery shows
   std::vector<engine::Handle> slideSteps_;
 };
 

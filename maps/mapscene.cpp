@@ -199,7 +199,8 @@ void MapScene::enterScene(engine::OldSceneEvent& e) {
   }
   if (g.backBtnGroup) g.backBtnGroup->setRotation(0);
   g.homeButtonOnRelease = [this] { returnToMenu(); };
-  SetBackDeviceHandler([this] { returnToMenu(); }, "ReturnToMenu");
+  RestoreBackDeviceHandler(backToken_);
+  backToken_ = SetBackDeviceHandler([this] { returnToMenu(); }, "ReturnToMenu");
   if (g.textBarGroup) g.textBarGroup->setVisible(true);
   if (g.isConnected) {
     for (auto& w : walkers_) w->load();
@@ -234,6 +235,7 @@ void MapScene::exitScene(engine::OldSceneEvent&) {
   if (auto* ind = dynamic_cast<ui::ServerIndicator*>(g.loadIndicator.get())) ind->hide();
   g.backButtonDisabled = true;
   if (auto* board = scoreBoard()) board->setVisible(false);
+  RestoreBackDeviceHandler(backToken_);
   SafeRemove(mapHint_);
   mapHint_.reset();
 }

@@ -88,6 +88,7 @@ class MapScene : public engine::OldScene {
   double shownCoins_ = 0, shownStars_ = 0, shownRanks_ = 0;
   std::shared_ptr<FilmRect> filmRect_, popupFilm_;
   engine::Handle popupTransition_, popupTimer_;
+  std::uint64_t backToken_ = 0;  // the back key's entry while the map shows
   std::vector<engine::Handle> fades_;
   std::shared_ptr<engine::DisplayObject> mapHint_;
   std::shared_ptr<vwalker::Walker> playerWalker_;

@@ -665,7 +665,8 @@ std::string TrainScene::tabLabel(int n) const {
 
 void TrainScene::enterScene(engine::OldSceneEvent& e) {
   auto& g = Global();
-  SetBackDeviceHandler([this] { returnToMenu(); }, "[Train] Return To Menu");
+  RestoreBackDeviceHandler(backToken_);
+  backToken_ = SetBackDeviceHandler([this] { returnToMenu(); }, "[Train] Return To Menu");
   enterCommon(g.settings.bgmVolume);
   const auto& p = e.paramsJson();
   double coins = 0;
@@ -697,6 +698,7 @@ void TrainScene::enterScene(engine::OldSceneEvent& e) {
 void TrainScene::exitScene(engine::OldSceneEvent&) {
   exitCommon();
   Global().backButtonDisabled = true;
+  RestoreBackDeviceHandler(backToken_);
   if (selector_) selector_->stopBlinkArrow();
 }
 

@@ -173,6 +173,9 @@ class TrainScene : public PracticePicker {
  protected:
   std::vector<PickerGroup> groups() const override { return TrainGroups(); }
   std::string tabLabel(int n) const override;
+
+ private:
+  std::uint64_t backToken_ = 0;  // the back key's entry while the picker shows
 };
 
 }  // namespace maps

@@ -9,6 +9,7 @@
 #include "legacy/kit_internal.h"
 #include "modules/film.h"
 #include "tests/legacy/fixture.h"
+#include "tests/support/leftovers.h"
 #include "thai/thairender.h"
 #include "ui/flip_cards.h"
 #include "writing/pen.h"
@@ -296,4 +297,23 @@ TEST(LegacyGames, TheRetryButtonStartsTheGameAgain) {
   ASSERT_TRUE(k.until([&] { return m.gameWatch && m.gameWatch->isRunning; }, 5000));
   EXPECT_EQ(*m.gameWatch->currentSecs, 30);
   EXPECT_EQ(m.pens.size(), 4u);
+}
+
+// The reaction-time ticker of a guessing turn: the next turn started while
+// the last one's ticker still runs replaces it, so one ticker runs, and none
+// of the last turn's timers or transitions is left.
+TEST(LegacyGames, ANewGuessingTurnReplacesTheTickerStillRunning) {
+  Kit k;
+  testing_support::Span before;
+  k.start("guessing");
+  auto& m = k.m();
+  ASSERT_TRUE(k.until([&] { return m.letterIndex == 1 && !m.choices.empty() && m.timeGague->isRunning; }, 20000));
+  k.h.advance(300);
+  ASSERT_TRUE(k.h.rt().timers().isActive(m.elapsedTxtTimer)) << "the ticker runs";
+  before.close();
+  m.nextGuessingLetter();
+  k.h.advance(300);
+  EXPECT_EQ(m.letterIndex, 2);
+  EXPECT_TRUE(k.h.rt().timers().isActive(m.elapsedTxtTimer));
+  EXPECT_EQ(before.stillRunning(k.h.rt()), "");
 }

@@ -13,6 +13,7 @@
 #include "legacy/minigame_template.h"
 #include "modules/vutils.h"
 #include "tests/legacy/fixture.h"
+#include "tests/support/leftovers.h"
 
 using legacy_test::Kit;
 
@@ -212,6 +213,33 @@ TEST(LegacyCard, ADroppedCardFallsUnderGravityRestsAndGetsItsSensorOnce) {
   EXPECT_TRUE(old->isRemoved());
   EXPECT_EQ(c->sensor->key, "ก");
   EXPECT_NEAR(c->sensor->y(), c->body->y() - 2, 1e-9);
+}
+
+// The bounce monitor started a second time while the first one runs takes
+// its place: when the card comes to rest only the second one's stop runs,
+// once, and no monitor is left running.
+TEST(LegacyCard, ABounceMonitorStartedTwiceRunsOnce) {
+  Kit k;
+  auto ground = engine::Rect::make(768, 20);
+  ground->setPosition(384, 900);
+  k.h.stage().insert(ground);
+  auto fall = card::FallWorld();
+  fall->addBody(ground, {.type = engine::physics::BodyType::Static});
+  auto c = card::New(nullptr, "ก");
+  c->move(384, 300);
+  c->activateFallMonitor();
+  c->addPhysicBody();
+  testing_support::Span monitors;
+  int first = 0, second = 0;
+  c->activeBounceMonitor([&] { ++first; });
+  k.h.advance(150);
+  c->activeBounceMonitor([&] { ++second; });
+  monitors.close();
+  ASSERT_TRUE(k.until([&] { return first + second > 0; }, 20000));
+  k.h.advance(2000);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(monitors.stillRunning(k.h.rt()), "");
 }
 
 TEST(LegacyTemplate, TheFirstVisitShowsTheHelpAndAThreeSecondClockTimesOut) {

@@ -9,6 +9,7 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "tests/minigames/fixture.h"
+#include "tests/support/leftovers.h"
 #include "engine/physics/physics.h"
 #include "ui/vimagedialog.h"
 
@@ -173,6 +174,34 @@ TEST(Game, LeavingAtOnceGoesBackWithNoStarsAndNothingItScheduledRunsAfterwards) 
   ASSERT_TRUE(rec);
   EXPECT_EQ(rec->accurate, 0);  // nothing solved, nothing stored
   c.h.advance(5000);            // (sanitizer builds catch a late call)
+}
+
+// The game's own leaving stops what it scheduled on the timer and transition
+// kit (the notices of an answer) and does not count on the screen it returns to:
+// the screen that comes in finds none of it running, even one that cancels
+// nothing itself (the minigame menu does, on entry, and would hide it).
+TEST(Game, LeavingStopsEverythingTheGameScheduledBeforeTheNextScreenComesIn) {
+  Corner c;
+  c.playedBefore(1);
+  Game& g = enterGame(c);
+  c.h.advance(3200);
+  struct Arrival : engine::OldScene {
+    testing_support::Span* made = nullptr;
+    std::string found = "not entered";
+    void willEnterScene(engine::OldSceneEvent&) override { found = made->stillRunning(engine::rt(), true); }
+  };
+  auto menu = std::make_shared<Arrival>();
+  c.sb->removeScene("minigame-scene");
+  c.sb->addScene("minigame-scene", [menu] { return menu; });
+  testing_support::Span made;
+  menu->made = &made;
+  g.doWrong();
+  g.doCorrect();
+  c.h.advance(100);
+  ASSERT_NE(made.stillRunning(c.h.rt(), true), "");  // the notices and the signs are under way
+  made.close();
+  c.backKey();
+  EXPECT_EQ(menu->found, "");
 }
 
 TEST(Game, PauseHoldsOnlyWhatRunsAndCancelAllKillsHeldItemsToo) {

@@ -412,6 +412,12 @@ class Driver {
     return {event_, engine::DisplayObject::liveCount(), rt.timers().count(), rt.transitions().count(), openFiles()};
   }
   void launch() {
+    // A new process: nothing of the last one runs, nothing of it is checked.
+    leavings_.clear();
+    madeOn_.push_back({engine::nextHandleId(), ""});
+    checkedTo_.clear();
+    madeFrom_ = engine::nextHandleId();
+    shownNow_.clear();
     residue_ = now();
     r_.leftByLaunches.push_back(residue_);
     app_->launch();
@@ -488,6 +494,7 @@ class Driver {
   }
 
   void oneEvent() {
+    noteMaker();
     const double r = uniform(0, 100);
     if (r < 40) {  // a tap
       const Point p = target();
@@ -560,6 +567,7 @@ class Driver {
     if (exitRequested()) relaunch();
     noteScreen();
     ++r_.eventsOn[lastScreen_];
+    leftRunningCheck();
     collectFaults();
   }
   bool exitRequested() { return engine::Native::of(h().rt()).exitRequested() || h().rt().quitRequested(); }
@@ -621,9 +629,11 @@ class Driver {
       }
       if (press == 10) break;
       trace("going home: back");
+      noteMaker();
       back();
       step(2100);
       noteScreen();
+      leftRunningCheck();
     }
     pending_.push_back("10 presses of back did not reach home nor the way out (stuck on " + app_->screen() +
                        modalName() + app_->backState() + ")");
@@ -640,6 +650,59 @@ class Driver {
         if (auto* t = dynamic_cast<engine::Text*>(c.get())) n += " \"" + t->text().substr(0, 60) + "\"";
       }
     return n;
+  }
+
+  // What a screen leaves running. Timers and transitions are told apart by
+  // their handles, which grow by one for each made: madeOn_ holds, in order,
+  // the first handle made on each screen an event started on ("" for the
+  // start-up, kChanging for an event during which the screen changed, when
+  // what was made may belong to either). Some time after a screen was left
+  // for another (the scene change and any closing animation long over, a
+  // request's time-out passed), nothing made on it may still run. The game
+  // only: the chart's app-wide ads start on its splash screen.
+  static constexpr double kLeftRunningMs = 10000;
+  static constexpr const char* kChanging = "(a change of screens)";
+  void noteMaker() {
+    makerFrom_ = engine::nextHandleId();
+    makerOn_ = app_->screen();
+    if (madeOn_.empty() || madeOn_.back().second != makerOn_) madeOn_.push_back({makerFrom_, makerOn_});
+  }
+  void leftRunningCheck() {
+    if (o_.program != Program::Game) return;
+    const std::string here = app_->screen();
+    if (here != makerOn_ && makerFrom_ && madeOn_.back().second != kChanging) {
+      if (madeOn_.back().first == makerFrom_) madeOn_.back().second = kChanging;
+      else madeOn_.push_back({makerFrom_, kChanging});
+    }
+    const double now = h().rt().getTimer();
+    if (here != shownNow_) {
+      if (!shownNow_.empty()) leavings_.push_back({shownNow_, engine::nextHandleId(), now});
+      shownNow_ = here;
+    }
+    while (!leavings_.empty() && now >= leavings_.front().at + kLeftRunningMs) {
+      const Leaving l = leavings_.front();
+      leavings_.erase(leavings_.begin());
+      if (l.screen == here) continue;  // shown again: what it runs is its own again
+      auto& rt = h().rt();
+      std::uint64_t& from = checkedTo_[l.screen];
+      from = std::max(from, madeFrom_);
+      for (std::size_t i = 0; i < madeOn_.size(); ++i) {
+        if (madeOn_[i].second != l.screen) continue;
+        const std::uint64_t a = std::max(from, madeOn_[i].first);
+        const std::uint64_t b = std::min(l.upTo, i + 1 < madeOn_.size() ? madeOn_[i + 1].first : l.upTo);
+        for (std::uint64_t id = a; id < b; ++id) {
+          const bool timer = rt.timers().isActive({id});
+          if (!timer && !rt.transitions().isActive({id})) continue;
+          std::ostringstream m;
+          m << (timer ? "a timer" : "a transition") << " made on " << l.screen << " still runs "
+            << static_cast<long>(now - l.at) << " ms after it was left (on " << here << ")";
+          if (timer)
+            if (auto left = rt.timers().remaining({id})) m << ", due in " << static_cast<long>(*left) << " ms";
+          pending_.push_back(m.str());
+        }
+      }
+      from = std::max(from, l.upTo);
+    }
   }
 
   // Growth: the smallest count of the last third of the visits more than a
@@ -674,6 +737,18 @@ class Driver {
   std::string lastScreen_;
   long event_ = 0;
   Counts residue_;
+  struct Leaving {
+    std::string screen;
+    std::uint64_t upTo;  // the first handle made after it was left
+    double at;           // virtual ms
+  };
+  std::vector<std::pair<std::uint64_t, std::string>> madeOn_;
+  std::vector<Leaving> leavings_;
+  std::map<std::string, std::uint64_t> checkedTo_;  // per screen: handles below are checked
+  std::uint64_t madeFrom_ = 0;                      // the first handle of this launch
+  std::string shownNow_;
+  std::uint64_t makerFrom_ = 0;  // the first handle of the event under way
+  std::string makerOn_;          // the screen it started on
 };
 
 }  // namespace

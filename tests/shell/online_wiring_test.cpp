@@ -35,19 +35,11 @@ struct Wired : ::testing::Test {
   testing_support::AppServerPeer peer{kSecret};
   Game g{"phone"};
   void SetUp() override {
-    shell::AppServer() = {};
-    online::server().reset();
+    useAppServer(peer.url(), kSecret);
     g.returningPlayer();
-    AppConfig c;
-    c.SERVER_URL = peer.url();
-    c.APP_SECRET = Secret(kSecret);
-    SetConfig(c);
     g.start();
   }
-  void TearDown() override {
-    shell::AppServer() = {};
-    online::server().reset();
-  }
+  void TearDown() override { leaveAppServer(); }
   void settle() {
     ASSERT_TRUE(g.h.pollUntil([&] { return Global().http->pendingCount() == 0; }));
     g.h.frame();
@@ -96,6 +88,36 @@ TEST_F(Wired, TheShellReachesTheAppServerThroughThePort) {
   ASSERT_TRUE(sentRecord);
   EXPECT_FALSE(*sentRecord);
   EXPECT_EQ(peer.requestsTo("/social/loadranks/").size(), 1u);  // nothing more was sent
+}
+
+// The writing game's save of a writing is a success only on a reply that
+// says so: an answer without a body (empty, an error status, a connection
+// dropped before any reply, a body that is no JSON) is a failure, with no message.
+TEST_F(Wired, AWritingSaveAnsweredWithoutABodyIsNoSuccess) {
+  LetterRecord letter;
+  letter.id = 3585;
+  letter.drawPoints = "5,5;6,6|";
+  vutils::saveLetter(letter);
+  Global().player->writingId = 3585;
+  testing_support::Reply dropped;
+  dropped.drop = true;
+  const std::pair<const char*, testing_support::Reply> replies[] = {
+      {"an empty 200", testing_support::Reply{200, ""}},
+      {"an empty 500", testing_support::Reply{500, ""}},
+      {"a dropped connection", dropped},
+      {"a body that is no JSON", testing_support::Reply{200, "result=200"}},
+  };
+  for (const auto& [what, reply] : replies) {
+    SCOPED_TRACE(what);
+    peer.script("/social/savewriting/", reply);
+    std::optional<std::pair<bool, std::string>> wrote;
+    Global().saveWriting([&](bool ok, const std::string& m) { wrote = {ok, m}; });
+    settle();
+    ASSERT_TRUE(wrote);
+    EXPECT_FALSE(wrote->first);
+    EXPECT_EQ(wrote->second, "");
+  }
+  EXPECT_EQ(peer.requestsTo("/social/savewriting/").size(), std::size(replies));
 }
 
 TEST_F(Wired, TheMapsGetTheConsoleWithTheTileAndTheCountingBars) {

@@ -21,9 +21,11 @@
 #include "foundation/config.h"
 #include "foundation/global.h"
 #include "modules/tables.h"
+#include "online/server_helper.h"
 #include "shell/game_entry.h"
 #include "shell/main_menu.h"
 #include "shell/shell_state.h"
+#include "shell/social_connection.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
 
@@ -91,6 +93,20 @@ struct Game {
   }
   std::vector<std::shared_ptr<RecordingScene>> recorders;
 };
+
+// The app server at url with its shared secret, nothing left of an earlier
+// test's connection or requests; leaveAppServer forgets them again.
+inline void leaveAppServer() {
+  shell::AppServer() = {};
+  online::server().reset();
+}
+inline void useAppServer(const std::string& url, const std::string& secret) {
+  leaveAppServer();
+  AppConfig c;
+  c.SERVER_URL = url;
+  c.APP_SECRET = Secret(secret);
+  SetConfig(c);
+}
 
 // A tap in the middle of the object of that name.
 inline void tapObject(Game& g, const std::string& name) {

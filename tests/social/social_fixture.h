@@ -203,7 +203,7 @@ struct SocialWorld {
     };
     Global().showParentGateOr = [this](std::function<void()> ok, std::function<void()> no) {
       ++gates;
-      h.rt().post(gatePasses ? ok : no);
+      if (auto next = gatePasses ? ok : no) h.rt().post(std::move(next));  // a caller may give no way back
     };
   }
   ~SocialWorld() {
