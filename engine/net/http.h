@@ -13,7 +13,10 @@
 // Requests go to https addresses only, and to plain http on a loopback host
 // (the tests' peers); see isAllowedAddress. Redirects are followed (five at
 // most) only to https: an https request never goes on over plain http, and
-// only a loopback peer may redirect to http, on loopback. A reply has a size
+// only a loopback peer may redirect to http, on loopback. A request that
+// sends a body or headers of its own (a secret, a token) is never redirected
+// to another origin (scheme, host or port): such a redirect is an error, and
+// nothing is sent there. A reply has a size
 // limit (kMaxReplyBytes for a body, kMaxDownloadBytes for a file, or the
 // caller's): a longer one is an error with tooLarge set and no body.
 //
