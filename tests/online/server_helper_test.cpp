@@ -201,7 +201,11 @@ TEST_F(ServerHelperTest, UndecodableRepliesAreErrorsWithTheRawText) {
     std::string body;
     bool ok;
   } cases[] = {{"<html>502 Bad Gateway</html>", false}, {"", false}, {"null", false},
-               {"false", false},                        {"[]", true},  {"{\"position\":3}", true}};
+               {"false", false},                        {"[]", true},  {"{\"position\":3}", true},
+               // Nesting past the records' depth limit, up to 8 MB of it (once 297 MB parsed).
+               {std::string(64, '[') + std::string(64, ']'), true},
+               {std::string(65, '[') + std::string(65, ']'), false},
+               {std::string((std::size_t{8} << 20) - 64, '['), false}};
   for (const auto& c : cases) {
     peer.script("/social/getrank/", Reply{.body = c.body});
     completes = errors = 0;
