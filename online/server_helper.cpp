@@ -18,6 +18,7 @@
 #include "foundation/config.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "modules/badwords.h"
 #include "modules/numbers.h"
 #include "modules/text.h"
 #include "modules/vutils.h"
@@ -508,7 +509,10 @@ void ServerHelper::facebookConnect(ConnectOptions o) {
     if (!Global().player) Global().player = PlayerRecord{};
     auto& p = *Global().player;
     p.facebookId = r.facebookId;
-    p.name = CleanPlayerName(r.facebookName);
+    // The social name goes to the public rankings: only when it passes the
+    // refused-word filter (else the name the player had stays).
+    const std::string name = CleanPlayerName(r.facebookName);
+    if (!badwords::isBadWords(name)) p.name = name;
     saveProfile();
     token_ = r.token;
     auto fail = [o](const ServerEvent&) {
