@@ -509,6 +509,12 @@ RequestId Http::ftpUpload(const std::string& url, const std::filesystem::path& f
       curl_easy_setopt(e, CURLOPT_READDATA, r->in);
       curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
       curl_easy_setopt(e, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
+      // A connection of its own, closed at the end: libcurl would hand a
+      // later upload to the same host the kept control connection, whose
+      // upgrade to TLS was checked against the certificates trusted then
+      // (for ftp:// it does not compare them).
+      curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+      curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
       if (requireTls) {
         if (!hasScheme(url, {"ftp", "ftps"})) impl_->fail(r, "TLS is required: " + url);
         curl_easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));

@@ -94,7 +94,8 @@ class Http {
   RequestId testOnline(const std::string& url, std::function<void(bool online)> fn, double timeoutMs = 10000);
   // Uploads a local file (ftp, ftps; file URLs for tests). Credentials are sent, never logged.
   // requireTls: an ftp:// transfer must switch to TLS (AUTH TLS, FTPS) for
-  // the login and the data, or it fails; certificates are checked.
+  // the login and the data, or it fails; certificates are checked, on a
+  // connection of the upload's own (none is kept for a later one).
   RequestId ftpUpload(const std::string& url, const std::filesystem::path& file, const std::string& user,
                       const std::string& password, ResponseFn fn, double timeoutMs = 60000, bool requireTls = false);
 
