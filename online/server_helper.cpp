@@ -584,10 +584,9 @@ std::uint64_t ServerHelper::loadFacebookProfileImage(const std::string& id, Prof
                   .serverUrl = *graph,
                   .onComplete =
                       [this, o, dest](const ServerEvent& e) {
-                        std::optional<std::string> url;
-                        if (e.data->is_object() && e.data->contains("data")) url = ReplyText((*e.data)["data"], "url");
-                        if (!url) return call(o.onError, ServerEvent{.response = e.response});
-                        fetchPicture(*url, dest, [o](std::shared_ptr<engine::Image> img) {
+                        const std::string url = engine::services::pictureAddress(e.response);
+                        if (url.empty()) return call(o.onError, ServerEvent{.response = e.response});
+                        fetchPicture(url, dest, [o](std::shared_ptr<engine::Image> img) {
                           if (!img) return call(o.onError, ServerEvent{.isError = true});
                           if (o.onComplete) o.onComplete(img);
                         });
