@@ -344,6 +344,13 @@ void ParentGate::showSign(std::function<void()> then) {
 }
 
 void ParentGate::show(bool noFilm) {
+  // The film lies just beneath the card, wherever the gate was put: made on
+  // the stage, it covered a gate in the top layer, and every press on a
+  // shape landed on the film and cancelled the gate.
+  if (auto* p = parent(); p && filmRect && filmRect->parent() != p) {
+    if (auto* fp = filmRect->parent()) fp->remove(filmRect.get());
+    p->insertAt(p->indexOf(this), filmRect);
+  }
   if (!noFilm) {
     filmRect->setVisible(true);
     filmRect->setAlpha(0);
