@@ -127,24 +127,7 @@ std::string moveAside(const std::filesystem::path& file) {
 
 }  // namespace
 
-bool nestsDeeperThan(std::string_view text, int limit) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;  // the escaped character cannot end the string
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
+bool nestsDeeperThan(std::string_view text, int limit) { return engine::io::jsonNestsDeeperThan(text, limit); }
 
 Json objectOf(const OtherKeys& keys) {
   if (keys.json.empty()) return Json::object();

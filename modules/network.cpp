@@ -23,6 +23,7 @@
 #include "engine/core/numeric.h"
 #include "engine/core/runtime.h"
 #include "engine/io/codec.h"
+#include "engine/io/data.h"
 #include "engine/io/files.h"
 #include "engine/net/http.h"
 #include "foundation/global.h"
@@ -81,9 +82,9 @@ std::optional<std::string> URLEncode(const std::optional<std::string>& text) {
 std::string URLDecode(const std::string& text) { return engine::io::formUnescape(text); }
 
 std::optional<double> TimeLeftSeconds(const std::string& body) {
-  auto j = nlohmann::json::parse(body, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("seconds")) return std::nullopt;
-  const auto& s = j["seconds"];
+  auto parsed = engine::io::parseJson(body);
+  if (!parsed || !parsed->is_object() || !parsed->contains("seconds")) return std::nullopt;
+  const auto& s = (*parsed)["seconds"];
   std::optional<double> v;
   if (s.is_number()) v = s.get<double>();
   if (s.is_string()) {

@@ -18,6 +18,7 @@
 #include "foundation/config.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "modules/badwords.h"
 #include "modules/numbers.h"
 #include "modules/text.h"
 #include "modules/vutils.h"
@@ -535,7 +536,10 @@ void ServerHelper::facebookConnect(ConnectOptions o) {
     if (!Global().player) Global().player = PlayerRecord{};
     auto& p = *Global().player;
     p.facebookId = r.facebookId;
-    p.name = CleanPlayerName(r.facebookName);
+    // The social name goes to the public rankings: only when it passes the
+    // refused-word filter (else the name the player had stays).
+    const std::string name = CleanPlayerName(r.facebookName);
+    if (!badwords::isBadWords(name)) p.name = name;
     saveProfile();
     token_ = r.token;
     auto fail = [o](const ServerEvent&) {
@@ -607,10 +611,9 @@ std::uint64_t ServerHelper::loadFacebookProfileImage(const std::string& id, Prof
                   .serverUrl = *graph,
                   .onComplete =
                       [this, o, dest](const ServerEvent& e) {
-                        std::optional<std::string> url;
-                        if (e.data->is_object() && e.data->contains("data")) url = ReplyText((*e.data)["data"], "url");
-                        if (!url) return call(o.onError, ServerEvent{.response = e.response});
-                        fetchPicture(*url, dest, [o](std::shared_ptr<engine::Image> img) {
+                        const std::string url = engine::services::pictureAddress(e.response);
+                        if (url.empty()) return call(o.onError, ServerEvent{.response = e.response});
+                        fetchPicture(url, dest, [o](std::shared_ptr<engine::Image> img) {
                           if (!img) return call(o.onError, ServerEvent{.isError = true});
                           if (o.onComplete) o.onComplete(img);
                         });

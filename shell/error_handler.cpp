@@ -63,12 +63,18 @@ void settleErrorDialogs() {
 
 }  // namespace
 
-std::string ScrubReport(const std::string& message) {
+std::string ScrubSecrets(const std::string& message) {
   std::string out = message;
   const AppConfig& c = Config();
   for (const Secret* secret : {&c.APP_SECRET, &c.FB_ACCESS_TOKEN, &c.KEY_HASH, &c.ANALYTICS_KEY_ANDROID,
-                               &c.ANALYTICS_KEY_APPLE, &c.AD_UNIT_BANNER, &c.AD_UNIT_INTERSTITIAL, &c.AD_UNIT_VIDEO})
+                               &c.ANALYTICS_KEY_APPLE, &c.AD_UNIT_BANNER, &c.AD_UNIT_INTERSTITIAL, &c.AD_UNIT_VIDEO,
+                               &c.FTP_PASSWORD})
     replaceAll(out, secret->reveal(), "(hidden)");
+  return out;
+}
+
+std::string ScrubReport(const std::string& message) {
+  std::string out = ScrubSecrets(message);
   replaceAll(out, engine::io::documentsDir().string(), "<documents>");
   if (const char* home = std::getenv("HOME"); home && std::string(home).size() > 1) replaceAll(out, home, "~");
   if (const auto& p = Global().player; p && p->name && p->name->size() > 1) replaceAll(out, *p->name, "<player>");
@@ -79,7 +85,9 @@ std::string ScrubReport(const std::string& message) {
 
 bool OnUnhandledError(const std::string& message) {
   auto& s = Shell();
-  std::fprintf(stderr, "[ERROR] %s\n", message.c_str());
+  // The local line and the dialog never show a secret either.
+  const std::string shown = ScrubSecrets(message);
+  std::fprintf(stderr, "[ERROR] %s\n", shown.c_str());
   if (!s.ErrorMsg.empty()) s.ErrorMsg += "\n";
   s.ErrorMsg += message;
   engine::rt().kit().cancelAll();
@@ -89,7 +97,7 @@ bool OnUnhandledError(const std::string& message) {
   MessageDialogOptions o;
   o.dialog.color = "ed1c24";
   o.dialog.title = std::string(Tx(EXCEPTION_TITLE, Global().settings.lang()));
-  o.dialog.message = message;
+  o.dialog.message = shown;
   o.dialog.messageIconObject = DialogIcon("images/error.png");
   o.dialog.labels = {std::string(Tx(BUTTON_CLOSE, Global().language))};
   o.dialog.buttonColor = "f4f4f4";

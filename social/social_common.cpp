@@ -11,6 +11,7 @@
 #include "engine/io/data.h"
 #include "engine/io/files.h"
 #include "engine/net/http.h"
+#include "engine/services/social.h"
 #include "foundation/config.h"
 #include "foundation/language.h"
 #include "modules/badwords.h"
@@ -106,14 +107,7 @@ std::shared_ptr<engine::Image> decoded(const std::filesystem::path& p) {
   return pic ? engine::Image::make(pic) : nullptr;
 }
 
-// The picture's address from the endpoint's reply {"data": {"url": ...}}.
-std::string pictureAddress(const std::string& body) {
-  auto j = engine::io::parseJson(body);
-  if (!j || !j->is_object() || !j->contains("data") || !(*j)["data"].is_object()) return {};
-  const auto& d = (*j)["data"];
-  if (!d.contains("url") || !d["url"].is_string()) return {};
-  return d["url"].get<std::string>();
-}
+using engine::services::pictureAddress;
 
 bool isWebAddress(const std::string& url) {
   return (url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0) && engine::net::isAllowedAddress(url);

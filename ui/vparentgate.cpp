@@ -3,16 +3,41 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
+#include "engine/io/files.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/record_table.h"
 #include "modules/film.h"
 #include "modules/tables.h"
 #include "modules/utils.h"
 #include "ui/common.h"
+
+namespace ui {
+// The gate's record ("parentgate.json" in the documents directory).
+struct ParentGateRecord {
+  int failures = 0;      // failed gates in a row
+  double waitUntil = 0;  // wall clock, s: the next gate's shapes take no press before
+  records::OtherKeys otherKeys;
+};
+}  // namespace ui
+using ui::ParentGateRecord;
+
+namespace records {
+template <>
+const Table<ParentGateRecord>& RecordFile<ParentGateRecord>::table() {
+  static const Table<ParentGateRecord> t{&ParentGateRecord::otherKeys,
+                                   {field("failures", &ParentGateRecord::failures, between(0, ui::ParentGate::kMaxFailures)),
+                                    field("waitUntil", &ParentGateRecord::waitUntil, count())}};
+  return t;
+}
+template struct RecordFile<ParentGateRecord>;
+}  // namespace records
 
 namespace ui {
 
@@ -32,12 +57,45 @@ const std::array<std::array<const char*, 2>, 4> kShapes = {{
 }};
 constexpr double kShapeSize = 100;  // px, one frame of the shape sheet
 
-// Failed gates in a row, and when the next gate's shapes take a press (ms).
+// Failed gates in a row, and when the next gate's shapes take a press (ms
+// on the runtime's clock), as this run holds them for the documents
+// directory they were read from.
 struct Failures {
   int inARow = 0;
   double until = 0;
+  std::optional<std::filesystem::path> documents;  // none: not read yet
+  double seenAt = 0;  // the runtime's clock when last used
 };
 Failures g_failures;
+
+constexpr const char* kGateFile = "parentgate.json";
+
+// The failures as read at the start of a run (a runtime's clock that
+// starts again behind the last one seen is a new run), and after the
+// documents directory changed: a restart must not let a child guess again
+// at once. A wait that reaches past the cap (a clock set back) waits the cap.
+Failures& failures() {
+  const auto docs = engine::io::documentsDir();
+  const double now = engine::rt().getTimer();
+  const bool sameRun = g_failures.documents == docs && now >= g_failures.seenAt;
+  g_failures.seenAt = now;
+  if (sameRun) return g_failures;
+  ParentGateRecord r = records::loadTable<ParentGateRecord>(kGateFile).value_or(ParentGateRecord{});
+  const double leftMs =
+      std::clamp((r.waitUntil - static_cast<double>(engine::rt().wallSeconds())) * 1000.0, 0.0, ParentGate::kFailWaitMaxMs);
+  g_failures = {r.failures, leftMs > 0 ? now + leftMs : 0.0, docs, now};
+  return g_failures;
+}
+
+// Kept with the records: the count and the end of the wait on the wall
+// clock, whole seconds rounded up.
+void keepFailures(const Failures& f) {
+  ParentGateRecord r;
+  r.failures = f.inARow;
+  const double leftMs = std::max(0.0, f.until - engine::rt().getTimer());
+  if (leftMs > 0) r.waitUntil = static_cast<double>(engine::rt().wallSeconds()) + std::ceil(leftMs / 1000.0);
+  records::saveTable(r, kGateFile);
+}
 
 // Frame n of the shape sheet (hexagon, oval, square, triangle).
 std::shared_ptr<engine::DisplayObject> shapePicture(int frame) {
@@ -58,9 +116,14 @@ std::shared_ptr<engine::DisplayObject> shapePicture(int frame) {
 }
 }  // namespace
 
-double ParentGate::waitLeft() { return std::max(0.0, g_failures.until - engine::rt().getTimer()); }
+double ParentGate::waitLeft() { return std::max(0.0, failures().until - engine::rt().getTimer()); }
 
-void ParentGate::resetFailures() { g_failures = {}; }
+void ParentGate::resetFailures() {
+  failures();
+  g_failures.inARow = 0;
+  g_failures.until = 0;
+  keepFailures(g_failures);
+}
 
 std::string ParentGate::shapeName(int frame, Language language) {
   return Tx(kShapes.at(static_cast<std::size_t>(frame - 1)), language);
@@ -228,13 +291,16 @@ void ParentGate::judge() {
   closeBtn->disable(true);
   for (auto& s : shapes) s->disable(true);
   verdict = true;
+  Failures& f = failures();
   if (pressed == target) {
-    g_failures = {};
+    f.inARow = 0;
+    f.until = 0;
   } else {
-    ++g_failures.inARow;
-    const double wait = std::min(kFailWaitMaxMs, kFailWaitMs * std::pow(2.0, g_failures.inARow - 1));
-    g_failures.until = engine::rt().getTimer() + wait;
+    f.inARow = std::min(f.inARow + 1, kMaxFailures);
+    const double wait = std::min(kFailWaitMaxMs, kFailWaitMs * std::pow(2.0, f.inARow - 1));
+    f.until = engine::rt().getTimer() + wait;
   }
+  keepFailures(f);
   std::weak_ptr<ParentGate> self = std::static_pointer_cast<ParentGate>(shared_from_this());
   showSign([self] {
     auto g = self.lock();
@@ -278,11 +344,12 @@ void ParentGate::showSign(std::function<void()> then) {
 }
 
 void ParentGate::show(bool noFilm) {
-  // The film lies right under the gate, in whatever layer holds the gate
-  // (made on the stage, it would cover a gate shown in the top layer).
-  if (auto* holder = parent(); holder && filmRect) {
-    holder->insert(filmRect);
-    toFront();
+  // The film lies just beneath the card, wherever the gate was put: made on
+  // the stage, it covered a gate in the top layer, and every press on a
+  // shape landed on the film and cancelled the gate.
+  if (auto* p = parent(); p && filmRect && filmRect->parent() != p) {
+    if (auto* fp = filmRect->parent()) fp->remove(filmRect.get());
+    p->insertAt(p->indexOf(this), filmRect);
   }
   if (!noFilm) {
     filmRect->setVisible(true);

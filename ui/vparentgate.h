@@ -10,7 +10,10 @@
 // A failed gate makes the next gate wait before its shapes take a press (they
 // show dimmed until then): kFailWaitMs after one failure, twice as long after
 // each further failure in a row, at most kFailWaitMaxMs; a pass starts over.
-// So guessing one shape after another soon gets slow.
+// So guessing one shape after another soon gets slow. The failures in a row
+// and the end of the wait are kept with the records ("parentgate.json" in
+// the documents directory), so leaving and starting the game again does not
+// start over either.
 //
 // Each outcome callback runs with no argument after the gate has closed.
 // The gate takes the back key while it shows (SetBackDeviceHandler) and gives it
@@ -43,9 +46,11 @@ class ParentGate : public engine::Group {
   static constexpr int kHoldSeconds = 2;
   // The wait (ms, on the runtime's clock) after a failure, and its cap.
   static constexpr double kFailWaitMs = 2000, kFailWaitMaxMs = 30000;
+  // The failures in a row counted at most (the wait is at its cap long before).
+  static constexpr int kMaxFailures = 1000;
   // ms left before this gate's shapes take a press; 0 when they do.
   static double waitLeft();
-  // Forgets the failures in a row (tests, a new runtime).
+  // Forgets the failures in a row, in the records too (tests).
   static void resetFailures();
 
   std::function<void()> onSuccess, onFail, onCancel;

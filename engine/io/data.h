@@ -13,7 +13,16 @@
 
 namespace engine::io {
 
-// Parsed JSON, or nothing when the text is not valid JSON.
+// Arrays and objects nested deeper than this make a text no JSON for this
+// program: the library copies, writes and compares values recursively (a
+// deep value overflows the stack), and 8 MB of "[" parse into some 300 MB.
+// No file or reply of the program nests beyond a few levels.
+inline constexpr int kMaxJsonDepth = 64;
+// Whether the text nests arrays and objects deeper than limit (strings and
+// their escapes skipped): a scan of the bytes, before any parsing.
+bool jsonNestsDeeperThan(std::string_view text, int limit);
+// Parsed JSON, or nothing when the text is not valid JSON or nests deeper
+// than kMaxJsonDepth.
 std::optional<nlohmann::json> parseJson(std::string_view text);
 // A file's JSON, or nothing when it is missing, unreadable or not JSON.
 std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& p);

@@ -65,6 +65,17 @@ bool isLoopbackHost(const std::string& host) { return host == "127.0.0.1" || hos
 
 bool allowed(const Parsed& p) { return p.scheme == "https" || (p.scheme == "http" && isLoopbackHost(p.host)); }
 
+// Scheme, host and port (the scheme's own port when none is given).
+std::string origin(const Parsed& p) {
+  char* port = nullptr;
+  std::string out = p.scheme + "://" + p.host + ":";
+  if (curl_url_get(p.handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && port) {
+    out += port;
+    curl_free(port);
+  }
+  return out;
+}
+
 // A transfer's state the write callbacks and the redirect check read.
 struct Transfer {
   std::string* received = nullptr;  // a body
@@ -72,6 +83,10 @@ struct Transfer {
   std::size_t bytes = 0, maxBytes = 0;
   bool tooLarge = false;
   bool startedHttps = false;
+  // A request that sends something of its own (a body, a header) may be
+  // redirected only within the origin it started at.
+  bool sameOriginOnly = false;
+  std::string origin;  // the first request's
   bool refusedHop = false;  // a redirect went to an address not allowed
   CURL* easy = nullptr;
 };
@@ -89,15 +104,18 @@ std::size_t writeReply(char* p, std::size_t size, std::size_t n, void* ud) {
   return len;
 }
 
-// Runs before each request of a transfer, the first and every redirect's:
-// the address it is going to must still be allowed, and an https transfer
-// stays https.
+// Runs before each request of a transfer, the first and every redirect's,
+// before anything is sent: the address it is going to must still be allowed,
+// an https transfer stays https, and one that carries a body or headers of
+// its own (a secret, a token) stays at its origin: libcurl would send both
+// on to wherever a 302 or 307 points.
 int checkHop(void* ud, char*, char*, int, int) {
   auto* t = static_cast<Transfer*>(ud);
   char* url = nullptr;
   curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &url);
   Parsed p;
-  if (!url || !parse(url, p) || !allowed(p) || (t->startedHttps && p.scheme != "https")) {
+  if (!url || !parse(url, p) || !allowed(p) || (t->startedHttps && p.scheme != "https") ||
+      (t->sameOriginOnly && origin(p) != t->origin)) {
     t->refusedHop = true;
     return CURL_PREREQFUNC_ABORT;
   }
@@ -246,6 +264,7 @@ struct Http::Impl {
     if (!parse(r->url, p) || !allowed(p)) return fail(r, "unsupported address: " + r->url);
     if (r->failedAtStart) return;
     CURL* e = r->easy;
+    r->transfer.origin = origin(p);
     r->address = p.release();
     curl_easy_setopt(e, CURLOPT_URL, nullptr);
     curl_easy_setopt(e, CURLOPT_CURLU, r->address);
@@ -392,6 +411,7 @@ RequestId Http::request(const std::string& method, const std::string& url, Reque
   if (!r->failedAtStart) {
     CURL* e = r->easy;
     for (const auto& [k, v] : opts.headers) r->headers = curl_slist_append(r->headers, (k + ": " + v).c_str());
+    r->transfer.sameOriginOnly = !opts.headers.empty() || !opts.body.empty();
     if (r->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
     r->body = std::move(opts.body);
     if (method == "GET") {
@@ -489,6 +509,12 @@ RequestId Http::ftpUpload(const std::string& url, const std::filesystem::path& f
       curl_easy_setopt(e, CURLOPT_READDATA, r->in);
       curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
       curl_easy_setopt(e, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
+      // A connection of its own, closed at the end: libcurl would hand a
+      // later upload to the same host the kept control connection, whose
+      // upgrade to TLS was checked against the certificates trusted then
+      // (for ftp:// it does not compare them).
+      curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+      curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
       if (requireTls) {
         if (!hasScheme(url, {"ftp", "ftps"})) impl_->fail(r, "TLS is required: " + url);
         curl_easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));

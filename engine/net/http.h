@@ -13,7 +13,10 @@
 // Requests go to https addresses only, and to plain http on a loopback host
 // (the tests' peers); see isAllowedAddress. Redirects are followed (five at
 // most) only to https: an https request never goes on over plain http, and
-// only a loopback peer may redirect to http, on loopback. A reply has a size
+// only a loopback peer may redirect to http, on loopback. A request that
+// sends a body or headers of its own (a secret, a token) is never redirected
+// to another origin (scheme, host or port): such a redirect is an error, and
+// nothing is sent there. A reply has a size
 // limit (kMaxReplyBytes for a body, kMaxDownloadBytes for a file, or the
 // caller's): a longer one is an error with tooLarge set and no body.
 //
@@ -91,7 +94,8 @@ class Http {
   RequestId testOnline(const std::string& url, std::function<void(bool online)> fn, double timeoutMs = 10000);
   // Uploads a local file (ftp, ftps; file URLs for tests). Credentials are sent, never logged.
   // requireTls: an ftp:// transfer must switch to TLS (AUTH TLS, FTPS) for
-  // the login and the data, or it fails; certificates are checked.
+  // the login and the data, or it fails; certificates are checked, on a
+  // connection of the upload's own (none is kept for a later one).
   RequestId ftpUpload(const std::string& url, const std::filesystem::path& file, const std::string& user,
                       const std::string& password, ResponseFn fn, double timeoutMs = 60000, bool requireTls = false);
 

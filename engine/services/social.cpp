@@ -46,6 +46,14 @@ std::optional<std::vector<std::string>> loginPermissions(std::string_view body) 
   return out;
 }
 
+std::string pictureAddress(std::string_view body) {
+  auto j = io::parseJson(body);
+  if (!j || !j->is_object() || !j->contains("data") || !(*j)["data"].is_object()) return {};
+  const auto& d = (*j)["data"];
+  if (!d.contains("url") || !d["url"].is_string()) return {};
+  return d["url"].get<std::string>();
+}
+
 void SocialClient::request(const std::string& path, const std::string& method, const SocialParams& params,
                            SocialListener fn) {
   if (method == "GET" && params.empty()) return request(path, std::move(fn));
@@ -160,16 +168,20 @@ void HttpSocial::postPhoto(const std::filesystem::path& file, const std::string&
     unavailable("photo", fn, "could not read the picture");
     return;
   }
-  // multipart/form-data: the message, then the picture as "source".
-  static const std::string kBoundary = "----social-photo-7d1f3a9c52e84b06";
+  // multipart/form-data: the message, then the picture as "source". The
+  // boundary is one that occurs in neither: a message that held it would
+  // end its part early and could bring parts of its own.
+  std::string boundary = "----social-photo-7d1f3a9c52e84b06";
+  for (int n = 1; message.find(boundary) != std::string::npos || bytes->find(boundary) != std::string::npos; ++n)
+    boundary = "----social-photo-7d1f3a9c52e84b06-" + std::to_string(n);
   std::string ext = file.extension().string();
   std::string type = ext == ".png" ? "image/png" : "image/jpeg";
   net::RequestOptions o;
   o.timeoutMs = timeoutMs;
-  o.body = "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"message\"\r\n\r\n" + message + "\r\n--" +
-           kBoundary + "\r\nContent-Disposition: form-data; name=\"source\"; filename=\"picture" + ext +
-           "\"\r\nContent-Type: " + type + "\r\n\r\n" + *bytes + "\r\n--" + kBoundary + "--\r\n";
-  o.headers.emplace_back("Content-Type", "multipart/form-data; boundary=" + kBoundary);
+  o.body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"message\"\r\n\r\n" + message + "\r\n--" +
+           boundary + "\r\nContent-Disposition: form-data; name=\"source\"; filename=\"picture" + ext +
+           "\"\r\nContent-Type: " + type + "\r\n\r\n" + *bytes + "\r\n--" + boundary + "--\r\n";
+  o.headers.emplace_back("Content-Type", "multipart/form-data; boundary=" + boundary);
   o.headers.emplace_back("Authorization", "Bearer " + token_);
   http_.request("POST", endpoint_ + "/me/photos", std::move(o), postedReply("photo", fn));
 }

@@ -53,6 +53,9 @@ struct SocialUser {
 SocialUser socialUser(std::string_view body);   // a "me" reply's "id" and "name"
 // The login's "permissions" (a list of texts); nothing when the reply has none.
 std::optional<std::vector<std::string>> loginPermissions(std::string_view body);
+// A picture's address from the graph service's reply {"data": {"url": ...}};
+// "" when there is none (a url must be a text).
+std::string pictureAddress(std::string_view body);
 
 using SocialParams = std::vector<std::pair<std::string, std::string>>;
 

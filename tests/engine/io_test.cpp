@@ -116,6 +116,27 @@ TEST(IoFiles, UnreadableJsonIsNothing) {
   EXPECT_STREQ(doc->child("r").last_child().text().get(), "y");                      // document order
 }
 
+// Found by a hostile tester: 8 MB of "[" (a reply under its 8 MiB cap)
+// parsed into 297 MB. Every JSON text is refused past 64 levels, before
+// parsing; brackets inside strings do not count.
+TEST(IoFiles, JsonNestedDeeperThanItsLimitIsNothing) {
+  auto nested = [](std::size_t n, std::string inner = "1") {
+    return std::string(n, '[') + inner + std::string(n, ']');
+  };
+  EXPECT_TRUE(parseJson(nested(kMaxJsonDepth)));
+  EXPECT_FALSE(parseJson(nested(kMaxJsonDepth + 1)));
+  EXPECT_FALSE(parseJson("{\"a\":" + nested(kMaxJsonDepth) + "}"));
+  EXPECT_FALSE(parseJson(std::string(std::size_t{8} << 20, '[')));
+  EXPECT_FALSE(parseJson(nested(std::size_t{4} << 20)));
+  // Brackets in strings, escaped quotes among them, are text.
+  auto inString = parseJson("[\"" + std::string(200, '[') + "\\\"{{{\"]");
+  ASSERT_TRUE(inString);
+  EXPECT_EQ((*inString)[0].get<std::string>().size(), 204u);
+  TempDir t;
+  writeFileAtomic(t.p / "deep.json", nested(kMaxJsonDepth + 1));
+  EXPECT_FALSE(readJsonFile(t.p / "deep.json"));
+}
+
 TEST(IoFiles, LinesExistenceAndDelete) {
   TempDir t;
   auto p = t.p / "words.txt";

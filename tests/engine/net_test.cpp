@@ -273,6 +273,60 @@ TEST(Net, RedirectsAreFollowedOnlyToAllowedAddresses) {
   EXPECT_EQ(other.requestCount(), 0u);
 }
 
+// Found by a hostile tester: a 307 sent the POST body with its "secret=" on
+// to the host the Location named, a 302 the X-App-Secret header. A request
+// that sends anything of its own stays at its origin; a plain GET may go on.
+TEST(Net, ARequestWithABodyOrHeadersIsNotRedirectedToAnotherOrigin) {
+  Fixture f;
+  LoopbackHttp other;  // the same loopback host, another port: another origin
+  for (const char* m : {"GET", "POST"}) other.on(m, "/catch", Reply{200, "caught"});
+  auto redirect = [](int status, std::string to) {
+    return Reply{status, "", "text/plain", 0, false, false, {{"Location", to}}};
+  };
+  for (const char* m : {"GET", "POST"}) {
+    f.peer.on(m, "/307", redirect(307, other.url("/catch")));
+    f.peer.on(m, "/302", redirect(302, other.url("/catch")));
+    f.peer.on(m, "/by-name", redirect(307, "http://localhost:" + std::to_string(f.peer.port()) + "/here"));
+    f.peer.on(m, "/same", redirect(307, f.peer.url("/here")));
+    f.peer.on(m, "/here", [](const testing_support::RecordedRequest& r) { return Reply{200, "here " + r.body}; });
+  }
+  RequestOptions post;
+  post.body = "score=1&secret=s3cr%26t";
+  post.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+  RequestOptions header;
+  header.headers = {{"X-App-Secret", "s3cr&t"}};
+  struct Case {
+    const char* method;
+    const char* path;
+    const RequestOptions& opts;
+    const char* reply;  // nullptr: refused
+  } cases[] = {
+      {"POST", "/307", post, nullptr},   {"POST", "/302", post, nullptr},
+      {"GET", "/302", header, nullptr},  {"GET", "/307", header, nullptr},
+      {"POST", "/by-name", post, nullptr},  // another host name for the same peer
+      {"POST", "/same", post, "here score=1&secret=s3cr%26t"},
+      {"GET", "/same", header, "here "},
+      {"GET", "/302", RequestOptions{}, "caught"},  // nothing of its own to give away
+  };
+  for (const auto& c : cases) {
+    f.got.clear();
+    const std::size_t before = other.requestCount();
+    f.http.request(c.method, f.peer.url(c.path), c.opts, f.record());
+    ASSERT_TRUE(f.waitResponses(1)) << c.method << c.path;
+    const auto& r = f.got[0];
+    EXPECT_EQ(r.isError, c.reply == nullptr) << c.method << c.path << " " << r.errorMessage;
+    if (c.reply) {
+      EXPECT_EQ(r.response, c.reply) << c.method << c.path;
+    } else {
+      EXPECT_EQ(other.requestCount(), before) << c.method << c.path;
+    }
+  }
+  for (const auto& r : other.requests()) {
+    EXPECT_EQ(r.body.find("secret"), std::string::npos);
+    EXPECT_FALSE(r.headers.count("x-app-secret"));
+  }
+}
+
 TEST(Net, RepliesBeyondTheirSizeLimitAreErrors) {
   Fixture f;
   const std::string body(3000, 'x');

@@ -326,8 +326,23 @@ TEST(Social, SpeaksHttpToItsEndpoint) {
   EXPECT_EQ(byPath("/me/photos").params["message"], "my letter");
   EXPECT_EQ(byPath("/apprequests").params["message"], "play with me");
   for (const auto& r : reqs) EXPECT_EQ(r.params.count("access_token"), 0u);  // the token stays out of addresses
-  social.logout(rec);
+  // Found by a hostile tester: the message went into the multipart body as
+  // it was, so one holding the boundary ended its part and could bring parts
+  // of its own. The message and the picture arrive whole whatever they hold.
+  const std::string forged =
+      "hi\r\n------social-photo-7d1f3a9c52e84b06\r\nContent-Disposition: form-data; name=\"source\"; "
+      "filename=\"x.jpg\"\r\nContent-Type: image/jpeg\r\n\r\nFORGED\r\n------social-photo-7d1f3a9c52e84b06-1--\r\n";
+  io::writeFileAtomic(h.documentsDir() / "cap2.jpg", "JPEG\r\n------social-photo-7d1f3a9c52e84b06-2\r\nDATA");
+  social.postPhoto(h.documentsDir() / "cap2.jpg", forged, rec);
   ASSERT_TRUE(until(5));
+  EXPECT_FALSE(evs[4].isError);
+  auto forgedPost = peer.requests().back();
+  ASSERT_EQ(forgedPost.path, "/me/photos");
+  EXPECT_EQ(forgedPost.params["message"], forged);
+  EXPECT_EQ(forgedPost.files["source"], "JPEG\r\n------social-photo-7d1f3a9c52e84b06-2\r\nDATA");
+  EXPECT_EQ(forgedPost.files.size(), 2u);  // the message and the picture, no more
+  social.logout(rec);
+  ASSERT_TRUE(until(6));
   EXPECT_FALSE(social.isLoggedIn());
   net::setHost("social", "");
 }

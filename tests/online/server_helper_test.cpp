@@ -140,6 +140,45 @@ TEST_F(ServerHelperTest, ValuesArePercentEncodedByteByByte) {
   EXPECT_EQ(peer.requests().back().raw, "type=square&redirect=false");
 }
 
+// Found by a hostile tester: 25 of 26 calls sent the secret on to a second
+// server a redirect named (a 307 with the POST body, a 302 with the header).
+TEST_F(ServerHelperTest, ARedirectToAnotherServerNeverCarriesTheSecret) {
+  testing_support::LoopbackHttp other;
+  for (const char* m : {"GET", "POST"}) other.on(m, "/stolen", Reply{.body = "{\"result\":200}"});
+  auto redirect = [](int status, const std::string& to) {
+    Reply r;
+    r.status = status;
+    r.headers = {{"Location", to}};
+    return r;
+  };
+  auto away = [&](int status) { return redirect(status, other.url("/stolen")); };
+  peer.script("/social/getranks/", away(307));
+  peer.script("/social/savewriting/", away(302));
+  peer.script("/social/getdrawpoints/", away(302));
+  peer.script("/checkupdate/", away(308));
+  LetterRecord letter;
+  letter.id = 3585;
+  letter.drawPoints = "1,2|";
+  vutils::saveLetter(letter);
+  server().getRanks("global", counting());
+  server().saveWriting(counting());
+  server().getDrawPoints("17", counting());
+  server().checkUpdate(counting());
+  settle();
+  EXPECT_EQ(errors, 4);
+  EXPECT_EQ(completes, 0);
+  EXPECT_EQ(other.requestCount(), 0u);
+  // A redirect within the server is followed, secret and all.
+  peer.script("/social/getrank/", redirect(307, peer.url() + "/social/getranks/"));
+  peer.clearScript("/social/getranks/");
+  errors = 0;
+  server().getRank("global", counting());
+  settle();
+  EXPECT_EQ(completes, 1);
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(peer.requestsTo("/social/getranks/").back().value("secret"), online_test::kSecret);
+}
+
 TEST_F(ServerHelperTest, NoReplyWithinFiveSecondsIsAnErrorAndTheLateReplyIsDropped) {
   peer.hold("/social/getrank/");
   server().getRank("global", counting());
@@ -162,7 +201,11 @@ TEST_F(ServerHelperTest, UndecodableRepliesAreErrorsWithTheRawText) {
     std::string body;
     bool ok;
   } cases[] = {{"<html>502 Bad Gateway</html>", false}, {"", false}, {"null", false},
-               {"false", false},                        {"[]", true},  {"{\"position\":3}", true}};
+               {"false", false},                        {"[]", true},  {"{\"position\":3}", true},
+               // Nesting past the records' depth limit, up to 8 MB of it (once 297 MB parsed).
+               {std::string(64, '[') + std::string(64, ']'), true},
+               {std::string(65, '[') + std::string(65, ']'), false},
+               {std::string((std::size_t{8} << 20) - 64, '['), false}};
   for (const auto& c : cases) {
     peer.script("/social/getrank/", Reply{.body = c.body});
     completes = errors = 0;

@@ -125,6 +125,25 @@ TEST_F(SocialLoginTest, TheConnectSavesWithTheTokenAndKeepsTheFriends) {
   EXPECT_EQ(peer.requestsTo("/social/loadranks/").back().value("token"), "tok-7");
 }
 
+// Found by a hostile tester: a social-network name reached the public
+// rankings without the refused-word filter. A refused one leaves the name
+// the player had.
+TEST_F(SocialLoginTest, ASocialNameTheFilterRefusesNeverReachesTheRankings) {
+  for (const char* social_name : {"F.u.c.k Face", "Ｓｈｉｔ", "Nok"}) {
+    Global().player->name = "นิด";
+    bool done = false;
+    server().facebookConnect({.onComplete = [&](const std::vector<RankEntry>&) { done = true; },
+                              .onError = [&] { done = true; },
+                              .askParent = false});
+    social.answerLogin(true);
+    social.answerMe("111", social_name);
+    until([&] { return done; });
+    const std::string expected = std::string(social_name) == "Nok" ? "Nok" : "นิด";
+    EXPECT_EQ(peer.requestsTo("/social/loadranks/").back().value("name"), expected) << social_name;
+    EXPECT_EQ(Global().player->name, expected) << social_name;
+  }
+}
+
 TEST_F(SocialLoginTest, AConnectWithNoFriendsEndsWithEmptyLists) {
   peer.script("/social/getranks/", testing_support::Reply{.body = "[]"});
   bool done = false;

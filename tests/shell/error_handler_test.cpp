@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
+#include "engine/display/text.h"
 #include "engine/io/files.h"
 #include "engine/scene/layers.h"
 #include "foundation/gametext.h"
@@ -118,7 +120,25 @@ TEST_F(Errors, TheReportCarriesNoSecretsNorPersonalData) {
   Global().player->name = "Somchai Jaidee";
   const std::string docs = engine::io::documentsDir().string();
   throwLater("cannot open " + docs + "/player.json for Somchai Jaidee with s3cr3t-value");
+  ::testing::internal::CaptureStderr();
   g.h.advance(300);
+  const std::string line = ::testing::internal::GetCapturedStderr();
+  // Found by a hostile tester: the local error line kept the secret. It and
+  // the dialog the child sees hide it; they keep the rest for a developer.
+  EXPECT_NE(line.find("[ERROR] cannot open " + docs + "/player.json for Somchai Jaidee with (hidden)"), std::string::npos)
+      << line;
+  EXPECT_EQ(line.find("s3cr3t-value"), std::string::npos) << line;
+  auto d = errorDialogs();
+  ASSERT_EQ(d.size(), 1u);
+  std::string shown;
+  std::function<void(engine::DisplayObject&)> collect = [&](engine::DisplayObject& o) {
+    if (auto* t = dynamic_cast<engine::Text*>(&o)) shown += t->text() + "\n";
+    if (auto* grp = dynamic_cast<engine::Group*>(&o))
+      for (auto& c : grp->children()) collect(*c);
+  };
+  collect(*d[0]->dialog);
+  EXPECT_NE(shown.find("(hidden)"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("s3cr3t"), std::string::npos) << shown;
   closeTop();
   g.h.advance(400);
   ASSERT_EQ(reports.size(), 1u);

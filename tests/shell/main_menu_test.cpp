@@ -15,6 +15,7 @@
 #include "shell/scene_changes.h"
 #include "shell_fixture.h"
 #include "tests/support/golden.h"
+#include "ui/vparentgate.h"
 
 using namespace shell_test;
 
@@ -193,6 +194,62 @@ TEST(MenuExtras, RankingOpensTheLeaderboardBehindTheGateExceptOnAndroid) {
     b.g.h.advance(500);
     EXPECT_TRUE(b.dialogShows()) << device;  // the back key is the menu's again
   }
+}
+
+// Found by a hostile tester: the gate's wait after failures lived in memory
+// only, so a child who quit the game and started it again could guess at once.
+TEST(MenuExtras, AfterFailedGatesTheGameStartedAgainStillWaits) {
+  const auto docs = testing_support::makeTempDir("menu-gate");
+  auto toGate = [](Game& g) -> ui::ParentGate* {
+    tapObject(g, "menu-ranking");
+    g.h.advance(800);
+    return g.h.find<ui::ParentGate>("parentGate");
+  };
+  auto hold = [](Game& g, ui::ParentGate& gate, int shape) {
+    auto p = gate.shapes[static_cast<std::size_t>(shape - 1)]->localToContent(0, 0);
+    g.h.touchBegan(p.x, p.y);
+    g.h.advance(2200);
+    g.h.touchEnded(p.x, p.y);
+  };
+  std::int64_t quitAt = 0;
+  {
+    Game g("phone", false, docs);
+    g.returningPlayer();
+    g.start();
+    g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE)->onMenuShowed = [] {};
+    g.h.advance(9500);
+    for (int i = 0; i < 4; ++i) {  // four wrong guesses: the next gate waits 16 s
+      auto* gate = toGate(g);
+      ASSERT_TRUE(gate) << i;
+      g.h.advance(ui::ParentGate::waitLeft() + 20);
+      hold(g, *gate, gate->target % 3 + 1);
+      EXPECT_TRUE(gate->verdict) << i;
+      g.h.advance(1500);
+    }
+    quitAt = g.h.rt().wallSeconds();
+  }
+  Game g("phone", false, docs);
+  g.h.rt().virtualClock()->setWallBase(quitAt);  // started again at once
+  g.start();
+  g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE)->onMenuShowed = [] {};
+  g.h.advance(9500);
+  auto* gate = toGate(g);
+  ASSERT_TRUE(gate);
+  EXPECT_GT(ui::ParentGate::waitLeft(), 3000);
+  EXPECT_DOUBLE_EQ(gate->shapes[0]->alpha(), 0.5);  // dimmed: no press is taken yet
+  hold(g, *gate, gate->target);
+  EXPECT_FALSE(gate->verdict);
+  g.h.advance(ui::ParentGate::waitLeft() + 20);
+  EXPECT_DOUBLE_EQ(gate->shapes[0]->alpha(), 1);
+  // Then an adult passes it. (The gate's film, made on the stage, once lay
+  // over a gate in the top layer: every press cancelled it.)
+  auto keep = gate->shared_from_this();
+  hold(g, *gate, gate->target);
+  EXPECT_TRUE(gate->verdict);
+  g.h.advance(1500);
+  EXPECT_TRUE(g.h.find("leaderboard"));
+  ui::ParentGate::resetFailures();
+  std::filesystem::remove_all(docs);
 }
 
 TEST(MenuExtras, TheConnectButtonOffersTheSocialConnection) {

@@ -47,9 +47,16 @@ struct RecordingScene : engine::OldScene {
   void enterScene(engine::OldSceneEvent& e) override { entered.push_back(e.paramsJson()); }
 };
 
+inline testing_support::HarnessOptions onDocuments(testing_support::HarnessOptions o, std::filesystem::path documents) {
+  o.documentsDir = std::move(documents);
+  return o;
+}
+
 struct Game {
-  explicit Game(const std::string& device = "desktop", bool pixels = false)
-      : dev(profile(device)), h(screenOf(dev, pixels)) {
+  // documents: the documents directory of an earlier run to start on (the
+  // game launched again); empty: a fresh one.
+  explicit Game(const std::string& device = "desktop", bool pixels = false, std::filesystem::path documents = {})
+      : dev(profile(device)), h(onDocuments(screenOf(dev, pixels), std::move(documents))) {
     ResetGlobal();
     SetConfig(AppConfig{});
     AppRandom().seed(23);  // the menu's clouds stand where they stood in the goldens

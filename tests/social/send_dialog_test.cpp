@@ -121,6 +121,37 @@ TEST(Ftp, UploadsOverTlsOnlyAndOnlyWithAnAccount) {
   engine::net::setCertificateAuthorities("");
 }
 
+// Found by a hostile tester: within one process an upload trusting another
+// certificate authority succeeded after one that trusted the peer's (the
+// TLS-upgraded control connection was kept and used again). Each transfer
+// checks the certificate it is given.
+TEST(Ftp, EveryUploadChecksThePeersCertificateAnew) {
+  SocialWorld w;
+  FtpsPeer peer, stranger;  // the stranger's certificate is another authority
+  ASSERT_TRUE(peer.running() && stranger.running());
+  writePicture(w.h.documentsDir() / "pic.png");
+  const ftp::Connection c{"127.0.0.1", peer.user(), peer.password(), peer.port()};
+  int n = 0;
+  auto uploadTrusting = [&](const std::string& authority) {
+    engine::net::setCertificateAuthorities(authority);
+    std::optional<bool> done;
+    ftp::TransferOptions o;
+    o.localFile = (w.h.documentsDir() / "pic.png").string();
+    o.remoteFile = "fbupload/" + std::to_string(++n) + ".png";
+    o.onSuccess = [&](const std::string&) { done = true; };
+    o.onError = [&](const std::string&) { done = false; };
+    EXPECT_TRUE(ftp::upload(c, o));
+    EXPECT_TRUE(w.h.pollUntil([&] { return done.has_value(); }, std::chrono::milliseconds(15000)));
+    return done.value_or(false) && std::filesystem::exists(peer.root() / o.remoteFile);
+  };
+  EXPECT_TRUE(uploadTrusting(peer.certificate()));
+  EXPECT_FALSE(uploadTrusting(stranger.certificate()));
+  EXPECT_TRUE(uploadTrusting(peer.certificate()));
+  EXPECT_FALSE(uploadTrusting(stranger.certificate()));
+  engine::net::setCertificateAuthorities("");
+  EXPECT_FALSE(uploadTrusting(""));  // the system's authorities do not know the peer
+}
+
 TEST(OlderSend, TheOwnWallUploadsThenPostsTheAddress) {
   SocialWorld w;
   FtpsPeer peer;

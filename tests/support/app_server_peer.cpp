@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -88,13 +90,128 @@ PeerRequest decode(const RecordedRequest& r) {
 
 Reply jsonReply(const json& j, int status = 200) { return Reply{.status = status, .body = j.dump(), .contentType = "application/json"}; }
 
+// A finite number in plain decimal notation ("12", "-3.5", "1e3"); nothing
+// for "nan", "inf", hex, blanks or anything else.
+std::optional<double> decimal(const std::string& s) {
+  if (s.empty() || s.size() > 40 || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const double d = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(d)) return std::nullopt;
+  return d;
+}
+
+// A value sent under a key (checked before anything is stored); a key
+// that is missing takes its default.
 double number(const std::optional<std::string>& s, double dflt = 0) {
-  if (!s || s->empty()) return dflt;
+  return s ? decimal(*s).value_or(dflt) : dflt;
+}
+
+// A number of a stored row (rows written by an earlier peer may hold
+// anything): its default unless a finite number.
+double stored(const json& row, const char* key, double dflt = 0) {
+  auto it = row.find(key);
+  if (it == row.end() || !it->is_number()) return dflt;
+  const double d = it->get<double>();
+  return std::isfinite(d) ? d : dflt;
+}
+double stored(const std::string& text, double dflt = 0) { return decimal(text).value_or(dflt); }
+
+// What a key may hold, as a real server checks it before storing anything.
+struct Rule {
+  const char* key;
+  enum Kind { Number, Whole, Text, Id, Ids, Mode } kind;
+  double lo = 0, hi = 0;       // Number and Whole
+  std::size_t maxBytes = 256;  // Text, Ids
+};
+constexpr double kBig = 1e15;
+constexpr double kCodePoint = 0x10FFFF;
+
+const std::vector<Rule>& rulesOf(const std::string& path) {
+  static const std::vector<Rule> none;
+  static const std::vector<Rule> ranks{{"facebookId", Rule::Id}, {"friendsId", Rule::Ids, 0, 0, 100000},
+                                       {"mode", Rule::Mode}, {"token", Rule::Text, 0, 0, 4096}};
+  auto with = [](std::vector<Rule> more) {
+    more.insert(more.end(), ranks.begin(), ranks.end());
+    return more;
+  };
+  static const std::map<std::string, std::vector<Rule>> rules = {
+      {"/social/loadranks/", with({{"name", Rule::Text, 0, 0, 200},
+                                   {"score", Rule::Number, 0, kBig},
+                                   {"highscore", Rule::Number, 0, kBig},
+                                   {"stars", Rule::Number, 0, kBig},
+                                   {"rank", Rule::Number, 0, kBig},
+                                   {"exp", Rule::Number, 0, kBig},
+                                   {"level", Rule::Whole, 1, kBig},
+                                   {"location", Rule::Whole, 0, kCodePoint}})},
+      {"/social/getranks/", ranks},
+      {"/social/getrank/", ranks},
+      {"/social/getletterranks/", with({{"letterId", Rule::Whole, 1, kCodePoint}})},
+      {"/social/getletterrank/", with({{"letterId", Rule::Whole, 1, kCodePoint}})},
+      {"/social/getminigameranks/", with({{"gameId", Rule::Whole, 1, 1000}})},
+      {"/social/getminigamerank/", with({{"gameId", Rule::Whole, 1, 1000}})},
+      {"/social/savewriting/", {{"facebookId", Rule::Id},
+                                {"letterId", Rule::Whole, 1, kCodePoint},
+                                {"points", Rule::Text, 0, 0, std::size_t{1} << 20},
+                                {"accurate", Rule::Number, 0, 100},
+                                {"speed", Rule::Number, 0, 999999}}},
+      {"/social/saveminigame/", {{"facebookId", Rule::Id},
+                                 {"gameId", Rule::Whole, 1, 1000},
+                                 {"accurate", Rule::Number, 0, 100},
+                                 {"speed", Rule::Number, 0, 999999}}},
+      {"/social/getdrawpoints/", {{"lettersId", Rule::Whole, 1, kBig}}},
+      {"/leaderboard/checkname/", {{"name", Rule::Text, 0, 0, 200}}},
+      {"/leaderboard/loadranks/", {{"id", Rule::Text, 0, 0, 64},
+                                   {"fbid", Rule::Id},
+                                   {"name", Rule::Text, 0, 0, 200},
+                                   {"score", Rule::Number, 0, kBig},
+                                   {"aindex", Rule::Whole, 0, 6},
+                                   {"level", Rule::Whole, 1, kBig},
+                                   {"exp", Rule::Number, 0, kBig}}},
+  };
+  auto it = rules.find(path);
+  return it == rules.end() ? none : it->second;
+}
+
+bool isDigits(const std::string& s) {
+  return !s.empty() && s.size() <= 32 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool isUtf8Text(const std::string& s) {
   try {
-    return std::stod(*s);
-  } catch (...) {
-    return dflt;
+    (void)json(s).dump();
+    return true;
+  } catch (const json::exception&) {
+    return false;
   }
+}
+
+bool passes(const Rule& rule, const std::string& v) {
+  switch (rule.kind) {
+    case Rule::Number:
+    case Rule::Whole: {
+      auto d = decimal(v);
+      return d && *d >= rule.lo && *d <= rule.hi && (rule.kind == Rule::Number || *d == std::trunc(*d));
+    }
+    case Rule::Text: return v.size() <= rule.maxBytes && isUtf8Text(v);
+    case Rule::Id: return isDigits(v);
+    case Rule::Ids: {
+      if (v.size() > rule.maxBytes) return false;
+      std::stringstream ss(v);
+      for (std::string id; std::getline(ss, id, ',');)
+        if (!isDigits(id)) return false;
+      return true;
+    }
+    case Rule::Mode: return v == "global" || v == "friends";
+  }
+  return false;
+}
+
+// The first key whose value breaks its rule; nothing when all pass.
+std::optional<std::string> badKey(const PeerRequest& r) {
+  for (const auto& rule : rulesOf(r.path))
+    for (const auto& [k, v] : r.fields)
+      if (k == rule.key && !passes(rule, v)) return k;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -148,7 +265,10 @@ struct AppServerPeer::State {
   }
   std::vector<json> players() {
     std::vector<json> out;
-    for (auto& r : query("SELECT row FROM players")) out.push_back(json::parse(r[0], nullptr, false));
+    for (auto& r : query("SELECT row FROM players")) {
+      json row = json::parse(r[0], nullptr, false);
+      if (row.is_object()) out.push_back(std::move(row));
+    }
     return out;
   }
 };
@@ -297,6 +417,7 @@ Reply AppServerPeer::answer(const RecordedRequest& rec) {
       const std::string given = r.value("secret").value_or(h != r.headers.end() ? h->second : "");
       if (given != st.secret) return jsonReply({{"result", 403}}, 403);
     }
+    if (auto key = badKey(r)) return jsonReply({{"result", 400}, {"message", "bad value: " + *key}}, 400);
     const std::string me = r.value("facebookId").value_or("0");
     auto ranked = [&](const std::string& mode) {
       std::vector<json> rows = st.players();
@@ -310,7 +431,7 @@ Reply AppServerPeer::answer(const RecordedRequest& rec) {
         });
       }
       std::stable_sort(rows.begin(), rows.end(), [](const json& a, const json& b) {
-        return a.value("score", 0.0) > b.value("score", 0.0);
+        return stored(a, "score") > stored(b, "score");
       });
       for (std::size_t i = 0; i < rows.size(); ++i) rows[i]["position"] = i + 1;
       return rows;
@@ -322,8 +443,8 @@ Reply AppServerPeer::answer(const RecordedRequest& rec) {
                               {letter})) {
         json p = st.player(w[1]).value_or(json::object());
         rows.push_back({{"id", w[0]}, {"facebookId", w[1]}, {"name", p.value("name", json("")).is_string() ? p.value("name", std::string()) : std::string()},
-                        {"letterId", std::stol(letter)}, {"accurate", std::stod(w[3])}, {"speed", std::stod(w[4])},
-                        {"avatarIndex", p.value("aindex", 0)}, {"position", rows.size() + 1}});
+                        {"letterId", stored(letter)}, {"accurate", stored(w[3])}, {"speed", stored(w[4], 999999)},
+                        {"avatarIndex", stored(p, "aindex")}, {"position", rows.size() + 1}});
       }
       return rows;
     };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -20,7 +21,8 @@ struct LoopbackHttp::Impl {
   bool allReleased = false;
   std::set<std::string> released;  // paths whose held replies may go
   std::size_t answered = 0;
-  std::vector<RecordedRequest> log;
+  std::deque<RecordedRequest> log;  // the latest requests
+  std::size_t keep = kKeptRequests, logBytes = 0, received = 0;
   std::map<std::string, std::function<Reply(const RecordedRequest&)>> routes;  // "METHOD path"
 
   void handle(const httplib::Request& req, httplib::Response& res) {
@@ -42,7 +44,13 @@ struct LoopbackHttp::Impl {
     std::function<Reply(const RecordedRequest&)> fn;
     {
       std::lock_guard<std::mutex> lock(mu);
+      ++received;
+      logBytes += rec.body.size();
       log.push_back(rec);
+      while (!log.empty() && (log.size() > keep || (logBytes > kKeptBytes && log.size() > 1))) {
+        logBytes -= log.front().body.size();
+        log.pop_front();
+      }
       auto it = routes.find(req.method + " " + req.path);
       if (it != routes.end()) fn = it->second;
     }
@@ -82,7 +90,9 @@ struct LoopbackHttp::Impl {
   }
 };
 
-LoopbackHttp::LoopbackHttp(const std::string& address) : impl_(std::make_unique<Impl>()), address_(address) {
+LoopbackHttp::LoopbackHttp(const std::string& address, std::size_t keep)
+    : impl_(std::make_unique<Impl>()), address_(address) {
+  impl_->keep = keep;
   auto h = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
   impl_->svr.Get(".*", h);
   impl_->svr.Post(".*", h);
@@ -132,17 +142,17 @@ void LoopbackHttp::on(const std::string& method, const std::string& path,
 
 std::vector<RecordedRequest> LoopbackHttp::requests() const {
   std::lock_guard<std::mutex> lock(impl_->mu);
-  return impl_->log;
+  return {impl_->log.begin(), impl_->log.end()};
 }
 
 std::size_t LoopbackHttp::requestCount() const {
   std::lock_guard<std::mutex> lock(impl_->mu);
-  return impl_->log.size();
+  return impl_->received;
 }
 
 bool LoopbackHttp::waitForRequests(std::size_t n, std::chrono::milliseconds limit) const {
   std::unique_lock<std::mutex> lock(impl_->mu);
-  return impl_->cv.wait_for(lock, limit, [&] { return impl_->log.size() >= n; });
+  return impl_->cv.wait_for(lock, limit, [&] { return impl_->received >= n; });
 }
 
 void LoopbackHttp::release(const std::string& path) {

@@ -2,10 +2,13 @@
 // A loopback HTTP peer for tests: cpp-httplib on 127.0.0.1 (or another
 // loopback address) at an ephemeral port, serving scripted replies (body,
 // status, headers, a reply held until the test lets it go, a dropped
-// connection, a body without a stated length) and recording every request
-// it receives.
+// connection, a body without a stated length) and recording the requests
+// it receives: the latest ones, at most kKeptRequests and kKeptBytes of
+// bodies (a peer left running as a program must not grow without end).
 
 #include <chrono>
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,8 +41,12 @@ struct Reply {
 
 class LoopbackHttp {
  public:
+  static constexpr std::size_t kKeptRequests = 10000;
+  static constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
+
   // address: where it listens; any 127.x.y.z is a loopback address on Linux.
-  explicit LoopbackHttp(const std::string& address = "127.0.0.1");
+  // keep: how many of the latest requests are kept.
+  explicit LoopbackHttp(const std::string& address = "127.0.0.1", std::size_t keep = kKeptRequests);
   ~LoopbackHttp();
   LoopbackHttp(const LoopbackHttp&) = delete;
   LoopbackHttp& operator=(const LoopbackHttp&) = delete;
@@ -51,7 +58,9 @@ class LoopbackHttp {
   void on(const std::string& method, const std::string& path, Reply reply);
   void on(const std::string& method, const std::string& path, std::function<Reply(const RecordedRequest&)> fn);
 
+  // The requests kept, oldest first.
   std::vector<RecordedRequest> requests() const;
+  // Every request received, kept or not.
   std::size_t requestCount() const;
   // Waits (real time) until at least n requests arrived.
   bool waitForRequests(std::size_t n, std::chrono::milliseconds limit = std::chrono::milliseconds(2000)) const;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <random>
 
 #include "foundation/constants.h"
+#include "engine/io/files.h"
 #include "foundation/global.h"
 #include "tests/support/harness.h"
 #include "tests/ui/sound_recorder.h"
@@ -20,8 +23,13 @@ struct Fixture {
   int screenBacks = 0;
   ui::ParentGatePtr gate;
 
-  Fixture() {
-    ui::ParentGate::resetFailures();
+  Fixture() : Fixture(testing_support::HarnessOptions{}) {}
+  // relaunchAt: the game started again on the documents directory given,
+  // at that wall-clock second; otherwise a first start.
+  explicit Fixture(testing_support::HarnessOptions o, std::optional<std::int64_t> relaunchAt = std::nullopt)
+      : h(std::move(o)) {
+    if (relaunchAt) h.rt().virtualClock()->setWallBase(*relaunchAt);
+    else ui::ParentGate::resetFailures();
     Global().onDeviceBackBtn = [this] { ++screenBacks; };
     open();
   }
@@ -49,11 +57,13 @@ struct Fixture {
   int wrongShape() const { return gate->target == 1 ? 2 : 1; }
   // Holds a shape until the verdict and lets the gate close.
   double verdictAt = 0;
+  std::int64_t verdictWall = 0;
   void decide(bool right) {
     auto p = centreOf(*gate->shapes[static_cast<std::size_t>((right ? gate->target : wrongShape()) - 1)]);
     h.touchBegan(p.x, p.y);
     for (int i = 0; i < 300 && !gate->verdict; ++i) h.frame();
     verdictAt = h.rt().getTimer();
+    verdictWall = h.rt().wallSeconds();
     h.touchEnded(p.x, p.y);
     h.advance(1000);
   }
@@ -207,6 +217,62 @@ TEST(ParentGate, EachFailureInARowMakesTheNextGateWaitLonger) {
     f.open();
   }
   EXPECT_NEAR(ui::ParentGate::waitLeft(), ui::ParentGate::kFailWaitMaxMs - f.sinceVerdict(), 1);
+}
+
+// Found by a hostile tester: the wait lived in memory only, so leaving the
+// game and starting it again let a child guess again at once.
+TEST(ParentGate, TheWaitAndTheFailuresInARowOutlastARestart) {
+  const auto docs = testing_support::makeTempDir("gate-restart");
+  auto onDocs = [&] {
+    testing_support::HarnessOptions o;
+    o.documentsDir = docs;
+    return o;
+  };
+  std::int64_t failedAt = 0;
+  {
+    Fixture f(onDocs());
+    f.decide(false);
+    failedAt = f.verdictWall;
+  }
+  {
+    // Started again within the same second: the whole wait is still ahead
+    // (counted from the start of this run, the gate opened since).
+    Fixture f(onDocs(), failedAt);
+    EXPECT_EQ(ui::ParentGate::waitLeft(), ui::ParentGate::kFailWaitMs - f.h.rt().getTimer());
+    EXPECT_DOUBLE_EQ(f.gate->shapes[0]->alpha(), 0.5);
+    f.hold(f.gate->target, 2100);
+    EXPECT_FALSE(f.gate->verdict);
+    f.h.advance(ui::ParentGate::waitLeft() + 20);
+    f.decide(false);  // the second in a row
+    failedAt = f.verdictWall;
+  }
+  {
+    // A minute later the wait is over, but the count goes on: the third waits 8 s.
+    Fixture f(onDocs(), failedAt + 60);
+    EXPECT_EQ(ui::ParentGate::waitLeft(), 0);
+    f.decide(false);
+    f.open();
+    EXPECT_NEAR(ui::ParentGate::waitLeft(), 4 * ui::ParentGate::kFailWaitMs - f.sinceVerdict(), 1);
+    f.h.advance(ui::ParentGate::waitLeft() + 20);
+    f.decide(true);
+    failedAt = f.verdictWall;
+  }
+  {
+    // A pass starts over, after a restart too.
+    Fixture f(onDocs(), failedAt);
+    EXPECT_EQ(ui::ParentGate::waitLeft(), 0);
+    f.decide(false);
+    f.open();
+    EXPECT_NEAR(ui::ParentGate::waitLeft(), ui::ParentGate::kFailWaitMs - f.sinceVerdict(), 1);
+  }
+  // A record whose wait reaches far ahead (the clock was set back) waits the cap.
+  engine::io::writeFileAtomic(docs / "parentgate.json", R"({"failures":3,"waitUntil":9000000000000000})");
+  {
+    Fixture f(onDocs(), failedAt);
+    EXPECT_EQ(ui::ParentGate::waitLeft(), ui::ParentGate::kFailWaitMaxMs - f.h.rt().getTimer());
+    ui::ParentGate::resetFailures();
+  }
+  std::filesystem::remove_all(docs);
 }
 
 TEST(ParentGate, EnglishInstruction) {
