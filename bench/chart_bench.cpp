@@ -1,11 +1,15 @@
-// The chart as the user feels it, on the software renderer at 768x1024:
+// The chart as the user feels it, on the software renderer at each device
+// profile's pixels, in Thai and in English (Benchmark/<profile>/<language>:
+// the profiles in the order of engine::deviceProfiles(), desktop, phone,
+// tallphone, tablet, ereader, android; language as the chart stores it, 1
+// English, 2 Thai):
 // start-up to the first chart frame (entry, settings, ad manager, all four
-// charts built, the first frame drawn), one frame of the idle chart, and
-// one frame of a chart scrolling.
+// charts built, the first frame drawn), one frame of the idle chart drawn
+// again whole, and one frame of a chart scrolling.
 //
-//   cmake --build build --target chart_bench && build/bench/chart_bench
+//   cmake --build build-rel --target chart_bench && build-rel/bench/chart_bench
 //
-// Targets: start-up under 1 s, frames under 8 ms.
+// Targets: start-up under 1 s, frames under 4 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "chart/chart_app.h"
 #include "chart/chart_screen.h"
@@ -20,6 +25,7 @@
 #include "engine/backend/software_renderer.h"
 #include "engine/core/runtime.h"
 #include "engine/display/display_object.h"
+#include "engine/native/device.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/widget/scroll_view.h"
 #include "foundation/app_setup.h"
@@ -36,20 +42,24 @@ std::filesystem::path docsDir() {
 }
 
 // A later launch: the record has a language, so no dialog is forced.
-void writeSettings() {
-  std::ofstream(docsDir() / "settings.json") << R"({"language":1,"version":"1.3.5","opened":3})";
+void writeSettings(int language) {
+  std::ofstream(docsDir() / "settings.json")
+      << R"({"language":)" << language << R"(,"version":"1.3.5","opened":3})";
 }
 
 struct ChartApp {
   std::unique_ptr<engine::Runtime> rt;
   std::unique_ptr<chart::ChartEntry> entry;
 
-  ChartApp() {
+  // Of the benchmark's arguments: the profile and the language.
+  explicit ChartApp(const benchmark::State& state) {
+    const engine::DeviceProfile& p = engine::deviceProfiles().at(static_cast<std::size_t>(state.range(0)));
+    engine::setDevice(p);
     RegisterAppWithEngine();  // as the chart program does first
-    writeSettings();
+    writeSettings(static_cast<int>(state.range(1)));
     chart::ResetApp();
     rt = std::make_unique<engine::Runtime>(
-        engine::RuntimeOptions{.contentWidth = 768, .contentHeight = 1024, .virtualClock = true});
+        engine::RuntimeOptions{.contentWidth = p.pixelWidth, .contentHeight = p.pixelHeight, .virtualClock = true});
     rt->setRenderer(std::make_unique<engine::SoftwareRenderer>(*rt));
     chart::EntryOptions o;
     o.documentsDir = docsDir();
@@ -68,9 +78,15 @@ struct ChartApp {
   chart::ChartScreen* screen() { return entry->scenes().getSceneAs<chart::ChartScreen>("portraitscene"); }
 };
 
+void label(benchmark::State& state) {
+  state.SetLabel(engine::deviceProfiles().at(static_cast<std::size_t>(state.range(0))).name +
+                 (state.range(1) == 2 ? " th" : " en"));
+}
+
 void BM_StartupToFirstChartFrame(benchmark::State& state) {
+  label(state);
   for (auto _ : state) {
-    auto app = std::make_unique<ChartApp>();
+    auto app = std::make_unique<ChartApp>(state);
     benchmark::DoNotOptimize(app->screen());
     state.PauseTiming();  // the teardown is not start-up
     app.reset();
@@ -79,7 +95,8 @@ void BM_StartupToFirstChartFrame(benchmark::State& state) {
 }
 
 void BM_IdleChartFrame(benchmark::State& state) {
-  ChartApp app;
+  label(state);
+  ChartApp app(state);
   app.rt->advance(1000);
   for (auto _ : state) {
     app.rt->stage().setDirty(true);
@@ -88,7 +105,8 @@ void BM_IdleChartFrame(benchmark::State& state) {
 }
 
 void BM_ScrollingChartFrame(benchmark::State& state) {
-  ChartApp app;
+  label(state);
+  ChartApp app(state);
   app.rt->advance(1000);
   auto view = app.screen()->grid.currentChart->view;
   double y = 0;
@@ -105,7 +123,8 @@ void BM_ScrollingChartFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StartupToFirstChartFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IdleChartFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScrollingChartFrame)->Unit(benchmark::kMillisecond);
+const std::vector<std::vector<std::int64_t>> kEveryScreen = {{0, 1, 2, 3, 4, 5}, {1, 2}};
+BENCHMARK(BM_StartupToFirstChartFrame)->ArgsProduct(kEveryScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleChartFrame)->ArgsProduct(kEveryScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollingChartFrame)->ArgsProduct(kEveryScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,19 +1,21 @@
 // Thai word cutting and tone-mark correction, side by side with libthai on
 // the same texts:
 // - the cutter as the app ships it (its dictionary the word clips of the
-//   resource directory) and with a resource directory of word clips, per
-//   phrase, against libthai's th_brk_find_breaks;
+//   app's resource directory, assets/), and with a resource directory of
+//   120 word clips, named in "words.xml" or not, per phrase, against
+//   libthai's th_brk_find_breaks;
 // - the same at 20, 80 and 320 characters, to show how the cost grows;
 // - FixThaiFloatVowel per word, against libthai's th_render_text_win.
 // libthai reads TIS-620; its texts are converted once, outside the timing.
 //
 //   cmake --build build --target thai_bench && build/bench/thai_bench
 //
-// Targets: within 2x of libthai, and growth in proportion to the length,
-// for the cutter as shipped and for the correction. With word clips every
-// run of clusters from every start is a candidate that costs a SHA-1 (the
-// clips are named by digest, so the longest word is not known), and the
-// cost grows with the square of the length.
+// Targets: faster than libthai, and growth in proportion to the length, for
+// the cutter as shipped and for the correction. As shipped every clip is a
+// key word of "words.xml", so candidates are looked up by text and none is
+// longer than the longest word. With clips of texts the app does not know
+// (WordClips) every run of clusters from every start is a candidate that
+// costs a SHA-1, and the cost grows with the square of the length.
 
 #include <benchmark/benchmark.h>
 #include <thai/thbrk.h>
@@ -75,18 +77,24 @@ std::string ofLength(int n) {
   return SubToIndex(s, n);
 }
 
-// A resource directory whose word clips are the words above and those of
-// the phrases' dictionary (empty files named as the app names them).
-fs::path wordClipDir() {
-  static const fs::path dir = [] {
-    const fs::path d = fs::temp_directory_path() / "thai-bench-res";
-    fs::remove_all(d);
-    fs::create_directories(d / "modules/voices/words");
-    for (const auto& w : words()) std::ofstream(d / thai_cut::wordClipPath(w));
-    return d;
-  }();
-  return dir;
+// A resource directory whose word clips are the words above (empty files
+// named as the app names them); listed: with a "words.xml" naming them.
+fs::path wordClipDir(bool listed) {
+  const fs::path d = fs::temp_directory_path() / (listed ? "thai-bench-res-listed" : "thai-bench-res");
+  fs::remove_all(d);
+  fs::create_directories(d / "modules/voices/words");
+  std::ofstream xml;
+  if (listed) xml.open(d / "words.xml"), xml << "<words>\n";
+  for (const auto& w : words()) {
+    std::ofstream(d / thai_cut::wordClipPath(w));
+    if (listed) xml << "  <word text=\"" << w << "\"/>\n";
+  }
+  if (listed) xml << "</words>\n";
+  return d;
 }
+
+// The resource directory of the app as it ships.
+fs::path shipped() { return APP_ASSETS_DIR; }
 
 void perItem(benchmark::State& state, std::size_t items) {
   state.counters["per_item"] =
@@ -104,12 +112,19 @@ void cutAll(benchmark::State& state, const std::vector<std::string>& texts) {
 }
 
 void BM_CutPhrase_Shipped(benchmark::State& state) {
-  engine::io::setResourceDir({});
+  engine::io::setResourceDir(shipped());
   cutAll(state, kPhrases);
+  engine::io::setResourceDir({});
 }
 
 void BM_CutPhrase_WordClips(benchmark::State& state) {
-  engine::io::setResourceDir(wordClipDir());
+  engine::io::setResourceDir(wordClipDir(false));
+  cutAll(state, kPhrases);
+  engine::io::setResourceDir({});
+}
+
+void BM_CutPhrase_WordClipsListed(benchmark::State& state) {
+  engine::io::setResourceDir(wordClipDir(true));
   cutAll(state, kPhrases);
   engine::io::setResourceDir({});
 }
@@ -128,12 +143,19 @@ void breakAll(benchmark::State& state, const std::vector<std::string>& texts) {
 void BM_CutPhrase_Libthai(benchmark::State& state) { breakAll(state, kPhrases); }
 
 void BM_CutLength_Shipped(benchmark::State& state) {
-  engine::io::setResourceDir({});
+  engine::io::setResourceDir(shipped());
   cutAll(state, {ofLength(static_cast<int>(state.range(0)))});
+  engine::io::setResourceDir({});
 }
 
 void BM_CutLength_WordClips(benchmark::State& state) {
-  engine::io::setResourceDir(wordClipDir());
+  engine::io::setResourceDir(wordClipDir(false));
+  cutAll(state, {ofLength(static_cast<int>(state.range(0)))});
+  engine::io::setResourceDir({});
+}
+
+void BM_CutLength_WordClipsListed(benchmark::State& state) {
+  engine::io::setResourceDir(wordClipDir(true));
   cutAll(state, {ofLength(static_cast<int>(state.range(0)))});
   engine::io::setResourceDir({});
 }
@@ -162,9 +184,11 @@ void BM_ToneMarks_Libthai(benchmark::State& state) {
 
 BENCHMARK(BM_CutPhrase_Shipped);
 BENCHMARK(BM_CutPhrase_WordClips);
+BENCHMARK(BM_CutPhrase_WordClipsListed);
 BENCHMARK(BM_CutPhrase_Libthai);
 BENCHMARK(BM_CutLength_Shipped)->Arg(20)->Arg(80)->Arg(320);
 BENCHMARK(BM_CutLength_WordClips)->Arg(20)->Arg(80)->Arg(320);
+BENCHMARK(BM_CutLength_WordClipsListed)->Arg(20)->Arg(80)->Arg(320);
 BENCHMARK(BM_CutLength_Libthai)->Arg(20)->Arg(80)->Arg(320);
 BENCHMARK(BM_ToneMarks_Fix);
 BENCHMARK(BM_ToneMarks_Libthai);

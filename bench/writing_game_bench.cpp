@@ -1,29 +1,46 @@
-// The writing game while the child drags the pen, on a busy letter (three
-// strokes, 48 checkpoints, 48 score points: more than any Thai letter has).
+// The writing game while the child drags the pen.
 //
 //   BM_TracingRulesPerMove: the tracing rules alone for one pen move (the
 //     drag tests and the overlap geometry against every checkpoint and score
-//     point), averaged over tracing the whole letter.
-//   BM_GameDragFrame: one whole frame of the board at 768 x 1024 with a pen
-//     move in it (touch, rules, live ink, the software renderer). Target:
-//     under 4 ms. Every point the pen records is in the ink by the end of
-//     its own frame (touch to ink in the same frame), or the benchmark fails.
+//     point) on a busy made-up letter (three strokes, 48 checkpoints, 48 score
+//     points: more than any Thai letter has), averaged over tracing it whole.
+//   BM_GameDragFrame/<profile>/<language>: the writing game's scene as the
+//     game opens it ("writewordgame" of the older scene manager, the app's
+//     own resources) on the shipped letter ฐ, its every stroke traced; one
+//     frame with a pen move in it (touch, tracing rules, live ink, the letter
+//     picture, markers and buttons, the software renderer at the profile's
+//     pixels), on the tablet (0) and the tall phone (1), in Thai (0) and
+//     English (1). The time is the mean move frame; the counters give the
+//     min, median and 90th percentile. Target: under 4 ms. Every point the
+//     pen records, the first move of a stroke included, is in the ink by the
+//     end of its own frame (touch to ink in the same frame), or the
+//     benchmark fails.
 //
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-rel --target writing_game_bench && build-rel/bench/writing_game_bench
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/backend/software_renderer.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/io/files.h"
+#include "engine/native/device.h"
+#include "foundation/app_setup.h"
+#include "foundation/global.h"
 #include "foundation/xml_loader.h"
+#include "modules/letter_data.h"
 #include "writing/tracing_rules.h"
 #include "writing/write_board.h"
+#include "writing/writewordgame.h"
 
 using namespace engine;
 
@@ -61,51 +78,93 @@ void BM_TracingRulesPerMove(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * moves));
 }
 
+struct Profile {
+  const char* name;
+  int w, h;
+};
+constexpr Profile kProfiles[] = {{"tablet", 768, 1024}, {"tallphone", 1125, 2436}};
+
 void BM_GameDragFrame(benchmark::State& state) {
-  const LetterData d = busyLetter();
-  const auto path = writegame::IdealTouches(d, 6)[0];
+  static const bool registered = (RegisterAppWithEngine(), true);
+  (void)registered;
+  const Profile& prof = kProfiles[state.range(0)];
+  const Language lang = state.range(1) == 0 ? Language::Thai : Language::English;
+  state.SetLabel(std::string(prof.name) + (lang == Language::Thai ? " th" : " en"));
+  engine::setDevice(*engine::findDeviceProfile(prof.name));
+  const auto docs = std::filesystem::temp_directory_path() / "writing-game-bench-docs";
+  std::vector<double> frames;
+  bool inkLate = false, traced = true;
   for (auto _ : state) {
-    Runtime rt(RuntimeOptions{.contentWidth = 768, .contentHeight = 1024, .virtualClock = true});
-    rt.setRenderer(std::make_unique<SoftwareRenderer>(rt));
-    auto letter = Group::make();
-    auto area = newRect(*letter, 0, 0, 560, 500);
-    area->setAnchor(0, 0);
-    area->setFillColor(0.95, 0.93, 0.85);
-    rt.stage().insert(letter);
-    letter->setPosition(100, 200);
-    letter->setXScale(1.2), letter->setYScale(1.2);
-    auto layer = Group::make();
-    letter->insert(layer);
-    writegame::WriteVisit visit;
-    writegame::WriteBoard::Options o;
-    o.letter = letter;
-    o.canvas = layer;
-    o.letterMode = false;
-    auto board = writegame::WriteBoard::make(d, o, visit);
-    board->start();
-    auto at = [&](std::size_t i) { return letter->localToContent(path[i].x, path[i].y); };
-    rt.input().touch(TouchPhase::Began, at(0).x, at(0).y);
-    rt.advance(rt.frameMs());
-    // Touch to ink in the same frame: at the end of each frame with a move,
-    // every point the pen has recorded is in the live ink.
-    bool inkLate = false;
-    const auto& pen = board->pens()[0];
-    auto t0 = std::chrono::steady_clock::now();
-    for (std::size_t i = 1; i < path.size(); ++i) {
-      rt.input().touch(TouchPhase::Moved, at(i).x, at(i).y);
-      rt.advance(rt.frameMs());
-      if (pen->points.size() > 2 && (!pen->line || pen->line->numPoints() != pen->points.size())) inkLate = true;
+    std::filesystem::remove_all(docs);
+    std::filesystem::create_directories(docs);
+    engine::io::setDocumentsDir(docs);
+    std::vector<double> these;
+    {
+      Runtime rt(RuntimeOptions{.contentWidth = prof.w, .contentHeight = prof.h, .virtualClock = true});
+      rt.setRenderer(std::make_unique<SoftwareRenderer>(rt));
+      ResetGlobal();
+      Global().settings.language = lang;
+      Global().player = PlayerRecord{};
+      auto sb = std::make_shared<OldSceneManager>(rt);
+      Global().storyboard = sb;
+      writegame::WriteWordGame::registerScene(*sb);
+      Global().writeGameReturn = [](const std::string&, const std::string&, double, const SceneParams&) {};
+      nlohmann::json params{{"text", "ฐ"}, {"isRetry", 1}, {"backgroundColor", "33b4ff"}};
+      sb->gotoScene(writegame::WriteWordGame::NAME, "", 0, makeParams(std::move(params)));
+      rt.advance(3000);  // the board and its guide are up
+      auto* g = sb->getSceneAs<writegame::WriteWordGame>(writegame::WriteWordGame::NAME);
+      if (!g || !g->board()) {
+        state.SkipWithError("the writing game did not open its board");
+        break;
+      }
+      const LetterData d = LoadLetterData(0x0E10);
+      for (const Stroke& s : writegame::IdealTouches(d, 6)) {
+        auto at = [&](const Point& p) { return g->letterGroup()->localToContent(p.x, p.y); };
+        rt.input().touch(TouchPhase::Began, at(s[0]).x, at(s[0]).y);
+        rt.advance(rt.frameMs());
+        const drawsmooth::Pen* pen = nullptr;
+        for (const auto& p : g->board()->pens())
+          if (p->isFocus) pen = p.get();
+        if (!pen) {
+          traced = false;
+          break;
+        }
+        for (std::size_t i = 1; i < s.size(); ++i) {
+          rt.input().touch(TouchPhase::Moved, at(s[i]).x, at(s[i]).y);
+          const auto t0 = std::chrono::steady_clock::now();
+          rt.advance(rt.frameMs());
+          these.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+          // Touch to ink in the same frame, every point of the stroke.
+          if (pen->points.size() > 1 && (!pen->line || pen->line->numPoints() != pen->points.size())) inkLate = true;
+        }
+        rt.input().touch(TouchPhase::Ended, at(s.back()).x, at(s.back()).y);
+        rt.advance(rt.frameMs());
+      }
+      if (!g->board() || !g->board()->rules().complete()) traced = false;
+      sb.reset();
+      ResetGlobal();
     }
-    auto t1 = std::chrono::steady_clock::now();
-    if (inkLate) state.SkipWithError("a move reached the ink a frame late");
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count() / static_cast<double>(path.size() - 1));
-    if (board->rules().errors() != 0 || board->model().pens[0].nextCheckPoint)
-      state.SkipWithError("the stroke was not traced");
+    double sum = 0;
+    for (double t : these) sum += t;
+    state.SetIterationTime(these.empty() ? 0 : sum / 1000.0 / static_cast<double>(these.size()));
+    frames.insert(frames.end(), these.begin(), these.end());
   }
+  if (inkLate) state.SkipWithError("a move reached the ink a frame late");
+  if (!traced) state.SkipWithError("the letter was not traced");
+  if (frames.empty()) return;
+  std::sort(frames.begin(), frames.end());
+  state.counters["min_ms"] = frames.front();
+  state.counters["median_ms"] = frames[frames.size() / 2];
+  state.counters["p90_ms"] = frames[frames.size() * 9 / 10];
+  state.counters["moves"] = static_cast<double>(frames.size()) / static_cast<double>(state.iterations());
 }
 
 }  // namespace
 
 BENCHMARK(BM_TracingRulesPerMove)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameDragFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GameDragFrame)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_MAIN();

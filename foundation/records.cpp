@@ -193,6 +193,9 @@ void readWhole(const std::filesystem::path& path) { keptFiles().erase(keyOf(path
 
 bool writeRecordText(const std::filesystem::path& path, const std::string& text) {
   if (keptFiles().count(keyOf(path))) return false;
+  // A record that did not change is not written again: each write goes to
+  // the disk (a sync), and a start saves many records as they were.
+  if (const auto now = engine::io::readFile(path); now && *now == text) return true;
   return engine::io::writeFileAtomic(path, text);
 }
 

@@ -42,6 +42,8 @@ Split wordSplit(std::string_view text);
 // clusters that isWord accepts (see the fallback rule in thai_cut.cpp);
 // a cluster that starts no word is a word of its own.
 Cut wordCut(std::string_view text, const std::function<bool(const std::string&)>& isWord);
+// The same when no word is longer than `longest` bytes: no longer run is asked.
+Cut wordCut(std::string_view text, const std::function<bool(const std::string&)>& isWord, std::size_t longest);
 
 // The characters of the text.
 std::vector<std::string> wordExplode(std::string_view text);
@@ -51,10 +53,12 @@ std::string wordClipPath(std::string_view text);
 
 // The cutter. It keeps no state of its own. By default its dictionary is
 // the word clips of the resource directory, listed once per run (again
-// when the resource directory changes) and looked up by digest, so a
-// candidate word costs one SHA-1 and a set lookup, and none at all when
-// there are no word clips. The lookup can be replaced by a test of each
-// clip path (tests).
+// when the resource directory changes). When every clip is the clip of a
+// key word of "words.xml" (as the app ships), a candidate word costs a set
+// lookup of its text and runs longer than the longest word are never
+// candidates; a clip of any other text makes each candidate cost one SHA-1.
+// There is no cost at all when there are no word clips. The lookup can be
+// replaced by a test of each clip path (tests).
 class ThaiCut {
  public:
   using FileExists = std::function<bool(const std::string& resourcePath)>;

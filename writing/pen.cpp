@@ -280,7 +280,7 @@ bool Pen::onTouchEvent(engine::TouchEvent& e) {
 void Pen::draw(bool force) {
   if (!moved && !force) return;
   const std::size_t n = points.size();
-  if (n <= 2) return;
+  if (n < 2) return;  // the first move of a stroke is ink already
   if (!line || lastDrawIndex == 0) {
     auto layer = lineLayer;
     if (!layer || layer->isRemoved()) return;

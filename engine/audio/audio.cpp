@@ -22,7 +22,14 @@ Audio::Audio(Runtime& rt, std::unique_ptr<Backend> backend) : rt_(rt), backend_(
   if (!backend_) backend_ = mixer(rt);
   slots_.resize(kChannels + kShortSlots);
   for (int i = 0; i < kChannels + kShortSlots; ++i) applyVolume(i);
-  rt_.setFrameStep(FrameStep::Audio, [this](double now) { step(now); });
+  rt_.setFrameStep(FrameStep::Audio, [this](double now) { step(now); }, [this] { return busy(); });
+}
+
+bool Audio::busy() const {
+  if (!pending_.empty()) return true;
+  for (const auto& sl : slots_)
+    if (sl.play || sl.fade.active) return true;
+  return false;
 }
 
 Audio::~Audio() {

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
@@ -109,8 +112,10 @@ bool Runtime::dispatchGlobal(Event& e) {
   return handled;
 }
 
-void Runtime::setFrameStep(FrameStep step, std::function<void(double)> fn) {
+void Runtime::setFrameStep(FrameStep step, std::function<void(double)> fn, std::function<bool()> busy) {
+  const bool set = static_cast<bool>(fn);
   steps_[static_cast<int>(step)] = std::move(fn);
+  stepBusy_[static_cast<int>(step)] = set ? std::move(busy) : nullptr;
 }
 
 void Runtime::post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
@@ -201,6 +206,34 @@ void Runtime::advance(double ms) {
   virtual_->set(target);
 }
 
+std::optional<double> Runtime::restUntil() const {
+  if (quit_ || !posted_.empty() || input_->hasQueued() || transitions_->moving()) return std::nullopt;
+  if (renderer_ && stage_->dirty()) return std::nullopt;
+  for (const auto& h : enterFrame_)
+    if (!h.removed) return std::nullopt;
+  for (int s = 0; s < static_cast<int>(FrameStep::Count); ++s)
+    if (steps_[s] && (!stepBusy_[s] || stepBusy_[s]())) return std::nullopt;
+  return timers_->nextDue().value_or(std::numeric_limits<double>::infinity());
+}
+
+namespace {
+// Waits up to ms for an event of the backend (SDL's queue, which the pump
+// drains at each frame's start) without taking it; a plain sleep when there
+// is no pump or SDL's events are not running.
+void waitForEvent(double ms, bool pumped) {
+  // Woken at least this often all the same: work that arrives other than
+  // as an event (none today) is never left waiting long.
+  constexpr double kLongestWait = 500;
+  ms = std::min(ms, kLongestWait);
+  if (ms < 1) return;
+  if (pumped && SDL_WasInit(SDL_INIT_EVENTS)) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(ms)));
+  } else {
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(ms * 1000)));
+  }
+}
+}  // namespace
+
 void Runtime::run() {
   quit_ = false;
   double next = clock_->nowMs();
@@ -208,6 +241,12 @@ void Runtime::run() {
     runFrame();
     next += frameMs();
     double now = clock_->nowMs();
+    if (const auto until = restUntil(); until && *until > next) {
+      // Nothing moves: sleep until an event comes or the next timer is due.
+      waitForEvent(*until - now, static_cast<bool>(pump_));
+      next = clock_->nowMs();
+      continue;
+    }
     if (next > now) {
       std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>((next - now) * 1000)));
     } else if (now - next > 250) {

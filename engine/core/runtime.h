@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,8 +109,10 @@ class Runtime {
   void removeEventListener(ListenerId id);
   bool dispatchGlobal(Event& e);
 
-  // A unit's work in the frame's step slot (physics, audio, network).
-  void setFrameStep(FrameStep step, std::function<void(double nowMs)> fn);
+  // A unit's work in the frame's step slot (physics, audio, network). busy
+  // tells whether the unit has work on the coming frames (sounds playing,
+  // requests under way); a step without it always has.
+  void setFrameStep(FrameStep step, std::function<void(double nowMs)> fn, std::function<bool()> busy = {});
 
   // Runs fn later on the event thread, in the completions step of the next
   // frame (never inside the call that posted it).
@@ -140,8 +143,15 @@ class Runtime {
   // Virtual clock only: moves time by ms, running every frame due on the way.
   void advance(double ms);
   // Real clock: runs frames until quit() is called, paced to the frame rate.
-  // The backend's pump (SDL events) runs at the start of each frame.
+  // The backend's pump (SDL events) runs at the start of each frame. When
+  // nothing moves (restUntil) the loop waits for an event or for the next
+  // timer instead of running frames that would do nothing.
   void run();
+  // After a frame: when the coming frames have nothing to do until some
+  // time (the next timer's, or infinity), that time; nothing while anything
+  // moves (per-frame handlers, transitions, busy frame steps, posted work,
+  // queued input, a stage to draw).
+  std::optional<double> restUntil() const;
   void quit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
   void clearQuit() { quit_ = false; }  // forgets a request not yet acted on
@@ -163,6 +173,7 @@ class Runtime {
   std::unique_ptr<Renderer> renderer_;
   std::function<void()> pump_;
   std::function<void(double)> steps_[static_cast<int>(FrameStep::Count)];
+  std::function<bool()> stepBusy_[static_cast<int>(FrameStep::Count)];
 
   struct FrameHandler {
     ListenerId id;

@@ -46,6 +46,7 @@ class Input {
 
   // Delivers the queued events (called by the runtime at the frame's start).
   void dispatchQueued();
+  bool hasQueued() const { return !queue_.empty(); }
 
   // Taps within this distance (content px) of the touch's start count.
   static constexpr double kTapSlop = 10;

@@ -398,7 +398,7 @@ struct Http::Impl {
 };
 
 Http::Http(Runtime& rt) : impl_(std::make_unique<Impl>(rt)) {
-  rt.setFrameStep(FrameStep::Network, [this](double now) { step(now); });
+  rt.setFrameStep(FrameStep::Network, [this](double now) { step(now); }, [this] { return !impl_->reqs.empty(); });
 }
 
 Http::~Http() { impl_->rt.setFrameStep(FrameStep::Network, nullptr); }

@@ -76,6 +76,13 @@ std::optional<double> Timers::remaining(Handle h) const {
   return r->paused ? r->left : std::max(0.0, r->due - rt_.clock().nowMs());
 }
 
+std::optional<double> Timers::nextDue() const {
+  std::optional<double> next;
+  for (const auto& r : timers_)
+    if (!r.paused && (!next || r.due < *next)) next = r.due;
+  return next;
+}
+
 void Timers::update(double now, std::uint64_t frame) {
   // Fire in due order; timers made or re-armed during this pass wait for the next frame.
   std::vector<std::pair<double, std::uint64_t>> due;
@@ -96,6 +103,12 @@ void Timers::update(double now, std::uint64_t frame) {
 }
 
 // ---------------------------------------------------------------- Transitions
+
+bool Transitions::moving() const {
+  for (const auto& it : items_)
+    if (!it.paused && !it.done) return true;
+  return false;
+}
 
 Handle Transitions::add(Item it) {
   it.id = nextHandleId();

@@ -56,6 +56,8 @@ class Timers {
   // Remaining ms before the next firing, or nothing.
   std::optional<double> remaining(Handle h) const;
   std::size_t count() const { return timers_.size(); }
+  // When the next running timer is due, or nothing.
+  std::optional<double> nextDue() const;
 
   void update(double now, std::uint64_t frame);
 
@@ -142,6 +144,8 @@ class Transitions {
   // Cancels every transition on obj.
   void cancelOn(const DisplayObject* obj);
   std::size_t count() const { return items_.size(); }
+  // Whether a transition that is not paused is under way (or waits out its delay).
+  bool moving() const;
 
   void update(double now);
 

@@ -1,6 +1,9 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <thread>
 #include <vector>
 
 #include "engine/time/timers.h"
@@ -327,4 +330,98 @@ TEST(Easing, EndPointsAndAMiddleValue) {
   EXPECT_GT(easing::outBack(0.7), 1.0);
   EXPECT_LT(easing::inOutBack(0.1), 0.0);
   EXPECT_GT(easing::outElastic(0.1), 1.0);
+}
+
+TEST(RunLoop, RestsOnlyWhenNothingMoves) {
+  RuntimeOptions o;
+  o.virtualClock = true;
+  Runtime rt(o);
+  auto obj = std::make_shared<DisplayObject>();
+  rt.stage().insert(obj);
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(rt.restUntil(), inf);
+
+  // A timer: rest until it is due; a paused one wakes nothing.
+  const Handle t = rt.timers().performWithDelay(250, [] {});
+  EXPECT_EQ(rt.restUntil(), 250);
+  rt.timers().pause(t);
+  EXPECT_EQ(rt.restUntil(), inf);
+
+  // A frame step rests only when it says it has nothing to do.
+  bool busy = true;
+  rt.setFrameStep(FrameStep::Audio, [](double) {}, [&] { return busy; });
+  EXPECT_FALSE(rt.restUntil());
+  busy = false;
+  EXPECT_EQ(rt.restUntil(), inf);
+  rt.setFrameStep(FrameStep::Physics, [](double) {});
+  EXPECT_FALSE(rt.restUntil()) << "a step that cannot tell is busy";
+  rt.setFrameStep(FrameStep::Physics, nullptr);
+  EXPECT_EQ(rt.restUntil(), inf);
+
+  // What moves: a per-frame handler, a transition, posted work.
+  const ListenerId f = rt.addEnterFrame([](FrameEvent&) {});
+  EXPECT_FALSE(rt.restUntil());
+  rt.removeEnterFrame(f);
+  EXPECT_EQ(rt.restUntil(), inf);
+  const Handle tr = rt.transitions().to(obj, TweenParams{}.x(10));
+  EXPECT_FALSE(rt.restUntil());
+  rt.transitions().pause(tr);
+  EXPECT_EQ(rt.restUntil(), inf);
+  rt.transitions().cancel(tr);
+  rt.post([] {});
+  EXPECT_FALSE(rt.restUntil());
+  rt.advance(20);
+  EXPECT_EQ(rt.restUntil(), inf);
+}
+
+TEST(RunLoop, SleepsThroughTheTimeUntilTheNextTimer) {
+  // The real clock: a resting loop runs the frame that fires the timer and
+  // hardly any other, where a loop paced to 60 frames a second runs ~24.
+  Runtime rt;
+  double firedAt = 0;
+  rt.timers().performWithDelay(400, [&] {
+    firedAt = rt.getTimer();
+    rt.quit();
+  });
+  const double start = rt.clock().nowMs();
+  rt.run();
+  EXPECT_GE(firedAt - start, 400);
+  EXPECT_LE(rt.frameNumber(), 5u);
+
+  // With a per-frame handler it runs frames all along.
+  const std::uint64_t before = rt.frameNumber();
+  int frames = 0;
+  rt.addEnterFrame([&](FrameEvent&) { ++frames; });
+  rt.timers().performWithDelay(300, [&] { rt.quit(); });
+  rt.run();
+  EXPECT_GE(rt.frameNumber() - before, 6u);
+  EXPECT_GE(frames, 6);
+}
+
+TEST(RunLoop, AnEventWakesAResting) {
+  // With SDL's events pumped, a resting loop waits on SDL's queue: an event
+  // posted from another thread wakes it long before the timer.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  Runtime rt;
+  rt.setEventPump([&] {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (e.type == SDL_USEREVENT) rt.quit();
+  });
+  rt.timers().performWithDelay(10000, [&] { rt.quit(); });
+  const double start = rt.clock().nowMs();
+  std::thread poster([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+  });
+  rt.run();
+  poster.join();
+  const double took = rt.clock().nowMs() - start;
+  EXPECT_GE(took, 250);
+  EXPECT_LT(took, 5000);
+  EXPECT_LE(rt.frameNumber(), 8u);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

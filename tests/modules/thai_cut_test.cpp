@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -7,6 +8,7 @@
 
 #include "engine/io/codec.h"
 #include "engine/io/files.h"
+#include "foundation/xml_loader.h"
 #include "modules/thai_cut.h"
 #include "modules/thai_validation.h"
 #include "modules/utf8.h"
@@ -180,7 +182,10 @@ TEST_F(WordClips, TheClipsOfTheResourceDirectoryAreTheDictionary) {
 
 TEST_F(WordClips, CutsAsTheSameDictionaryGivenAsASet) {
   // Runs of clusters of the texts themselves make the dictionary, so that
-  // long and overlapping matches and the fallback rule all come up.
+  // long and overlapping matches and the fallback rule all come up. The
+  // clips' texts are named in "words.xml" (as the app ships: looked up by
+  // text, no run longer than the longest word asked), all but one (every
+  // run hashed), or not at all.
   const auto texts = thai_samples::texts(5, 3000, 16);
   std::mt19937 rng(3);
   std::set<std::string> dict;
@@ -191,19 +196,52 @@ TEST_F(WordClips, CutsAsTheSameDictionaryGivenAsASet) {
     for (std::size_t k = from; k < std::min(cl.size(), from + n); ++k) w += cl[k];
     if (!w.empty()) dict.insert(w);
   }
-  for (const auto& w : dict) clip(w);
-  const thai_cut::ThaiCut cutter;
-  int found = 0;
-  for (const auto& t : texts) {
-    const auto want = wordCut(t, dictionary(dict));
-    const auto got = cutter.wordCut(t);
-    ASSERT_EQ(got.words, want.words) << t;
-    ASSERT_EQ(got.markers, want.markers) << t;
-    ASSERT_EQ(got.lastFoundWordIndex, want.lastFoundWordIndex) << t;
-    ASSERT_EQ(got.beforeLastFoundWordIndex, want.beforeLastFoundWordIndex) << t;
-    found += want.lastFoundWordIndex.has_value();
+  // The longest word last, so that leaving out the last leaves the bound
+  // shorter than a clip.
+  std::vector<std::string> byLength(dict.begin(), dict.end());
+  std::stable_sort(byLength.begin(), byLength.end(), [](auto& a, auto& b) { return a.size() < b.size(); });
+  for (const std::size_t listed : {dict.size(), dict.size() - 1, std::size_t{0}}) {
+    res = use(testing_support::makeTempDir("word-clips"));
+    for (const auto& w : dict) clip(w);
+    std::ofstream xml(res / "words.xml");
+    xml << "<words>";
+    for (std::size_t k = 0; k < listed; ++k) {
+      std::string t;
+      for (char ch : byLength[k]) t += ch == '&' ? "&amp;" : ch == '<' ? "&lt;" : ch == '"' ? "&quot;" : std::string(1, ch);
+      xml << "<word id=\"" << k + 1 << "\" text=\"" << t << "\"/>";
+    }
+    xml << "</words>";
+    xml.close();
+    const thai_cut::ThaiCut cutter;
+    int found = 0;
+    for (const auto& t : texts) {
+      const auto want = wordCut(t, dictionary(dict));
+      const auto got = cutter.wordCut(t);
+      ASSERT_EQ(got.words, want.words) << listed << " listed: " << t;
+      ASSERT_EQ(got.markers, want.markers) << listed << " listed: " << t;
+      ASSERT_EQ(got.lastFoundWordIndex, want.lastFoundWordIndex) << t;
+      ASSERT_EQ(got.beforeLastFoundWordIndex, want.beforeLastFoundWordIndex) << t;
+      found += want.lastFoundWordIndex.has_value();
+    }
+    EXPECT_GT(found, 1000);
+    EXPECT_TRUE(cutter.isSoundExist(byLength.back())) << listed << " listed";
   }
-  EXPECT_GT(found, 1000);
+}
+
+TEST(ShippedWordClips, AreTheKeyWordsOfTheWordList) {
+  // Each clip named by a digest is the clip of a key word of "words.xml",
+  // so the cutter looks words up by text and knows the longest; and every
+  // key word has its clip.
+  std::ifstream in(std::filesystem::path(APP_ASSETS_DIR) / "words.xml");
+  const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::set<std::string> keyWords;
+  const XmlRecord doc = xmlLoader::parseXML(xml);
+  for (const XmlRecord* w : doc.all("word")) keyWords.insert(engine::io::sha1Hex(w->textOr("text", "")) + ".mp3");
+  ASSERT_EQ(keyWords.size(), 44u);
+  std::set<std::string> digestNamed;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(APP_ASSETS_DIR) / "modules/voices/words"))
+    if (e.path().filename().string().size() == 44) digestNamed.insert(e.path().filename().string());
+  EXPECT_EQ(digestNamed, keyWords);
 }
 
 }  // namespace

@@ -75,25 +75,39 @@ TEST(Pen, DragIsRecordedRoundedUpWithAMinimumStepAndCallsBackInOrder) {
   EXPECT_EQ(calls, (std::vector<std::string>{"press", "on", "drag", "drag", "drag", "drag", "drag", "off", "release"}));
 }
 
-TEST(Pen, ATapRecordsOnePointAndDrawsNothingUntilTheThirdPoint) {
-  TracingFixture f;
-  auto pen = f.pen(50, 50);
-  f.press(50, 50);
-  f.release(50, 50);
+TEST(Pen, ATapRecordsOnePointAndTheFirstMoveOfAStrokeLeavesInk) {
+  engine::SoftwareRenderer* sw = nullptr;
+  TracingFixture f(1, writing_golden::pixels(600, 600, sw));
+  auto pen = f.pen(60, 100, {.strokeSize = 9, .lineColor = "ff8800"});
+  auto red = [&](double x, double y) {
+    auto s = f.screen(x, y);
+    return (sw->pixel(static_cast<int>(s.x), static_cast<int>(s.y)) >> 16) & 255;
+  };
+  f.press(60, 100);
+  f.release(60, 100);
   EXPECT_EQ(pen->points.size(), 1u);
   EXPECT_FALSE(pen->isMoved());
   EXPECT_EQ(pen->lineGroup, nullptr);
 
-  f.press(50, 50);  // no alwaysEarse: the same path goes on
-  EXPECT_TRUE(pen->isMoved());
-  f.moveTo(50, 50);  // a move that records nothing
+  // A new stroke: its first recorded move is ink on the screen by the end
+  // of that move's frame.
+  pen->erase();
+  f.press(60, 100);
+  f.moveTo(62, 101);  // a move that records nothing
   f.h.frame();
-  EXPECT_EQ(pen->lineGroup, nullptr) << "two points show no line";
-  f.moveTo(50, 70);
+  EXPECT_EQ(pen->lineGroup, nullptr);
+  f.moveTo(90, 100);
   f.h.frame();
+  ASSERT_EQ(pen->points.size(), 2u);
   ASSERT_NE(pen->line, nullptr);
+  EXPECT_EQ(pen->line->numPoints(), 2u);
+  EXPECT_EQ(red(75, 100), 255u);
+  EXPECT_NE(red(75, 130), 255u);
+  f.moveTo(120, 100);
+  f.h.frame();
   EXPECT_EQ(pen->line->numPoints(), 3u);
-  f.release(50, 70);
+  EXPECT_EQ(red(110, 100), 255u);
+  f.release(120, 100);
 }
 
 TEST(Pen, LiveLineIsOnePolylineExtendedInPlaceWithJointsAtSharpTurnsAndATail) {

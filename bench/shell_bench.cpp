@@ -1,0 +1,116 @@
+// The game as the child meets it, through its entry (shell::GameEntry) on
+// the software renderer at each device profile's pixels, in Thai and in
+// English (Benchmark/<profile>/<language>: the profiles in the order of
+// engine::deviceProfiles(), desktop, phone, tallphone, tablet, ereader,
+// android; the language as the game stores it, 1 Thai, 2 English), on the
+// virtual clock with the simulated audio backend:
+//
+//   BM_GameLaterStartToFirstFrame: a later start (the records of an earlier
+//     one in place) to its first frame drawn. CPU time of the process.
+//     Target: under 0.1 s.
+//   BM_GameMenuFrame: one frame of the main menu at rest, its clouds
+//     drifting; 60 such frames a second take 6 % of a core per ms. Target:
+//     an idle screen under 1 % of a core.
+//
+//   cmake --build build-rel -j6 --target shell_bench && build-rel/bench/shell_bench
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/backend/software_renderer.h"
+#include "engine/core/runtime.h"
+#include "engine/io/files.h"
+#include "engine/native/device.h"
+#include "foundation/app_setup.h"
+#include "foundation/config.h"
+#include "foundation/global.h"
+#include "modules/tables.h"
+#include "shell/game_entry.h"
+
+namespace {
+
+const engine::DeviceProfile& profileOf(const benchmark::State& state) {
+  return engine::deviceProfiles().at(static_cast<std::size_t>(state.range(0)));
+}
+
+void label(benchmark::State& state) { state.SetLabel(profileOf(state).name + (state.range(1) == 1 ? " th" : " en")); }
+
+std::filesystem::path docsDir() {
+  static const std::filesystem::path d = std::filesystem::temp_directory_path() / "shell-bench-docs";
+  return d;
+}
+
+struct GameApp {
+  std::unique_ptr<engine::Runtime> rt;
+  std::unique_ptr<shell::GameEntry> entry;
+  explicit GameApp(const benchmark::State& state) {
+    const engine::DeviceProfile& p = profileOf(state);
+    RegisterAppWithEngine();  // as the game program does first
+    ResetGlobal();
+    SetConfig(AppConfig{});
+    AppRandom().seed(23);
+    engine::setDevice(p);
+    engine::io::setDocumentsDir(docsDir());
+    rt = std::make_unique<engine::Runtime>(
+        engine::RuntimeOptions{.contentWidth = p.pixelWidth, .contentHeight = p.pixelHeight, .virtualClock = true});
+    rt->setRenderer(std::make_unique<engine::SoftwareRenderer>(*rt));
+    shell::GameEntryOptions o;
+    o.device = p;
+    o.simulatedAudio = true;
+    entry = std::make_unique<shell::GameEntry>(*rt, std::move(o));
+    entry->start();
+    rt->advance(rt->frameMs());
+  }
+  ~GameApp() {
+    entry.reset();
+    rt.reset();
+    ResetGlobal();
+  }
+};
+
+// A returning player whose language is chosen, and the records of one start.
+void returningPlayer(benchmark::State& state) {
+  std::filesystem::remove_all(docsDir());
+  std::filesystem::create_directories(docsDir());
+  std::ofstream(docsDir() / "settings.json")
+      << nlohmann::json{{"language", state.range(1)}, {"version", AppConfig{}.GAME_VERSION}}.dump();
+  std::ofstream(docsDir() / "player.json") << R"({"coins": 120, "stars": 7, "ranks": 9, "score": 40})";
+  GameApp first(state);
+  first.rt->advance(3000);
+}
+
+void BM_GameLaterStartToFirstFrame(benchmark::State& state) {
+  label(state);
+  returningPlayer(state);
+  for (auto _ : state) {
+    auto app = std::make_unique<GameApp>(state);
+    state.PauseTiming();  // the teardown is not start-up
+    app.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_GameMenuFrame(benchmark::State& state) {
+  label(state);
+  returningPlayer(state);
+  GameApp app(state);
+  app.rt->advance(9500);  // the menu is up, its clouds drifting
+  for (auto _ : state) app.rt->advance(app.rt->frameMs());
+}
+
+const std::vector<std::vector<std::int64_t>> kEveryScreen = {{0, 1, 2, 3, 4, 5}, {1, 2}};
+
+}  // namespace
+
+BENCHMARK(BM_GameLaterStartToFirstFrame)
+    ->ArgsProduct(kEveryScreen)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameMenuFrame)->ArgsProduct(kEveryScreen)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
