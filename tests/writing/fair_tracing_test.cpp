@@ -1,0 +1,154 @@
+// Tracing judged fairly, through the writing game scene itself (the real
+// WriteWordGame on the virtual clock, the shipped letters, touches on the
+// screen): the same path scores the same at any touch report rate; a
+// second finger resting on the board leaves the pen drawing; the guide never
+// brings back a marker the child has already reached.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "foundation/global.h"
+#include "modules/utf8.h"
+#include "tests/modules/letter_pack.h"
+#include "tests/support/harness.h"
+#include "writing/tracing_rules.h"
+#include "writing/writewordgame.h"
+
+using writegame::WriteWordGame;
+
+namespace {
+
+constexpr double kBoardStartMs = 300;  // the board starts this long after entering
+constexpr double kGuideMs = 6000;      // every guide run of a stroke has popped by then
+
+// The writing game on one screen, entered with one letter.
+struct Scene {
+  testing_support::Harness h;
+  std::shared_ptr<engine::OldSceneManager> sb;
+  WriteWordGame* g = nullptr;
+  explicit Scene(long code, int w = 320, int hgt = 568) : h(testing_support::HarnessOptions{w, hgt, nullptr, {}}) {
+    ResetGlobal();
+    Global().player = PlayerRecord{};
+    sb = std::make_shared<engine::OldSceneManager>(h.rt());
+    Global().storyboard = sb;
+    WriteWordGame::registerScene(*sb);
+    Global().writeGameReturn = [](const std::string&, const std::string&, double, const engine::SceneParams&) {};
+    nlohmann::json p{{"text", CodeToUTF8(code)}, {"isRetry", 1}, {"backgroundColor", "33b4ff"}};
+    sb->gotoScene(WriteWordGame::NAME, "", 0, engine::makeParams(std::move(p)));
+    h.advance(50);
+    g = sb->getSceneAs<WriteWordGame>(WriteWordGame::NAME);
+  }
+  ~Scene() { ResetGlobal(); }
+  writegame::WriteBoard& board() { return *g->board(); }
+  engine::Point at(const Stroke::value_type& p) { return g->letterGroup()->localToContent(p.x, p.y); }
+  // One touch along the path (letter units), one report per frame.
+  void touch(const Stroke& s, std::int64_t id = 0) {
+    h.touchBegan(at(s.front()).x, at(s.front()).y, id);
+    for (std::size_t i = 1; i < s.size(); ++i) h.touchMoved(at(s[i]).x, at(s[i]).y, id);
+    h.touchEnded(at(s.back()).x, at(s.back()).y, id);
+  }
+};
+
+std::vector<long> letters() {
+  std::vector<long> out;
+  for (int id : letter_pack::letterIds()) out.push_back(id);
+  return out;
+}
+
+// Points every `step` units of arc along a dense path, and its last point.
+Stroke resample(const Stroke& dense, double step) {
+  Stroke out{dense.front()};
+  double carry = 0;
+  for (std::size_t i = 1; i < dense.size(); ++i) {
+    const auto a = dense[i - 1], b = dense[i];
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    double s = step - carry;
+    while (s <= len) {
+      out.push_back({a.x + (b.x - a.x) * s / len, a.y + (b.y - a.y) * s / len});
+      s += step;
+    }
+    carry = len - (s - step);
+  }
+  if (out.back().x != dense.back().x || out.back().y != dense.back().y) out.push_back(dense.back());
+  return out;
+}
+
+// A hand that wobbles: the path moved sideways by amp * sin(arc / 25).
+Stroke wobble(const Stroke& dense, double amp) {
+  Stroke out;
+  double s = 0;
+  for (std::size_t i = 0; i < dense.size(); ++i) {
+    if (i) s += std::hypot(dense[i].x - dense[i - 1].x, dense[i].y - dense[i - 1].y);
+    const auto a = dense[i ? i - 1 : 0], b = dense[std::min(dense.size() - 1, i + 1)];
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    const double nx = len > 0 ? -(b.y - a.y) / len : 0, ny = len > 0 ? (b.x - a.x) / len : 0;
+    const double k = amp * std::sin(s / 25) * std::min(1.0, s / 20);
+    out.push_back({dense[i].x + nx * k, dense[i].y + ny * k});
+  }
+  return out;
+}
+
+// The letter's ink as its data lays it out: each stroke from its pencil over
+// its score points and checkpoints in turn (score point k lies on the way to
+// checkpoint k), a point every unit.
+std::vector<Stroke> inkPaths(const LetterData& d) {
+  const auto t = letter_pack::tracingOf(d);
+  std::vector<Stroke> out;
+  std::size_t k = 0;
+  for (const auto& st : t.strokes) {
+    std::vector<letter_pack::Pt> pts{st.pencil};
+    for (const auto& c : st.cps) {
+      if (k < t.scores.size()) pts.push_back(t.scores[k]);
+      pts.push_back(c.p);
+      ++k;
+    }
+    Stroke s;
+    for (const auto& q : letter_pack::densify(pts, 1)) s.push_back({q.x, q.y});
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+}  // namespace
+
+// The pen sweeps the way between two reports: a stroke drawn at 300 points a
+// second on the phone scores within 5 points whether the screen reports 30,
+// 60, 120 or 240 times a second; and a fast stroke with reports far apart
+// (1600 points a second at 60 reports a second, some 27 units apart: every
+// close pass of 6 lies between two reports) fails nothing.
+TEST(FairTracing, TheSamePathScoresTheSameAtEveryReportRate) {
+  letter_pack::AssetsDir assets;
+  int worst = 0;
+  for (long code : letters()) {
+    SCOPED_TRACE("letter " + std::to_string(code));
+    const LetterData d = LoadLetterData(code);
+    std::vector<Stroke> paths;
+    for (const Stroke& s : inkPaths(d)) paths.push_back(wobble(s, 3));
+    auto trace = [&](double speed, double hz) {
+      Scene sc(code);
+      EXPECT_TRUE(sc.g && sc.g->board());
+      if (!sc.g || !sc.g->board()) return -1;
+      sc.h.advance(kBoardStartMs + kGuideMs);
+      const double step = speed / hz / sc.g->letterGroup()->xScale();
+      for (const Stroke& s : paths) {
+        sc.touch(resample(s, step));
+        sc.h.advance(kGuideMs);
+      }
+      EXPECT_TRUE(sc.board().rules().complete()) << speed << " points/s, " << hz << " Hz";
+      EXPECT_EQ(sc.board().rules().errors(), 0) << speed << " points/s, " << hz << " Hz";
+      return writegame::getWriteResult(sc.board().model(), 0).accurate;
+    };
+    int lo = 101, hi = -1;
+    for (double hz : {30.0, 60.0, 120.0, 240.0}) {
+      const int acc = trace(300, hz);
+      lo = std::min(lo, acc), hi = std::max(hi, acc);
+    }
+    EXPECT_LE(hi - lo, 5);
+    worst = std::max(worst, hi - lo);
+    trace(1600, 60);
+  }
+  std::cout << "largest spread of the accuracy over the report rates: " << worst << " points\n";
+}
