@@ -14,6 +14,7 @@
 #include "modules/utf8.h"
 #include "tests/modules/letter_pack.h"
 #include "tests/support/harness.h"
+#include "writing/pen.h"
 #include "writing/tracing_rules.h"
 #include "writing/writewordgame.h"
 
@@ -44,11 +45,16 @@ struct Scene {
   ~Scene() { ResetGlobal(); }
   writegame::WriteBoard& board() { return *g->board(); }
   engine::Point at(const Stroke::value_type& p) { return g->letterGroup()->localToContent(p.x, p.y); }
-  // One touch along the path (letter units), one report per frame.
-  void touch(const Stroke& s, std::int64_t id = 0) {
+  // One touch along the path (letter units), one report per frame;
+  // afterEach runs after every report.
+  void touch(const Stroke& s, std::int64_t id = 0, const std::function<void(std::size_t)>& afterEach = {}) {
     h.touchBegan(at(s.front()).x, at(s.front()).y, id);
-    for (std::size_t i = 1; i < s.size(); ++i) h.touchMoved(at(s[i]).x, at(s[i]).y, id);
+    for (std::size_t i = 1; i < s.size(); ++i) {
+      h.touchMoved(at(s[i]).x, at(s[i]).y, id);
+      if (afterEach) afterEach(i);
+    }
     h.touchEnded(at(s.back()).x, at(s.back()).y, id);
+    if (afterEach) afterEach(s.size());
   }
 };
 
@@ -151,4 +157,76 @@ TEST(FairTracing, TheSamePathScoresTheSameAtEveryReportRate) {
     trace(1600, 60);
   }
   std::cout << "largest spread of the accuracy over the report rates: " << worst << " points\n";
+}
+
+// The pen keeps its finger: a second finger resting on the letter (down
+// before or after the pen's, moving a little) neither freezes the pen nor
+// zooms, and the pen lets go when its finger lifts; two fingers on the board
+// away from the pen still zoom.
+TEST(FairTracing, ASecondFingerRestingOnTheBoardLeavesThePenDrawing) {
+  letter_pack::AssetsDir assets;
+  const LetterData d = LoadLetterData(3585);
+  const Stroke s = resample(inkPaths(d)[0], 4);
+  for (bool restFirst : {false, true}) {
+    SCOPED_TRACE(restFirst ? "resting finger first" : "pen first");
+    Scene sc(3585);
+    sc.h.advance(kBoardStartMs + kGuideMs);
+    auto* lg = sc.g->letterGroup();
+    const double scale = lg->xScale();
+    const auto rest = lg->localToContent(12, 12);  // a corner of the letter picture
+    auto& pen = *sc.board().pens()[0];
+    if (restFirst) sc.h.touchBegan(rest.x, rest.y, 2);
+    sc.h.touchBegan(sc.at(s[0]).x, sc.at(s[0]).y, 1);
+    if (!restFirst) sc.h.touchBegan(rest.x, rest.y, 2);
+    for (std::size_t i = 1; i < s.size(); ++i) {
+      sc.h.touchMoved(sc.at(s[i]).x, sc.at(s[i]).y, 1);
+      if (i % 10 == 0) sc.h.touchMoved(rest.x + static_cast<double>(i % 3), rest.y, 2);
+    }
+    EXPECT_GT(pen.points.size(), s.size() / 4);  // it drew
+    sc.h.touchEnded(sc.at(s.back()).x, sc.at(s.back()).y, 1);
+    EXPECT_FALSE(pen.isFocus);
+    sc.h.touchEnded(rest.x, rest.y, 2);
+    EXPECT_TRUE(sc.board().rules().complete());
+    EXPECT_EQ(sc.board().rules().errors(), 0);
+    EXPECT_DOUBLE_EQ(lg->xScale(), scale);
+  }
+  Scene sc(3585);
+  sc.h.advance(kBoardStartMs + kGuideMs);
+  auto* lg = sc.g->letterGroup();
+  const double scale = lg->xScale();
+  const auto a = lg->localToContent(12, 12), b = lg->localToContent(112, 12);
+  sc.h.touchBegan(a.x, a.y, 3);
+  sc.h.touchBegan(b.x, b.y, 4);
+  sc.h.touchMoved(b.x + 100 * scale, b.y, 4);  // twice the spread
+  EXPECT_NEAR(lg->xScale(), 2 * scale, 1e-9);
+  sc.h.touchEnded(b.x + 100 * scale, b.y, 4);
+  sc.h.touchEnded(a.x, a.y, 3);
+}
+
+// The guide starts over from the pen's progress: a child who starts at once
+// and outruns the guide never sees a marker it has already reached pop back
+// in (its face or its outline), on any letter.
+TEST(FairTracing, NoReachedMarkerShowsAgainAfterTheGuide) {
+  letter_pack::AssetsDir assets;
+  for (long code : letters()) {
+    SCOPED_TRACE("letter " + std::to_string(code));
+    const LetterData d = LoadLetterData(code);
+    Scene sc(code);
+    ASSERT_TRUE(sc.g && sc.g->board());
+    sc.h.advance(kBoardStartMs);
+    auto& board = sc.board();
+    int seen = 0;
+    auto check = [&](std::size_t) {
+      if (board.rules().complete()) return;
+      for (std::size_t i = 0; i < board.model().markers.size(); ++i) {
+        if (!board.rules().passed(static_cast<int>(i))) continue;
+        const auto& dot = board.markerDots()[i];
+        auto* ring = sc.h.find(board.model().markers[i].name + "outline");
+        if ((dot && dot->alpha() > 0) || (ring && ring->alpha() > 0)) ++seen;
+      }
+    };
+    for (const Stroke& s : inkPaths(d)) sc.touch(resample(s, 6), 0, check);
+    EXPECT_TRUE(board.rules().complete());
+    EXPECT_EQ(seen, 0);
+  }
 }
