@@ -15,7 +15,7 @@ ALL = CONSONANTS + RUE_LUE + VOWEL_SIGNS + TONE_MARKS + OTHER_MARKS + THAI_DIGIT
 # their strokes are long enough to trace.
 MARK_SCALE = {
     0x0E30: 2.0, 0x0E31: 2.25, 0x0E34: 2.0, 0x0E35: 2.0, 0x0E36: 2.0, 0x0E37: 2.0, 0x0E38: 3.0,
-    0x0E39: 2.75, 0x0E47: 2.25, 0x0E48: 3.5, 0x0E49: 2.25, 0x0E4A: 2.0, 0x0E4B: 3.5, 0x0E4C: 2.5,
+    0x0E39: 2.75, 0x0E47: 2.25, 0x0E48: 6.0, 0x0E49: 2.25, 0x0E4A: 2.0, 0x0E4B: 3.5, 0x0E4C: 2.5,
 }
 
 # Per-letter hints, decided by a person where the generator's order is wrong
@@ -41,10 +41,16 @@ HINTS = {
     # ฐ: the body from its head; the ornament below from its ring, then the leaf to its spike.
     0x0E10: dict(strokes=[[(132, 235), "cw", (220, 150), (272, 65)],
                           [(235, 394), "cw", (236, 420), (164, 430), (100, 440), (146, 391)]]),
+    # ช, ซ: as ข goes: from the head over the top, down the left stem, along
+    # the bottom, up the right and on over the bridge out to the tail; no retrace.
+    # The short piece of the bridge between the left stem and the tail stays
+    # untraced (untraced_ok).
+    0x0E0A: dict(untraced_ok=True, strokes=[[(76, 109), "cw", (172, 250), (230, 318), (288, 243), (305, 70)]]),
+    0x0E0B: dict(untraced_ok=True, strokes=[[(71, 120), "cw", (189, 250), (247, 318), (305, 243), (320, 72)]]),
     # ะ: the upper part first.
     0x0E30: dict(parts="top-down"),
-    # ๕: the little tail at the lower right is a serif, as on ๔: not traced.
-    0x0E55: dict(spur=3.0),
+    # ๕: the little foot at the lower right is traced, out and back.
+    0x0E55: dict(spur=0.5),
     # ำ: the small circle first (from its top, counter-clockwise), then the า.
     0x0E33: dict(strokes=[[(92, 59), "ccw"], [(210, 245), (390, 436)]]),
     # ิ ี ึ ื: the dome from its left end, over the arc to the right and back along
