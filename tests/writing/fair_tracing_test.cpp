@@ -16,7 +16,9 @@
 #include "foundation/global.h"
 #include "modules/utf8.h"
 #include "tests/modules/letter_pack.h"
+#include "engine/display/shapes.h"
 #include "tests/support/harness.h"
+#include "tests/writing/golden.h"
 #include "writing/pen.h"
 #include "writing/tracing_rules.h"
 #include "writing/writewordgame.h"
@@ -33,7 +35,7 @@ struct Scene {
   testing_support::Harness h;
   std::shared_ptr<engine::OldSceneManager> sb;
   WriteWordGame* g = nullptr;
-  explicit Scene(long code, int w = 320, int hgt = 568) : h(testing_support::HarnessOptions{w, hgt, nullptr, {}}) {
+  explicit Scene(long code, testing_support::HarnessOptions o = {320, 568, nullptr, {}}) : h(std::move(o)) {
     ResetGlobal();
     Global().player = PlayerRecord{};
     sb = std::make_shared<engine::OldSceneManager>(h.rt());
@@ -376,4 +378,59 @@ TEST(FairTracing, NoReachedMarkerShowsAgainAfterTheGuide) {
     EXPECT_TRUE(board.rules().complete());
     EXPECT_EQ(seen, 0);
   }
+}
+
+// The letter picture and the stroke data share one space on every screen:
+// the data's pencils (squares) and checkpoints (rings, the lift filled) drawn
+// into the scene's own letter group over the picture, after the guide has
+// opened the first run, for ก, ง and ฐ on the phone, the tall phone and the
+// tablet. The checkpoints must sit on the darker band of the picture.
+TEST(FairTracing, PictureAndDataShareOneSpaceOnEveryScreen) {
+  letter_pack::AssetsDir assets;
+  for (long code : {3585L, 3591L, 3600L})
+    for (const auto& screen : testing_support::kPictureScreens) {
+      SCOPED_TRACE(std::to_string(code) + " " + screen.name);
+      engine::SoftwareRenderer* sw = nullptr;
+      Scene sc(code, writing_golden::pixels(screen.w, screen.h, sw));
+      ASSERT_TRUE(sc.g && sc.g->board());
+      sc.h.advance(kBoardStartMs + kGuideMs);
+      auto& lg = *sc.g->letterGroup();
+      const auto& m = sc.board().model();
+      for (const auto& p : m.pens) {
+        auto r = engine::newRect(lg, p.startX, p.startY, 8, 8);
+        r->setFillColor(engine::Color{1, 0.9, 0, 1});
+      }
+      for (const auto& mk : m.markers) {
+        auto c = engine::newCircle(lg, mk.x, mk.y, 4);
+        c->setFillColor(engine::Color{1, 0, 0.5, mk.type == "lift" ? 1.0 : 0.0});
+        c->setStrokeWidth(1.5);
+        c->setStrokeColor(engine::Color{1, 0, 0.5, 1});
+      }
+      // The overlay sits in the group's own coordinates, as the picture does.
+      const auto origin = lg.localToContent(0, 0);
+      const auto first = lg.localToContent(m.markers.front().x, m.markers.front().y);
+      EXPECT_NEAR(first.x, origin.x + m.markers.front().x * lg.xScale(), 1e-6);
+      auto pic = sc.h.picture();
+      ASSERT_TRUE(pic);
+      EXPECT_TRUE(writing_golden::matches(pic.get(), "fair-" + std::to_string(code) + "-" + screen.name + ".png"));
+    }
+}
+
+// A touch maps into the letter group's own space even when the group's
+// content reaches past its origin (a ring past the picture's left and top
+// edge): the pen's ink lands where the finger is on the picture.
+TEST(FairTracing, ThePenMapsTouchesIntoTheLetterSpaceWhateverOverhangs) {
+  letter_pack::AssetsDir assets;
+  Scene sc(3585);
+  sc.h.advance(kBoardStartMs + kGuideMs);
+  auto& lg = *sc.g->letterGroup();
+  auto ring = engine::newCircle(lg, 0, 0, 30);  // 30 units past the left and top edge
+  auto& pen = *sc.board().pens()[0];
+  const auto& p = sc.board().model().pens[0];
+  const auto at = lg.localToContent(p.startX + 20, p.startY + 10);
+  sc.h.touchBegan(lg.localToContent(p.startX, p.startY).x, lg.localToContent(p.startX, p.startY).y);
+  sc.h.touchMoved(at.x, at.y);
+  EXPECT_NEAR(pen.x(), p.startX + 20, 0.01);
+  EXPECT_NEAR(pen.y(), p.startY + 10, 0.01);
+  sc.h.touchEnded(at.x, at.y);
 }
