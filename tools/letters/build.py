@@ -136,8 +136,13 @@ def make(cp, hints):
                 L.notes.append("skeleton not drawn near %.0f,%.0f" % e.pts[len(e.pts) // 2])
     else:
         routed = [steps for comp in comps for steps in route_part(g, comp, hints)]
-    for steps in routed:
+    for k, steps in enumerate(routed):
         pts, marks = route.stroke_points(steps)
+        if k in hints.get("extend", {}):
+            # the stroke runs on in a straight line to a point on the ink
+            # (where the skeleton stops short of the stroke's visible end)
+            end = hints["extend"][k]
+            pts = sim.densify(list(pts) + [end], 1.0)
         st = Stroke(pts, steps)
         st.reversals = reversals_of(steps, marks)
         st.closure = marks[1] if steps[0].edge.a == steps[0].edge.b and len(steps) > 1 else None

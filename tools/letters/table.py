@@ -27,6 +27,7 @@ MARK_SCALE = {
 #   split:   points where a node is put on the skeleton (a start that is not an end)
 #   parts:   "top-down" draws the separate parts top to bottom
 #   restroke_spur: how short a spur of a small mark's skeleton is dropped
+#   extend:  {stroke index: point}: the stroke runs on straight to the point
 HINTS = {
     # น, ณ: up the right stem to the top first, then back down to end on the curl.
     0x0E19: dict(strokes=[[(123, 121), "cw", (200, 300), (278, 63), (278, 237), (290, 352), (278, 227)]]),
@@ -60,8 +61,10 @@ HINTS = {
                                                                 [(405, 67), (394, 160)]]),
     0x0E36: dict(restroke_spur=2.2, split=[(62, 140)], strokes=[[(62, 140), (200, 70), (380, 155), (250, 180)],
                                                                 [(375, 122), (440, 80), (392, 187)]]),
+    # ื's short upright runs on into the dome, so that the pen crosses all of it.
     0x0E37: dict(split=[(62, 180)], strokes=[[(62, 180), (150, 105), (340, 135), (250, 215)],
-                                             [(284, 66), (284, 100)], [(398, 68), (383, 164)]]),
+                                             [(284, 66), (284, 100)], [(398, 68), (383, 164)]],
+                 extend={1: (284, 108)}),
     # ใ: like เ โ ไ, from the head at the bottom; the roll at the top ends the stroke.
     0x0E43: dict(strokes=[[(177, 420), "cw", (170, 250), (131, 69), "ccw"]]),
     # ๙: head, hump and the long stroke down; then the wave from the hump up to the right.
