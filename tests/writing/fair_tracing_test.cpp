@@ -215,7 +215,7 @@ std::vector<long> part(int i, int of) {
 // Letters whose data a pen 20 units beside the centreline does not yet pass
 // everywhere (tight curls and the small loops of the marks); they are held
 // to 10 units.
-const std::set<long> kNotYetAt20 = {3588, 3589, 3594, 3599, 3602, 3624, 3626, 3628, 3637, 3638, 3639, 3671, 54};
+const std::set<long> kNotYetAt20 = {3588, 3589, 3599, 3602, 3624, 3626, 3628, 3637, 3638, 3639, 3671, 54};
 
 // Anywhere on the ink completes every letter: a pen on the centreline of the
 // picture's ink, and one 20 units to either side (stems are about 38 wide),
@@ -240,7 +240,7 @@ TEST(FairTracing, EveryLetterCompletesOnItsInkAndErrsOffIt) {
       ASSERT_TRUE(sc.g && sc.g->board());
       sc.h.advance(kBoardStartMs + kGuideMs);
       for (const Stroke& s : paths(off, SIZE_MAX)) {
-        sc.touch(resample(s, 4));
+        sc.touch(resample(s, 2));
         sc.h.advance(kGuideMs);
       }
       EXPECT_TRUE(sc.board().rules().complete()) << "offset " << off;
