@@ -328,6 +328,9 @@ std::shared_ptr<PinchSupport> AddPinchZoomSupport(DisplayObject& obj) {
   auto st = g_pinch.get(obj);
   std::weak_ptr<PinchSupport> ws = st;
   std::weak_ptr<DisplayObject> wo = weakOf(obj);
+  // Each finger that comes down on the object itself is held by it alone
+  // (a finger another object took, such as a pen's, stays with that object
+  // and never counts); two such fingers zoom.
   obj.onTouch([ws, wo](TouchEvent& e) {
     auto s = ws.lock();
     auto self = wo.lock();
@@ -338,11 +341,10 @@ std::shared_ptr<PinchSupport> AddPinchZoomSupport(DisplayObject& obj) {
       return nullptr;
     };
     auto dist = [](const TouchEvent& a, const TouchEvent& b) { return std::hypot(a.x - b.x, a.y - b.y); };
-    int n = static_cast<int>(s->previousTouches.size()) + (s->previousTouches.count(e.id) ? 0 : 1);
-    if (e.phase == TouchPhase::Began || e.phase == TouchPhase::Moved) {
-      if (e.phase == TouchPhase::Began && s->previousTouches.empty()) {
-        stageOf().setFocusAll(self.get());
-      } else if (e.phase == TouchPhase::Began && !s->isFocus && n >= 2) {
+    if (e.phase == TouchPhase::Began) {
+      stageOf().setFocus(self.get(), e.id);
+      s->previousTouches[e.id] = e;
+      if (!s->isFocus && s->previousTouches.size() == 2) {
         if (const TouchEvent* o = otherOf()) {
           double d = dist(e, *o);
           if (d > 0) {
@@ -352,7 +354,11 @@ std::shared_ptr<PinchSupport> AddPinchZoomSupport(DisplayObject& obj) {
             s->yScaleOriginal = self->yScale();
           }
         }
-      } else if (e.phase == TouchPhase::Moved && s->isFocus && n >= 2) {
+      }
+    } else if (e.phase == TouchPhase::Moved) {
+      if (!s->previousTouches.count(e.id)) return true;
+      s->previousTouches[e.id] = e;
+      if (s->isFocus && s->previousTouches.size() == 2) {
         if (const TouchEvent* o = otherOf()) {
           double factor = dist(e, *o) / s->distance;
           if (factor > 0) {
@@ -361,14 +367,11 @@ std::shared_ptr<PinchSupport> AddPinchZoomSupport(DisplayObject& obj) {
           }
         }
       }
-      s->previousTouches[e.id] = e;
     } else {
       s->previousTouches.erase(e.id);
-      if (!s->previousTouches.empty()) {
-        s->isFocus = false;
-      } else {
-        stageOf().setFocusAll(nullptr);
-        s->isFocus = false;
+      stageOf().setFocus(nullptr, e.id);
+      s->isFocus = false;
+      if (s->previousTouches.empty()) {
         s->distance = 0;
         s->xScaleOriginal = s->yScaleOriginal = 1;
       }

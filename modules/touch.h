@@ -113,7 +113,10 @@ struct PinchSupport {
   double distance = 0;
   double xScaleOriginal = 1, yScaleOriginal = 1;
 };
-// Claims every event. Not installed on the simulator (Global().isSimulator).
+// Claims every event. A finger that comes down on the object is held by it
+// (its own touch only: a finger another object holds, a pen's, is never
+// taken and never counts); while exactly two such fingers are down the scale
+// follows their spread. Not installed on the simulator (Global().isSimulator).
 std::shared_ptr<PinchSupport> AddPinchZoomSupport(engine::DisplayObject& obj);
 
 // --- touch blocking -------------------------------------------------------------------

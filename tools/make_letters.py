@@ -25,7 +25,8 @@ def main(argv):
     problems = []
     for cp in cps:
         L = build.make(cp, table.hints(cp))
-        output.save_picture(L.cov, os.path.join(ASSETS, "images", "letters", "single", "%d.png" % cp))
+        output.save_picture(L.cov, os.path.join(ASSETS, "images", "letters", "single", "%d.png" % cp),
+                            band=output.band_paths(L))
         frames = sprite.make(L, os.path.join(ASSETS, "sprites", "%d.png" % cp),
                              os.path.join(ASSETS, "sprites", "%d.json" % cp))
         with open(os.path.join(ASSETS, "data", "%d.xml" % cp), "w") as fh:

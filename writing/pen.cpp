@@ -214,8 +214,12 @@ std::optional<Point> Pen::getLastPoint() const {
 void Pen::captureParent() {
   auto parent = parent_.lock();
   if (!parent) return;
-  engine::Bounds b = parent->contentBounds();
-  info = {parent->rotation(), parent->xScale(), parent->yScale(), b.xMin, b.yMin, b.xMax};
+  // The parent's origin on the screen: touches map into the parent's own
+  // coordinates whatever its content reaches beyond the origin (a marker's
+  // ring or a pen's focus ring past the picture's edge must not shift the
+  // ink away from the picture).
+  const engine::Point o = parent->localToContent(0, 0);
+  info = {parent->rotation(), parent->xScale(), parent->yScale(), o.x, o.y, o.x};
 }
 
 Point Pen::toParentPoint(double x, double y) const {

@@ -106,7 +106,9 @@ struct PenOptions {
 // The parent's geometry, captured at each touch start.
 struct ParentInfo {
   double rotation = 0, xScale = 1, yScale = 1;
-  double left = 0, top = 0, right = 0;  // content bounds
+  // The parent's origin on the screen: left and top upright; right and top
+  // (the origin's x and y) turned a quarter clockwise.
+  double left = 0, top = 0, right = 0;
 };
 
 class Pen : public engine::Group {

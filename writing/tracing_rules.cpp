@@ -129,6 +129,14 @@ void TracingRules::start() {
 
 void TracingRules::setShown(int marker, bool shown) { m_.markers[static_cast<std::size_t>(marker)].hidden = !shown; }
 
+bool TracingRules::passed(int marker) const {
+  if (!current_) return true;
+  const PenState& p = m_.pens[static_cast<std::size_t>(*current_)];
+  const Marker& mk = m_.markers[static_cast<std::size_t>(marker)];
+  if (!p.nextCheckPoint) return mk.pen <= *current_;
+  return m_.markers[static_cast<std::size_t>(*p.nextCheckPoint)].index > mk.index;
+}
+
 std::vector<int> TracingRules::animateCheckPoints() {
   std::vector<int> run;
   if (!current_) return run;
@@ -179,9 +187,23 @@ void TracingRules::onPenDrag(double x, double y) {
   const int pen = *current_;
   PenState& p = m_.pens[static_cast<std::size_t>(pen)];
   if (!p.isFocus) return;
-  p.x = x, p.y = y;
   p.path.push_back({x, y});
   p.points = p.path.size();
+  // The pen's sensors sweep the way from the last reported position: the
+  // rules see every position along it, at most SWEEP_STEP apart, so a stroke
+  // is judged by its path and not by how often the screen reports.
+  const double fromX = p.x, fromY = p.y;
+  const int n = std::max(1, static_cast<int>(std::ceil(dist(fromX, fromY, x, y) / SWEEP_STEP)));
+  for (int k = 1; k <= n; ++k) {
+    const double f = static_cast<double>(k) / n;
+    p.x = fromX + (x - fromX) * f, p.y = fromY + (y - fromY) * f;
+    if (!dragStep(pen) || !p.isFocus || current_ != pen) break;
+  }
+  p.x = x, p.y = y;
+}
+
+bool TracingRules::dragStep(int pen) {
+  PenState& p = m_.pens[static_cast<std::size_t>(pen)];
   if (!freeWrite_ && p.nextCheckPoint) {
     const Marker& t = m_.markers[static_cast<std::size_t>(*p.nextCheckPoint)];
     engine::Point o{p.startX, p.startY};
@@ -189,20 +211,21 @@ void TracingRules::onPenDrag(double x, double y) {
       const Marker& pm = m_.markers[static_cast<std::size_t>(*p.previousCheckPoint)];
       o = {pm.x, pm.y};
     }
-    const double d = dist(x, y, t.x, t.y);
+    const double d = dist(p.x, p.y, t.x, t.y);
     if (!p.lastDist) p.lastDist = d;
     if (d < *p.lastDist) {
       p.lastDist = d;
     } else if (d > *p.lastDist && d - *p.lastDist > MAX_ERROR_DISTANCE) {
       onWriteError();
-      return;
+      return false;
     }
-    if ((o.x != t.x || o.y != t.y) && roundUp(PointToLineDistance(o, {t.x, t.y}, {x, y})) > MAX_ERROR_DISTANCE) {
+    if ((o.x != t.x || o.y != t.y) && roundUp(PointToLineDistance(o, {t.x, t.y}, {p.x, p.y})) > MAX_ERROR_DISTANCE) {
       onWriteError();
-      return;
+      return false;
     }
   }
   updateOverlaps(pen);
+  return true;
 }
 
 void TracingRules::onPenRelease(double x, double y, std::optional<bool> moved) {

@@ -10,8 +10,10 @@
 // the close passes that score, lifts, combos and triggers, and the end of a
 // stroke and of the letter.
 //
-// Overlaps are plain geometry in letter units at each pen position: the
-// pen's sensor (radius 12) against the markers' sensor circles (radius 12),
+// Overlaps are plain geometry in letter units along the pen's way: between
+// two touch reports the pen sweeps the straight segment, and every rule runs
+// at positions at most SWEEP_STEP apart on it (so the judgement does not
+// depend on the report rate). The pen's sensor (radius 12) against the markers' sensor circles (radius 12),
 // the pen's micro sensor (radius 3) against the markers' micro sensors and
 // the score points (radius 3) and against the lift marker's sensor circle.
 // A pen's overlap handlers are registered at its first press; pairs already
@@ -113,6 +115,9 @@ struct TracingHost {
 
 inline constexpr double ROLLBACK_DELAY = 1500;
 inline constexpr double REFOCUS_INTERVAL = 1000;
+// The largest step between two positions the rules look at while the pen
+// sweeps from one touch report to the next (letter units).
+inline constexpr double SWEEP_STEP = 1;
 
 class TracingRules {
  public:
@@ -131,6 +136,11 @@ class TracingRules {
   // it to the host.
   std::vector<int> animateCheckPoints();
   void setShown(int marker, bool shown);
+  // The current pen has got past this marker of its stroke: its next marker
+  // comes later in writing order, or it has none left (the lift reached).
+  // The guide then starts over from the pen's progress instead of popping
+  // the marker back in.
+  bool passed(int marker) const;
 
   // Touch phases of the current pen, at positions in letter units.
   bool onPenPress(double x, double y);
@@ -147,6 +157,9 @@ class TracingRules {
   std::set<Pair> overlapsOfMicro(const PenState& p) const;
   void registerListeners(PenState& p);
   void updateOverlaps(int pen);
+  // The drag tests and the overlaps at the pen's present position; false
+  // after an error.
+  bool dragStep(int pen);
   void onPenSensorCollision(int pen, bool began, const Pair& other);
   void onPenMicroSensorCollision(int pen, bool began, const Pair& other);
   void reach(int pen, int marker);

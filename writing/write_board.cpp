@@ -34,6 +34,7 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
   h.markerReached = [this](int i) {
     stopPulse(i);
     showMarker(i, false);
+    if (o_.markerReached) o_.markerReached(i);
   };
   h.rollbackMarker = [this](int i) {
     stopPulse(i);

@@ -35,6 +35,9 @@ class WriteBoard {
     // The guide's runs; default: the run's markers show at once.
     std::function<void(const std::vector<int>& run)> guideRun;
     std::function<void()> cancelAllAnimation;
+    // A marker reached by the pen (after its dot has gone): the scene hides
+    // what else it shows of it (its outline).
+    std::function<void(int marker)> markerReached;
     // The letter's rank console, restarted after the save; none: nothing.
     std::weak_ptr<RankConsoleHandle> rankConsole;
   };

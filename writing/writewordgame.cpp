@@ -440,6 +440,16 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
       const int i = run[k];
       guideTimers_.push_back(kit().performWithDelay(300.0 * static_cast<double>(k + 1), [this, i] {
         if (!board_) return;
+        // The child is ahead of the guide: it starts over from the pen's
+        // progress, and a marker already reached never shows again.
+        if (board_->rules().passed(i)) {
+          for (auto& h : guideTimers_) kit().cancel(h);
+          guideTimers_.clear();
+          for (std::size_t j = 0; j < outlines_.size(); ++j)
+            if (outlines_[j] && board_->rules().passed(static_cast<int>(j))) outlines_[j]->setAlpha(0);
+          board_->rules().animateCheckPoints();
+          return;
+        }
         board_->showMarker(i, true);
         if (auto& ring = outlines_[static_cast<std::size_t>(i)]) ring->setAlpha(0);
         if (auto& dot = board_->markerDots()[static_cast<std::size_t>(i)]) {
@@ -448,6 +458,9 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
         }
       }));
     }
+  };
+  o.markerReached = [this](int i) {
+    if (auto& ring = outlines_[static_cast<std::size_t>(i)]) ring->setAlpha(0);
   };
   o.cancelAllAnimation = [this] {
     for (auto& h : guideTimers_) kit().cancel(h);

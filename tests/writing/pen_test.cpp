@@ -268,12 +268,13 @@ TEST(Pen, AQuarterTurnedLetterConvertsTheFingerAsAQuarterTurnClockwise) {
   TracingFixture f;
   f.letter->setRotation(90);
   auto pen = f.pen(40, 60);
-  engine::Bounds b = f.letter->contentBounds();
+  // The letter's origin lies at its top-right corner on the screen.
+  const engine::Point o = f.letter->localToContent(0, 0);
   auto s = f.screen(40, 60);
   f.h.touchBegan(s.x, s.y);
   ASSERT_EQ(pen->points.size(), 1u);
-  EXPECT_EQ(pen->points[0].x, std::ceil(s.y - b.yMin));
-  EXPECT_EQ(pen->points[0].y, std::ceil(b.xMax - s.x));
+  EXPECT_EQ(pen->points[0].x, std::ceil(s.y - o.y));
+  EXPECT_EQ(pen->points[0].y, std::ceil(o.x - s.x));
   EXPECT_NEAR(pen->points[0].x, 40, 1);
   EXPECT_NEAR(pen->points[0].y, 60, 1);
 }

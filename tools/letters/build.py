@@ -3,7 +3,7 @@ import math
 
 from . import checkpoints, output, render, route, sim, skeleton
 
-OFFSETS = (0.0, 10.0, -10.0)     # px either side of the centreline that must pass
+OFFSETS = (0.0, 20.0, -20.0)     # px either side of the centreline that must pass (still on the ink)
 
 
 class Stroke:
@@ -132,12 +132,17 @@ def make(cp, hints):
             routed.append(route.follow(g, comp, wps))
         drawn = {st.edge.id for steps in routed for st in steps}
         for eid, e in g.edges.items():
-            if eid not in drawn and e.length > 30:
+            if eid not in drawn and e.length > 30 and not hints.get("untraced_ok"):
                 L.notes.append("skeleton not drawn near %.0f,%.0f" % e.pts[len(e.pts) // 2])
     else:
         routed = [steps for comp in comps for steps in route_part(g, comp, hints)]
-    for steps in routed:
+    for k, steps in enumerate(routed):
         pts, marks = route.stroke_points(steps)
+        if k in hints.get("extend", {}):
+            # the stroke runs on in a straight line to a point on the ink
+            # (where the skeleton stops short of the stroke's visible end)
+            end = hints["extend"][k]
+            pts = sim.densify(list(pts) + [end], 1.0)
         st = Stroke(pts, steps)
         st.reversals = reversals_of(steps, marks)
         st.closure = marks[1] if steps[0].edge.a == steps[0].edge.b and len(steps) > 1 else None
@@ -261,9 +266,10 @@ def paths_for(L, off, kind):
 PATHS = [(off, kind) for kind in ("skeleton", "chord", "ridge") for off in OFFSETS]
 
 
-def repair(L, rounds=40):
-    """Adds combo points until a pen on the centreline and 10 px either side
-    passes without touching an open checkpoint out of order."""
+def repair(L, rounds=80):
+    """Adds combo points, and takes plain checkpoints off tight bends, until
+    a pen on the centreline and 20 px either side (still on the ink) passes
+    without an error."""
     for _ in range(rounds):
         failure = None
         for off, kind in PATHS:
@@ -275,11 +281,44 @@ def repair(L, rounds=40):
         if failure is None:
             return
         off, f = failure
+        flat = [c for st in L.strokes for c in st.cps]
+        if "already inside" in f.reason or "went away" in f.reason:
+            # a pen on the inner side of a tight bend reaches the next
+            # checkpoint's circle before the present one: the next moves on
+            # along its path (the present one back when the next is a combo
+            # or the lift), 8 px a round, while its neighbours stay 40 px away
+            k = f.marker - 1
+            moved = False
+            for j, sign in ((k, 1), (k - 1, -1)):
+                if not (0 <= j < len(flat)) or flat[j][2] is not None or is_first(L, flat[j]):
+                    continue
+                st = next(t for t in L.strokes if any(c is flat[j] for c in t.cps))
+                if slide(st, flat[j], 8.0 * sign):
+                    moved = True
+                    break
+            for j in ([] if moved else (k, k - 1)):
+                # else a plain one goes, when the straight line that replaces
+                # it stays short and on the stroke's path
+                if not (0 <= j < len(flat)) or flat[j][2] is not None or is_first(L, flat[j]):
+                    continue
+                st = next(t for t in L.strokes if any(c is flat[j] for c in t.cps))
+                at = next(n for n, c in enumerate(st.cps) if c is flat[j])
+                a = st.cps[at - 1][3] if at else 0
+                b = st.cps[at + 1][3]
+                if checkpoints.dist(st.pts[a], st.pts[b]) <= checkpoints.MAX_CHORD and \
+                        checkpoints.deviation(st.pts, a, b) <= checkpoints.MAX_DEV + 3:
+                    st.cps.remove(flat[j])
+                    moved = True
+                    break
+            if not moved:
+                L.notes.append("%s: %s (no checkpoint can move or go)" % (off, f))
+                return
+            untrigger(L)
+            continue
         if "out of order" not in f.reason:
             L.notes.append("%s: %s" % (off, f))
             return
         touched = int(f.reason.split()[2])     # 1-based over the letter
-        flat = [c for st in L.strokes for c in st.cps]
         prev = flat[touched - 2] if touched >= 2 else None
         if prev is None or prev[2] is not None:
             L.notes.append("%s: %s (no combo can help)" % (off, f))
@@ -287,6 +326,25 @@ def repair(L, rounds=40):
         prev[2] = "combo"
         untrigger(L)
     L.notes.append("repair gave up")
+
+
+def slide(st, c, px, keep=40.0):
+    """Checkpoint c of stroke st moved px along its path (back when negative),
+    when it stays keep px along the path from its neighbours."""
+    s = checkpoints.arc(st.pts)
+    at = st.cps.index(c)
+    i = checkpoints.index_at(s, s[c[3]] + px)
+    lo = s[st.cps[at - 1][3]] if at else 0.0
+    hi = s[st.cps[at + 1][3]] if at + 1 < len(st.cps) else s[-1]
+    if s[i] - lo < keep or hi - s[i] < keep:
+        return False
+    c[0], c[1], c[3] = int(round(st.pts[i][0])), int(round(st.pts[i][1])), i
+    c[4] = (c[0], c[1])
+    return True
+
+
+def is_first(L, c):
+    return any(st.cps and st.cps[0] is c for st in L.strokes)
 
 
 def must_stray(L, off=46.0):

@@ -8,6 +8,8 @@ from PIL import Image
 from . import checkpoints, texts
 
 INK_ALPHA = 0.4      # the letter is drawn in black at this opacity (a darker shade of the board)
+BAND_ALPHA = 0.7     # the band where close passes count, darker, along the stroke data
+BAND_HALF = 5.0      # px either side of the band's middle (a pass counts below 6 px)
 BREAK_PAST = 30.0    # px past a stroke's lift along its last direction: the older screen's separator
 SPRITE_TIME = 1500   # ms of one run of the letter animation
 
@@ -51,9 +53,49 @@ def picture_alpha(cov):
     return np.clip(np.rint(cov * 255 * INK_ALPHA), 0, 255).astype(np.uint8)
 
 
-def save_picture(cov, path):
+def band_paths(L):
+    """The ways through the points that count, one per stroke: from the pen's
+    start over score point k and checkpoint k in turn (score point k lies on
+    the way to checkpoint k)."""
+    out, k = [], 0
+    for st in L.strokes:
+        pts = [st.pencil]
+        for c in st.cps:
+            if k < len(L.scores):
+                pts.append(L.scores[k])
+            pts.append((c[0], c[1]))
+            k += 1
+        out.append(pts)
+    return out
+
+
+def band_mask(shape, paths, half=BAND_HALF, sub=4):
+    """Coverage (0..1) of a band half px either side of the paths, with round
+    joins and ends, drawn sub times finer and averaged down."""
+    from PIL import ImageDraw
+    h, w = shape
+    img = Image.new("L", (w * sub, h * sub), 0)
+    d = ImageDraw.Draw(img)
+    r = half * sub
+    for pts in paths:
+        q = [((x + 0.5) * sub, (y + 0.5) * sub) for x, y in pts]
+        if len(q) > 1:
+            d.line(q, fill=255, width=int(round(2 * r)))
+        for x, y in q:
+            d.ellipse((x - r, y - r, x + r, y + r), fill=255)
+    a = np.asarray(img, np.float64).reshape(h, sub, w, sub).mean(axis=(1, 3)) / 255.0
+    return a
+
+
+def save_picture(cov, path, band=None):
+    """The letter picture: the ink in black at INK_ALPHA, and where band paths
+    are given, the band along them darker (BAND_ALPHA) on the ink, so that a
+    child sees where to stay for the close passes that score."""
     h, w = cov.shape
     a = picture_alpha(cov)
+    if band:
+        m = band_mask((h, w), band) * np.clip(cov * 2.0, 0.0, 1.0)
+        a = np.maximum(a, np.clip(np.rint(m * 255 * BAND_ALPHA), 0, 255).astype(np.uint8))
     la = np.zeros((h, w, 2), np.uint8)
     la[..., 1] = a
     os.makedirs(os.path.dirname(path), exist_ok=True)

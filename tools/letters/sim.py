@@ -8,7 +8,9 @@ errs when it moves more than 45 beyond its closest approach to the target,
 more than 45 (rounded up) from the line through its origin (pencil or last
 checkpoint) and the target, when it newly touches an open checkpoint of its
 run that is not the target, or when it is lifted before the stroke's last
-checkpoint. A run is opened up to the next "lift" or unskipped "combo";
+checkpoint. Between two positions of a path the pen sweeps the straight
+way, looked at every SWEEP_STEP px (so a path is judged the same however
+densely it is given). A run is opened up to the next "lift" or unskipped "combo";
 "combo" points whose next checkpoint stands exactly where an earlier one
 (not its own predecessor) stands get a trigger on the checkpoint after that
 earlier one.
@@ -19,6 +21,7 @@ REACH = 24.0
 CLOSE = 6.0
 LIFT_LEAVE = 15.0
 TOLERANCE = 45
+SWEEP_STEP = 1.0    # the game looks at the pen at least this often along its way
 
 
 class Marker:
@@ -68,6 +71,8 @@ def run(strokes, paths, scores=None):
     micro sensors and score points); raises Failure on an error."""
     ms = markers_of(strokes)
     scores = scores or []
+    # the pen's sensors sweep the way between two positions, as in the game
+    paths = [densify(p, SWEEP_STEP) for p in paths]
     first_of = {}
     for i, m in enumerate(ms):
         first_of.setdefault(m.stroke, i)

@@ -15,7 +15,7 @@ ALL = CONSONANTS + RUE_LUE + VOWEL_SIGNS + TONE_MARKS + OTHER_MARKS + THAI_DIGIT
 # their strokes are long enough to trace.
 MARK_SCALE = {
     0x0E30: 2.0, 0x0E31: 2.25, 0x0E34: 2.0, 0x0E35: 2.0, 0x0E36: 2.0, 0x0E37: 2.0, 0x0E38: 3.0,
-    0x0E39: 2.75, 0x0E47: 2.25, 0x0E48: 3.5, 0x0E49: 2.25, 0x0E4A: 2.0, 0x0E4B: 3.5, 0x0E4C: 2.5,
+    0x0E39: 2.75, 0x0E47: 2.25, 0x0E48: 6.0, 0x0E49: 2.25, 0x0E4A: 2.0, 0x0E4B: 3.5, 0x0E4C: 2.5,
 }
 
 # Per-letter hints, decided by a person where the generator's order is wrong
@@ -27,6 +27,7 @@ MARK_SCALE = {
 #   split:   points where a node is put on the skeleton (a start that is not an end)
 #   parts:   "top-down" draws the separate parts top to bottom
 #   restroke_spur: how short a spur of a small mark's skeleton is dropped
+#   extend:  {stroke index: point}: the stroke runs on straight to the point
 HINTS = {
     # น, ณ: up the right stem to the top first, then back down to end on the curl.
     0x0E19: dict(strokes=[[(123, 121), "cw", (200, 300), (278, 63), (278, 237), (290, 352), (278, 227)]]),
@@ -41,10 +42,16 @@ HINTS = {
     # ฐ: the body from its head; the ornament below from its ring, then the leaf to its spike.
     0x0E10: dict(strokes=[[(132, 235), "cw", (220, 150), (272, 65)],
                           [(235, 394), "cw", (236, 420), (164, 430), (100, 440), (146, 391)]]),
+    # ช, ซ: as ข goes: from the head over the top, down the left stem, along
+    # the bottom, up the right and on over the bridge out to the tail; no retrace.
+    # The short piece of the bridge between the left stem and the tail stays
+    # untraced (untraced_ok).
+    0x0E0A: dict(untraced_ok=True, strokes=[[(76, 109), "cw", (172, 250), (230, 318), (288, 243), (305, 70)]]),
+    0x0E0B: dict(untraced_ok=True, strokes=[[(71, 120), "cw", (189, 250), (247, 318), (305, 243), (320, 72)]]),
     # ะ: the upper part first.
     0x0E30: dict(parts="top-down"),
-    # ๕: the little tail at the lower right is a serif, as on ๔: not traced.
-    0x0E55: dict(spur=3.0),
+    # ๕: the little foot at the lower right is traced, out and back.
+    0x0E55: dict(spur=0.5),
     # ำ: the small circle first (from its top, counter-clockwise), then the า.
     0x0E33: dict(strokes=[[(92, 59), "ccw"], [(210, 245), (390, 436)]]),
     # ิ ี ึ ื: the dome from its left end, over the arc to the right and back along
@@ -54,8 +61,10 @@ HINTS = {
                                                                 [(405, 67), (394, 160)]]),
     0x0E36: dict(restroke_spur=2.2, split=[(62, 140)], strokes=[[(62, 140), (200, 70), (380, 155), (250, 180)],
                                                                 [(375, 122), (440, 80), (392, 187)]]),
+    # ื's short upright runs on into the dome, so that the pen crosses all of it.
     0x0E37: dict(split=[(62, 180)], strokes=[[(62, 180), (150, 105), (340, 135), (250, 215)],
-                                             [(284, 66), (284, 100)], [(398, 68), (383, 164)]]),
+                                             [(284, 66), (284, 100)], [(398, 68), (383, 164)]],
+                 extend={1: (284, 108)}),
     # ใ: like เ โ ไ, from the head at the bottom; the roll at the top ends the stroke.
     0x0E43: dict(strokes=[[(177, 420), "cw", (170, 250), (131, 69), "ccw"]]),
     # ๙: head, hump and the long stroke down; then the wave from the hump up to the right.
