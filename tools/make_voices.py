@@ -356,6 +356,18 @@ def voice_onset(x, rate):
     return float(t[np.argmax(voiced)]) - sound_onset(x) / rate
 
 
+def end_decay(x, rate, frame=0.005):
+    """Seconds from the last 5 ms frame within 10 dB of the loudest to the last
+    within 30 dB: how gently the clip ends (a glottal stop ends in 10-15 ms)."""
+    n = int(frame * rate)
+    rms = np.sqrt(np.mean(x[:len(x) // n * n].reshape(-1, n) ** 2, axis=1))
+    if not len(rms) or rms.max() <= 0:
+        return 0.0
+    loud = np.nonzero(rms >= rms.max() * 10 ** (-10 / 20))[0][-1]
+    faint = np.nonzero(rms >= rms.max() * 10 ** (-30 / 20))[0][-1]
+    return (faint - loud) * frame
+
+
 def pitch_track(x, rate, hop=0.05):
     """(seconds, Hz) of the voiced frames, one every `hop` seconds."""
     t, voiced, pitch = voicing(x, rate, PITCH_R)
@@ -374,13 +386,24 @@ SHORT_TEMPO = "1.3"  # short vowels are spoken this much faster than espeak's ow
 # A short a closed by a glide (ไ- ใ- "ai", เ-า "au") is a live syllable of full
 # length: neither sped up nor closed by a glottal stop.
 OFFGLIDES = ("ai", "au")
-# espeak-ng's Thai voice has no aspirated affricate: "tS_h" (ฉ ช ฌ) is made from
-# its "tS" with breath noise put between the release and the vowel.
-ASPIRATED_CH = "tS_h"
+# espeak-ng's Thai voice has no aspirated affricate, and its aspirated p is
+# breathed so little that ผ พ come out near ป: "tS_h" (ฉ ช ฌ) and "p_h" (ผ พ ภ)
+# are made from its "tS" and "p" with breath noise put between the release and
+# the vowel.
+ASPIRATED = {"tS_h": "tS", "p_h": "p"}
+# Its unaspirated p lets some 30 ms pass between the release and the voice; a
+# Thai ป is voiced within a few ms of it: the stretch between is cut to this.
+PLAIN_P_ONSET = 0.008
 ASPIRATION = 0.07        # seconds of breath noise
 ASPIRATION_LEVEL = 0.6   # its rms, as a part of the affricate's release
 SPLICE_FADE = 0.004      # cross-fade at the joins of the breath
 SYLLABLE_FADE = 0.015    # fade-out at the end of every syllable
+# espeak-ng stops a syllable within 10-15 ms, which sounds like the glottal stop
+# of a short open vowel: a syllable that does not end in a stop (a long vowel,
+# the glides of -ai and -ao, a nasal or glide final) dies away instead, by
+# GLIDE_DROP dB over its last GLIDE_FADE seconds (evenly in dB, as a voice fades).
+GLIDE_FADE = 0.1
+GLIDE_DROP = 40.0
 
 
 def vowel_length(phonemes):
@@ -446,19 +469,34 @@ def aspirate(release, breath):
     return join(join(release[:at + fade // 2], noise), release[at - fade // 2:])
 
 
+def tighten(x, keep):
+    """x with the stretch between its release and its voice cut to `keep` seconds."""
+    onset, at = sound_onset(x), first_voiced(x)
+    end = onset + int(keep * RATE)
+    fade = int(SPLICE_FADE * RATE)
+    if at - end <= fade:
+        return x
+    ramp = 0.5 - 0.5 * np.cos(np.linspace(0, math.pi, fade))
+    mid = x[end:end + fade] * ramp[::-1] + x[at:at + fade] * ramp
+    return np.concatenate([x[:end], mid, x[at + fade:]])
+
+
 def syllable(tmp, phonemes, tone, n):
     length = vowel_length(phonemes)
     spoken = phonemes
     if length == "short" and phonemes[-1] in VOWEL_CHARS:
         spoken += "?"       # a short open syllable ends in a glottal stop
-    if spoken.startswith(ASPIRATED_CH):
-        rest = spoken[len(ASPIRATED_CH):]
-        try:
-            x = aspirate(espeak(tmp, "tS" + rest, n, "a"), espeak(tmp, "h" + rest, n, "b", trim=False))
-        except VoiceError as e:
-            raise VoiceError("syllable %s: %s" % (phonemes, e))
-    else:
-        x = espeak(tmp, spoken, n, "")
+    onset = next((a for a in ASPIRATED if spoken.startswith(a)), None)
+    try:
+        if onset:
+            rest = spoken[len(onset):]
+            x = aspirate(espeak(tmp, ASPIRATED[onset] + rest, n, "a"), espeak(tmp, "h" + rest, n, "b", trim=False))
+        elif spoken.startswith("p"):
+            x = tighten(espeak(tmp, spoken, n, ""), PLAIN_P_ONSET)
+        else:
+            x = espeak(tmp, spoken, n, "")
+    except VoiceError as e:
+        raise VoiceError("syllable %s: %s" % (phonemes, e))
     flat = os.path.join(tmp, "flat%d.wav" % n)
     write_wav(flat, x, RATE)
     dur = len(x) / RATE
@@ -474,6 +512,11 @@ def syllable(tmp, phonemes, tone, n):
     # espeak-ng stops a vowel within a few ms: without a fade it ends in a click
     effects += ["fade", "t", "0", "-0", "%.3f" % SYLLABLE_FADE]
     run(["sox", "-D", flat, out] + effects)
+    if not spoken.endswith(("?", "k", "t", "p")):
+        y = read_wav(out)[0]
+        k = min(len(y), int(GLIDE_FADE * RATE))
+        y[len(y) - k:] *= 10 ** (-GLIDE_DROP * np.arange(k) / k / 20)
+        write_wav(out, y, RATE)
     check_tone(out, phonemes, tone)
     return out
 
@@ -554,7 +597,7 @@ def make_clip(name, dest):
         # The encoder's low-pass takes some of the loudness (most in the
         # fricatives): the clip is encoded again with the gain put right.
         target = TARGET_LUFS
-        for _ in range(3):
+        for _ in range(6):
             write_wav(level, normalise(x, RATE, target), RATE)
             run(["lame", "--silent", "-m", "m", "-b", "48", "--resample", "22.05", level, dest])
             off = TARGET_LUFS - loudness(decode(dest), RATE)
@@ -572,9 +615,9 @@ def measure(paths):
     for path in paths:
         x = decode(path)
         vot = voice_onset(x, RATE)
-        print("%s: %.2f LUFS, peak %.1f dBFS, %.2f s, voice onset %s" % (
+        print("%s: %.2f LUFS, peak %.1f dBFS, %.2f s, voice onset %s, end decay %.0f ms" % (
             path, loudness(x, RATE), 20 * math.log10(np.max(np.abs(x))), len(x) / RATE,
-            "none" if vot is None else "%.0f ms" % (vot * 1000)))
+            "none" if vot is None else "%.0f ms" % (vot * 1000), end_decay(x, RATE) * 1000))
         print("  pitch (s:Hz):", " ".join("%.2f:%d" % p for p in pitch_track(x, RATE)))
 
 
@@ -657,6 +700,7 @@ def main():
         try:
             make_clip(name, dest)
         except VoiceError as e:
+            write_manifest(manifest)  # the clips made so far; the failed one keeps its old line
             sys.exit("make_voices: %s: %s (\"%s\")" % (os.path.relpath(dest, ROOT), e, name))
         manifest[os.path.relpath(dest, OUT)] = (file_sha1(dest), text, name)
         made += 1
