@@ -195,6 +195,20 @@ def draw_cymbals(c):
         c.restore()
 
 
+def lady_face(c, cy, ink, lips, lip_width):
+    """The eyes and brows, cheeks and small red mouth of a Thai lady's face
+    whose eyes lie on cy."""
+    c.set_line_width(5); c.set_source_rgba(*hexrgb(ink))
+    for x in (226, 286):
+        ellipse(c, x, cy, 7, 10); fill(c, ink)
+        c.move_to(x - 18, cy - 22); c.curve_to(x - 8, cy - 30, x + 8, cy - 30, x + 18, cy - 24); c.stroke()
+    ellipse(c, 206, cy + 24, 13, 8); fill(c, "ff8a80", 0.6)
+    ellipse(c, 306, cy + 24, 13, 8); fill(c, "ff8a80", 0.6)
+    c.move_to(240, cy + 40); c.curve_to(248, cy + 52, 264, cy + 52, 272, cy + 40)
+    c.curve_to(264, cy + 44, 248, cy + 44, 240, cy + 40); c.close_path(); fill(c, lips)
+    c.set_line_width(lip_width); c.set_source_rgba(*hexrgb(lips)); c.stroke()
+
+
 def draw_headdress(c):
     # a Thai dancer wearing a chada: the tall golden crown with its tiered
     # spire, the pointed band over the brow and the ear ornaments that sweep
@@ -213,15 +227,7 @@ def draw_headdress(c):
     ellipse(c, 256, 462, 10, 10); fill(c, "43a047")
     ellipse(c, 256, 300, 84, 78); fill(c, "3e2723")                 # hair, face
     ellipse(c, 256, 318, 78, 88); fill(c, "ffcc80")
-    c.set_line_width(5); c.set_source_rgba(*hexrgb("4e342e"))        # eyes, brows
-    for x in (226, 286):
-        ellipse(c, x, 322, 7, 10); fill(c, "4e342e")
-        c.move_to(x - 18, 300); c.curve_to(x - 8, 292, x + 8, 292, x + 18, 298); c.stroke()
-    ellipse(c, 206, 346, 13, 8); fill(c, "ff8a80", 0.6)
-    ellipse(c, 306, 346, 13, 8); fill(c, "ff8a80", 0.6)
-    c.move_to(240, 362); c.curve_to(248, 374, 264, 374, 272, 362)
-    c.curve_to(264, 366, 248, 366, 240, 362); c.close_path(); fill(c, "e53935")
-    c.set_line_width(10); c.set_source_rgba(*hexrgb("e53935")); c.stroke()
+    lady_face(c, 322, "4e342e", "e53935", 10)
     for d in (-1, 1):                                                 # the ear ornaments
         x = 256 + d * 70
         c.move_to(x, 340); c.curve_to(x + d * 30, 330, x + d * 44, 290, x + d * 50, 224)
@@ -806,15 +812,7 @@ def draw_montho(c):
     rrect(c, 232, 330, 48, 44, 14); fill(c, "f5c58c")               # neck
     ellipse(c, 256, 250, 104, 100); fill(c, "212121")              # hair, face
     ellipse(c, 256, 270, 76, 86); fill(c, "f5c58c")
-    for x in (228, 284):
-        ellipse(c, x, 272, 7, 10); fill(c, "3e2723")
-        c.set_line_width(5); c.set_source_rgba(*hexrgb("3e2723"))
-        c.move_to(x - 18, 250); c.curve_to(x - 8, 243, x + 8, 243, x + 18, 249); c.stroke()
-    ellipse(c, 208, 298, 13, 8); fill(c, "ff8a80", 0.6)
-    ellipse(c, 304, 298, 13, 8); fill(c, "ff8a80", 0.6)
-    c.move_to(240, 314); c.curve_to(248, 324, 264, 324, 272, 314)
-    c.curve_to(264, 318, 248, 318, 240, 314); c.close_path(); fill(c, "d81b60")
-    c.set_line_width(9); c.set_source_rgba(*hexrgb("d81b60")); c.stroke()
+    lady_face(c, 272, "3e2723", "d81b60", 9)
     # the crown: a golden band with three lotus-bud points, the middle tallest
     c.move_to(176, 206); c.line_to(336, 206); c.line_to(332, 176); c.line_to(180, 176); c.close_path()
     fill(c, "f0b73c")
