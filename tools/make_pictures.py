@@ -329,19 +329,22 @@ def lotus_row(c, y_base, y_tip, half_base, half_tip, n):
 
 
 def draw_pedestal(c):
-    # a stone base (than): wide stepped slabs of grey stone, a band of stone
-    # lotus petals and a flat top with nothing on it, wider than it is tall
+    # a stone base (than): stepped slabs of grey stone, a panelled die and a
+    # flat top with nothing on it, wider than it is tall
     ellipse(c, 256, 470, 236, 14); fill(c, "000000", 0.08)
 
     def slab(y, h, half, colour="b0bec5", dark="90a4ae"):
         two_tone(c, lambda: rrect(c, 256 - half, y, 2 * half, h, 6), colour, dark, 256 + half * 0.5)
+    # every tier narrower than the one below it (a wide top over a narrow
+    # waist would read as an anvil)
     slab(424, 44, 236)                                             # the foot
     slab(384, 42, 206)
     slab(346, 40, 176)
-    two_tone(c, lambda: rrect(c, 150, 286, 212, 62, 6), "78909c", "607d8b", 310)   # the waist
-    two_tone(c, lambda: rrect(c, 136, 242, 240, 48, 24), "b0bec5", "90a4ae", 316)  # a round moulding
-    slab(206, 40, 190, "cfd8dc", "b0bec5")                         # the top slab
-    rrect(c, 80, 214, 120, 8, 4); fill(c, "ffffff", 0.5)
+    two_tone(c, lambda: rrect(c, 108, 268, 296, 80, 6), "78909c", "607d8b", 330)   # the die
+    for x in (150, 256, 362):
+        rrect(c, x - 26, 286, 52, 44, 6); fill(c, "90a4ae")        # its panels
+    slab(232, 38, 160, "cfd8dc", "b0bec5")                         # the top slab
+    rrect(c, 110, 240, 90, 8, 4); fill(c, "ffffff", 0.5)
 
 
 def draw_person(c):
