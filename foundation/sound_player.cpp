@@ -208,8 +208,10 @@ void SoundPlayer::showTrackName(const std::string& name) {
   group->setAnchorChildren(true);
   group->setAnchor(0, 0);
   // The display face has no Thai letters: a Thai credit is set in the app's Thai face.
-  const std::string face = lang == Language::Thai ? std::string(PRIMARY_FONT) : SECONARY_FONT();
-  auto text = NewText(std::string(Tx(BGM_TEXT, lang)) + ": " + name, face, 24);
+  // (a size smaller, as its lines are taller, so the notice keeps its height)
+  const bool thai = lang == Language::Thai;
+  auto text = NewText(std::string(Tx(BGM_TEXT, lang)) + ": " + name, thai ? std::string(PRIMARY_FONT) : SECONARY_FONT(),
+                      thai ? 19 : 24);
   text->setAnchor(0.5, 0.5);
   auto back = engine::RoundedRect::make(text->width() + 24, text->height() + 20, 8);
   back->setFillColor(0, 0, 0, 0.66);
