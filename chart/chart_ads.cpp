@@ -134,7 +134,7 @@ void ChartScreen::showWatchVideoDialog(bool force) {
   std::weak_ptr<int> alive = alive_;
   app.Alert = alerts.show(
       thai ? "รู้หรือไม่?" : "Dislike Ads?",
-      thai ? "คุณสามารถปิดโฆษณาชั่วคราว 4 ชั่วโมง โดยการดูคลิปวิดีโอ" : "Watch short video and temporary hide ads for 4 hours.",
+      thai ? "คุณสามารถปิดโฆษณาชั่วคราว 4 ชั่วโมง โดยการดูคลิปวิดีโอ" : "Watch a short video to hide ads temporarily for 4 hours.",
       {thai ? "ดูภายหลัง" : "Later", thai ? "ดูตอนนี้" : "Watch Now"}, [this, alive](engine::AlertEvent& e) {
         App().Alert = {};
         if (e.action != "clicked" || e.index != 2) return;

@@ -175,7 +175,8 @@ inline constexpr std::array<std::string_view, 24> SOUNDS = {
 std::optional<std::string_view> SoundFile(int soundId);
 inline constexpr bool IsMusicId(int soundId) { return soundId >= MENU_BGM; }
 // Credit line of a music track (MENU_BGM, MAP_BGM, WRITE_BGM), or nothing.
-std::optional<std::string_view> TRACK_NAME(int musicId);
+// The music credit of a track, in Thai or in English.
+std::optional<std::string_view> TRACK_NAME(int musicId, bool thai = false);
 
 // Audio channels. Recorded speech plays on channels 31 and 32 of the speech module.
 inline constexpr int BGM_CHANNEL = 1, EFX_CHANNEL = 2, EFX_CHANNEL2 = 3, EFX_CHANNEL3 = 4, EFX_CHANNEL4 = 5,

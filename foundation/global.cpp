@@ -159,11 +159,16 @@ std::optional<std::string_view> SoundFile(int soundId) {
   return SOUNDS[soundId - 1];
 }
 
-std::optional<std::string_view> TRACK_NAME(int musicId) {
+std::optional<std::string_view> TRACK_NAME(int musicId, bool thai) {
   switch (musicId) {
-    case MENU_BGM: return std::string_view("Happy Garden (menu theme), in-house recording");
-    case MAP_BGM: return std::string_view("Egg Hunt (map theme), in-house recording");
-    case WRITE_BGM: return std::string_view("Quiet Pencil (writing theme), in-house recording");
+    case MENU_BGM:
+      return std::string_view(thai ? "สวนแสนสุข (เพลงหน้าเมนู) บันทึกเสียงโดยทีมงาน"
+                                   : "Happy Garden (menu theme), in-house recording");
+    case MAP_BGM:
+      return std::string_view(thai ? "ตามหาไข่ (เพลงแผนที่) บันทึกเสียงโดยทีมงาน" : "Egg Hunt (map theme), in-house recording");
+    case WRITE_BGM:
+      return std::string_view(thai ? "ดินสอเงียบ (เพลงฝึกเขียน) บันทึกเสียงโดยทีมงาน"
+                                   : "Quiet Pencil (writing theme), in-house recording");
     default: return std::nullopt;
   }
 }

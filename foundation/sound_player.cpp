@@ -90,7 +90,7 @@ void SoundPlayer::repeatFrom(const SoundHandle& s, int channel, double loopMs, s
 
 void SoundPlayer::playMusic(int id, int channel, bool noNotice) {
   if (!noNotice) {
-    if (auto name = TRACK_NAME(id)) showTrackName(std::string(*name));
+    if (auto name = TRACK_NAME(id, Global().settings.lang() == Language::Thai)) showTrackName(std::string(*name));
   }
   if (audio_.isChannelActive(channel)) audio_.stop(channel);
   stopped_.erase(id);
@@ -207,7 +207,11 @@ void SoundPlayer::showTrackName(const std::string& name) {
   group->name = "trackName";
   group->setAnchorChildren(true);
   group->setAnchor(0, 0);
-  auto text = NewText(std::string(Tx(BGM_TEXT, lang)) + ": " + name, SECONARY_FONT(), 24);
+  // The display face has no Thai letters: a Thai credit is set in the app's Thai face.
+  // (a size smaller, as its lines are taller, so the notice keeps its height)
+  const bool thai = lang == Language::Thai;
+  auto text = NewText(std::string(Tx(BGM_TEXT, lang)) + ": " + name, thai ? std::string(PRIMARY_FONT) : SECONARY_FONT(),
+                      thai ? 19 : 24);
   text->setAnchor(0.5, 0.5);
   auto back = engine::RoundedRect::make(text->width() + 24, text->height() + 20, 8);
   back->setFillColor(0, 0, 0, 0.66);

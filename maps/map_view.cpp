@@ -118,12 +118,32 @@ void EggView::setStarCount(int n) {
   for (std::size_t i = 0; i < stars.size(); ++i) stars[i]->setVisible(static_cast<int>(i) < n);
 }
 
+namespace {
+
+// The letter on its egg. Size 150 and the shifts belong to an egg 180 px tall;
+// they scale with the egg picture, so the letter and its marks stay on the egg.
+// A locked egg's padlock sits on its lower part: the letter, smaller, above it.
+void placeEggLetter(const EggView& egg) {
+  if (!egg.letter) return;
+  double shift = 0;
+  if (egg.entry.code >= 3598 && egg.entry.code <= 3600) shift = -12;
+  if (egg.entry.code == 3611 || egg.entry.code == 3613 || egg.entry.code == 3615 || egg.entry.code == 3628) shift = 12;
+  const double eggH = egg.button ? egg.button->height() : 120;
+  const double k = std::min(1.0, eggH / 180);
+  const double size = egg.locked ? 0.62 : 1.0, lift = egg.locked ? 0.19 * eggH : 0.0;
+  egg.letter->setXScale(size), egg.letter->setYScale(size);
+  egg.letter->setPosition(egg.entry.x + 2 * k, egg.entry.y - 10 * k + shift * k * size - lift);
+}
+
+}  // namespace
+
 std::shared_ptr<ui::Button> newEggButton(engine::Group& parent, const EggView& egg, ui::ButtonOptions o) {
   o.bodyImage = eggPicture(egg.locked ? "gray" : egg.color);
   auto b = ui::vbutton::New(o);
   b->name = "egg" + std::to_string(egg.entry.code);
   parent.insert(b);
   b->setPosition(egg.entry.x, egg.entry.y);  // the body is centred on the button
+  placeEggLetter(egg);  // an egg opened on the map gets its full-size letter back
   return b;
 }
 
@@ -137,17 +157,12 @@ void readEgg(EggView& egg, const EggEntry& entry, const std::string& color, doub
 
 void dressEgg(engine::Group& parent, EggView& egg) {
   const double x = egg.entry.x, y = egg.entry.y;
-  double shift = 0;
-  if (egg.entry.code >= 3598 && egg.entry.code <= 3600) shift = -12;
-  if (egg.entry.code == 3611 || egg.entry.code == 3613 || egg.entry.code == 3615 || egg.entry.code == 3628) shift = 12;
-  // Size 150 and the shifts belong to an egg 180 px tall; they scale with
-  // the egg picture, so the letter and its marks stay on the egg.
   const double eggH = egg.button ? egg.button->height() : 120;
   const double k = std::min(1.0, eggH / 180);
   egg.letter = NewText(egg.entry.label, std::string(PRIMARY_FONT), 150 * k);
   egg.letter->name = "eggLetter" + std::to_string(egg.entry.code);
   egg.letter->setAnchor(0.5, 0.5);
-  egg.letter->setPosition(x + 2 * k, y - 10 * k + shift * k);
+  placeEggLetter(egg);
   egg.letter->setFillColor(1, 1, 1);
   parent.insert(egg.letter);
 

@@ -39,6 +39,9 @@ bool english() { return Global().settings.lang() == Language::English; }
 engine::ScreenClass screenClass() { return engine::screenClassOf(rt().contentWidth(), rt().contentHeight()); }
 bool tabletClass() { return screenClass() == engine::ScreenClass::Tablet; }
 bool kindleHD() { return screenClass() == engine::ScreenClass::WideEReader; }
+// The menu's frame is 640 px wide on the wide screens, drawn scaled up by this
+// (the tablets keep their own pixels).
+double frameScale() { return screenClass() == engine::ScreenClass::Wide ? rt().contentWidth() / 640.0 : 1.0; }
 
 namespace pics = pictures;
 
@@ -103,22 +106,36 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   tasks.connect = [this](MenuConnectOptions o) { connect(std::move(o)); };
   auto& view = *e.view;
   const double w = rt().contentWidth(), h = rt().contentHeight();
-  const ContentRect& cb = ContentBounds();
+  const ContentRect& screen = ContentBounds();
+  // The menu is laid out on a frame 640 px wide on the wide screens (the phone's
+  // width), as tall as the screen at that scale, and drawn scaled up to the
+  // screen: the tall phone and the Android phone show the phone's menu, larger.
+  // The tablets keep their own pixels. On the notched tall phone the corner
+  // buttons stay below the notch's band.
+  const double k = frameScale();
+  const double notch = h / w > 2.0 ? 95.0 : 0.0;
+  ContentRect cb = screen;
+  cb.top = screen.top / k, cb.left = screen.left / k, cb.bottom = screen.bottom / k, cb.right = screen.right / k;
+  cb.width = screen.width / k, cb.height = screen.height / k;
+  const double frameW = w / k, frameH = h / k;
+  const double cornerTop = cb.top + notch / k;
   auto white = engine::Rect::make(w, h);
   white->setPosition(w / 2, h / 2);
   view.insert(white);
   if (kindleHD()) {
     if (auto img = engine::Image::make(pics::kKindleBackground)) {
-      img->setXScale(cb.width / img->width());
-      img->setYScale(cb.height / img->height());
+      img->setXScale(screen.width / img->width());
+      img->setYScale(screen.height / img->height());
       img->setPosition(w / 2, h / 2);
       background = img;
     }
   }
   if (!background) background = MenuBackground();
+  const bool paintedBackground = !dynamic_cast<engine::Rect*>(background.get());
   view.insert(background);
   menuGroup = std::make_shared<engine::Group>();
   menuGroup->name = "menuGroup";
+  menuGroup->setXScale(k), menuGroup->setYScale(k);
   view.insert(menuGroup);
 
   // The row: cells as wide as the gallery button, then grouped and fitted
@@ -142,15 +159,17 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   buttons[3]->setXScale(0.8702), buttons[3]->setYScale(0.8702);
   buttons[0]->setXScale(0.83), buttons[0]->setYScale(0.83);
   buttons[4]->setXScale(0.83), buttons[4]->setYScale(0.83);
-  buttons[4]->translate(-25, -0.36 * minigameH);
-  buttons[0]->translate(25, -0.36 * minigameH);
+  // The outer buttons sit a little in and up, their label pills clear of the
+  // inner buttons' (a pill is as wide as its picture).
+  buttons[4]->translate(-12, -0.36 * minigameH);
+  buttons[0]->translate(12, -0.36 * minigameH);
   buttons[2]->translate(0, 0.15 * minigameH);
   const double fit = (tabletClass() ? 0.95 : 0.9) * cb.width / row->contentWidth();
   row->setXScale(fit);
   row->setYScale(fit);
-  const double rowY = cb.top + h / 2 - (tabletClass() ? 100 : kindleHD() ? 80 : 72);
+  const double rowY = cb.top + frameH / 2 - (tabletClass() ? 100 : kindleHD() ? 80 : 72);
   const auto rb = row->contentBounds();
-  row->translate(w / 2 - (rb.xMin + rb.xMax) / 2, rowY - (rb.yMin + rb.yMax) / 2);
+  row->translate(frameW / 2 - (rb.xMin + rb.xMax) / 2, rowY - (rb.yMin + rb.yMax) / 2);
   menuGroup->insert(row);
   playButton = buttons[2];
 
@@ -158,12 +177,13 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   // and the button's top, shrunk to 90 % of that gap (70 % in English).
   if (auto logo = engine::Image::make(inLanguage(pics::kMediumLogo))) {
     logo->name = "mediumLogo";
-    const double playTop = playButton->contentBounds().yMin;
-    const double gap = playTop - cb.top;
+    // (the button's bounds on the screen, in the frame's units)
+    const auto pb = playButton->contentBounds();
+    const double playTop = pb.yMin / k;
+    const double gap = playTop - cornerTop;
     const double fitH = (english() ? 0.7 : 0.9) * gap;
     if (logo->height() > fitH && fitH > 0) logo->setXScale(fitH / logo->height()), logo->setYScale(fitH / logo->height());
-    const auto pb = playButton->contentBounds();
-    logo->setPosition((pb.xMin + pb.xMax) / 2, cb.top + gap / 2);
+    logo->setPosition((pb.xMin + pb.xMax) / 2 / k, cornerTop + gap / 2);
     mediumLogo = logo;
     menuGroup->insert(logo);
   }
@@ -171,7 +191,7 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   // The settings and help buttons at the top right, the ranking button at the bottom.
   settingsButton = button(SettingsButtonPicture(), 3, [this] { showSetting(); }, "settingButton");
   settingsButton->setPosition(cb.right - 10 - settingsButton->contentWidth() / 2,
-                              cb.top + 10 + settingsButton->contentHeight() / 2);
+                              cornerTop + 10 + settingsButton->contentHeight() / 2);
   menuGroup->insert(settingsButton);
   helpButton = button(pictureOr(pics::kHelpButton, HelpButtonPicture), 3,
                       [this] {
@@ -185,23 +205,24 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
                       "menuHelpButton");
   helpButton->setPosition(settingsButton->x() - 55 - helpButton->contentWidth() / 2, settingsButton->y());
   menuGroup->insert(helpButton);
-  if (device().isAndroid) {
+  // Only an Android device has a button to leave the app (not the desktop).
+  if (device().isAndroid && engine::device().platformName == "Android") {
     closeButton = button(pictureOr(pics::kCloseButton, BackButtonPicture), 3,
                          [] { ShowExitDialogNow(); }, "menuCloseButton");
     closeButton->setPosition(cb.left + 10 + closeButton->contentWidth() / 2,
-                             cb.top + 10 + closeButton->contentHeight() / 2);
+                             cornerTop + 10 + closeButton->contentHeight() / 2);
     menuGroup->insert(closeButton);
   }
   rankingButton = button(tileOr(pics::kRankingButton, english() ? "Ranking" : "อันดับ", "f2b632", 260, 70), 2,
                          [this] { onMenuBtn("ranking"); }, "menu-ranking");
   rankingButton->setXScale(0.9), rankingButton->setYScale(0.9);
-  rankingButton->setPosition(w / 2, cb.bottom - 5 - rankingButton->contentHeight() / 2);
+  rankingButton->setPosition(frameW / 2, cb.bottom - 5 - rankingButton->contentHeight() / 2);
   menuGroup->insert(rankingButton);
   // Made for every player: a disconnection in the settings brings it back.
   connectButton = button(tileOr(pics::kConnectButton, english() ? "Play with friends" : "เล่นกับเพื่อน", "3b5998", 260, 70),
                          2, [this] { onMenuBtn("connect"); }, "menu-connect");
   const double dx = tabletClass() ? 90 : kindleHD() ? 105 : 150, dy = tabletClass() ? 163 : kindleHD() ? 141 : 173;
-  connectButton->setPosition(w / 2 + dx, h / 2 + dy);
+  connectButton->setPosition(frameW / 2 + dx, frameH / 2 + dy);
   connectButton->setVisible(!(Global().player && Global().player->isLoggedIn));
   menuGroup->insert(connectButton);
   const GameEntry* entry = GameEntry::current();
@@ -219,16 +240,20 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   }
   menuGroup->setAlpha(0);
 
-  // The clouds, hidden until the menu has come up, behind the menu's buttons.
-  const double cloudsTop = settingsButton->contentBounds().yMax + 2;
-  ui::clouds::Options co;
-  co.parent = &view;
-  co.xMin = cb.left;
-  co.xMax = cb.right;
-  co.yMin = cloudsTop;
-  co.yMax = cloudsTop + (screenClass() == engine::ScreenClass::Tablet ? 170 : 90) - Bleeds().y / 2;
-  clouds = ui::clouds::New(co);
-  ui::clouds::hide();
+  // Over the plain sky (no painted background), clouds drift behind the
+  // menu's buttons, hidden until the menu has come up; a painted background
+  // has clouds of its own.
+  if (!paintedBackground) {
+    const double cloudsTop = settingsButton->contentBounds().yMax + 2;
+    ui::clouds::Options co;
+    co.parent = &view;
+    co.xMin = screen.left;
+    co.xMax = screen.right;
+    co.yMin = cloudsTop;
+    co.yMax = cloudsTop + (screenClass() == engine::ScreenClass::Tablet ? 170 : 90) * k - Bleeds().y / 2;
+    clouds = ui::clouds::New(co);
+    ui::clouds::hide();
+  }
   menuGroup->toFront();
 
   // The menu's film, in front of the menu and under its panels and dialogs.
@@ -244,7 +269,7 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   auto logo = engine::Image::make(inLanguage(pics::kBigLogo));
   if (!logo) logo = engine::Image::make("images/logo-large.png");
   if (logo) {
-    logo->setXScale(0.6), logo->setYScale(0.6);
+    logo->setXScale(0.6 * k), logo->setYScale(0.6 * k);
     bigLogo_ = logo;
   } else {
     bigLogo_ = tileOr(pics::kBigLogo, "ZozuZade", "f28c28", 300, 300);
@@ -259,15 +284,16 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
     sign = t;
   }
   sign->name = "touchSign";
+  sign->setXScale(k), sign->setYScale(k);
   // 16 px above the music's track-name notice, which shows at the bottom
   // while the intro plays.
   constexpr double kNoticeRoom = 64;
-  sign->setPosition(w / 2, cb.bottom - kNoticeRoom - 16 - sign->contentHeight() / 2);
+  sign->setPosition(w / 2, screen.bottom - kNoticeRoom - 16 - sign->contentHeight() / 2);
   touchSign_ = sign;
   view.insert(touchSign_);
   auto floor = engine::Rect::make(w, 100);
   floor->setAlpha(0);
-  floor->setPosition(w / 2, (tabletClass() ? 390 : 320) + 50);
+  floor->setPosition(w / 2, ((tabletClass() ? 390 : 320) + 50) * k);
   floor_ = floor;
   view.insert(floor_);
   FlurryLog("START_UP");
@@ -473,14 +499,18 @@ void MainMenu::prepareInstruction() {
   const double pw = body->contentWidth(), ph = body->contentHeight();
   auto close = button(pictureOr(pics::kCloseButton, BackButtonPicture), 3,
                       [this] { hideInstruction(); }, "instructionCloseButton");
-  close->setPosition(pw / 2 - 12 - close->contentWidth() / 2, -ph / 2 + 65);
+  // on the panel's top right corner, clear of the third picture
+  close->setPosition(pw / 2 - close->contentWidth() / 4, -ph / 2 + close->contentHeight() / 4);
   panel->insert(close);
   body->onTap([this](engine::TapEvent&) {
     hideInstruction();
     return true;
   });
   body->onTouch([](engine::TouchEvent&) { return true; });
-  panel->setPosition(rt().contentWidth() / 2.0, -ph / 2);
+  // at the phone's proportions on every wide screen, as the menu is
+  const double k = frameScale();
+  panel->setXScale(k), panel->setYScale(k);
+  panel->setPosition(rt().contentWidth() / 2.0, -ph * k / 2);
   engine::topLayer(rt().stage()).insert(panel);
   instruction = panel;
 }

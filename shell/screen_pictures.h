@@ -33,6 +33,7 @@ inline constexpr const char* kConnectButton = "images/menuscene/menu-connect.png
 inline constexpr const char* kInstruction = "images/instruction.png";  // per language
 inline constexpr const char* kTabletBackground = "images/main-menu@ipad.png";
 inline constexpr const char* kKindleBackground = "images/main-menu@kindle.png";
+inline constexpr const char* kPhoneBackground = "images/main-menu@phone.png";  // the phones, cropped to fit
 inline constexpr const char* kSettingsButton = "images/buttons/white-setting-button.png";
 inline constexpr const char* kHelpButton = "images/buttons/white-help-button.png";
 inline constexpr const char* kCloseButton = "images/buttons/white-close-btn.png";

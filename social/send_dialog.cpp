@@ -149,7 +149,7 @@ void requestListener(const lib_facebook::Event& e) {
     switch (f.command) {
       case Command::Login: showMessage("", t("ไม่สามารถล็อคอินได้", "Could not log in.")); break;
       case Command::FriendList:
-      case Command::GroupList: showMessage("", t("เกิดขอผิดพลาดระหว่างการขอรายชื่อ", "Could not get the list.")); break;
+      case Command::GroupList: showMessage("", t("เกิดข้อผิดพลาดระหว่างการขอรายชื่อ", "Could not get the list.")); break;
       case Command::FeedPost: showMessage("", t("เกิดข้อผิดพลาดระหว่างการส่งรูป", "The picture could not be posted.")); break;
     }
     return;

@@ -805,11 +805,13 @@ def egg(rel, colour, size=(96, 120)):
     ellipse(c, w * 0.68, h * 0.7, w * 0.42, h * 0.42); fill(c, shade(colour, 0.9))
     c.restore()
     ellipse(c, w * 0.34, h * 0.28, w * 0.09, h * 0.12); fill(c, WHITE, 0.55)
-    if colour == "bdbdbd":       # the locked egg carries a small padlock
-        c.set_line_width(5); c.set_source_rgba(*hexrgb("757575"))
-        c.arc(w / 2, h * 0.64, 9, math.pi, 2 * math.pi); c.stroke()
-        rrect(c, w / 2 - 14, h * 0.64, 28, 22, 5); fill(c, "757575")
-        ellipse(c, w / 2, h * 0.64 + 10, 3, 3); fill(c, "bdbdbd")
+    if colour == "bdbdbd":       # the locked egg carries a small padlock low down,
+        # under the letter the map writes on the egg's upper part
+        y = h * 0.74
+        c.set_line_width(4); c.set_source_rgba(*hexrgb("757575"))
+        c.arc(w / 2, y, 7, math.pi, 2 * math.pi); c.stroke()
+        rrect(c, w / 2 - 11, y, 22, 17, 4); fill(c, "757575")
+        ellipse(c, w / 2, y + 8, 2.5, 2.5); fill(c, "bdbdbd")
     save(s, rel)
 
 
@@ -880,6 +882,9 @@ MENU_BUTTONS = [  # name, face, mark, Thai, English
 def menu_pictures():
     scene_background("images/main-menu@ipad.png", 768, 1024)
     scene_background("images/main-menu@kindle.png", 800, 1280)
+    # the phones' (640x1136 to 1125x2436): as tall as the tallest, drawn on its
+    # bottom edge and cropped at the sides for the others
+    scene_background("images/main-menu@phone.png", 750, 1624)
     for L in ("", "2"):
         font = lang_font(L)
         for name, face, mark, th, en in MENU_BUTTONS:

@@ -10,7 +10,7 @@ with the picture of its consonant) and assets/consonants.xml:
                            positions of the consonants that may be quizzed)
   minigame6.xml   word:    the same fields, offsets naming vowel characters
   minigame10.xml  letters/letter: similars (the consonants sharing one
-                           initial sound), pronoun (the sound), class, id
+                           initial sound and class), pronoun (the sound), class, id
 
 Run from the repository root:  tools/make_minigame_data.py
 """
@@ -28,23 +28,81 @@ CONSONANTS -= {chr(0x0E24), chr(0x0E26)}
 VOWELS = set(chr(c) for c in (3632, 3633, 3634, 3635, 3636, 3637, 3638, 3639, 3640, 3641, 3648,
                               3649, 3650, 3651, 3652, 3655, 3656, 3657, 3658, 3659, 3660))
 
-# Consonants of one initial sound, with its sound and class. id is a
-# number no consonant has (the lure's identity in the sound grouping game).
+# Consonants of one initial sound and one class, with the sound and the class
+# (the letters' own records in assets/data/glyphwood/consonants.xml): a group's
+# letters share its syllable (the consonant with sara o ang in the class's
+# tone), which clip n of consonants/pronounce/ says. จ (unaspirated, "j" as the
+# letter names spell it) stands apart from the aspirated ฉ ช ฌ. id is a number
+# no consonant has (the lure's identity in the sound grouping game).
 GROUPS = [
-    ("ข,ฃ,ค,ฅ,ฆ", "kh", "low", 1),
-    ("จ,ฉ,ช,ฌ", "ch", "low", 2),
-    ("ซ,ศ,ษ,ส", "s", "high", 3),
-    ("ด,ฎ", "d", "mid", 4),
-    ("ต,ฏ", "t", "mid", 5),
-    ("ถ,ท,ธ,ฐ,ฑ,ฒ", "th", "low", 6),
-    ("น,ณ", "n", "low", 7),
-    ("ผ,พ,ภ", "ph", "low", 8),
-    ("ฝ,ฟ", "f", "low", 9),
-    ("ย,ญ", "y", "low", 10),
-    ("ร", "r", "low", 11),
-    ("ล,ฬ", "l", "low", 12),
-    ("ห,ฮ", "h", "high", 13),
+    ("ข,ฃ", "kh", "high"),
+    ("ค,ฅ,ฆ", "kh", "low"),
+    ("จ", "j", "mid"),
+    ("ฉ", "ch", "high"),
+    ("ช,ฌ", "ch", "low"),
+    ("ซ", "s", "low"),
+    ("ศ,ษ,ส", "s", "high"),
+    ("ด,ฎ", "d", "mid"),
+    ("ต,ฏ", "t", "mid"),
+    ("ถ,ฐ", "th", "high"),
+    ("ท,ธ,ฑ,ฒ", "th", "low"),
+    ("น,ณ", "n", "low"),
+    ("ผ", "ph", "high"),
+    ("พ,ภ", "ph", "low"),
+    ("ฝ", "f", "high"),
+    ("ฟ", "f", "low"),
+    ("ย,ญ", "y", "low"),
+    ("ร", "r", "low"),
+    ("ล,ฬ", "l", "low"),
+    ("ห", "h", "high"),
+    ("ฮ", "h", "low"),
 ]
+
+
+def vowel_forms():
+    """The vowel forms of the chart data ("-" where the consonant goes)."""
+    path = os.path.join(ASSETS, "data", "glyphwood", "vowels.xml")
+    return [r.findtext("symbol") for r in ET.parse(path).getroot().findall("record")]
+
+
+def vowel_parts(text, forms):
+    """Positions (from 0) of the consonant letters that are parts of a vowel
+    form in text: อ of เ-อ and เ-ือ, ย of เ-ีย, ว of -ัว (and of its closed form
+    -ว-, as in ขวด, where the mai han-akat is dropped before a final)."""
+    parts = set()
+    shapes = []
+    for f in forms:
+        if "-" not in f or not any(ch in CONSONANTS for ch in f):
+            continue
+        shapes.append((f, False))
+        if "\u0E31" in f:
+            shapes.append((f.replace("\u0E31", ""), True))
+    for form, closed in shapes:
+        for start in range(len(text)):
+            i, hits, ok = start, [], True
+            for ch in form:
+                if i >= len(text):
+                    ok = False
+                    break
+                if ch == "-":
+                    ok = text[i] in CONSONANTS
+                    # a tone mark or a second consonant of a cluster may follow
+                    i += 1
+                elif text[i] == ch:
+                    if ch in CONSONANTS:
+                        hits.append(i)
+                    i += 1
+                else:
+                    ok = False
+                if not ok:
+                    break
+            if ok and closed and not (i < len(text) and text[i] in CONSONANTS):
+                ok = False
+            if ok and start > 0 and form[0] == "-" and text[start - 1] in "เแโใไ":
+                ok = False
+            if ok:
+                parts.update(hits)
+    return parts
 
 
 def write(name, root, rows):
@@ -70,12 +128,14 @@ def main():
           [("word", [("id", l.get("id")), ("key", l.get("key")), ("text", l.get("text")),
                      ("wordId", rows[(l.get("id"), l.get("text"))])]) for l in letters])
     w3, w6 = [], []
+    forms = vowel_forms()
     for w in words:
         text = w.get("text")
         if " " in text:
             continue
         base = [("id", w.get("id")), ("text", text), ("spriteId", w.get("spriteId"))]
-        cons = [str(i + 1) for i, ch in enumerate(text) if ch in CONSONANTS]
+        parts = vowel_parts(text, forms)
+        cons = [str(i + 1) for i, ch in enumerate(text) if ch in CONSONANTS and i not in parts]
         vows = [str(i + 1) for i, ch in enumerate(text) if ch in VOWELS]
         if cons:
             w3.append(("word", base + [("offsets", ",".join(cons))]))
@@ -84,7 +144,8 @@ def main():
     write("minigame3.xml", "words", w3)
     write("minigame6.xml", "words", w6)
     write("minigame10.xml", "letters",
-          [("letter", [("similars", s), ("pronoun", p), ("class", c), ("id", i)]) for s, p, c, i in GROUPS])
+          [("letter", [("similars", s), ("pronoun", p), ("class", c), ("id", i)])
+           for i, (s, p, c) in enumerate(GROUPS, 1)])
 
 
 if __name__ == "__main__":

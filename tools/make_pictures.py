@@ -195,6 +195,20 @@ def draw_cymbals(c):
         c.restore()
 
 
+def lady_face(c, cy, ink, lips, lip_width):
+    """The eyes and brows, cheeks and small red mouth of a Thai lady's face
+    whose eyes lie on cy."""
+    c.set_line_width(5); c.set_source_rgba(*hexrgb(ink))
+    for x in (226, 286):
+        ellipse(c, x, cy, 7, 10); fill(c, ink)
+        c.move_to(x - 18, cy - 22); c.curve_to(x - 8, cy - 30, x + 8, cy - 30, x + 18, cy - 24); c.stroke()
+    ellipse(c, 206, cy + 24, 13, 8); fill(c, "ff8a80", 0.6)
+    ellipse(c, 306, cy + 24, 13, 8); fill(c, "ff8a80", 0.6)
+    c.move_to(240, cy + 40); c.curve_to(248, cy + 52, 264, cy + 52, 272, cy + 40)
+    c.curve_to(264, cy + 44, 248, cy + 44, 240, cy + 40); c.close_path(); fill(c, lips)
+    c.set_line_width(lip_width); c.set_source_rgba(*hexrgb(lips)); c.stroke()
+
+
 def draw_headdress(c):
     # a Thai dancer wearing a chada: the tall golden crown with its tiered
     # spire, the pointed band over the brow and the ear ornaments that sweep
@@ -213,15 +227,7 @@ def draw_headdress(c):
     ellipse(c, 256, 462, 10, 10); fill(c, "43a047")
     ellipse(c, 256, 300, 84, 78); fill(c, "3e2723")                 # hair, face
     ellipse(c, 256, 318, 78, 88); fill(c, "ffcc80")
-    c.set_line_width(5); c.set_source_rgba(*hexrgb("4e342e"))        # eyes, brows
-    for x in (226, 286):
-        ellipse(c, x, 322, 7, 10); fill(c, "4e342e")
-        c.move_to(x - 18, 300); c.curve_to(x - 8, 292, x + 8, 292, x + 18, 298); c.stroke()
-    ellipse(c, 206, 346, 13, 8); fill(c, "ff8a80", 0.6)
-    ellipse(c, 306, 346, 13, 8); fill(c, "ff8a80", 0.6)
-    c.move_to(240, 362); c.curve_to(248, 374, 264, 374, 272, 362)
-    c.curve_to(264, 366, 248, 366, 240, 362); c.close_path(); fill(c, "e53935")
-    c.set_line_width(10); c.set_source_rgba(*hexrgb("e53935")); c.stroke()
+    lady_face(c, 322, "4e342e", "e53935", 10)
     for d in (-1, 1):                                                 # the ear ornaments
         x = 256 + d * 70
         c.move_to(x, 340); c.curve_to(x + d * 30, 330, x + d * 44, 290, x + d * 50, 224)
@@ -253,18 +259,24 @@ def draw_headdress(c):
 
 
 def draw_goad(c):
-    # an elephant goad: a wooden shaft with a spear point and a hook
-    c.save(); c.translate(256, 256); c.rotate(-math.pi / 4)
-    rrect(c, -14, -120, 28, 330, 14); fill(c, "a1887f")
-    rrect(c, -14, -120, 10, 330, 5); fill(c, "bcaaa4")
-    for y in (120, 150, 180):
-        rrect(c, -18, y, 36, 12, 6); fill(c, "e53935")
-    rrect(c, -20, -140, 40, 36, 10); fill(c, "c8902e")
-    poly(c, [(-24, -140), (0, -230), (24, -140)]); fill(c, "b0bec5")
-    poly(c, [(0, -140), (0, -230), (24, -140)]); fill(c, "90a4ae")
-    c.set_line_width(20)
-    c.move_to(-16, -128); c.curve_to(-70, -128, -90, -90, -70, -60)
+    # an elephant goad (ankus): a short wooden grip bound with red cord, and
+    # a steel head with a short spike and a big hook that curls back
+    c.save(); c.translate(256, 256); c.rotate(-0.55)
+    ellipse(c, 0, 236, 60, 10); fill(c, "000000", 0.06)
+    rrect(c, -26, -40, 52, 250, 24); fill(c, "8d6e63")             # the grip
+    rrect(c, -26, -40, 18, 250, 9); fill(c, "a1887f")
+    for y in (40, 80, 120, 160):
+        rrect(c, -30, y, 60, 16, 8); fill(c, "c62828")
+    rrect(c, -34, -64, 68, 34, 12); fill(c, "c8902e")              # the collar
+    poly(c, [(-20, -64), (0, -170), (20, -64)]); fill(c, "b0bec5")  # the spike
+    poly(c, [(0, -64), (0, -170), (20, -64)]); fill(c, "90a4ae")
+    c.set_line_width(30); c.set_line_cap(cairo.LINE_CAP_ROUND)      # the hook
+    c.move_to(-14, -80); c.curve_to(-110, -110, -170, -40, -140, 30)
+    c.curve_to(-124, 70, -84, 76, -66, 50)
     c.set_source_rgba(*hexrgb("90a4ae")); c.stroke()
+    c.set_line_width(12)
+    c.move_to(-30, -94); c.curve_to(-110, -116, -160, -50, -140, 10)
+    c.set_source_rgba(*hexrgb("cfd8dc")); c.stroke()
     c.restore()
 
 
@@ -317,36 +329,22 @@ def lotus_row(c, y_base, y_tip, half_base, half_tip, n):
 
 
 def draw_pedestal(c):
-    # a Thai lotus pedestal: stepped slabs, a row of lotus petals turned down,
-    # a narrow red waist set with jewels, a row turned up, a top slab, and a
-    # little vase of lotus buds standing on it
-    ellipse(c, 256, 484, 210, 12); fill(c, "000000", 0.08)
+    # a stone base (than): stepped slabs of grey stone, a panelled die and a
+    # flat top with nothing on it, wider than it is tall
+    ellipse(c, 256, 470, 236, 14); fill(c, "000000", 0.08)
 
-    def slab(y, h, half):
-        two_tone(c, lambda: rrect(c, 256 - half, y, 2 * half, h, 8), "f0b73c", "d99a25", 256 + half * 0.5)
-    slab(450, 32, 200)                                             # the foot
-    slab(424, 30, 176)
-    lotus_row(c, 364, 426, 116, 160, 7)                            # petals turned down
-    two_tone(c, lambda: rrect(c, 164, 306, 184, 62, 6), "c62828", "b71c1c", 304)   # the waist
-    for x in (196, 232, 268, 304):
-        poly(c, [(x + 6, 322), (x + 18, 337), (x + 6, 352), (x - 6, 337)]); fill(c, "ffca28")
-    lotus_row(c, 308, 246, 116, 160, 7)                            # petals turned up
-    slab(218, 32, 178)                                             # the top slab
-    rrect(c, 96, 226, 100, 8, 4); fill(c, "ffffff", 0.5)
-    # the vase on the top
-    c.set_line_width(9); c.set_source_rgba(*hexrgb("7cb342"))
-    for x0, x1, y1 in ((248, 220, 96), (256, 256, 80), (264, 292, 96)):
-        c.move_to(x0, 160); c.curve_to(x0, 130, x1, 120, x1, y1); c.stroke()
-    for x, y in ((220, 96), (256, 80), (292, 96)):
-        c.move_to(x, y - 40); c.curve_to(x + 22, y - 16, x + 22, y + 8, x, y + 12)
-        c.curve_to(x - 22, y + 8, x - 22, y - 16, x, y - 40); c.close_path(); fill(c, "f48fb1")
-        c.move_to(x, y - 40); c.curve_to(x + 22, y - 16, x + 22, y + 8, x, y + 12)
-        c.close_path(); fill(c, "ec407a")
-    c.move_to(234, 150); c.curve_to(206, 170, 210, 214, 226, 218)
-    c.line_to(286, 218); c.curve_to(302, 214, 306, 170, 278, 150); c.close_path(); fill(c, "1e88e5")
-    c.move_to(264, 150); c.curve_to(292, 170, 290, 214, 278, 218); c.line_to(286, 218)
-    c.curve_to(302, 214, 306, 170, 278, 150); c.close_path(); fill(c, "1565c0")
-    rrect(c, 228, 142, 56, 14, 7); fill(c, "1565c0")
+    def slab(y, h, half, colour="b0bec5", dark="90a4ae"):
+        two_tone(c, lambda: rrect(c, 256 - half, y, 2 * half, h, 6), colour, dark, 256 + half * 0.5)
+    # every tier narrower than the one below it (a wide top over a narrow
+    # waist would read as an anvil)
+    slab(424, 44, 236)                                             # the foot
+    slab(384, 42, 206)
+    slab(346, 40, 176)
+    two_tone(c, lambda: rrect(c, 108, 268, 296, 80, 6), "78909c", "607d8b", 330)   # the die
+    for x in (150, 256, 362):
+        rrect(c, x - 26, 286, 52, 44, 6); fill(c, "90a4ae")        # its panels
+    slab(232, 38, 160, "cfd8dc", "b0bec5")                         # the top slab
+    rrect(c, 110, 240, 90, 8, 4); fill(c, "ffffff", 0.5)
 
 
 def draw_person(c):
@@ -612,30 +610,21 @@ def draw_sack(c):
 
 
 def draw_lid(c):
-    # a pot lid, big and lifted off the pot below it: seen a little from
-    # above, a rim, a low dome and a knob in the middle
-    ellipse(c, 256, 482, 160, 14); fill(c, "000000", 0.08)
-    for x in (106, 406):                                           # the pot's handles
-        rrect(c, x - 22, 384, 44, 18, 9); fill(c, "455a64")
-    c.move_to(110, 370); c.line_to(110, 448); c.curve_to(110, 474, 134, 484, 164, 484)
-    c.line_to(348, 484); c.curve_to(378, 484, 402, 474, 402, 448); c.line_to(402, 370)
-    c.close_path(); fill(c, "c62828")
-    c.move_to(334, 370); c.line_to(402, 370); c.line_to(402, 448)
-    c.curve_to(402, 474, 378, 484, 348, 484); c.line_to(334, 484); c.close_path(); fill(c, "b71c1c")
-    ellipse(c, 256, 370, 148, 26); fill(c, "e53935")                # its rim and inside
-    ellipse(c, 256, 372, 130, 18); fill(c, "5d1010")
-    c.save(); c.translate(256, 196); c.rotate(-0.16)               # the lid
-    ellipse(c, 0, 26, 212, 90); fill(c, "b71c1c")                  # the rim's edge
-    ellipse(c, 0, 12, 212, 90); fill(c, "e53935")                  # the rim
-    ellipse(c, 0, 8, 184, 76); fill(c, "c62828")                   # the dome's side
-    ellipse(c, 0, -12, 170, 70); fill(c, "ef5350")                 # the dome's top
-    c.save(); ellipse(c, 0, -12, 170, 70); c.clip()
-    ellipse(c, 70, 20, 170, 70); fill(c, "e53935")
+    # a pot lid on its own, big: a rim, a low dome and a knob on top, seen a
+    # little from above and tipped towards the viewer
+    ellipse(c, 256, 436, 200, 24); fill(c, "000000", 0.1)
+    c.save(); c.translate(256, 286); c.rotate(-0.08)
+    ellipse(c, 0, 62, 236, 96); fill(c, "b71c1c")                  # the rim's edge
+    ellipse(c, 0, 44, 236, 96); fill(c, "e53935")                  # the rim
+    ellipse(c, 0, 36, 204, 80); fill(c, "c62828")                  # the dome's side
+    ellipse(c, 0, 10, 190, 74); fill(c, "ef5350")                  # the dome's top
+    c.save(); ellipse(c, 0, 10, 190, 74); c.clip()
+    ellipse(c, 80, 46, 190, 74); fill(c, "e53935")
     c.restore()
-    ellipse(c, -76, -38, 56, 14); fill(c, "ffffff", 0.45)
-    ellipse(c, 0, -14, 46, 19); fill(c, "263238")                  # knob
-    rrect(c, -46, -52, 92, 38, 19); fill(c, "37474f")
-    ellipse(c, 0, -52, 46, 19); fill(c, "546e7a")
+    ellipse(c, -86, -18, 62, 15); fill(c, "ffffff", 0.45)
+    ellipse(c, 0, 8, 52, 21); fill(c, "263238")                    # knob
+    rrect(c, -52, -36, 104, 44, 22); fill(c, "37474f")
+    ellipse(c, 0, -36, 52, 21); fill(c, "546e7a")
     c.restore()
 
 
@@ -716,17 +705,29 @@ def draw_chest(c):
 
 
 def draw_basin(c):
-    # a wide round basin with water
-    ellipse(c, 256, 450, 190, 26); fill(c, "000000", 0.08)
-    c.move_to(46, 250); c.curve_to(60, 420, 160, 450, 256, 450)
-    c.curve_to(352, 450, 452, 420, 466, 250); c.close_path(); fill(c, "4db6ac")
-    c.move_to(330, 260); c.line_to(466, 250); c.curve_to(455, 400, 380, 440, 300, 448)
-    c.curve_to(370, 400, 380, 320, 330, 260); c.close_path(); fill(c, "26a69a")
-    ellipse(c, 256, 250, 212, 52); fill(c, "00897b")
-    ellipse(c, 256, 256, 190, 38); fill(c, "81d4fa")
-    ellipse(c, 200, 250, 60, 10); fill(c, "ffffff", 0.6)
-    c.move_to(100, 320); c.curve_to(120, 380, 160, 410, 200, 420)
-    c.set_line_width(16); c.set_source_rgba(*hexrgb("ffffff", 0.35)); c.stroke()
+    # a big earthenware water basin on the ground: wide and low, thick-walled,
+    # with raised bands round it, full of water, a dipper resting on its rim
+    ellipse(c, 256, 470, 240, 22); fill(c, "000000", 0.1)
+    c.move_to(30, 250); c.curve_to(40, 400, 120, 462, 256, 462)
+    c.curve_to(392, 462, 472, 400, 482, 250); c.close_path(); fill(c, "c8753a")
+    c.move_to(340, 256); c.line_to(482, 250); c.curve_to(474, 390, 410, 448, 320, 460)
+    c.curve_to(390, 400, 400, 320, 340, 256); c.close_path(); fill(c, "a85d2a")
+    c.set_line_width(12); c.set_source_rgba(*hexrgb("8d4a20"))     # the bands
+    for y, half in ((320, 236), (390, 206)):
+        c.move_to(256 - half, y); c.curve_to(256 - half * 0.5, y + 26, 256 + half * 0.5, y + 26, 256 + half, y)
+        c.stroke()
+    ellipse(c, 256, 250, 240, 58); fill(c, "a85d2a")               # the thick rim
+    ellipse(c, 256, 246, 228, 50); fill(c, "d98a4e")
+    ellipse(c, 256, 254, 204, 38); fill(c, "4fc3f7")               # the water
+    c.set_line_width(6); c.set_source_rgba(*hexrgb("ffffff", 0.7))
+    for dx, dy, r in ((-60, 252, 40), (40, 258, 56)):
+        c.save(); c.translate(256 + dx, dy); c.scale(1, 0.25)
+        c.arc(0, 0, r, 0, 2 * math.pi); c.restore(); c.stroke()
+    # the dipper: a little cup on the water, its long handle over the rim
+    c.set_line_width(14); c.set_source_rgba(*hexrgb("6d4c41"))
+    c.move_to(350, 246); c.line_to(470, 196); c.stroke()
+    ellipse(c, 330, 254, 34, 13); fill(c, "8d6e63")
+    ellipse(c, 330, 249, 28, 9); fill(c, "a1887f")
 
 
 def draw_leaf(c):
@@ -773,12 +774,74 @@ def draw_hermit(c):
     rrect(c, 160, 160, 192, 30, 15); fill(c, "8d6e63")
 
 
+def draw_chula(c):
+    # the chula kite: a five-pointed star of red paper on a bamboo frame, its
+    # string running down and away
+    pts = []
+    for k in range(10):
+        a = -math.pi / 2 + k * math.pi / 5
+        r = 210 if k % 2 == 0 else 92
+        pts.append((256 + r * math.cos(a), 236 + r * math.sin(a)))
+    poly(c, pts); fill(c, "e53935")
+    for k in range(0, 10, 2):                                      # the shaded half of each point
+        poly(c, [(256, 236), pts[k], pts[(k + 1) % 10]]); fill(c, "c62828")
+    c.set_line_width(7); c.set_source_rgba(*hexrgb("ffe0b2"))       # the bamboo frame
+    for k in range(0, 10, 2):
+        c.move_to(256, 236); c.line_to(*pts[k])
+    c.stroke()
+    ellipse(c, 256, 236, 20, 20); fill(c, "ffca28")
+    c.set_line_width(5); c.set_source_rgba(*hexrgb("5d4037"))       # the string
+    c.move_to(256, 256); c.curve_to(240, 360, 150, 420, 70, 500); c.stroke()
+    c.set_line_width(12)                                           # two ribbon tails
+    for (x, y), bend in ((pts[4], 1), (pts[6], -1)):
+        c.move_to(x, y); c.curve_to(x + 30 * bend, y + 40, x - 20 * bend, y + 70, x + 20 * bend, y + 100)
+        c.set_source_rgba(*hexrgb("ffca28")); c.stroke()
+
+
+def draw_montho(c):
+    # Lady Montho, the queen of the Ramakien: long black hair under a low
+    # golden queen's crown, a green shoulder cloth over a pink dress, golden
+    # arm bands and her hands together in a wai
+    c.move_to(60, 512); c.curve_to(60, 400, 140, 360, 256, 360)    # the dress
+    c.curve_to(372, 360, 452, 400, 452, 512); c.close_path(); fill(c, "f06292")
+    c.move_to(120, 372); c.curve_to(220, 400, 330, 470, 372, 512)  # the shoulder cloth
+    c.line_to(250, 512); c.curve_to(200, 450, 150, 420, 96, 400); c.close_path(); fill(c, "43a047")
+    c.set_line_width(8); c.set_source_rgba(*hexrgb("ffca28"))
+    c.move_to(118, 386); c.curve_to(214, 414, 318, 478, 352, 512); c.stroke()
+    c.move_to(130, 300); c.curve_to(110, 360, 100, 420, 120, 470)   # the hair down her back
+    c.line_to(170, 470); c.curve_to(160, 400, 170, 340, 190, 300); c.close_path(); fill(c, "212121")
+    c.move_to(382, 300); c.curve_to(402, 360, 412, 420, 392, 470)
+    c.line_to(342, 470); c.curve_to(352, 400, 342, 340, 322, 300); c.close_path(); fill(c, "212121")
+    rrect(c, 232, 330, 48, 44, 14); fill(c, "f5c58c")               # neck
+    ellipse(c, 256, 250, 104, 100); fill(c, "212121")              # hair, face
+    ellipse(c, 256, 270, 76, 86); fill(c, "f5c58c")
+    lady_face(c, 272, "3e2723", "d81b60", 9)
+    # the crown: a golden band with three lotus-bud points, the middle tallest
+    c.move_to(176, 206); c.line_to(336, 206); c.line_to(332, 176); c.line_to(180, 176); c.close_path()
+    fill(c, "f0b73c")
+    for x, top, half in ((204, 120, 22), (256, 84, 28), (308, 120, 22)):
+        c.move_to(x - half, 180); c.curve_to(x - half, 150, x - 6, top + 18, x, top)
+        c.curve_to(x + 6, top + 18, x + half, 150, x + half, 180); c.close_path(); fill(c, "ffca28")
+        c.move_to(x, top); c.curve_to(x + 6, top + 18, x + half, 150, x + half, 180)
+        c.line_to(x, 180); c.close_path(); fill(c, "d99a25")
+    for x in (204, 256, 308):
+        ellipse(c, x, 192, 8, 7); fill(c, "e53935")
+    # hands together in a wai, golden bands on the arms
+    c.move_to(256, 372); c.curve_to(234, 400, 232, 450, 244, 486); c.line_to(268, 486)
+    c.curve_to(280, 450, 278, 400, 256, 372); c.close_path(); fill(c, "f5c58c")
+    c.set_line_width(3); c.set_source_rgba(*hexrgb("d9a06a")); c.move_to(256, 380); c.line_to(256, 484); c.stroke()
+    for d in (-1, 1):
+        c.set_line_width(30); c.set_source_rgba(*hexrgb("f5c58c"))
+        c.move_to(256 + d * 120, 400); c.curve_to(256 + d * 110, 470, 256 + d * 40, 490, 256 + d * 10, 480); c.stroke()
+        rrect(c, 256 + d * 112 - 18, 420, 36, 14, 7); fill(c, "ffca28")
+
+
 COMPOSED = {
     "bottle": draw_bottle, "cymbals": draw_cymbals, "headdress": draw_headdress,
     "goad": draw_goad, "pedestal": draw_pedestal, "novice": draw_novice,
     "sack": draw_sack, "lid": draw_lid, "tray": draw_tray, "junk": draw_junk,
     "pavilion": draw_pavilion, "chest": draw_chest, "basin": draw_basin,
-    "leaf": draw_leaf, "hermit": draw_hermit,
+    "leaf": draw_leaf, "hermit": draw_hermit, "chula": draw_chula, "montho": draw_montho,
     "person": draw_person, "child": draw_child, "elder": draw_elder,
     "soldier": draw_soldier, "giant": draw_giant,
 }
@@ -797,7 +860,7 @@ KEY_PICTURES = [
     (3595, "chain", "\u26D3\uFE0F"), (3596, "tree", "\U0001F333"),
     (3597, "woman", "\U0001F469"), (3598, "headdress", "headdress"),
     (3599, "goad", "goad"), (3600, "pedestal", "pedestal"),
-    (3601, "Montho", "\U0001F478"), (3602, "elder", "elder"),
+    (3601, "Montho", "montho"), (3602, "elder", "elder"),
     (3603, "novice", "novice"), (3604, "child", "child"),
     (3605, "turtle", "\U0001F422"), (3606, "sack", "sack"),
     (3607, "soldier", "soldier"), (3608, "flag", "\U0001F1F9\U0001F1ED"),
@@ -809,7 +872,7 @@ KEY_PICTURES = [
     (3619, "boat", "\U0001F6F6"), (3621, "monkey", "\U0001F412"),
     (3623, "ring", "\U0001F48D"), (3624, "pavilion", "pavilion"),
     (3625, "hermit", "hermit"), (3626, "tiger", "\U0001F405"),
-    (3627, "chest", "chest"), (3628, "kite", "\U0001FA81"),
+    (3627, "chest", "chest"), (3628, "kite", "chula"),
     (3629, "basin", "basin"), (3630, "owl", "\U0001F989"),
 ]
 

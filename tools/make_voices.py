@@ -62,138 +62,138 @@ TONES = {
 # The 44 consonants: code point, letter name syllables as a teacher says them
 # ("กอ ไก่" = the letter's syllable, then its key word).
 CONSONANTS = [
-    (0x0E01, "kO:/M | kai/L"),                 # กอ ไก่
-    (0x0E02, "k_hO:/R | k_hai/L"),             # ขอ ไข่
-    (0x0E03, "k_hO:/R | k_hu:at/L"),           # ฃอ ขวด
-    (0x0E04, "k_hO:/M | k_hwa:j/M"),           # คอ ควาย
-    (0x0E05, "k_hO:/M | k_hon/M"),             # ฅอ คน
-    (0x0E06, "k_hO:/M | ra/H k_haN/M"),        # ฆอ ระฆัง
-    (0x0E07, "NO:/M | Nu:/M"),                 # งอ งู
-    (0x0E08, "tSO:/M | tSa:n/M"),              # จอ จาน
-    (0x0E09, "tS_hO:/R | tS_hiN/L"),           # ฉอ ฉิ่ง
-    (0x0E0A, "tS_hO:/M | tS_ha:N/H"),          # ชอ ช้าง
-    (0x0E0B, "sO:/M | so:/F"),                 # ซอ โซ่
-    (0x0E0C, "tS_hO:/M | tS_h@:/M"),           # ฌอ เฌอ
-    (0x0E0D, "jO:/M | jiN/R"),                 # ญอ หญิง
-    (0x0E0E, "dO:/M | tS_ha/H da:/M"),         # ฎอ ชฎา
-    (0x0E0F, "tO:/M | pa/L tak/L"),            # ฏอ ปฏัก
-    (0x0E10, "t_hO:/R | t_ha:n/R"),            # ฐอ ฐาน
-    (0x0E11, "t_hO:/M | na:N/M mon/M t_ho:/M"),  # ฑอ นางมณโฑ
-    (0x0E12, "t_hO:/M | p_hu:/F t_hau/F"),     # ฒอ ผู้เฒ่า
-    (0x0E13, "nO:/M | ne:n/M"),                # ณอ เณร
-    (0x0E14, "dO:/M | dek/L"),                 # ดอ เด็ก
-    (0x0E15, "tO:/M | tau/L"),                 # ตอ เต่า
-    (0x0E16, "t_hO:/R | t_huN/R"),             # ถอ ถุง
-    (0x0E17, "t_hO:/M | t_ha/H ha:n/R"),       # ทอ ทหาร
-    (0x0E18, "t_hO:/M | t_hoN/M"),             # ธอ ธง
-    (0x0E19, "nO:/M | nu:/R"),                 # นอ หนู
-    (0x0E1A, "bO:/M | bai/M ma:j/H"),          # บอ ใบไม้
-    (0x0E1B, "pO:/M | pla:/M"),                # ปอ ปลา
-    (0x0E1C, "p_hO:/R | p_hWN/F"),             # ผอ ผึ้ง
-    (0x0E1D, "fO:/R | fa:/R"),                 # ฝอ ฝา
-    (0x0E1E, "p_hO:/M | p_ha:n/M"),            # พอ พาน
-    (0x0E1F, "fO:/M | fan/M"),                 # ฟอ ฟัน
-    (0x0E20, "p_hO:/M | sam/R p_hau/M"),       # ภอ สำเภา
-    (0x0E21, "mO:/M | ma:/H"),                 # มอ ม้า
-    (0x0E22, "jO:/M | jak/H"),                 # ยอ ยักษ์
-    (0x0E23, "rO:/M | rW:a/M"),                # รอ เรือ
-    (0x0E25, "lO:/M | liN/M"),                 # ลอ ลิง
-    (0x0E27, "wO:/M | wE:n/R"),                # วอ แหวน
-    (0x0E28, "sO:/R | sa:/R la:/M"),           # ศอ ศาลา
-    (0x0E29, "sO:/R | rW:/M si:/R"),           # ษอ ฤๅษี
-    (0x0E2A, "sO:/R | sW:a/R"),                # สอ เสือ
-    (0x0E2B, "hO:/R | hi:p/L"),                # หอ หีบ
-    (0x0E2C, "lO:/M | tSu/L la:/M"),           # ฬอ จุฬา
-    (0x0E2D, "?O:/M | ?a:N/L"),                # ออ อ่าง
-    (0x0E2E, "hO:/M | nok/H hu:k/F"),          # ฮอ นกฮูก
+    (0x0E01, "กอ ไก่", "kO:/M | kai/L"),
+    (0x0E02, "ขอ ไข่", "k_hO:/R | k_hai/L"),
+    (0x0E03, "ฃอ ขวด", "k_hO:/R | k_hu:at/L"),
+    (0x0E04, "คอ ควาย", "k_hO:/M | k_hwa:j/M"),
+    (0x0E05, "ฅอ คน", "k_hO:/M | k_hon/M"),
+    (0x0E06, "ฆอ ระฆัง", "k_hO:/M | ra/H k_haN/M"),
+    (0x0E07, "งอ งู", "NO:/M | Nu:/M"),
+    (0x0E08, "จอ จาน", "tSO:/M | tSa:n/M"),
+    (0x0E09, "ฉอ ฉิ่ง", "tS_hO:/R | tS_hiN/L"),
+    (0x0E0A, "ชอ ช้าง", "tS_hO:/M | tS_ha:N/H"),
+    (0x0E0B, "ซอ โซ่", "sO:/M | so:/F"),
+    (0x0E0C, "ฌอ เฌอ", "tS_hO:/M | tS_h@:/M"),
+    (0x0E0D, "ญอ หญิง", "jO:/M | jiN/R"),
+    (0x0E0E, "ฎอ ชฎา", "dO:/M | tS_ha/H da:/M"),
+    (0x0E0F, "ฏอ ปฏัก", "tO:/M | pa/L tak/L"),
+    (0x0E10, "ฐอ ฐาน", "t_hO:/R | t_ha:n/R"),
+    (0x0E11, "ฑอ นางมณโฑ", "t_hO:/M | na:N/M mon/M t_ho:/M"),
+    (0x0E12, "ฒอ ผู้เฒ่า", "t_hO:/M | p_hu:/F t_hau/F"),
+    (0x0E13, "ณอ เณร", "nO:/M | ne:n/M"),
+    (0x0E14, "ดอ เด็ก", "dO:/M | dek/L"),
+    (0x0E15, "ตอ เต่า", "tO:/M | tau/L"),
+    (0x0E16, "ถอ ถุง", "t_hO:/R | t_huN/R"),
+    (0x0E17, "ทอ ทหาร", "t_hO:/M | t_ha/H ha:n/R"),
+    (0x0E18, "ธอ ธง", "t_hO:/M | t_hoN/M"),
+    (0x0E19, "นอ หนู", "nO:/M | nu:/R"),
+    (0x0E1A, "บอ ใบไม้", "bO:/M | bai/M ma:j/H"),
+    (0x0E1B, "ปอ ปลา", "pO:/M | pla:/M"),
+    (0x0E1C, "ผอ ผึ้ง", "p_hO:/R | p_hWN/F"),
+    (0x0E1D, "ฝอ ฝา", "fO:/R | fa:/R"),
+    (0x0E1E, "พอ พาน", "p_hO:/M | p_ha:n/M"),
+    (0x0E1F, "ฟอ ฟัน", "fO:/M | fan/M"),
+    (0x0E20, "ภอ สำเภา", "p_hO:/M | sam/R p_hau/M"),
+    (0x0E21, "มอ ม้า", "mO:/M | ma:/H"),
+    (0x0E22, "ยอ ยักษ์", "jO:/M | jak/H"),
+    (0x0E23, "รอ เรือ", "rO:/M | rW:a/M"),
+    (0x0E25, "ลอ ลิง", "lO:/M | liN/M"),
+    (0x0E27, "วอ แหวน", "wO:/M | wE:n/R"),
+    (0x0E28, "ศอ ศาลา", "sO:/R | sa:/R la:/M"),
+    (0x0E29, "ษอ ฤๅษี", "sO:/R | rW:/M si:/R"),
+    (0x0E2A, "สอ เสือ", "sO:/R | sW:a/R"),
+    (0x0E2B, "หอ หีบ", "hO:/R | hi:p/L"),
+    (0x0E2C, "ฬอ จุฬา", "lO:/M | tSu/L la:/M"),
+    (0x0E2D, "ออ อ่าง", "?O:/M | ?a:N/L"),
+    (0x0E2E, "ฮอ นกฮูก", "hO:/M | nok/H hu:k/F"),
 ]
 
 SARA = "sa/L ra/L | "
 # Vowel clips 1..32 in the chart's numbering, then the tone marks 33..36.
 VOWELS = [
-    SARA + "?a/L",            # 1 สระอะ
-    SARA + "?a:/M",           # 2 สระอา
-    SARA + "?i/L",            # 3 สระอิ
-    SARA + "?i:/M",           # 4 สระอี
-    SARA + "?W/L",            # 5 สระอึ
-    SARA + "?W:/M",           # 6 สระอือ
-    SARA + "?u/L",            # 7 สระอุ
-    SARA + "?u:/M",           # 8 สระอู
-    SARA + "?e/L",            # 9 สระเอะ
-    SARA + "?e:/M",           # 10 สระเอ
-    SARA + "?E/L",            # 11 สระแอะ
-    SARA + "?E:/M",           # 12 สระแอ
-    SARA + "?o/L",            # 13 สระโอะ
-    SARA + "?o:/M",           # 14 สระโอ
-    SARA + "?O/L",            # 15 สระเอาะ
-    SARA + "?O:/M",           # 16 สระออ
-    SARA + "?@/L",            # 17 สระเออะ
-    SARA + "?@:/M",           # 18 สระเออ
-    SARA + "?ia/L",           # 19 สระเอียะ
-    SARA + "?i:a/M",          # 20 สระเอีย
-    SARA + "?Wa/L",           # 21 สระเอือะ
-    SARA + "?W:a/M",          # 22 สระเอือ
-    SARA + "?ua/L",           # 23 สระอัวะ
-    SARA + "?u:a/M",          # 24 สระอัว
-    SARA + "?am/M",           # 25 สระอำ
-    SARA + "?ai/M | ma:j/H mu:an/H",        # 26 สระใอ ไม้ม้วน
-    SARA + "?ai/M | ma:j/H ma/H la:j/M",    # 27 สระไอ ไม้มลาย
-    SARA + "?au/M",           # 28 สระเอา
-    "rW/H",                   # 29 ฤ (รึ)
-    "rW:/M",                  # 30 ฤๅ (รือ)
-    "lW/H",                   # 31 ฦ (ลึ)
-    "lW:/M",                  # 32 ฦๅ (ลือ)
-    "ma:j/H ?e:k/L",          # 33 ไม้เอก
-    "ma:j/H t_ho:/M",         # 34 ไม้โท
-    "ma:j/H tri:/M",          # 35 ไม้ตรี
-    "ma:j/H tSat/L ta/L wa:/M",  # 36 ไม้จัตวา
+    ("สระอะ", SARA + "?a/L"),
+    ("สระอา", SARA + "?a:/M"),
+    ("สระอิ", SARA + "?i/L"),
+    ("สระอี", SARA + "?i:/M"),
+    ("สระอึ", SARA + "?W/L"),
+    ("สระอือ", SARA + "?W:/M"),
+    ("สระอุ", SARA + "?u/L"),
+    ("สระอู", SARA + "?u:/M"),
+    ("สระเอะ", SARA + "?e/L"),
+    ("สระเอ", SARA + "?e:/M"),
+    ("สระแอะ", SARA + "?E/L"),
+    ("สระแอ", SARA + "?E:/M"),
+    ("สระโอะ", SARA + "?o/L"),
+    ("สระโอ", SARA + "?o:/M"),
+    ("สระเอาะ", SARA + "?O/L"),
+    ("สระออ", SARA + "?O:/M"),
+    ("สระเออะ", SARA + "?@/L"),
+    ("สระเออ", SARA + "?@:/M"),
+    ("สระเอียะ", SARA + "?ia/L"),
+    ("สระเอีย", SARA + "?i:a/M"),
+    ("สระเอือะ", SARA + "?Wa/L"),
+    ("สระเอือ", SARA + "?W:a/M"),
+    ("สระอัวะ", SARA + "?ua/L"),
+    ("สระอัว", SARA + "?u:a/M"),
+    ("สระอำ", SARA + "?am/M"),
+    ("สระใอ ไม้ม้วน", SARA + "?ai/M | ma:j/H mu:an/H"),
+    ("สระไอ ไม้มลาย", SARA + "?ai/M | ma:j/H ma/H la:j/M"),
+    ("สระเอา", SARA + "?au/M"),
+    ("รึ", "rW/H"),
+    ("รือ", "rW:/M"),
+    ("ลึ", "lW/H"),
+    ("ลือ", "lW:/M"),
+    ("ไม้เอก", "ma:j/H ?e:k/L"),
+    ("ไม้โท", "ma:j/H t_ho:/M"),
+    ("ไม้ตรี", "ma:j/H tri:/M"),
+    ("ไม้จัตวา", "ma:j/H tSat/L ta/L wa:/M"),
 ]
 
 NUMBERS = {
-    0: "su:n/R",     # ศูนย์
-    1: "nWN/L",      # หนึ่ง
-    2: "sO:N/R",     # สอง
-    3: "sa:m/R",     # สาม
-    4: "si:/L",      # สี่
-    5: "ha:/F",      # ห้า
-    6: "hok/L",      # หก
-    7: "tSet/L",     # เจ็ด
-    8: "pE:t/L",     # แปด
-    9: "kau/F",      # เก้า
-    10: "sip/L",     # สิบ
+    0: ("ศูนย์", "su:n/R"),
+    1: ("หนึ่ง", "nWN/L"),
+    2: ("สอง", "sO:N/R"),
+    3: ("สาม", "sa:m/R"),
+    4: ("สี่", "si:/L"),
+    5: ("ห้า", "ha:/F"),
+    6: ("หก", "hok/L"),
+    7: ("เจ็ด", "tSet/L"),
+    8: ("แปด", "pE:t/L"),
+    9: ("เก้า", "kau/F"),
+    10: ("สิบ", "sip/L"),
 }
 
 # Letter clips ("letters/<sha1 of the character>.mp3") for the characters
 # that are not consonants: the vowel signs, marks and digits by their names.
 MARKS = {
-    "\u0E30": SARA + "?a/L",                      # ะ สระอะ
-    "\u0E31": "ma:j/H han/R ?a/L ka:t/L",         # ั ไม้หันอากาศ
-    "\u0E32": SARA + "?a:/M",                     # า สระอา
-    "\u0E33": SARA + "?am/M",                     # ำ สระอำ
-    "\u0E34": SARA + "?i/L",                      # ิ
-    "\u0E35": SARA + "?i:/M",                     # ี
-    "\u0E36": SARA + "?W/L",                      # ึ
-    "\u0E37": SARA + "?W:/M",                     # ื
-    "\u0E38": SARA + "?u/L",                      # ุ
-    "\u0E39": SARA + "?u:/M",                     # ู
-    "\u0E3A": "p_hin/M tu/H",                     # ฺ พินทุ
-    "\u0E40": SARA + "?e:/M",                     # เ
-    "\u0E41": SARA + "?E:/M",                     # แ
-    "\u0E42": SARA + "?o:/M",                     # โ
-    "\u0E43": SARA + "?ai/M | ma:j/H mu:an/H",    # ใ
-    "\u0E44": SARA + "?ai/M | ma:j/H ma/H la:j/M",  # ไ
-    "\u0E45": "la:k/F k_ha:N/F",                  # ๅ ลากข้าง
-    "\u0E46": "ma:j/H ja/H mok/H",                # ๆ ไม้ยมก
-    "\u0E47": "ma:j/H tai/L k_hu:/H",             # ็ ไม้ไต่คู้
-    "\u0E48": "ma:j/H ?e:k/L",                    # ่
-    "\u0E49": "ma:j/H t_ho:/M",                   # ้
-    "\u0E4A": "ma:j/H tri:/M",                    # ๊
-    "\u0E4B": "ma:j/H tSat/L ta/L wa:/M",         # ๋
-    "\u0E4C": "ka:/M ran/M",                      # ์ การันต์
-    "\u0E4D": "nik/H k_ha/H hit/L",               # ํ นิคหิต
-    "\u0E24": "rW/H",                             # ฤ
-    "\u0E26": "lW/H",                             # ฦ
-    "\u0E2F": "pai/M ja:/M la:n/M nOj/H",         # ฯ ไปยาลน้อย
+    "\u0E30": ("สระอะ", SARA + "?a/L"),
+    "\u0E31": ("ไม้หันอากาศ", "ma:j/H han/R ?a/L ka:t/L"),
+    "\u0E32": ("สระอา", SARA + "?a:/M"),
+    "\u0E33": ("สระอำ", SARA + "?am/M"),
+    "\u0E34": ("สระอิ", SARA + "?i/L"),
+    "\u0E35": ("สระอี", SARA + "?i:/M"),
+    "\u0E36": ("สระอึ", SARA + "?W/L"),
+    "\u0E37": ("สระอือ", SARA + "?W:/M"),
+    "\u0E38": ("สระอุ", SARA + "?u/L"),
+    "\u0E39": ("สระอู", SARA + "?u:/M"),
+    "\u0E3A": ("พินทุ", "p_hin/M tu/H"),
+    "\u0E40": ("สระเอ", SARA + "?e:/M"),
+    "\u0E41": ("สระแอ", SARA + "?E:/M"),
+    "\u0E42": ("สระโอ", SARA + "?o:/M"),
+    "\u0E43": ("สระใอ ไม้ม้วน", SARA + "?ai/M | ma:j/H mu:an/H"),
+    "\u0E44": ("สระไอ ไม้มลาย", SARA + "?ai/M | ma:j/H ma/H la:j/M"),
+    "\u0E45": ("ลากข้าง", "la:k/F k_ha:N/F"),
+    "\u0E46": ("ไม้ยมก", "ma:j/H ja/H mok/H"),
+    "\u0E47": ("ไม้ไต่คู้", "ma:j/H tai/L k_hu:/H"),
+    "\u0E48": ("ไม้เอก", "ma:j/H ?e:k/L"),
+    "\u0E49": ("ไม้โท", "ma:j/H t_ho:/M"),
+    "\u0E4A": ("ไม้ตรี", "ma:j/H tri:/M"),
+    "\u0E4B": ("ไม้จัตวา", "ma:j/H tSat/L ta/L wa:/M"),
+    "\u0E4C": ("ทัณฑฆาต", "t_han/M t_ha/H k_ha:t/F"),
+    "\u0E4D": ("นิคหิต", "nik/H k_ha/H hit/L"),
+    "\u0E24": ("รึ", "rW/H"),
+    "\u0E26": ("ลึ", "lW/H"),
+    "\u0E2F": ("ไปยาลน้อย", "pai/M ja:/M la:n/M nOj/H"),
 }
 
 
@@ -207,6 +207,7 @@ PRONOUNCE_GROUPS = [
     "ณน", "บ", "ป", "ผ", "พภ", "ฝ", "ฟ", "ม", "ร", "ลฬ", "ว", "ห", "ฮ", "อ",
 ]
 NO_GROUP = "?@:/M"
+NO_GROUP_TEXT = "เออ"
 
 
 def pronounce_groups():
@@ -355,6 +356,18 @@ def voice_onset(x, rate):
     return float(t[np.argmax(voiced)]) - sound_onset(x) / rate
 
 
+def end_decay(x, rate, frame=0.005):
+    """Seconds from the last 5 ms frame within 10 dB of the loudest to the last
+    within 30 dB: how gently the clip ends (a glottal stop ends in 10-15 ms)."""
+    n = int(frame * rate)
+    rms = np.sqrt(np.mean(x[:len(x) // n * n].reshape(-1, n) ** 2, axis=1))
+    if not len(rms) or rms.max() <= 0:
+        return 0.0
+    loud = np.nonzero(rms >= rms.max() * 10 ** (-10 / 20))[0][-1]
+    faint = np.nonzero(rms >= rms.max() * 10 ** (-30 / 20))[0][-1]
+    return (faint - loud) * frame
+
+
 def pitch_track(x, rate, hop=0.05):
     """(seconds, Hz) of the voiced frames, one every `hop` seconds."""
     t, voiced, pitch = voicing(x, rate, PITCH_R)
@@ -373,13 +386,24 @@ SHORT_TEMPO = "1.3"  # short vowels are spoken this much faster than espeak's ow
 # A short a closed by a glide (ไ- ใ- "ai", เ-า "au") is a live syllable of full
 # length: neither sped up nor closed by a glottal stop.
 OFFGLIDES = ("ai", "au")
-# espeak-ng's Thai voice has no aspirated affricate: "tS_h" (ฉ ช ฌ) is made from
-# its "tS" with breath noise put between the release and the vowel.
-ASPIRATED_CH = "tS_h"
+# espeak-ng's Thai voice has no aspirated affricate, and its aspirated p is
+# breathed so little that ผ พ come out near ป: "tS_h" (ฉ ช ฌ) and "p_h" (ผ พ ภ)
+# are made from its "tS" and "p" with breath noise put between the release and
+# the vowel.
+ASPIRATED = {"tS_h": "tS", "p_h": "p"}
+# Its unaspirated p lets some 30 ms pass between the release and the voice; a
+# Thai ป is voiced within a few ms of it: the stretch between is cut to this.
+PLAIN_P_ONSET = 0.008
 ASPIRATION = 0.07        # seconds of breath noise
 ASPIRATION_LEVEL = 0.6   # its rms, as a part of the affricate's release
 SPLICE_FADE = 0.004      # cross-fade at the joins of the breath
 SYLLABLE_FADE = 0.015    # fade-out at the end of every syllable
+# espeak-ng stops a syllable within 10-15 ms, which sounds like the glottal stop
+# of a short open vowel: a syllable that does not end in a stop (a long vowel,
+# the glides of -ai and -ao, a nasal or glide final) dies away instead, by
+# GLIDE_DROP dB over its last GLIDE_FADE seconds (evenly in dB, as a voice fades).
+GLIDE_FADE = 0.1
+GLIDE_DROP = 40.0
 
 
 def vowel_length(phonemes):
@@ -445,19 +469,34 @@ def aspirate(release, breath):
     return join(join(release[:at + fade // 2], noise), release[at - fade // 2:])
 
 
+def tighten(x, keep):
+    """x with the stretch between its release and its voice cut to `keep` seconds."""
+    onset, at = sound_onset(x), first_voiced(x)
+    end = onset + int(keep * RATE)
+    fade = int(SPLICE_FADE * RATE)
+    if at - end <= fade:
+        return x
+    ramp = 0.5 - 0.5 * np.cos(np.linspace(0, math.pi, fade))
+    mid = x[end:end + fade] * ramp[::-1] + x[at:at + fade] * ramp
+    return np.concatenate([x[:end], mid, x[at + fade:]])
+
+
 def syllable(tmp, phonemes, tone, n):
     length = vowel_length(phonemes)
     spoken = phonemes
     if length == "short" and phonemes[-1] in VOWEL_CHARS:
         spoken += "?"       # a short open syllable ends in a glottal stop
-    if spoken.startswith(ASPIRATED_CH):
-        rest = spoken[len(ASPIRATED_CH):]
-        try:
-            x = aspirate(espeak(tmp, "tS" + rest, n, "a"), espeak(tmp, "h" + rest, n, "b", trim=False))
-        except VoiceError as e:
-            raise VoiceError("syllable %s: %s" % (phonemes, e))
-    else:
-        x = espeak(tmp, spoken, n, "")
+    onset = next((a for a in ASPIRATED if spoken.startswith(a)), None)
+    try:
+        if onset:
+            rest = spoken[len(onset):]
+            x = aspirate(espeak(tmp, ASPIRATED[onset] + rest, n, "a"), espeak(tmp, "h" + rest, n, "b", trim=False))
+        elif spoken.startswith("p"):
+            x = tighten(espeak(tmp, spoken, n, ""), PLAIN_P_ONSET)
+        else:
+            x = espeak(tmp, spoken, n, "")
+    except VoiceError as e:
+        raise VoiceError("syllable %s: %s" % (phonemes, e))
     flat = os.path.join(tmp, "flat%d.wav" % n)
     write_wav(flat, x, RATE)
     dur = len(x) / RATE
@@ -473,6 +512,11 @@ def syllable(tmp, phonemes, tone, n):
     # espeak-ng stops a vowel within a few ms: without a fade it ends in a click
     effects += ["fade", "t", "0", "-0", "%.3f" % SYLLABLE_FADE]
     run(["sox", "-D", flat, out] + effects)
+    if not spoken.endswith(("?", "k", "t", "p")):
+        y = read_wav(out)[0]
+        k = min(len(y), int(GLIDE_FADE * RATE))
+        y[len(y) - k:] *= 10 ** (-GLIDE_DROP * np.arange(k) / k / 20)
+        write_wav(out, y, RATE)
     check_tone(out, phonemes, tone)
     return out
 
@@ -553,7 +597,7 @@ def make_clip(name, dest):
         # The encoder's low-pass takes some of the loudness (most in the
         # fricatives): the clip is encoded again with the gain put right.
         target = TARGET_LUFS
-        for _ in range(3):
+        for _ in range(6):
             write_wav(level, normalise(x, RATE, target), RATE)
             run(["lame", "--silent", "-m", "m", "-b", "48", "--resample", "22.05", level, dest])
             off = TARGET_LUFS - loudness(decode(dest), RATE)
@@ -571,52 +615,104 @@ def measure(paths):
     for path in paths:
         x = decode(path)
         vot = voice_onset(x, RATE)
-        print("%s: %.2f LUFS, peak %.1f dBFS, %.2f s, voice onset %s" % (
+        print("%s: %.2f LUFS, peak %.1f dBFS, %.2f s, voice onset %s, end decay %.0f ms" % (
             path, loudness(x, RATE), 20 * math.log10(np.max(np.abs(x))), len(x) / RATE,
-            "none" if vot is None else "%.0f ms" % (vot * 1000)))
+            "none" if vot is None else "%.0f ms" % (vot * 1000), end_decay(x, RATE) * 1000))
         print("  pitch (s:Hz):", " ".join("%.2f:%d" % p for p in pitch_track(x, RATE)))
+
+
+MANIFEST = os.path.join(OUT, "manifest.txt")
+MANIFEST_HEAD = """\
+# The voice clips and what each says: path under modules/voices/, the SHA-1 of
+# the file, the Thai text it says, the phonemes it was made from. Written by
+# tools/make_voices.py for the clips it makes; a recording that replaces a clip
+# takes its line too, with its own SHA-1 (phonemes "-").
+"""
+
+
+def file_sha1(path):
+    with open(path, "rb") as f:
+        return hashlib.sha1(f.read()).hexdigest()
+
+
+def read_manifest():
+    rows = {}
+    if os.path.exists(MANIFEST):
+        with open(MANIFEST, encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("#") or not line.strip():
+                    continue
+                path, digest, text, phonemes = line.rstrip("\n").split("\t")
+                rows[path] = (digest, text, phonemes)
+    return rows
+
+
+def write_manifest(rows):
+    with open(MANIFEST, "w", encoding="utf-8") as f:
+        f.write(MANIFEST_HEAD)
+        for path in sorted(rows):
+            f.write("%s\t%s\t%s\t%s\n" % ((path,) + rows[path]))
+
+
+def jobs():
+    """(Thai text, phonemes, destination) of every clip."""
+    out = []
+    for cp, text, name in CONSONANTS:
+        out.append((text, name, os.path.join(OUT, "consonants", "%d.mp3" % cp)))
+        out.append((text, name, os.path.join(OUT, "letters", sha1(chr(cp)) + ".mp3")))
+    for i, (text, name) in enumerate(VOWELS, 1):
+        out.append((text, name, os.path.join(OUT, "vowels", "%d.mp3" % i)))
+    for n, (text, name) in NUMBERS.items():
+        out.append((text, name, os.path.join(OUT, "numbers", "%d.mp3" % n)))
+    for d in range(10):
+        text, name = NUMBERS[d]
+        out.append((text, name, os.path.join(OUT, "letters", sha1(chr(0x0E50 + d)) + ".mp3")))
+        out.append((text, name, os.path.join(OUT, "letters", sha1(str(d)) + ".mp3")))
+    for ch, (text, name) in MARKS.items():
+        out.append((text, name, os.path.join(OUT, "letters", sha1(ch) + ".mp3")))
+    names = {cp: (text, name) for cp, text, name in CONSONANTS}
+    # the key words: "words/<n>.mp3" (record n of words.xml is consonant n's
+    # key word) and the same clip as "words/<sha1 of the word>.mp3"
+    import xml.etree.ElementTree as ET
+    for e in ET.parse(os.path.join(ROOT, "assets", "words.xml")).getroot().iter("word"):
+        text, name = names[ord(e.get("label"))]
+        word, said = text.split(" ", 1)[1], name.split("|", 1)[1].strip()
+        out.append((word, said, os.path.join(OUT, "words", "%s.mp3" % e.get("id"))))
+        out.append((word, said, os.path.join(OUT, "words", sha1(e.get("text")) + ".mp3")))
+    out.append((NO_GROUP_TEXT, NO_GROUP, os.path.join(OUT, "consonants", "pronounce", "0.mp3")))
+    for n, first in enumerate(pronounce_groups(), 1):
+        text, name = names[ord(first)]
+        out.append((text.split(" ", 1)[0], name.split("|", 1)[0].strip(),
+                    os.path.join(OUT, "consonants", "pronounce", "%d.mp3" % n)))
+    return out
 
 
 def main():
     if sys.argv[1:2] == ["--measure"]:
         measure(sys.argv[2:])
         return
-    jobs = []
-    for cp, name in CONSONANTS:
-        jobs.append((name, os.path.join(OUT, "consonants", "%d.mp3" % cp)))
-        jobs.append((name, os.path.join(OUT, "letters", sha1(chr(cp)) + ".mp3")))
-    for i, name in enumerate(VOWELS, 1):
-        jobs.append((name, os.path.join(OUT, "vowels", "%d.mp3" % i)))
-    for n, name in NUMBERS.items():
-        jobs.append((name, os.path.join(OUT, "numbers", "%d.mp3" % n)))
-    for d in range(10):
-        jobs.append((NUMBERS[d], os.path.join(OUT, "letters", sha1(chr(0x0E50 + d)) + ".mp3")))
-        jobs.append((NUMBERS[d], os.path.join(OUT, "letters", sha1(str(d)) + ".mp3")))
-    for ch, name in MARKS.items():
-        jobs.append((name, os.path.join(OUT, "letters", sha1(ch) + ".mp3")))
-    names = dict(CONSONANTS)
-    # the key words: "words/<n>.mp3" (record n of words.xml is consonant n's
-    # key word) and the same clip as "words/<sha1 of the word>.mp3"
-    import xml.etree.ElementTree as ET
-    for e in ET.parse(os.path.join(ROOT, "assets", "words.xml")).getroot().iter("word"):
-        cp = ord(e.get("label"))
-        word = names[cp].split("|", 1)[1].strip()
-        jobs.append((word, os.path.join(OUT, "words", "%s.mp3" % e.get("id"))))
-        jobs.append((word, os.path.join(OUT, "words", sha1(e.get("text")) + ".mp3")))
-    jobs.append((NO_GROUP, os.path.join(OUT, "consonants", "pronounce", "0.mp3")))
-    for n, first in enumerate(pronounce_groups(), 1):
-        jobs.append((names[ord(first)].split("|", 1)[0].strip(),
-                     os.path.join(OUT, "consonants", "pronounce", "%d.mp3" % n)))
     only = sys.argv[1:]
+    manifest = read_manifest()
     made = 0
-    for name, dest in jobs:
+    for text, name, dest in jobs():
         if only and not any(o in dest for o in only):
             continue
         try:
             make_clip(name, dest)
         except VoiceError as e:
+            write_manifest(manifest)  # the clips made so far; the failed one keeps its old line
             sys.exit("make_voices: %s: %s (\"%s\")" % (os.path.relpath(dest, ROOT), e, name))
+        manifest[os.path.relpath(dest, OUT)] = (file_sha1(dest), text, name)
         made += 1
+    # initial-sound clips of groups that are no longer there
+    groups = len(pronounce_groups())
+    for path in list(manifest):
+        head, _, stem = path.rpartition("/")
+        if head == "consonants/pronounce" and int(stem.split(".")[0]) > groups:
+            if os.path.exists(os.path.join(OUT, path)):
+                os.remove(os.path.join(OUT, path))
+            del manifest[path]
+    write_manifest(manifest)
     print("wrote %d clips under %s" % (made, OUT))
 
 

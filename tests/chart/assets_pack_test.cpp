@@ -295,6 +295,20 @@ TEST(AssetsPack, SpeechListsFollowTheChartsAndCarrySubtitles) {
   }
 }
 
+// Two vowels a child must tell apart never share a name: not on the chart's
+// cards (name and length), not in the gallery's captions, not in the speech
+// list's English subtitles.
+TEST(AssetsPack, EveryVowelHasANameOfItsOwn) {
+  std::map<std::string, std::string> seen;
+  auto once = [&](const std::string& where, const std::string& name, const std::string& symbol) {
+    const auto [it, fresh] = seen.emplace(where + ": " + name, symbol);
+    EXPECT_TRUE(fresh) << where << " names " << it->second << " and " << symbol << " both \"" << name << "\"";
+  };
+  for (const auto& v : loadChart(chart::ChartKind::Vowels)) once("card", v.at("nameRtgs") + " " + v.at("class"), v.at("symbol"));
+  for (const auto& v : loadList("vowels.xml", "vowel")) once("gallery", v.at("translation"), v.at("text"));
+  for (const auto& v : loadList("data/vowels.xml", "vowel")) once("subtitle", v.at("en"), v.at("text"));
+}
+
 TEST(AssetsPack, FrameTablesPlaceEveryConsonantInsideItsSheets) {
   struct Sheet {
     std::string name;

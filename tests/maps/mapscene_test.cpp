@@ -405,3 +405,25 @@ TEST(MapScene, APileFansOutWithItsPanelsAndCollapsesBeforeTheEggsTakeTapsAgain) 
   EXPECT_EQ(egg->walkers[2]->y(), egg->walkers[2]->yEgg);
   EXPECT_TRUE(m.mapHint()->isVisible());
 }
+
+// A locked egg writes its letter small on its upper part, clear of the
+// padlock on its lower part; the egg opened on the map writes it full size.
+TEST(MapScenePictures, ALockedEggKeepsItsLetterOffItsPadlock) {
+  World w(testing_support::drawingAt(320, 568));
+  auto& m = w.open(1);
+  w.h.advance(250);
+  auto* egg = m.eggFor(3590);  // ฆ, step 6: 12 stars
+  ASSERT_TRUE(egg && egg->locked && egg->letter && egg->button);
+  const auto eb = egg->button->contentBounds();
+  const auto lb = egg->letter->contentBounds();
+  // the padlock's shackle starts 0.24 of the egg's height less 7 px of 120 below its middle
+  const double eggH = eb.yMax - eb.yMin;
+  EXPECT_LT(lb.yMax, (eb.yMin + eb.yMax) / 2 + (0.24 - 7.0 / 120) * eggH);
+  EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/map1-locked-phone"));
+  const double lockedW = lb.xMax - lb.xMin;
+  Global().player->ranks = 12;
+  m.unlockEgg(false, true);
+  EXPECT_FALSE(egg->locked);
+  const auto open = egg->letter->contentBounds();
+  EXPECT_GT(open.xMax - open.xMin, 1.4 * lockedW);
+}

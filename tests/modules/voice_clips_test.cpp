@@ -35,6 +35,7 @@ class VoiceClips : public ::testing::Test {
     return pcm.value_or(Pcm{{}, 44100});
   }
   Pcm consonant(int codePoint) { return decode(kVoices / "consonants" / (std::to_string(codePoint) + ".mp3")); }
+  Pcm clip(const std::string& rel) { return decode(kVoices / rel); }
 };
 
 Pcm sine(double amplitude, double seconds, int rate) {
@@ -60,6 +61,26 @@ double onsetCorrelation(const Pcm& a, const Pcm& b, double seconds) {
     bb += b.samples[i] * b.samples[i];
   }
   return ab / std::sqrt(aa * bb + 1e-20);
+}
+
+// Seconds from the last 5 ms frame within 10 dB of the loudest frame to the
+// last within 30 dB: how gently a clip ends (a glottal stop: 10-15 ms).
+double endDecay(const Pcm& p) {
+  const std::size_t n = static_cast<std::size_t>(0.005 * p.rate);
+  std::vector<double> rms;
+  for (std::size_t i = 0; i + n <= p.samples.size(); i += n) {
+    double e = 0;
+    for (std::size_t j = i; j < i + n; ++j) e += p.samples[j] * p.samples[j];
+    rms.push_back(std::sqrt(e / static_cast<double>(n)));
+  }
+  if (rms.empty()) return 0;
+  const double top = *std::max_element(rms.begin(), rms.end());
+  std::size_t loud = 0, faint = 0;
+  for (std::size_t i = 0; i < rms.size(); ++i) {
+    if (rms[i] >= top * std::pow(10, -10 / 20.0)) loud = i;
+    if (rms[i] >= top * std::pow(10, -30 / 20.0)) faint = i;
+  }
+  return static_cast<double>(faint - loud) * 0.005;
 }
 
 }  // namespace
@@ -95,17 +116,43 @@ TEST_F(VoiceClips, EveryClipIsAtTheSpeechLoudness) {
 TEST_F(VoiceClips, AspiratedLettersBreatheBeforeTheVowelAndUnaspiratedOnesDoNot) {
   ASSERT_EQ(audio.sim(), nullptr) << "SDL2_mixer did not open: " << audio.backend().name();
   struct Pair {
-    int plain, aspirated;  // code points: ก/ข, ต/ถ, ป/ผ, จ/ช, จ/ฉ, จ/ฌ
+    const char *plain, *aspirated;  // clips under voices/
+    double apart;                   // seconds the aspirated one's voice comes later, at least
   };
-  for (const Pair& p : {Pair{0x0E01, 0x0E02}, Pair{0x0E15, 0x0E16}, Pair{0x0E1B, 0x0E1C}, Pair{0x0E08, 0x0E0A},
-                        Pair{0x0E08, 0x0E09}, Pair{0x0E08, 0x0E0C}}) {
-    const Pcm plain = consonant(p.plain), aspirated = consonant(p.aspirated);
+  for (const Pair& p : {
+           Pair{"consonants/3585.mp3", "consonants/3586.mp3", 0.025},  // ก/ข
+           Pair{"consonants/3605.mp3", "consonants/3606.mp3", 0.025},  // ต/ถ
+           Pair{"consonants/3592.mp3", "consonants/3594.mp3", 0.025},  // จ/ช
+           Pair{"consonants/3592.mp3", "consonants/3593.mp3", 0.025},  // จ/ฉ
+           Pair{"consonants/3592.mp3", "consonants/3596.mp3", 0.025},  // จ/ฌ
+           // ป against ผ and พ, and their key words ปลา against ผึ้ง and พาน
+           Pair{"consonants/3611.mp3", "consonants/3612.mp3", 0.05},
+           Pair{"consonants/3611.mp3", "consonants/3614.mp3", 0.05},
+           Pair{"words/27.mp3", "words/28.mp3", 0.05},
+           Pair{"words/27.mp3", "words/30.mp3", 0.05},
+       }) {
+    const Pcm plain = clip(p.plain), aspirated = clip(p.aspirated);
     const auto vPlain = testing_support::voiceOnsetTime(plain), vAspirated = testing_support::voiceOnsetTime(aspirated);
-    ASSERT_TRUE(vPlain && vAspirated) << std::hex << p.plain << "/" << p.aspirated;
+    ASSERT_TRUE(vPlain && vAspirated) << p.plain << "/" << p.aspirated;
     // the breath noise puts the vowel's voicing clearly later
-    EXPECT_GT(*vAspirated - *vPlain, 0.025)
-        << std::hex << p.plain << " " << *vPlain << " s, " << p.aspirated << " " << *vAspirated << " s";
+    EXPECT_GT(*vAspirated - *vPlain, p.apart)
+        << p.plain << " " << *vPlain << " s, " << p.aspirated << " " << *vAspirated << " s";
     // and the letters' sounds are not one sound at two gains
-    EXPECT_LT(onsetCorrelation(plain, aspirated, 0.45), 0.9) << std::hex << p.plain << "/" << p.aspirated;
+    EXPECT_LT(onsetCorrelation(plain, aspirated, 0.45), 0.9) << p.plain << "/" << p.aspirated;
   }
+  // an unaspirated ป is voiced soon after its release
+  for (const char* plain : {"consonants/3611.mp3", "words/27.mp3"}) {
+    const auto v = testing_support::voiceOnsetTime(clip(plain));
+    ASSERT_TRUE(v) << plain;
+    EXPECT_LT(*v, 0.02) << plain;
+  }
+}
+
+TEST_F(VoiceClips, OpenSyllablesDieAwayInsteadOfStoppingShort) {
+  ASSERT_EQ(audio.sim(), nullptr) << "SDL2_mixer did not open: " << audio.backend().name();
+  // the -ao of เต่า, เก้า, สระเอา and ตอ เต่า, the -ai of ไก่, the long vowels
+  // of ปลา and ปอ ปลา, the final n of พาน
+  for (const char* rel : {"words/21.mp3", "numbers/9.mp3", "vowels/28.mp3", "consonants/3605.mp3", "words/1.mp3",
+                          "words/27.mp3", "consonants/3611.mp3", "words/30.mp3"})
+    EXPECT_GT(endDecay(clip(rel)), 0.035) << rel;
 }

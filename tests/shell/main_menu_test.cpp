@@ -121,15 +121,23 @@ TEST(MenuConnect, ALoggedInPlayerSeesNoConnectButton) {
   }
 }
 
+// The intro (with the music's credit) on three screens, the menu on every
+// device profile: its painted ground, its buttons at the phone's proportions,
+// the corner buttons clear of the tall phone's notch, no close button but on
+// Android.
 TEST(MenuPictures, OnEachScreenInBothLanguages) {
-  for (const char* device : {"phone", "tallphone", "tablet"}) {
+  for (const char* device : {"phone", "tallphone", "tablet", "ereader", "android", "desktop"}) {
+    const bool intro = std::string(device) == "phone" || std::string(device) == "tallphone" ||
+                       std::string(device) == "tablet";
     for (int language : {1, 2}) {
       Game g(device, true);
       g.returningPlayer(language);
       g.start();
       g.h.advance(1500);
       const std::string suffix = std::string(device) + (language == 1 ? "-th" : "-en");
-      EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), "shell/menu-intro-" + suffix));
+      if (intro) {
+        EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), "shell/menu-intro-" + suffix));
+      }
       g.h.advance(9000);
       EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), "shell/menu-" + suffix));
     }
@@ -262,6 +270,7 @@ TEST(MenuExtras, TheConnectButtonOffersTheSocialConnection) {
 
 TEST(MenuExtras, OnlyAndroidHasTheCloseButtonItOffersToLeave) {
   EXPECT_FALSE(Bare("phone").g.h.find("menuCloseButton"));
+  EXPECT_FALSE(Bare("desktop").g.h.find("menuCloseButton"));
   Bare b("android");
   tapObject(b.g, "menuCloseButton");
   b.g.h.advance(500);

@@ -72,8 +72,11 @@ def vowel_rows():
     said = speech_names()
     for i, r in enumerate(texts.VOWEL_FORMS, 1):
         text = r["symbol"]
-        sound = r["nameRtgs"].split(" ")[-1]
-        gloss = "%s %s" % (texts.VOWEL_GLOSS[r["class"]], sound)
+        # "sara ai mai muan": the sound, then the name of its stroke
+        words = r["nameRtgs"].split(" ")
+        words = words[1:] if words[0] == "sara" else words
+        sound, stroke = words[0], " ".join(words[1:])
+        gloss = "%s %s" % (texts.VOWEL_GLOSS[r["class"]], sound) + (" (%s)" % stroke if stroke else "")
         xs, ys = ink_shift(text.replace("-", "", 0), scale=0.6 if len(text) < 4 else 0.5)
         rows.append([("id", i), ("text", text), ("th", said.get(i, r["nameTh"])), ("pronoun", r["nameTh"]),
                      ("translation", gloss), ("type", shape_type(text)), ("xShift", xs), ("yShift", ys)])

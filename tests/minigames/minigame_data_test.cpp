@@ -1,0 +1,151 @@
+// The minigames' teaching data against the letters' own records (the chart
+// data of the consonants and the vowel forms): a sound group holds letters of
+// one initial sound and one class, and is labelled with them; a word quizzes
+// as consonants only the letters that are consonants there, not the อ ว ย
+// that are parts of its vowel.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/pronounces.h"
+#include "foundation/xml_loader.h"
+#include "modules/tables.h"
+#include "modules/text.h"
+#include "modules/utf8.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+struct Consonant {
+  std::string cls, initial, spelt;  // class, RTGS initial, how the letter's English name begins
+};
+
+// "Jor-jaan" -> "j", "Chŏr-chìng" -> "ch", "Or-àang" -> "".
+std::string spelt(const std::string& en) {
+  std::string out;
+  for (char c : en) {
+    const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (l == 'o' || !std::isalpha(static_cast<unsigned char>(c))) break;
+    out += l;
+  }
+  return out;
+}
+
+// A child element's text ("<symbol>ก</symbol>").
+std::string field(const XmlRecord& r, const char* tag) {
+  const XmlRecord* c = r.one(tag);
+  return c ? c->textOr("value", "") : "";
+}
+
+std::map<std::string, Consonant> consonants() {
+  std::map<std::string, Consonant> out;
+  const XmlRecord doc = xmlLoader::loadXML("data/glyphwood/consonants.xml");
+  for (const XmlRecord* r : doc.all("record")) {
+    const std::string ch = field(*r, "symbol");
+    const auto* row = data::pronounceRow(*CodeFromUTF8(ch));
+    out[ch] = {field(*r, "class"), field(*r, "initialRtgs"), row ? spelt(row->en) : ""};
+  }
+  return out;
+}
+
+// Positions (from 1) of the letters of `word` that belong to one of the vowel
+// forms ("-" standing for one consonant) and are consonant letters: อ of เ-อ,
+// เ-ือ, ย of เ-ีย, ว of -ัว and of its closed form -ว- (mai han-akat dropped
+// before a final consonant, as in ขวด).
+std::set<int> vowelParts(const std::vector<std::string>& word, const std::vector<std::string>& forms,
+                         const std::map<std::string, Consonant>& cons) {
+  const std::string hanAkat = "\xE0\xB8\xB1";
+  const std::set<std::string> leading = {"เ", "แ", "โ", "ใ", "ไ"};
+  std::set<int> parts;
+  for (const std::string& f : forms) {
+    const auto chars = Utf8Chars(f);
+    bool hasConsonant = false;
+    for (const auto& ch : chars) hasConsonant |= cons.contains(ch);
+    if (!hasConsonant || chars.size() < 2) continue;
+    std::vector<std::pair<std::vector<std::string>, bool>> shapes = {{chars, false}};
+    std::vector<std::string> closed;
+    for (const auto& ch : chars)
+      if (ch != hanAkat) closed.push_back(ch);
+    if (closed.size() != chars.size()) shapes.push_back({closed, true});
+    for (const auto& [shape, isClosed] : shapes) {
+      for (std::size_t start = 0; start < word.size(); ++start) {
+        std::size_t i = start;
+        std::vector<int> hits;
+        bool ok = true;
+        for (const auto& ch : shape) {
+          if (i >= word.size()) {
+            ok = false;
+            break;
+          }
+          if (ch == "-") ok = cons.contains(word[i]);
+          else if (word[i] != ch) ok = false;
+          else if (cons.contains(ch)) hits.push_back(static_cast<int>(i) + 1);
+          if (!ok) break;
+          ++i;
+        }
+        if (ok && isClosed) ok = i < word.size() && cons.contains(word[i]);
+        if (ok && start > 0 && shape.front() == "-") ok = !leading.contains(word[start - 1]);
+        if (ok) parts.insert(hits.begin(), hits.end());
+      }
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+TEST(MinigameData, EachSoundGroupIsOneInitialSoundAndOneClassAsItsLabelSays) {
+  testing_support::Harness h;
+  const auto cons = consonants();
+  ASSERT_EQ(cons.size(), 44u);
+  const XmlRecord doc = xmlLoader::loadXML("minigame10.xml");
+  for (const XmlRecord* g : doc.all("letter")) {
+    const std::string similars = g->textOr("similars", ""), pronoun = g->textOr("pronoun", ""),
+                      cls = g->textOr("class", "");
+    const auto letters = Split(similars, ",");
+    ASSERT_FALSE(letters.empty());
+    const Consonant& first = cons.at(letters.front());
+    for (const auto& l : letters) {
+      ASSERT_TRUE(cons.contains(l)) << l;
+      const Consonant& c = cons.at(l);
+      // the label's class is every letter's own
+      EXPECT_EQ(c.cls, cls) << l << " in " << similars;
+      // one sound: RTGS and the letter names' spelling agree (จ "Jor" is not ฉ "Chŏr")
+      EXPECT_EQ(c.initial, first.initial) << l << " in " << similars;
+      EXPECT_EQ(c.spelt, first.spelt) << l << " in " << similars;
+    }
+    // the label's sound is the letters' (RTGS, or as their names spell it)
+    EXPECT_TRUE(pronoun == first.initial || pronoun == first.spelt) << similars << ": " << pronoun;
+  }
+}
+
+TEST(MinigameData, FillTheConsonantQuizzesEveryConsonantOfAWordButNoPartOfItsVowel) {
+  testing_support::Harness h;
+  const auto cons = consonants();
+  std::vector<std::string> forms;
+  const XmlRecord vowels = xmlLoader::loadXML("data/glyphwood/vowels.xml");
+  for (const XmlRecord* v : vowels.all("record")) forms.push_back(field(*v, "symbol"));
+  ASSERT_EQ(forms.size(), 32u);
+  // the rule on words whose answers are known
+  EXPECT_EQ(vowelParts(Utf8Chars("ขวด"), forms, cons), (std::set<int>{2}));
+  EXPECT_EQ(vowelParts(Utf8Chars("เสือ"), forms, cons), (std::set<int>{4}));
+  EXPECT_EQ(vowelParts(Utf8Chars("ควาย"), forms, cons), (std::set<int>{}));
+  EXPECT_EQ(vowelParts(Utf8Chars("แหวน"), forms, cons), (std::set<int>{}));
+  EXPECT_EQ(vowelParts(Utf8Chars("อ่าง"), forms, cons), (std::set<int>{}));
+  const XmlRecord doc = xmlLoader::loadXML("minigame3.xml");
+  const auto words = doc.all("word");
+  ASSERT_GE(words.size(), 40u);
+  for (const XmlRecord* w : words) {
+    const auto text = Utf8Chars(w->textOr("text", ""));
+    const auto parts = vowelParts(text, forms, cons);
+    std::set<int> expected, offsets;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (cons.contains(text[i]) && !parts.contains(static_cast<int>(i) + 1)) expected.insert(static_cast<int>(i) + 1);
+    for (const auto& o : Split(w->textOr("offsets", ""), ",")) offsets.insert(std::stoi(o));
+    EXPECT_EQ(offsets, expected) << w->textOr("text", "");
+  }
+}
