@@ -85,6 +85,7 @@ SocialWiring::SocialWiring(engine::Runtime& rt, engine::net::Http& http)
 }
 
 SocialWiring::~SocialWiring() {
+  facebook_sender::dropSessions();
   if (online::server().social == client_.get()) online::server().social = nullptr;
   lib_facebook::installWrapper(nullptr);
   Global().inviteBtn.reset();

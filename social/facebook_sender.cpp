@@ -78,6 +78,13 @@ class Session : public std::enable_shared_from_this<Session> {
     social::BehindParentGate([self] { self->begin(); }, [self] { self->end(self->o_.onCancel); });
   }
 
+  // Ends the session with no callback and takes its dialogs off the screen.
+  void drop() {
+    ended_ = true;
+    removeTextBox();
+    removeCurrent();
+  }
+
  private:
   std::weak_ptr<Session> weak() { return weak_from_this(); }
   template <class F>
@@ -481,6 +488,12 @@ std::shared_ptr<DialogHandle> prepareProgressDialog(const std::string& message, 
 }
 
 std::shared_ptr<DialogHandle> showAlert(const MessageDialogRequest& r) { return openDialog(r); }
+
+void dropSessions() {
+  auto sessions = std::move(g_sessions);
+  g_sessions.clear();
+  for (auto& s : sessions) s->drop();
+}
 
 bool newSession(const SessionOptions& o) {
   if (!plainCaptureName(o.fileName)) return false;

@@ -50,6 +50,9 @@ struct SessionOptions {
 // Starts the flow; false (and nothing shown) for a file name that is not a
 // plain name ending in ".png" or ".jpg".
 bool newSession(const SessionOptions& o);
+// Ends every running session without its callbacks (the program leaving:
+// nothing of a session may outlive the runtime).
+void dropSessions();
 
 // The message box's body and its parts (made by the flow; exposed for tests).
 struct MessageBoxBody {

@@ -34,7 +34,7 @@ struct Errors : ::testing::Test {
   }
   std::vector<shell::MessageDialog*> errorDialogs() {
     std::vector<shell::MessageDialog*> out;
-    for (auto& o : engine::topLayer(g.h.stage()).children())
+    for (auto& o : g.h.stage().children())  // dialogs stand on the stage, over every layer
       if (o->name == "errorDialog" && !o->isRemoved()) out.push_back(dynamic_cast<shell::MessageDialog*>(o.get()));
     return out;
   }

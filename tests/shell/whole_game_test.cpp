@@ -149,8 +149,7 @@ struct OnlineGame : ::testing::Test {
   testing_support::GraphPeer graph;
   std::unique_ptr<Game> g;
   void start(const std::string& device = "android", bool pixels = false) {
-    shell::AppServer() = {};
-    online::server().reset();
+    stop();
     g = std::make_unique<Game>(device, pixels);
     g->returningPlayer();
     AppConfig c;
@@ -167,11 +166,14 @@ struct OnlineGame : ::testing::Test {
     Global().player->name = std::string("Nid");
     Global().player->level = 40;  // far from the next level: no level-up dialog
   }
-  void TearDown() override {
-    g.reset();
+  // The app-server client lets go of its timers while the runtime still runs.
+  void stop() {
+    if (!g) return;
     shell::AppServer() = {};
     online::server().reset();
+    g.reset();
   }
+  void TearDown() override { stop(); }
   // ms of the virtual clock, every exchange with the peers finished before each frame.
   void run(double ms) {
     auto& h = g->h;
