@@ -39,6 +39,11 @@ inline testing_support::HarnessOptions screenOf(const engine::DeviceProfile& dev
   return o;
 }
 
+inline testing_support::HarnessOptions withDocuments(testing_support::HarnessOptions o, std::filesystem::path docs) {
+  o.documentsDir = std::move(docs);
+  return o;
+}
+
 // A scene that records the parameters of each entry.
 struct RecordingScene : engine::OldScene {
   std::vector<nlohmann::json> entered;
@@ -46,8 +51,10 @@ struct RecordingScene : engine::OldScene {
 };
 
 struct Game {
-  explicit Game(const std::string& device = "desktop", bool pixels = false)
-      : dev(profile(device)), h(screenOf(dev, pixels)) {
+  // docs: a documents directory to use and leave in place (a second start
+  // on the records of a first); empty: a fresh one.
+  explicit Game(const std::string& device = "desktop", bool pixels = false, std::filesystem::path docs = {})
+      : dev(profile(device)), h(withDocuments(screenOf(dev, pixels), std::move(docs))) {
     ResetGlobal();
     SetConfig(AppConfig{});
     AppRandom().seed(23);  // the menu's clouds stand where they stood in the goldens

@@ -49,6 +49,7 @@ Harness::Harness(HarnessOptions opts) {
   ro.virtualClock = true;
   ownDocs_ = opts.documentsDir.empty();
   docs_ = ownDocs_ ? makeTempDir("app-docs") : opts.documentsDir;
+  if (const char* outer = std::getenv("APP_DOCUMENTS_DIR")) outerDocs_ = outer;
   ::setenv("APP_DOCUMENTS_DIR", docs_.c_str(), 1);
   rt_ = std::make_unique<engine::Runtime>(ro);
   if (opts.renderer) rt_->setRenderer(std::move(opts.renderer));
@@ -58,6 +59,8 @@ Harness::~Harness() {
   rt_.reset();
   std::error_code ec;
   if (ownDocs_) std::filesystem::remove_all(docs_, ec);
+  if (outerDocs_) ::setenv("APP_DOCUMENTS_DIR", outerDocs_->c_str(), 1);
+  else ::unsetenv("APP_DOCUMENTS_DIR");
 }
 
 void Harness::touchBegan(double x, double y, std::int64_t id) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,6 +109,7 @@ class Harness {
   std::unique_ptr<engine::Runtime> rt_;
   std::filesystem::path docs_;
   bool ownDocs_ = true;
+  std::optional<std::string> outerDocs_;  // $APP_DOCUMENTS_DIR before, set again at the end
 };
 
 // A fresh, empty directory under the system's temporary directory.
