@@ -95,3 +95,38 @@ TEST(BadResources, ABrokenConsonantListIsRefusedAndTheGameStarts) {
     }
   }
 }
+
+// A broken letter data file, vowel list or word list: the gallery, the
+// memorize cards and the practice picker open without it (an empty card
+// text, a blank egg, fewer cards), where each once raised an unhandled
+// error on every visit (12 to 29 error dialogs in a random run).
+TEST(BadResources, TheScreensThatListLettersOpenWithoutABrokenList) {
+  struct Case {
+    const char* file;
+    const char* text;
+  } cases[] = {
+      {"data/3585.xml", "garbage<<"},
+      {"vowels.xml", "<vowels><vowel id=\"1\""},
+      {"words.xml", "<words><word id=\"1\""},
+      {"vowels.xml", "<vowels><vowel id='1' text='า'/></vowels>"},  // fewer than the pages show
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ResourcesWith res(c.file, c.text);
+    for (const char* scene : {"galleryscene", "chantscene", "trainscene"}) {
+      SCOPED_TRACE(scene);
+      Game g;
+      g.returningPlayer();
+      g.start();
+      std::vector<std::string> errors;
+      g.h.rt().setUnhandledErrorListener([&](const std::string& m) {
+        errors.push_back(m);
+        return true;
+      });
+      g.sb().gotoScene(scene);
+      g.h.advance(2000);
+      EXPECT_EQ(g.scene(), scene);
+      EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+  }
+}
