@@ -27,6 +27,20 @@ std::filesystem::path makeTempDir(const std::string& prefix) {
   throw std::runtime_error("cannot make a temporary directory");
 }
 
+std::filesystem::path makeMemoryTempDir(const std::string& prefix) {
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec)) {
+    std::filesystem::path p = std::filesystem::path("/dev/shm") / (prefix + "-" + std::to_string(::getpid()));
+    if (std::filesystem::create_directory(p, ec)) return p;
+  }
+  return makeTempDir(prefix);
+}
+
+int countFromEnvironment(const char* name, int def) {
+  const char* n = std::getenv(name);
+  return n && std::atoi(n) > 0 ? std::atoi(n) : def;
+}
+
 long endedProcessId() {
   pid_t child = ::fork();
   if (child == 0) ::_exit(0);

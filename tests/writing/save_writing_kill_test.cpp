@@ -37,20 +37,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-fs::path workDir() {
-  std::error_code ec;
-  if (fs::is_directory("/dev/shm", ec)) {
-    fs::path p = fs::path("/dev/shm") / ("save-writing-kill-" + std::to_string(::getpid()));
-    if (fs::create_directory(p, ec)) return p;
-  }
-  return testing_support::makeTempDir("save-writing-kill");
-}
-
-int rounds() {
-  const char* n = std::getenv("SAVE_WRITING_KILL_ROUNDS");
-  return n && std::atoi(n) > 0 ? std::atoi(n) : 200;
-}
-
 // A start of the game as far as the records go: interrupted saves finished,
 // the player read.
 void startUp() {
@@ -97,7 +83,7 @@ Totals letterTotals() {
 }  // namespace
 
 TEST(SaveWritingUnderKill, ThePlayersTotalIsAlwaysTheSumOfTheLetters) {
-  const fs::path dir = workDir();
+  const fs::path dir = testing_support::makeMemoryTempDir("save-writing-kill");
   engine::io::setDocumentsDir(dir);
   ASSERT_TRUE(vutils::savePlayer(PlayerRecord{}));
 
@@ -114,7 +100,7 @@ TEST(SaveWritingUnderKill, ThePlayersTotalIsAlwaysTheSumOfTheLetters) {
   std::mt19937 rng(20261228);
   std::uniform_int_distribution<long> delayUs(0, 2 * std::max<long>(saveUs, 1));
 
-  const int n = rounds();
+  const int n = testing_support::countFromEnvironment("SAVE_WRITING_KILL_ROUNDS", 200);
   int finished = 0;  // kills after which the start-up finished a save
   double lastTotal = 0;
   const auto start = Clock::now();
