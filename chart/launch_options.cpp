@@ -99,7 +99,7 @@ std::string launchUsage(const std::string& program) {
        "                         3 tone marks, 4 numerals\n"
        "  -h, --help             print this and exit\n"
        "\n";
-  const std::string folder(APP_FOLDER_NAME);
+  const std::string folder(CHART_FOLDER_NAME);
   s += "Settings live in settings.json in the documents directory: $APP_DOCUMENTS_DIR, else\n"
        "$XDG_DATA_HOME/" + folder + ", else ~/.local/share/" + folder + ". Delete the file to start\n"
        "as a new user (the first start asks for the language); its \"language\" is 1 for\n"

@@ -21,6 +21,7 @@
 #include "chart/settings.h"
 #include "engine/core/runtime.h"
 #include "engine/scene/scene_manager.h"
+#include "foundation/app_setup.h"
 #include "foundation/program_window.h"
 
 int main(int argc, char** argv) {
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   w.screenshotArgs = "[--device NAME] [--chart N]";
   w.runScript = "scripts/run-chart";
   w.scratchPrefix = "chart-screenshot";
+  w.folder = std::string(CHART_FOLDER_NAME);
   w.device = opts.device;
   w.screenshot = opts.screenshot;
   w.screenshotAfterMs = opts.screenshotAfterMs;
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
   // The runner owns the entry and lets it go before the runtime.
   chart::ChartEntry* entry = nullptr;
   w.start = [&](engine::Runtime& rt, bool) -> std::shared_ptr<void> {
+    // Its settings from the days it shared the game's folder, once.
+    MoveChartRecordsToItsFolder();
     chart::EntryOptions eo;
     eo.device = opts.device;
     auto made = std::make_shared<chart::ChartEntry>(rt, eo);

@@ -1,9 +1,14 @@
 #include "foundation/app_setup.h"
 
+#include <filesystem>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/display/fonts.h"
+#include "engine/io/data.h"
 #include "engine/io/files.h"
+#include "foundation/records.h"
 #include "engine/widget/theme.h"
 #include "foundation/constants.h"
 
@@ -49,8 +54,30 @@ void RegisterAppTheme() {
   engine::registerTheme(z);
 }
 
-void RegisterAppWithEngine() {
+void RegisterAppWithEngine(std::string_view folder) {
   RegisterAppFonts();
   RegisterAppTheme();
-  engine::io::setAppName(std::string(APP_FOLDER_NAME));
+  engine::io::setAppName(std::string(folder));
+}
+
+bool MoveChartRecordsToItsFolder() {
+  namespace fs = std::filesystem;
+  const fs::path own = engine::io::documentsDir();
+  // Only where the chart's folder is the per-user one beside the game's.
+  if (own.filename() != CHART_FOLDER_NAME) return false;
+  const fs::path shared = own.parent_path() / APP_FOLDER_NAME;
+  const fs::path mark = own / "records-moved.json";
+  if (engine::io::fileExists(mark) || engine::io::fileExists(own / "settings.json")) return false;
+  auto text = engine::io::readRegularFile(shared / "settings.json", records::kMaxRecordBytes);
+  auto j = text ? engine::io::parseJson(*text) : std::nullopt;
+  const bool chartWrote = j && j->is_object() && j->contains("opened");
+  bool moved = false;
+  if (chartWrote && engine::io::writeFileAtomic(own / "settings.json", *text)) {
+    moved = true;
+    // The game keeps its records there: its settings stay for it.
+    if (!engine::io::fileExists(shared / "player.json")) engine::io::removeFile(shared / "settings.json");
+  }
+  if (!chartWrote || moved)
+    engine::io::writeFileAtomic(mark, "{\"from\": " + nlohmann::json(shared.string()).dump() + "}\n");
+  return moved;
 }

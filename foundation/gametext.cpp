@@ -39,6 +39,11 @@ const TextPair EXIT_MSG = {"ต้องการออกจากเกมต�
 const TextPair EXIT_OK = {"ออก", "Quit"};
 const TextPair EXIT_CANCEL = {"เล่นต่อ", "Keep playing"};
 const TextPair EXCEPTION_TITLE = {"เกิดข้อผิดพลาด", "Something went wrong"};
+const TextPair SAVE_FAILED_TITLE = {"บันทึกไม่ได้", "Cannot save"};
+const TextPair SAVE_FAILED_MSG = {
+    "เครื่องนี้บันทึกความคืบหน้าไม่ได้ (ที่เก็บข้อมูลเต็มหรือเขียนไม่ได้);สิ่งที่เล่นต่อจากนี้จะไม่ถูกเก็บไว้",
+    "Your progress cannot be saved on this device (its storage is full or cannot be written);what you play now will "
+    "not be kept"};
 const TextPair NETWORK_ERROR_TITLE = {"เชื่อมต่อไม่ได้", "No Connection"};
 const LinesPair NETWORK_ERROR_LINES = {
     std::vector<std::string>{"ไม่สามารถเชื่อมต่ออินเทอร์เน็ตได้", "กรุณาตรวจสอบการเชื่อมต่อ", "แล้วลองใหม่อีกครั้งนะ"},

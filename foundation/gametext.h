@@ -32,6 +32,9 @@ LinesPair MakeUpdateLines(std::string_view version);
 // --- game entry shell ----------------------------------------------------------
 extern const TextPair EXIT_TITLE, EXIT_MSG, EXIT_OK, EXIT_CANCEL, EXCEPTION_TITLE, NETWORK_ERROR_TITLE,
     LOADING_TEXT, RATE_TITLE, RATE_OK, RATE_LATER;
+// Said once a run when a record cannot be saved (a full disk, a documents
+// directory that cannot be written).
+extern const TextPair SAVE_FAILED_TITLE, SAVE_FAILED_MSG;
 extern const LinesPair NETWORK_ERROR_LINES, SOCIAL_BUTTON_CAPTION, RATE_MSG, RATED_MSG;
 
 // --- maps, practice pickers, memorize cards, galleries -----------------------

@@ -69,7 +69,7 @@ int RunProgramWindow(const ProgramWindow& p) {
     return noDisplay(p, "neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
 
-  RegisterAppWithEngine();
+  RegisterAppWithEngine(p.folder);
   std::unique_ptr<ScratchDir> scratch;
   if (screenshot && !envSet("APP_DOCUMENTS_DIR")) {
     scratch = std::make_unique<ScratchDir>(p.scratchPrefix);

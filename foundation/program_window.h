@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/native/device.h"
+#include "foundation/app_setup.h"
 
 namespace engine {
 class Runtime;
@@ -25,6 +26,7 @@ struct ProgramWindow {
   std::string screenshotArgs;    // the options the no-display message suggests
   std::string runScript;         // the script that makes a picture without a display
   std::string scratchPrefix;     // the scratch directory's name before its random part
+  std::string folder{APP_FOLDER_NAME};  // the per-user folder of the documents directory
   engine::DeviceProfile device;
   std::string screenshot;        // empty: a window
   double screenshotAfterMs = 3000;

@@ -254,7 +254,7 @@ std::optional<std::filesystem::path> documentsPath(const std::string& fileName);
 std::optional<std::string> readRecordText(const std::filesystem::path& path, LoadStatus& status);
 // Moves an undecodable record file aside (said on stderr); one that cannot
 // be moved is kept from being written over.
-void setAside(const std::filesystem::path& path);
+void setAside(const std::filesystem::path& path, const std::string& why = "holds no record");
 // The file was read whole: saves may write over it again.
 void readWhole(const std::filesystem::path& path);
 // Atomic save; false when it failed or the file is kept as it was found.

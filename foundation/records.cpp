@@ -100,6 +100,15 @@ std::set<std::string>& keptFiles() {
 }
 std::string keyOf(const std::filesystem::path& path) { return path.lexically_normal().string(); }
 
+std::function<void(const std::string&)>& saveFailureListener() {
+  static std::function<void(const std::string&)> listener;
+  return listener;
+}
+void saveFailed(const std::filesystem::path& path) {
+  dbg(path.filename().string() + " could not be saved");
+  if (auto& l = saveFailureListener()) l(path.filename().string());
+}
+
 // Keeps a file from being written over, saying why once per file and run.
 void keepAsFound(const std::filesystem::path& path, const std::string& why) {
   if (!keptFiles().insert(keyOf(path)).second) return;
@@ -153,40 +162,43 @@ std::optional<std::filesystem::path> documentsPath(const std::string& fileName) 
 }
 
 std::optional<std::string> readRecordText(const std::filesystem::path& path, LoadStatus& status) {
-  std::error_code ec;
-  const auto type = std::filesystem::status(path, ec).type();
-  if (type == std::filesystem::file_type::not_found) {
-    dbg(path.filename().string() + " file not found");
-    status = LoadStatus::Missing;
-    return std::nullopt;
+  engine::io::ReadRefusal refusal = engine::io::ReadRefusal::None;
+  errno = 0;
+  auto text = engine::io::readRegularFile(path, kMaxRecordBytes, &refusal);
+  const int err = errno;
+  switch (refusal) {
+    case engine::io::ReadRefusal::None:
+      status = LoadStatus::Loaded;
+      return text;
+    case engine::io::ReadRefusal::Missing:
+      dbg(path.filename().string() + " file not found");
+      status = LoadStatus::Missing;
+      return std::nullopt;
+    case engine::io::ReadRefusal::TooLarge:
+      // No record is that large; it is kept aside whole, as a corrupt one.
+      setAside(path, "is larger than a record may be (" + std::to_string(kMaxRecordBytes) + " bytes)");
+      status = LoadStatus::Corrupt;
+      return std::nullopt;
+    case engine::io::ReadRefusal::NotPlain:
+      keepAsFound(path, "is not a plain file");
+      break;
+    case engine::io::ReadRefusal::Unreadable:
+      keepAsFound(path, std::string("cannot be read (") + (err ? std::strerror(err) : "read error") + ")");
+      break;
   }
-  std::optional<std::string> text;
-  std::string why = "is not a plain file";
-  if (type == std::filesystem::file_type::regular) {
-    errno = 0;
-    text = engine::io::readFile(path);
-    why = std::string("cannot be read (") + (errno ? std::strerror(errno) : "read error") + ")";
-  } else if (ec) {
-    why = "cannot be reached (" + ec.message() + ")";
-  }
-  if (!text) {
-    keepAsFound(path, why);
-    status = LoadStatus::Unreadable;
-    return std::nullopt;
-  }
-  status = LoadStatus::Loaded;
-  return text;
+  status = LoadStatus::Unreadable;
+  return std::nullopt;
 }
 
-void setAside(const std::filesystem::path& path) {
+void setAside(const std::filesystem::path& path, const std::string& why) {
   g_lastCorrupt = moveAside(path);
   const std::string name = path.filename().string();
   if (g_lastCorrupt.empty()) {
-    keepAsFound(path, "holds no record and cannot be moved aside");
+    keepAsFound(path, why + " and cannot be moved aside");
     return;
   }
   dbg(name + " cannot be read; kept aside as " + g_lastCorrupt);
-  std::cerr << path.string() << ": holds no record; kept aside as " << g_lastCorrupt << "\n";
+  std::cerr << path.string() << ": " << why << "; kept aside as " << g_lastCorrupt << "\n";
 }
 
 void readWhole(const std::filesystem::path& path) { keptFiles().erase(keyOf(path)); }
@@ -196,12 +208,104 @@ bool writeRecordText(const std::filesystem::path& path, const std::string& text)
   // A record that did not change is not written again: each write goes to
   // the disk (a sync), and a start saves many records as they were.
   if (const auto now = engine::io::readFile(path); now && *now == text) return true;
-  return engine::io::writeFileAtomic(path, text);
+  if (engine::io::writeFileAtomic(path, text)) return true;
+  saveFailed(path);
+  return false;
 }
 
 }  // namespace detail
 
 const std::string& lastCorruptName() { return g_lastCorrupt; }
+
+void setSaveFailureListener(std::function<void(const std::string&)> listener) {
+  saveFailureListener() = std::move(listener);
+}
+
+// --- saves as one step ------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kJournal = "saving.journal";
+
+// The saves of a journal's text; nothing unless every entry is a safe name
+// with the text of a JSON object.
+std::optional<std::vector<PendingSave>> journalSaves(std::string_view text) {
+  auto j = detail::parseObject(text);
+  if (!j) return std::nullopt;
+  auto files = j->find("files");
+  if (files == j->end() || !files->is_object() || files->empty()) return std::nullopt;
+  std::vector<PendingSave> out;
+  for (auto& [name, value] : files->items()) {
+    if (!value.is_string() || !engine::io::isSafeName(name) || name == kJournal) return std::nullopt;
+    if (!detail::parseObject(value.get_ref<const std::string&>())) return std::nullopt;
+    out.push_back({name, value.get<std::string>()});
+  }
+  return out;
+}
+
+// Saves each file; false when one could not be written (the rest are still tried).
+bool saveEach(const std::vector<std::pair<std::filesystem::path, std::string>>& files) {
+  bool ok = true;
+  for (const auto& [path, text] : files) ok = detail::writeRecordText(path, text) && ok;
+  return ok;
+}
+
+}  // namespace
+
+bool saveTogether(const std::vector<PendingSave>& saves) {
+  std::vector<std::pair<std::filesystem::path, std::string>> files;
+  Json journal = Json::object();
+  Json& entries = journal["files"] = Json::object();
+  for (const PendingSave& s : saves) {
+    auto path = detail::documentsPath(s.fileName);
+    if (!path || s.fileName == kJournal || keptFiles().count(keyOf(*path))) return false;
+    files.emplace_back(*path, s.text);
+    entries[s.fileName] = s.text;
+  }
+  if (files.empty()) return true;
+  if (files.size() == 1) return saveEach(files);
+  const auto journalPath = engine::io::documentsDir() / kJournal;
+  if (!engine::io::writeFileAtomic(journalPath, detail::textOf(journal))) {
+    saveFailed(journalPath);
+    return false;
+  }
+  const bool ok = saveEach(files);
+  // Once the files are saved the journal has done its work. After a failed
+  // save it goes too: replayed at a later start it would write over what
+  // this run may still save.
+  engine::io::removeFile(journalPath);
+  return ok;
+}
+
+bool documentsWritable() {
+  const auto probe = engine::io::documentsDir() / "saving.probe";
+  // A block's worth: an empty file would still fit on a full disk.
+  if (!engine::io::writeFileAtomic(probe, std::string(4096, ' '))) {
+    saveFailed(probe);
+    return false;
+  }
+  engine::io::removeFile(probe);
+  return true;
+}
+
+bool finishInterruptedSaves() {
+  const auto journalPath = engine::io::documentsDir() / kJournal;
+  if (!engine::io::fileExists(journalPath)) return false;
+  LoadStatus status = LoadStatus::Missing;
+  auto text = detail::readRecordText(journalPath, status);
+  if (!text) return false;
+  auto saves = journalSaves(*text);
+  if (!saves) {
+    detail::setAside(journalPath);
+    return false;
+  }
+  std::vector<std::pair<std::filesystem::path, std::string>> files;
+  for (const PendingSave& s : *saves) files.emplace_back(engine::io::documentsDir() / s.fileName, s.text);
+  // Files this run could not read are not written over; the others are.
+  if (saveEach(files)) engine::io::removeFile(journalPath);
+  dbg(std::string(kJournal) + ": the interrupted saves were finished");
+  return true;
+}
 
 // --- the four records ---------------------------------------------------------------
 

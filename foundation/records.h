@@ -28,6 +28,10 @@
 // record, and no save of this run writes over that file (nor over a corrupt
 // one that could not be moved aside). Either case is said once on stderr.
 //
+// A record file is read only when it is a plain file of at most
+// kMaxRecordBytes (a link to a device or a named pipe is "not a plain
+// file"; a larger file is moved aside as a corrupt one).
+//
 // A new record is a struct in its header and one table in its .cpp:
 //
 //   struct BadgeRecord {                  // "badge.json"
@@ -51,16 +55,23 @@
 // after which records::loadTable<BadgeRecord>("badge.json") and the other
 // functions below work for it.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "foundation/language.h"
 
 namespace records {
+
+// The largest record file read (8 MiB): drawings of every cell of a word
+// stay far below it.
+inline constexpr std::uintmax_t kMaxRecordBytes = 8u << 20;
 
 // The keys of a record file that its table does not name, as a JSON object
 // text ("" for none), written back as they were read.
@@ -196,6 +207,40 @@ template <class R>
 R withinRanges(const R& record) {
   return RecordFile<R>::withinRanges(record);
 }
+
+// Several record files saved as one step: after a kill at any moment they
+// are all new or all as they were. The new texts go first, whole and
+// atomically, into a journal in the documents directory ("saving.journal");
+// then each file is saved and the journal removed. A start-up that finds a
+// journal finishes its saves before any record is read
+// (finishInterruptedSaves). False, with nothing written, when a name is
+// unsafe or names a file this run keeps as it was found; false also when a
+// save failed half-way (the journal is then removed, and the files are as
+// the failure left them).
+struct PendingSave {
+  std::string fileName;
+  std::string text;  // the record's JSON text
+};
+template <class R>
+PendingSave pendingSave(const R& record, const std::string& fileName) {
+  return {fileName, toJsonText(record)};
+}
+bool saveTogether(const std::vector<PendingSave>& saves);
+// Completes the saves of a journal that a kill interrupted; true when there
+// was one. A journal that is not whole is moved aside, as a corrupt record.
+bool finishInterruptedSaves();
+
+// Called for every record save that could not be written (a full disk, a
+// read-only or unwritable documents directory), with the file's name; the
+// game entry tells the player. A refused save (an unsafe name, a file kept
+// as it was found) is no failure of the disk and calls nothing.
+void setSaveFailureListener(std::function<void(const std::string& fileName)> listener);
+
+// Whether a file can be saved in the documents directory now (a file of
+// 4 KB written and removed); when not, the save-failure listener hears of it, so
+// a directory that cannot be written is said at start-up, not at the first
+// result that is lost.
+bool documentsWritable();
 
 // The name a corrupt file was last moved to (tests, support).
 const std::string& lastCorruptName();

@@ -1,5 +1,6 @@
 #include "foundation/xml_loader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <pugixml.hpp>
@@ -69,6 +70,38 @@ bool onlySpace(const char* s) {
   return true;
 }
 
+// Each level of elements is a level of simplify's recursion and of the
+// records' own destruction: a file nested deeper is refused before either
+// can overflow the stack. The app's files nest a few levels.
+constexpr int kMaxDepth = xmlLoader::kMaxDepth;
+
+// How deep elements nest under el (el itself counts 1), walked without
+// recursion; stops counting past limit.
+int depthOf(const pugi::xml_node& el, int limit) {
+  int deepest = 0, depth = 0;
+  pugi::xml_node n = el;
+  while (n) {
+    if (n.type() == pugi::node_element) {
+      ++depth;
+      deepest = std::max(deepest, depth);
+      if (deepest > limit) return deepest;
+      if (pugi::xml_node child = n.first_child()) {
+        n = child;
+        continue;
+      }
+      --depth;
+    }
+    // Next sibling, else up until an ancestor has one.
+    while (n && n != el && !n.next_sibling()) {
+      n = n.parent();
+      if (n.type() == pugi::node_element) --depth;
+    }
+    if (!n || n == el) break;
+    n = n.next_sibling();
+  }
+  return deepest;
+}
+
 void simplify(const pugi::xml_node& el, XmlRecord& rec) {
   for (const auto& a : el.attributes()) rec.setText(a.name(), a.value());
   std::string value;
@@ -101,6 +134,8 @@ XmlRecord parseXML(std::string_view xmlText, const std::string& what) {
   }
   pugi::xml_node root = doc.document_element();
   if (!root) throw XmlError(what + ": no document element");
+  if (depthOf(root, kMaxDepth) > kMaxDepth)
+    throw XmlError(what + ": elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
   XmlRecord rec;
   simplify(root, rec);
   return rec;

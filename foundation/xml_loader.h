@@ -84,8 +84,13 @@ class XmlError : public std::runtime_error {
 
 namespace xmlLoader {
 
+// Elements nested deeper than this (the document element is level 1) make
+// no table: reading them would overflow the stack.
+inline constexpr int kMaxDepth = 256;
+
 // Parses XML text into the simplified table of its document element. Throws
-// XmlError for malformed XML or a text without any element. `what` names the
+// XmlError for malformed XML, a text without any element, or elements
+// nested deeper than kMaxDepth. `what` names the
 // source in the message.
 XmlRecord parseXML(std::string_view xmlText, const std::string& what = "xml");
 

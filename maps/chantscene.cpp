@@ -108,12 +108,8 @@ std::shared_ptr<ChantCard> ChantScene::newCard(const std::string& kind, const st
 
 std::shared_ptr<engine::Group> ChantScene::createScrollContent(int page) {
   std::vector<std::shared_ptr<ChantCard>> cards;
-  auto read = [](const char* file, const char* tag) {
-    std::vector<XmlRecord> out;
-    const XmlRecord doc = xmlLoader::loadXML(file);
-    for (const XmlRecord* r : doc.all(tag)) out.push_back(*r);
-    return out;
-  };
+  // A list file that is missing or broken gives no cards (said in the log).
+  auto read = [](const char* file, const char* tag) { return vutils::loadRecords(file, tag); };
   if (page == 1) {
     const auto list = read("consonants.xml", "letter");
     if (!consonantSheet_) {
@@ -138,8 +134,9 @@ std::shared_ptr<engine::Group> ChantScene::createScrollContent(int page) {
     }
   } else if (page == 2 || page == 3) {
     const auto list = read("vowels.xml", "vowel");
-    if (list.size() < 36) throw XmlError("vowels.xml: fewer than 36 records");
-    for (std::size_t i = page == 2 ? 0 : 32; i < (page == 2 ? 32u : 36u); ++i) {
+    // Page 2 the first 32 vowels, page 3 the other four; a shorter list the ones it has.
+    const std::size_t end = std::min<std::size_t>(page == 2 ? 32u : 36u, list.size());
+    for (std::size_t i = page == 2 ? 0 : 32; i < end; ++i) {
       auto c = newCard("vowel", list[i].textOr("text", ""), list[i].textOr("th", ""));
       c->vowelId = toInt(list[i].textOr("id", "0"));
       cards.push_back(std::move(c));

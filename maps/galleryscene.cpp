@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "engine/core/runtime.h"
@@ -62,12 +63,8 @@ RunMemory& run() {
   return m;
 }
 
-std::vector<XmlRecord> readList(const std::string& file, const char* tag) {
-  std::vector<XmlRecord> out;
-  const XmlRecord doc = xmlLoader::loadXML(file);
-  for (const XmlRecord* r : doc.all(tag)) out.push_back(*r);
-  return out;
-}
+// None when the file is missing or broken (said in the log): the page is then empty.
+std::vector<XmlRecord> readList(const std::string& file, const char* tag) { return vutils::loadRecords(file, tag); }
 
 const std::vector<XmlRecord>& vowels() {
   auto& m = run();
@@ -86,7 +83,14 @@ GalleryItem letterItem(long code, int page) {
   GalleryItem it;
   it.id = std::to_string(code);
   it.code = code;
-  const LetterData d = LoadLetterData(code);
+  // The card needs only the letter's words from its data file: a file that
+  // cannot be read is said, and the card shows the letter alone.
+  LetterData d;
+  try {
+    d = LoadLetterData(code);
+  } catch (const XmlError& e) {
+    std::fprintf(stderr, "%s; the gallery shows the letter without its words\n", e.what());
+  }
   it.pronoun = d.pronoun.value_or("");
   it.translation = d.translation.value_or("");
   it.label = d.label.value_or("");

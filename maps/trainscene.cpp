@@ -46,14 +46,10 @@ std::vector<long> arabicDigits() { return join(span(49, 57), {48}); }
 
 engine::Color colorOf(const std::string& hex, double alpha = 1) { return ConvHexColorRGBA(hex, alpha); }
 
-// The vowel records, read once for the run.
+// The vowel records, read once for the run; none when the file is missing
+// or broken (said in the log), and the vowel eggs are then blank.
 const std::vector<XmlRecord>& vowelRecords() {
-  static const std::vector<XmlRecord> list = [] {
-    std::vector<XmlRecord> out;
-    const XmlRecord doc = xmlLoader::loadXML("vowels.xml");
-    for (const XmlRecord* r : doc.all("vowel")) out.push_back(*r);
-    return out;
-  }();
+  static const std::vector<XmlRecord> list = vutils::loadRecords("vowels.xml", "vowel");
   return list;
 }
 

@@ -52,21 +52,37 @@ PlayerRecord loadDefaultPlayerData();
 LetterRecord createDefaultLetterData(long code);
 MinigameRecord loadDefaultMinigameData(const data::MinigameEntry& entry);
 
-void saveLetter(const LetterRecord& r);        // "<id>.json"
+// A record file is named by its id: a letter's code point (1..0x10FFFF) or
+// a minigame's id (1 and up). A record whose id is no such number is not
+// saved (false), and a loaded record takes the id of the file it came from,
+// so a file whose "id" says another letter never writes over that letter.
+// False also when the file could not be written.
+bool saveLetter(const LetterRecord& r);        // "<id>.json"
 std::optional<LetterRecord> loadLetter(long code);
-void saveMinigame(const MinigameRecord& r);    // "minigame<id>.json"
+bool saveMinigame(const MinigameRecord& r);    // "minigame<id>.json"
 std::optional<MinigameRecord> loadMinigame(int gameId);
-void savePlayer(const PlayerRecord& r);        // "player.json"
+bool savePlayer(const PlayerRecord& r);        // "player.json"
 std::optional<PlayerRecord> loadPlayer();
+// A letter record and the player record as one step (records::saveTogether):
+// a kill leaves both saved or neither, so a gain is never counted twice or
+// lost. Without a player only the letter. False when nothing or not all was written.
+bool saveLetterAndPlayer(const LetterRecord& letter, const PlayerRecord* player);
+// "<code>.json", or "" when the id is no code point.
+std::string letterFileName(double id);
 
 // Moves the preference store's per-letter results into letter records (the
-// letters of "consonants.xml" that have an "s" key).
+// letters of "consonants.xml" that have an "s" key), once: it marks the
+// documents directory when done ("letters-transferred.json"), and a letter
+// that already has a file there is left as it is.
 void transferLetterData();
 // Recomputes and saves every letter record's score; their sum.
 double caculateTotalWriteScore();
 // Score of a tracing: ceil((accuracy + max(0, checkpoints - seconds)) x 100).
 double WriteScore(double accurate, double speedMs, int checkpoints);
 
+// The player the star and coin functions work on: Global().player, else
+// "player.json" loaded into it; null when there is neither.
+PlayerRecord* playerRecord();
 // Add to the player (Global().player, else "player.json") within 0 and the caps, and
 // save "player.json". Nothing when there is no player.
 void addStars(double n);
@@ -82,6 +98,12 @@ double UpdateLetterResult(LetterRecord& r, double accurate, double speedMs, doub
                           const std::string& drawPoints);
 // A minigame result is better with a higher accuracy, or an equal one in less time.
 bool IsBetterMinigameResult(const MinigameRecord& stored, double accurate, double speedMs);
+
+// From now on the first record save that cannot be written (a full disk, a
+// read-only or unwritable documents directory) tells the player, once, in
+// their language, that progress cannot be kept (a message dialog on the
+// next frame). The game entry installs it at start-up.
+void InstallSaveFailureNotice();
 
 struct StartupRecords {
   bool firstRun = false;

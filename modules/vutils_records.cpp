@@ -1,12 +1,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/numeric.h"
+#include "engine/core/runtime.h"
+#include "engine/io/files.h"
 #include "engine/prefs/prefs.h"
 #include "foundation/checked_number.h"
 #include "foundation/config.h"
 #include "foundation/constants.h"
+#include "foundation/gametext.h"
 #include "foundation/global.h"
 #include "foundation/profiler.h"
 #include "foundation/xml_loader.h"
@@ -38,13 +42,22 @@ bool asFlag(const Value& v) {
 double numberOr(const std::string& key, double def) { return StoredNumber(pref(key)).value_or(def); }
 bool flagKey(const std::string& key) { return asFlag(pref(key)); }
 
+// The letters of "consonants.xml"; none when the file is missing or broken,
+// said on stderr: the records are then kept as they are.
 std::vector<const XmlRecord*> consonantList(XmlRecord& holder) {
-  holder = xmlLoader::loadXML("consonants.xml");
+  std::string error;
+  auto list = xmlLoader::tryLoadXML("consonants.xml", &error);
+  if (!list) {
+    std::fprintf(stderr, "%s; the letters' records are left as they are\n", error.c_str());
+    return {};
+  }
+  holder = std::move(*list);
   return holder.all("letter");
 }
 
-// The player the star and coin functions work on: Global's, else the file's.
-PlayerRecord* currentPlayer() {
+}  // namespace
+
+PlayerRecord* playerRecord() {
   auto& g = Global();
   if (!g.player) {
     auto p = loadPlayer();
@@ -53,8 +66,6 @@ PlayerRecord* currentPlayer() {
   }
   return &*g.player;
 }
-
-}  // namespace
 
 SettingsRecord loadDefaultSettings() {
   SettingsRecord s;
@@ -119,26 +130,92 @@ MinigameRecord loadDefaultMinigameData(const data::MinigameEntry& e) {
   return r;
 }
 
-static std::string numberName(double id) { return std::to_string(engine::checkedCast(id, 0LL)); }
+namespace {
 
-void saveLetter(const LetterRecord& r) { saveTable(r, numberName(r.id) + ".json"); }
-std::optional<LetterRecord> loadLetter(long code) { return loadTable<LetterRecord>(std::to_string(code) + ".json"); }
-void saveMinigame(const MinigameRecord& r) { saveTable(r, "minigame" + numberName(r.id) + ".json"); }
-std::optional<MinigameRecord> loadMinigame(int id) {
-  return loadTable<MinigameRecord>("minigame" + std::to_string(id) + ".json");
+// A record's id as the number in its file name: a whole number within range,
+// or nothing (NaN, 1e300, 3585.5, a negative or a too large number).
+std::optional<long long> fileNumber(double id, double min, double max) {
+  auto n = wholeNumberOf<long long>(id);
+  if (!n || *n < min || *n > max) return std::nullopt;
+  return n;
 }
-void savePlayer(const PlayerRecord& r) { saveTable(r, "player.json"); }
+
+// Where the letter records say that the preference store's results were
+// moved over: the move happens once, whatever becomes of "settings.json".
+constexpr const char* kTransferMark = "letters-transferred.json";
+
+}  // namespace
+
+std::string letterFileName(double id) {
+  auto n = fileNumber(id, 1, 0x10FFFF);
+  return n ? std::to_string(*n) + ".json" : std::string();
+}
+
+bool saveLetter(const LetterRecord& r) {
+  const std::string name = letterFileName(r.id);
+  if (name.empty()) {
+    dbg("A letter record without a code point is not saved");
+    return false;
+  }
+  return saveTable(r, name);
+}
+// The record is the file's: its id is the code point of the file's name,
+// whatever the id written inside it says.
+std::optional<LetterRecord> loadLetter(long code) {
+  const std::string name = letterFileName(static_cast<double>(code));
+  if (name.empty()) return std::nullopt;
+  auto r = loadTable<LetterRecord>(name);
+  if (r) r->id = static_cast<double>(code);
+  return r;
+}
+bool saveMinigame(const MinigameRecord& r) {
+  auto n = fileNumber(r.id, 1, 0x1p53);
+  if (!n) {
+    dbg("A minigame record without a game id is not saved");
+    return false;
+  }
+  return saveTable(r, "minigame" + std::to_string(*n) + ".json");
+}
+std::optional<MinigameRecord> loadMinigame(int id) {
+  auto r = loadTable<MinigameRecord>("minigame" + std::to_string(id) + ".json");
+  if (r) r->id = id;
+  return r;
+}
+bool savePlayer(const PlayerRecord& r) { return saveTable(r, "player.json"); }
+bool saveLetterAndPlayer(const LetterRecord& letter, const PlayerRecord* player) {
+  const std::string name = letterFileName(letter.id);
+  if (name.empty()) {
+    dbg("A letter record without a code point is not saved");
+    return false;
+  }
+  std::vector<records::PendingSave> saves;
+  if (player) saves.push_back(records::pendingSave(*player, "player.json"));
+  saves.push_back(records::pendingSave(letter, name));
+  return records::saveTogether(saves);
+}
 std::optional<PlayerRecord> loadPlayer() { return loadTable<PlayerRecord>("player.json"); }
 
 void transferLetterData() {
+  // Once only: a later start without "settings.json" (lost, corrupt, or
+  // deleted to reset the settings) must not bring the older results back
+  // over the letters played since.
+  if (auto mark = engine::io::namedPath(kTransferMark, engine::io::Dir::Documents);
+      mark && engine::io::fileExists(*mark))
+    return;
   XmlRecord xml;
+  bool allSaved = true;
   for (const XmlRecord* letter : consonantList(xml)) {
     const std::string id = letter->textOr("id", "");
     if (id.empty() || !has(pref("s" + id))) continue;
     LetterRecord r;
     long code = 0;
     auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), code);
-    if (ec != std::errc() || end != id.data() + id.size() || code < 0 || code > 0x10FFFF) continue;
+    if (ec != std::errc() || end != id.data() + id.size() || letterFileName(static_cast<double>(code)).empty()) continue;
+    // A letter that has a record (or a file that is no record, kept as it
+    // was found) is newer than anything the preference store holds.
+    if (auto file = engine::io::namedPath(id + ".json", engine::io::Dir::Documents);
+        !file || engine::io::fileExists(*file))
+      continue;
     r.id = static_cast<double>(code);
     r.idIsText = true;
     r.name = letter->textOr("key", "");
@@ -147,9 +224,39 @@ void transferLetterData() {
     r.speed = numberOr("t" + id, WRITE_TIME_DEFAULT);
     r.drawPoints = StoredText(pref("p" + id));
     if (Value f = pref("f" + id); has(f)) r.isShared = asFlag(f);
-    saveTable(records::withinRanges(r), id + ".json");
+    if (!saveTable(records::withinRanges(r), id + ".json")) {
+      allSaved = false;
+      continue;
+    }
     dbg(id + ".json created.");
   }
+  // A letter that could not be written is tried again at the next start.
+  if (!allSaved) return;
+  if (auto mark = engine::io::namedPath(kTransferMark, engine::io::Dir::Documents))
+    engine::io::writeFileAtomic(*mark, "{\"movedFrom\": \"preferences\"}\n");
+}
+
+namespace {
+bool g_toldOfFailedSave = false;
+}  // namespace
+
+void InstallSaveFailureNotice() {
+  g_toldOfFailedSave = false;
+  records::setSaveFailureListener([](const std::string& fileName) {
+    if (g_toldOfFailedSave || !engine::Runtime::hasCurrent()) return;
+    g_toldOfFailedSave = true;
+    // On the next frame: the save may fail while a screen is being built
+    // (the start-up, a scene change), and the notice belongs above it.
+    engine::rt().timers().performWithDelay(0, [] {
+      auto& g = Global();
+      if (!g.showMessageDialog) return;
+      MessageDialogRequest r;
+      r.title = std::string(Tx(SAVE_FAILED_TITLE, g.language));
+      r.message = std::string(Tx(SAVE_FAILED_MSG, g.language));
+      r.labels = {std::string(Tx(BUTTON_OK, g.language))};
+      g.showMessageDialog(r);
+    });
+  });
 }
 
 double WriteScore(double accurate, double speedMs, int checkpoints) {
@@ -173,9 +280,15 @@ double caculateTotalWriteScore() {
     }
     auto r = loadLetter(code);
     if (!r) continue;
-    const int checkpoints = static_cast<int>(LoadLetterData(code).sensors.size());
-    r->score = WriteScore(r->accurate, r->speed, checkpoints);
-    saveLetter(*r);
+    // A letter whose stroke data cannot be read keeps the score it has.
+    try {
+      const int checkpoints = static_cast<int>(LoadLetterData(code).sensors.size());
+      r->score = WriteScore(r->accurate, r->speed, checkpoints);
+      saveLetter(*r);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s; its letter's score stays %s\n", e.what(),
+                   std::to_string(engine::checkedCast(r->score, 0LL)).c_str());
+    }
     dbg(id + " " + std::to_string(engine::checkedCast(r->score, 0LL)));
     total += r->score;
   }
@@ -184,7 +297,7 @@ double caculateTotalWriteScore() {
 }
 
 void addStars(double n) {
-  PlayerRecord* p = currentPlayer();
+  PlayerRecord* p = playerRecord();
   if (!p) return;
   // A negative amount takes away, down to 0 at most.
   p->stars = std::clamp<double>(p->stars + n, 0, MAX_STARS);
@@ -193,14 +306,14 @@ void addStars(double n) {
 }
 
 void addCoins(double n) {
-  PlayerRecord* p = currentPlayer();
+  PlayerRecord* p = playerRecord();
   if (!p) return;
   p->coins = std::clamp<double>(p->coins + n, 0, MAX_COINS);
   savePlayer(*p);
 }
 
 std::optional<bool> isFacebookRegistered() {
-  PlayerRecord* p = currentPlayer();
+  PlayerRecord* p = playerRecord();
   if (!p || !p->friends) return std::nullopt;
   if (p->facebookId) {
     if (const double* d = std::get_if<double>(&*p->facebookId); d && *d == 0) return false;
@@ -228,6 +341,9 @@ bool IsBetterMinigameResult(const MinigameRecord& stored, double accurate, doubl
 StartupRecords LoadOrMigrateRecords() {
   StartupRecords out;
   auto& g = Global();
+  // Saves a kill interrupted are finished before any record is read.
+  records::finishInterruptedSaves();
+  records::documentsWritable();
   auto settings = loadTable<SettingsRecord>("settings.json");
   if (!settings) {
     g.settings = loadDefaultSettings();

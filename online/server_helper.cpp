@@ -587,9 +587,10 @@ void ServerHelper::fetchPicture(const std::string& url, const fs::path& dest,
         std::error_code ec;
         std::shared_ptr<engine::Image> img;
         if (!res.isError && res.status >= 200 && res.status < 300 && engine::canLoadImage(part.string())) {
-          fs::create_directories(dest.parent_path(), ec);
-          fs::copy_file(part, dest, fs::copy_options::overwrite_existing, ec);
-          if (!ec) img = engine::Image::make(dest.string());
+          // Whole and atomically: a kill mid-copy would leave a torn picture
+          // in the cache, used as it is from then on.
+          auto bytes = engine::io::readRegularFile(part, kMaxPictureBytes);
+          if (bytes && engine::io::writeFileAtomic(dest, *bytes)) img = engine::Image::make(dest.string());
         }
         fs::remove(part, ec);
         if (onDone) onDone(img);

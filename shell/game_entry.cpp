@@ -167,6 +167,7 @@ GameEntry::GameEntry(engine::Runtime& rt, GameEntryOptions o) : rt_(rt), opts_(s
 }
 
 GameEntry::~GameEntry() {
+  records::setSaveFailureListener(nullptr);
   if (keyListener_) engine::Native::of(rt_).removeBackHandler(keyListener_);
   rt_.setUnhandledErrorListener(nullptr);
   Debugger::unload();
@@ -235,6 +236,7 @@ void GameEntry::start() {
   std::shared_ptr<BoxStore> older = opts_.olderStore;
   if (!older) older = std::make_shared<FileBoxStore>(engine::io::documentsDir());
   SetUpPreferenceStore(*prefs_, *older, Config().GAME_VERSION);
+  vutils::InstallSaveFailureNotice();
   const vutils::StartupRecords st = vutils::LoadOrMigrateRecords();
   g.isFirstRun = st.firstRun;
   g.isJustUpdated = st.firstAfterUpdate;

@@ -7,6 +7,8 @@
 
 #include "engine/io/files.h"
 #include "foundation/constants.h"
+#include "foundation/global.h"
+#include "foundation/record_table.h"
 #include "foundation/profiler.h"
 #include "modules/numbers.h"
 
@@ -82,13 +84,26 @@ void SetUpPreferenceStore(engine::prefs::Store& store, BoxStore& older, const st
 
 // --- the boxes as files ---------------------------------------------------------
 
+// A box is read as a record file is: a plain file of at most the records'
+// size (a named pipe would hold the start-up up for good, a link to
+// /dev/zero read for ever), one JSON object nested no deeper than a record.
 Box FileBoxStore::open(const std::string& name) {
   Box box;
-  auto text = engine::io::readFile(dir_ / (name + ".box"));
-  if (!text) return box;
-  auto j = nlohmann::json::parse(*text, nullptr, false);
-  if (!j.is_object()) return box;
-  for (auto& [k, v] : j.items()) {
+  if (!engine::io::isSafeName(name + ".box")) return box;
+  const auto path = dir_ / (name + ".box");
+  engine::io::ReadRefusal why = engine::io::ReadRefusal::None;
+  auto text = engine::io::readRegularFile(path, records::kMaxRecordBytes, &why);
+  if (!text) {
+    if (why != engine::io::ReadRefusal::Missing)
+      dbg(path.filename().string() + (why == engine::io::ReadRefusal::TooLarge  ? " is larger than a record may be"
+                                             : why == engine::io::ReadRefusal::NotPlain ? " is not a plain file"
+                                                                                        : " cannot be read") +
+          "; read as empty");
+    return box;
+  }
+  auto j = records::detail::parseObject(*text);
+  if (!j) return box;
+  for (auto& [k, v] : j->items()) {
     if (v.is_boolean()) box[k] = v.get<bool>();
     else if (v.is_number()) box[k] = v.get<double>();
     else if (v.is_string()) box[k] = v.get<std::string>();

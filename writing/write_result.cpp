@@ -52,11 +52,10 @@ void saveWriting(WriteVisit& visit, const WriteResult& r, long code, std::weak_p
     visit.bestCoins = r.coins;
     visit.expGain = std::floor(r.hits * static_cast<double>(EXP_MULTIPLE));
   }
-  if (player) {
-    player->writingId = static_cast<double>(code);
-    vutils::savePlayer(*player);
-  }
-  vutils::saveLetter(rec);
+  rec.id = static_cast<double>(code);
+  if (player) player->writingId = static_cast<double>(code);
+  // One step: a kill between two saves would count the gain again at the next attempt.
+  vutils::saveLetterAndPlayer(rec, player ? &*player : nullptr);
 
   // The rank console restarts silently once the app server has answered
   // (or at once when not connected); a reply after the console is gone
@@ -87,9 +86,14 @@ void rewardShare(WriteVisit& visit, long code) {
   rec->isShared = true;
   if (auto& s = Global().soundPlayer) s->playOnChannel(CASH_SOUND, EFX_CHANNEL, {});
   visit.facebookSharing = true;
-  vutils::addStars(1);
   visit.starsGain += 1;
-  vutils::saveLetter(*rec);
+  // The star and the shared mark as one step, so a kill cannot give the star twice.
+  PlayerRecord* player = vutils::playerRecord();
+  if (player) {
+    player->stars = std::clamp<double>(player->stars + 1, 0, MAX_STARS);
+    player->ranks = std::clamp<double>(player->ranks + 1, 0, MAX_STARS);
+  }
+  vutils::saveLetterAndPlayer(*rec, player);
 }
 
 }  // namespace writegame

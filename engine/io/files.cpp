@@ -1,6 +1,7 @@
 #include "engine/io/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -135,6 +136,41 @@ std::optional<std::string> readFile(const fs::path& p) {
   ss << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return std::move(ss).str();
+}
+
+std::optional<std::string> readRegularFile(const fs::path& p, std::uintmax_t maxBytes, ReadRefusal* why) {
+  auto refuse = [why](ReadRefusal r) -> std::optional<std::string> {
+    if (why) *why = r;
+    return std::nullopt;
+  };
+  if (why) *why = ReadRefusal::None;
+  // Non-blocking: opening a FIFO for reading would wait for a writer.
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return refuse(errno == ENOENT ? ReadRefusal::Missing : ReadRefusal::Unreadable);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return refuse(ReadRefusal::Unreadable);
+  if (!S_ISREG(st.st_mode)) return refuse(ReadRefusal::NotPlain);
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return refuse(ReadRefusal::TooLarge);
+  // Read to the end, not to the size seen at the open: a file that grows
+  // meanwhile is refused as soon as it passes the limit.
+  std::string out;
+  out.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return refuse(ReadRefusal::Unreadable);
+    }
+    if (n == 0) break;
+    if (out.size() + static_cast<std::size_t>(n) > maxBytes) return refuse(ReadRefusal::TooLarge);
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return out;
 }
 
 std::optional<std::vector<std::string>> readLines(const fs::path& p) {

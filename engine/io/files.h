@@ -19,6 +19,7 @@
 // removeStaleTempFiles on the documents directory at start-up. Saved files
 // are readable by their owner only (0600): records hold an e-mail address.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -59,6 +60,15 @@ std::optional<fs::path> namedPath(std::string_view name, Dir d);
 
 // Whole file, or nothing when it cannot be opened.
 std::optional<std::string> readFile(const fs::path& p);
+// A regular file of at most maxBytes, whole, read from what it is when it is
+// opened (a name swapped meanwhile is not followed again). Nothing for
+// anything else, with the reason in *why: a FIFO (opened without waiting
+// for a writer), a device, a directory, a larger file, an unreadable one.
+// Outside data that a program reads at start-up goes through this, so a
+// link to /dev/zero or a named pipe cannot hold the program up.
+enum class ReadRefusal { None, Missing, NotPlain, TooLarge, Unreadable };
+std::optional<std::string> readRegularFile(const fs::path& p, std::uintmax_t maxBytes, ReadRefusal* why = nullptr);
+
 // Lines without their line ends ("\n" or "\r\n"); nothing when unreadable.
 std::optional<std::vector<std::string>> readLines(const fs::path& p);
 bool fileExists(const fs::path& p);

@@ -1,6 +1,9 @@
 #include "engine/prefs/prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/io/files.h"
 
@@ -15,6 +18,13 @@ enum Kind { kNumber = 1, kText = 2, kFlag = 3 };
 std::filesystem::path Store::defaultPath() { return io::documentsDir() / "preferences.sqlite3"; }
 
 Store::Store(const std::filesystem::path& file) {
+  // Readable by the owner only, as the record files are: SQLite gives its
+  // journal the database file's mode, so the file is made 0600 first (an
+  // older one made 0644 is narrowed).
+  if (int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600); fd >= 0) {
+    ::fchmod(fd, 0600);
+    ::close(fd);
+  }
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
     persistent_ = true;
   } else {

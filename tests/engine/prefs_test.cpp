@@ -77,3 +77,22 @@ TEST(Prefs, SetManyIsOneTransaction) {
   EXPECT_EQ(s.getNumber("s1"), 1.0);
   EXPECT_EQ(s.getText("t1"), "x");
 }
+
+// The store holds what the records hold (coins, the player's id and name):
+// its owner alone may read it, a new store as one made 0644 by an older build.
+TEST(Prefs, TheStoreIsReadableByItsOwnerOnly) {
+  Fixture f;
+  for (bool older : {false, true}) {
+    std::filesystem::remove(f.file);
+    if (older) {
+      { Store s(f.file); ASSERT_TRUE(s.set("coins", 5.0)); }
+      std::filesystem::permissions(f.file, std::filesystem::perms(0644));
+    }
+    Store s(f.file);
+    ASSERT_TRUE(s.isPersistent());
+    ASSERT_TRUE(s.set("coins", 7.0));
+    EXPECT_EQ(std::filesystem::status(f.file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << (older ? "older" : "new");
+  }
+}

@@ -49,17 +49,10 @@ fs::path workDir() {
     fs::create_directories(p, ec);
     return p;
   }
-  if (fs::is_directory("/dev/shm", ec)) {
-    fs::path p = fs::path("/dev/shm") / ("record-kill-" + std::to_string(::getpid()));
-    if (fs::create_directory(p, ec)) return p;
-  }
-  return testing_support::makeTempDir("record-kill");
+  return testing_support::makeMemoryTempDir("record-kill");
 }
 
-int rounds() {
-  const char* n = std::getenv("RECORD_KILL_ROUNDS");
-  return n && std::atoi(n) > 0 ? std::atoi(n) : 300;
-}
+int rounds() { return testing_support::countFromEnvironment("RECORD_KILL_ROUNDS", 300); }
 
 bool isTemporary(const fs::path& p) { return p.filename().string().rfind("3585.json.tmp-", 0) == 0; }
 

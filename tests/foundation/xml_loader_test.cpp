@@ -71,6 +71,33 @@ TEST(XmlTable, MalformedRaises) {
     EXPECT_THROW(parseXML(bad), XmlError) << bad;
 }
 
+// Elements nested 50,000 deep overflowed the stack of every XML reader;
+// deeper than the limit is refused as a malformed file is, siblings and
+// text between the levels counting nothing.
+TEST(XmlTable, NestingDeeperThanTheLimitIsRefused) {
+  auto nested = [](int depth, const std::string& between) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += "<a>" + between;
+    for (int i = 0; i < depth; ++i) s += "</a>" + (i + 1 < depth ? between : "");
+    return s;
+  };
+  for (int depth : {50000, xmlLoader::kMaxDepth + 1}) {
+    EXPECT_THROW(parseXML(nested(depth, "")), XmlError) << depth;
+    EXPECT_THROW(parseXML(nested(depth, "x<b/>")), XmlError) << depth;
+  }
+  // The deepest "a" holds a "b": kMaxDepth levels of elements.
+  XmlRecord deepest = parseXML(nested(xmlLoader::kMaxDepth - 1, "x<b/>"));
+  const XmlRecord* r = &deepest;
+  int levels = 1;
+  while (const XmlRecord* next = r->one("a")) r = next, ++levels;
+  EXPECT_EQ(levels, xmlLoader::kMaxDepth - 1);
+  EXPECT_TRUE(r->one("b"));
+  // Wide is not deep.
+  std::string wide = "<r>";
+  for (int i = 0; i < 20000; ++i) wide += "<a><b/></a>";
+  EXPECT_EQ(parseXML(wide + "</r>").all("a").size(), 20000u);
+}
+
 TEST(XmlLoader, ReadsFromTheResourceDirectory) {
   auto dir = std::filesystem::temp_directory_path() / "xml_loader_test";
   std::filesystem::create_directories(dir / "data");

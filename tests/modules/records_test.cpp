@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -581,3 +583,106 @@ TEST_F(RecordsTest, ProfileStoreGettersSettersAndCaps) {
 }
 
 }  // namespace
+
+// A start without "settings.json" (lost, corrupt, or deleted to reset the
+// settings) runs the first-run branch again; the store's older results were
+// moved over once and never come back over the letters played since. The
+// player here came from a build that wrote no mark: only the record's own
+// presence tells that it is newer.
+TEST_F(RecordsTest, TheStoresResultsMoveOverOnceAndNeverOverANewerRecord) {
+  for (const char* damage : {"missing", "corrupt"}) {
+    SCOPED_TRACE(damage);
+    ResetGlobal();
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    auto store = openStore();
+    writeLetterResources();
+    store->setMany({{"coins", 10.0}, {"s3585", 30.0}, {"s3586", 40.0}});
+    write(docs / "player.json", R"({"score": 9000, "stars": 3})");
+    write(docs / "3585.json", R"({"id": 3585, "name": "ก", "accurate": 95, "score": 9000, "speed": 1200})");
+    if (std::string(damage) == "corrupt") write(docs / "settings.json", "{\"language\":1,\"vers");
+    EXPECT_TRUE(vutils::LoadOrMigrateRecords().firstRun);
+    auto kept = vutils::loadLetter(3585);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->accurate, 95);
+    EXPECT_EQ(kept->score, 9000);
+    EXPECT_EQ(kept->speed, 1200);
+    ASSERT_TRUE(vutils::loadLetter(3586));  // no record yet: moved over
+    EXPECT_EQ(vutils::loadLetter(3586)->accurate, 40);
+    EXPECT_TRUE(fs::exists(docs / "letters-transferred.json"));
+
+    // Once: the settings go again, and a letter whose record went since is
+    // not brought back from the store.
+    fs::remove(docs / "3586.json");
+    fs::remove(docs / "settings.json");
+    EXPECT_TRUE(vutils::LoadOrMigrateRecords().firstRun);
+    EXPECT_FALSE(fs::exists(docs / "3586.json"));
+    EXPECT_EQ(vutils::loadLetter(3585)->accurate, 95);
+    Global().preference.reset();
+  }
+}
+
+// A letter's record is the file it is read from: the id written inside a
+// file never sends a save to another letter, and a record whose id is no
+// code point is saved nowhere (it once went to "0.json").
+TEST_F(RecordsTest, ALetterRecordIsSavedUnderItsFilesOwnId) {
+  writeLetterResources();
+  write(docs / "3585.json", R"({"id": 3586, "accurate": 10})");
+  write(docs / "3586.json", R"({"id": 3586, "accurate": 90})");
+  // The total score loads and saves every letter.
+  vutils::caculateTotalWriteScore();
+  EXPECT_EQ(vutils::loadLetter(3585)->accurate, 10);
+  EXPECT_EQ(vutils::loadLetter(3585)->id, 3585);
+  EXPECT_EQ(vutils::loadLetter(3586)->accurate, 90);
+  auto minigame = records::fromJsonText<MinigameRecord>(R"({"id": 7, "accurate": 50})");
+  write(docs / "minigame3.json", records::toJsonText(*minigame));
+  EXPECT_EQ(vutils::loadMinigame(3)->id, 3);
+
+  for (double id : {std::nan(""), 1e300, -1.0, 0.0, 3585.5, 1114112.0, HUGE_VAL}) {
+    LetterRecord r;
+    r.id = id;
+    r.accurate = 50;
+    EXPECT_FALSE(vutils::saveLetter(r)) << id;
+    EXPECT_FALSE(vutils::saveLetterAndPlayer(r, nullptr)) << id;
+    MinigameRecord m;
+    m.id = id;
+    if (id != 1114112.0) {  // a game id may be that large
+      EXPECT_FALSE(vutils::saveMinigame(m)) << id;
+    }
+  }
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(docs)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"3585.json", "3586.json", "minigame3.json"}));
+}
+
+// A record file that is no plain file is left as it is (a named pipe or a
+// link to /dev/zero once held the start-up up for good); one larger than a
+// record may be (a 300 MB one slowed the start-up to half a minute) is kept
+// aside whole, as a corrupt one, and the game goes on with the defaults.
+TEST_F(RecordsTest, OnlyAPlainFileOfARecordsSizeIsReadAsARecord) {
+  ::alarm(20);  // should a read hang again
+  ASSERT_EQ(::mkfifo((docs / "3585.json").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", docs / "3586.json");
+  records::LoadStatus st;
+  for (long code : {3585, 3586}) {
+    EXPECT_FALSE(vutils::loadTable<LetterRecord>(std::to_string(code) + ".json", &st)) << code;
+    EXPECT_EQ(st, records::LoadStatus::Unreadable) << code;
+    LetterRecord r = vutils::createDefaultLetterData(code);
+    EXPECT_FALSE(vutils::saveLetter(r)) << code;  // left as it is
+  }
+  EXPECT_TRUE(fs::is_fifo(docs / "3585.json"));
+  EXPECT_TRUE(fs::is_symlink(docs / "3586.json"));
+  ::alarm(0);
+
+  const std::string big = "{\"coins\": 5, \"pad\": \"" + std::string(records::kMaxRecordBytes, 'x') + "\"}";
+  write(docs / "player.json", big);
+  EXPECT_FALSE(vutils::loadTable<PlayerRecord>("player.json", &st));
+  EXPECT_EQ(st, records::LoadStatus::Corrupt);
+  EXPECT_EQ(fs::file_size(docs / "player.json.corrupt"), big.size());
+  EXPECT_TRUE(vutils::savePlayer(PlayerRecord{}));
+  // Just under the limit is a record.
+  write(docs / "player.json", "{\"coins\": 5, \"pad\": \"" + std::string(records::kMaxRecordBytes - 40, 'x') + "\"}");
+  ASSERT_TRUE(vutils::loadPlayer());
+  EXPECT_EQ(vutils::loadPlayer()->coins, 5);
+}

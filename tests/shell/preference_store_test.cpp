@@ -6,6 +6,12 @@
 #include "shell/preference_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "foundation/records.h"
 
 #include "foundation/profiler.h"
 #include "shell_fixture.h"
@@ -127,6 +133,29 @@ TEST_F(PrefTest, BoxFilesRoundTrip) {
   EXPECT_EQ(std::get<bool>(b["isLoggedIn"]), true);
   std::ofstream(dir / "map.box") << "{junk";
   EXPECT_TRUE(boxes.open("map").empty());
+}
+
+// What lies where a box should be: a named pipe once held the start-up up
+// for good, a link to /dev/zero read until the process was killed. Only a
+// plain file of at most a record's size, holding one object nested no
+// deeper than a record, is read; anything else is an empty box. (An alarm
+// ends the test program should a read hang again.)
+TEST_F(PrefTest, OnlyAPlainFileOfARecordsSizeIsReadAsABox) {
+  shell::FileBoxStore boxes(dir);
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  ::alarm(20);
+  ASSERT_EQ(::mkfifo((dir / "fifo.box").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.box");
+  std::filesystem::create_directory(dir / "folder.box");
+  {
+    std::ofstream big(dir / "big.box", std::ios::binary);
+    big << "{\"coins\": 5, \"pad\": \"" << std::string(records::kMaxRecordBytes, 'x') << "\"}";
+  }
+  std::ofstream(dir / "deep.box") << "{\"coins\": 5, \"x\": " << deep << "}";
+  for (const char* name : {"fifo", "zero", "folder", "big", "deep"}) EXPECT_TRUE(boxes.open(name).empty()) << name;
+  ::alarm(0);
+  std::ofstream(dir / "fine.box") << "{\"coins\": 5, \"pad\": \"" << std::string(100000, 'x') << "\"}";
+  EXPECT_EQ(std::get<double>(boxes.open("fine").at("coins")), 5.0);
 }
 
 TEST(GamePreferenceStore, StartUpMigratesBeforeTheRecordsAreMade) {

@@ -41,22 +41,22 @@ inline testing_support::HarnessOptions screenOf(const engine::DeviceProfile& dev
   return o;
 }
 
+inline testing_support::HarnessOptions withDocuments(testing_support::HarnessOptions o, std::filesystem::path docs) {
+  o.documentsDir = std::move(docs);
+  return o;
+}
+
 // A scene that records the parameters of each entry.
 struct RecordingScene : engine::OldScene {
   std::vector<nlohmann::json> entered;
   void enterScene(engine::OldSceneEvent& e) override { entered.push_back(e.paramsJson()); }
 };
 
-inline testing_support::HarnessOptions onDocuments(testing_support::HarnessOptions o, std::filesystem::path documents) {
-  o.documentsDir = std::move(documents);
-  return o;
-}
-
 struct Game {
   // documents: the documents directory of an earlier run to start on (the
   // game launched again); empty: a fresh one.
   explicit Game(const std::string& device = "desktop", bool pixels = false, std::filesystem::path documents = {})
-      : dev(profile(device)), h(onDocuments(screenOf(dev, pixels), std::move(documents))) {
+      : dev(profile(device)), h(withDocuments(screenOf(dev, pixels), std::move(documents))) {
     ResetGlobal();
     SetConfig(AppConfig{});
     AppRandom().seed(23);  // the menu's clouds stand where they stood in the goldens

@@ -27,6 +27,20 @@ std::filesystem::path makeTempDir(const std::string& prefix) {
   throw std::runtime_error("cannot make a temporary directory");
 }
 
+std::filesystem::path makeMemoryTempDir(const std::string& prefix) {
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec)) {
+    std::filesystem::path p = std::filesystem::path("/dev/shm") / (prefix + "-" + std::to_string(::getpid()));
+    if (std::filesystem::create_directory(p, ec)) return p;
+  }
+  return makeTempDir(prefix);
+}
+
+int countFromEnvironment(const char* name, int def) {
+  const char* n = std::getenv(name);
+  return n && std::atoi(n) > 0 ? std::atoi(n) : def;
+}
+
 long endedProcessId() {
   pid_t child = ::fork();
   if (child == 0) ::_exit(0);
@@ -49,6 +63,7 @@ Harness::Harness(HarnessOptions opts) {
   ro.virtualClock = true;
   ownDocs_ = opts.documentsDir.empty();
   docs_ = ownDocs_ ? makeTempDir("app-docs") : opts.documentsDir;
+  if (const char* outer = std::getenv("APP_DOCUMENTS_DIR")) outerDocs_ = outer;
   ::setenv("APP_DOCUMENTS_DIR", docs_.c_str(), 1);
   rt_ = std::make_unique<engine::Runtime>(ro);
   if (opts.renderer) rt_->setRenderer(std::move(opts.renderer));
@@ -58,6 +73,8 @@ Harness::~Harness() {
   rt_.reset();
   std::error_code ec;
   if (ownDocs_) std::filesystem::remove_all(docs_, ec);
+  if (outerDocs_) ::setenv("APP_DOCUMENTS_DIR", outerDocs_->c_str(), 1);
+  else ::unsetenv("APP_DOCUMENTS_DIR");
 }
 
 void Harness::touchBegan(double x, double y, std::int64_t id) {

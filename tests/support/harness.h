@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,10 +109,17 @@ class Harness {
   std::unique_ptr<engine::Runtime> rt_;
   std::filesystem::path docs_;
   bool ownDocs_ = true;
+  std::optional<std::string> outerDocs_;  // $APP_DOCUMENTS_DIR before, set again at the end
 };
 
 // A fresh, empty directory under the system's temporary directory.
 std::filesystem::path makeTempDir(const std::string& prefix);
+// The same in memory (/dev/shm) where there is such a place, else as
+// makeTempDir: for tests that save thousands of times and whose flushes to
+// the disk play no part (a killed process leaves the page cache as it is).
+std::filesystem::path makeMemoryTempDir(const std::string& prefix);
+// The whole number in the environment variable, or def when it is unset or not above 0.
+int countFromEnvironment(const char* name, int def);
 
 // The id of a process that has just ended (a child that exited and was reaped).
 long endedProcessId();
