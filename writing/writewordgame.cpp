@@ -12,6 +12,7 @@
 #include "engine/display/image.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/sound_player.h"
 #include "foundation/xml_loader.h"
 #include "modules/layout.h"
 #include "modules/numbers.h"
@@ -103,6 +104,25 @@ void popIn(const std::shared_ptr<engine::DisplayObject>& o) {
   ElasticOut(o, e);
 }
 
+// The app's own sound player, for what the service does not offer (loops,
+// a channel's volume); none under a test's stand-in.
+SoundPlayer* realPlayer() { return dynamic_cast<SoundPlayer*>(Global().soundPlayer.get()); }
+
+// Loops a sound on a channel until the channel is stopped.
+void loopOn(int id, int channel) {
+  if (auto* sp = realPlayer()) return sp->play(id, SoundPlayer::PlayArgs{.channel = channel, .loops = -1});
+  if (auto& s = Global().soundPlayer) s->playOnChannel(id, channel, {});
+}
+
+// A digit (Thai or ASCII) by its number's clip, any other character by its
+// letter's.
+void sayCharacter(const std::string& ch, std::function<void()> end, bool noSub) {
+  auto& sp = Global().speech;
+  if (!sp) return engine::rt().post(std::move(end));
+  if (const auto n = IsNumber(ch)) return sp->sayNumber(std::to_string(*n), std::move(end));
+  sp->sayLetter(ch, std::move(end), noSub);
+}
+
 double mean(const std::vector<double>& v) {
   return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
 }
@@ -117,7 +137,23 @@ std::string WriteWordGame::tx(const char* th, const char* en) const {
   return Global().settings.lang() == Language::English ? en : th;
 }
 
-void WriteWordGame::createScene(engine::OldSceneEvent&) {}
+void WriteWordGame::createScene(engine::OldSceneEvent&) {
+  removeSceneObjects();
+  // Free writing ends here: half the latest attempt's coins, rounded down.
+  greenOkButton_ = ui::game_ui().createGreenOkButton([this] {
+    visit_.bestCoins = std::floor(lastResult_.coins * 0.5);
+    onReturn();
+  });
+  greenOkButton_->setVisible(false);
+}
+
+void WriteWordGame::removeSceneObjects() {
+  if (!engine::Runtime::hasCurrent()) return;
+  SafeRemove(greenOkButton_);
+  greenOkButton_.reset();
+}
+
+WriteWordGame::~WriteWordGame() { removeSceneObjects(); }
 
 void WriteWordGame::willEnterScene(engine::OldSceneEvent& e) {
   kit().cancelAll();
@@ -132,6 +168,16 @@ void WriteWordGame::enterScene(engine::OldSceneEvent&) {
   // its own key when it has gone, after the preparation took it.
   takeKeys();
   engine::rt().input().setMultitouch(true);
+  // The menu music under the writing, at a fifth of its level; effects and
+  // speech at the effects volume.
+  const SettingsRecord& set = Global().settings;
+  if (auto& s = Global().soundPlayer) {
+    if (!s->isChannelPlaying(BGM_CHANNEL))
+      if (auto* sp = realPlayer()) sp->play(MENU_BGM, SoundPlayer::PlayArgs{.noNotice = true});
+    s->fade(BGM_CHANNEL, 1000, 0.2 * set.bgmVolume);
+  }
+  if (auto* sp = realPlayer()) sp->setEffectVolume(set.sfxVolume);
+  if (auto& sp = Global().speech) sp->setVolume(set.sfxVolume);
   if (isWordWriting_) enterWord();
   else startLetter();
 }
@@ -145,7 +191,10 @@ void WriteWordGame::exitScene(engine::OldSceneEvent&) {
   engine::rt().input().setMultitouch(false);
 }
 
-void WriteWordGame::didExitScene(engine::OldSceneEvent& e) { destroyScene(e); }
+void WriteWordGame::didExitScene(engine::OldSceneEvent& e) {
+  destroyScene(e);
+  removeSceneObjects();
+}
 
 void WriteWordGame::destroyScene(engine::OldSceneEvent&) {
   ++speechToken_;
@@ -275,7 +324,9 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
     SafeRemove(voiceButton_), SafeRemove(rotateButton_);
     voiceButton_ = textButton(v, "voiceButton", tx("ฟัง", "Listen"), vis.right - 10 - 55, vis.bottom - 10 - 25, 110,
                               engine::Color{0.2, 0.25, 0.35, 1}, [this] {
-                                if (Global().speech) Global().speech->sayLetter(letterStr_, {}, true);
+                                // One letter: a digit by its number; of a list, as a letter.
+                                if (letters_.size() == 1) sayCharacter(letterStr_, {}, true);
+                                else if (Global().speech) Global().speech->sayLetter(letterStr_, {}, true);
                               });
     rotateButton_ = textButton(v, "rotateButton", tx("หมุน", "Turn"), vis.left + 10 + 55, vis.bottom - 10 - 25, 110,
                                engine::Color{0.2, 0.25, 0.35, 1}, [this] { rotate(); });
@@ -314,12 +365,7 @@ void WriteWordGame::timeOut() {
   auto& sound = Global().soundPlayer;
   if (sound) sound->stopChannel(EFX_CHANNEL2);
   // Tracing stops where it is.
-  if (board_) {
-    board_->cancelTimers();
-    for (auto& p : board_->pens()) p->disable();
-  }
-  for (auto& h : guideTimers_) kit().cancel(h);
-  guideTimers_.clear();
+  disable();
   isTimeOuted_ = true;
   if (strip_) strip_->setAlpha(0.5);
   auto turnIn = [this] {
@@ -427,26 +473,23 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
   o.letterMode = !isWordWriting_;
   o.rankConsole = rankConsole_;
   o.onWriteComplete = [this](const WriteResult& r) { onLetterComplete(r); };
-  o.guideRun = [this](const std::vector<int>& run) {
-    for (auto& h : guideTimers_) kit().cancel(h);
-    guideTimers_.clear();
-    kit().cancel(outlineTimer_), kit().cancel(outlineTicker_);
-    // The run's outlines show until their markers pop in, and flash again
-    // from 5 s after the guide has stopped.
-    for (int i : run)
-      if (auto& ring = outlines_[static_cast<std::size_t>(i)]) ring->setAlpha(0.3);
-    outlineTimer_ = kit().performWithDelay(300.0 * static_cast<double>(run.size()) + 5000, [this] { animateOutlines(); });
-    for (std::size_t k = 0; k < run.size(); ++k) {
-      const int i = run[k];
-      guideTimers_.push_back(kit().performWithDelay(300.0 * static_cast<double>(k + 1), [this, i] {
-        if (!board_) return;
-        board_->showMarker(i, true);
-        if (auto& ring = outlines_[static_cast<std::size_t>(i)]) ring->setAlpha(0);
-        if (auto& dot = board_->markerDots()[static_cast<std::size_t>(i)]) {
-          dot->setXScale(0.1), dot->setYScale(0.1);
-          kit().to(dot, engine::TweenParams{}.xScale(1).yScale(1).withTime(300));
-        }
-      }));
+  o.guideRun = [this](const std::vector<int>& run) { runGuide(run); };
+  o.popMarker = [this](int i) {
+    if (!board_) return;
+    showCheckPoint(i, [this, i] {
+      if (board_) board_->startFocusing(i);
+    });
+  };
+  o.onPenMoved = [this](int pen, double x, double y) {
+    // A marker hidden under the pen grows back once the pen has left it.
+    if (!underPen_ || !board_) return;
+    const Marker& mk = board_->model().markers[static_cast<std::size_t>(*underPen_)];
+    if (std::hypot(mk.x - x, mk.y - y) < 2 * SENSOR_RADIUS || pen != board_->rules().currentPen()) return;
+    const int i = *std::exchange(underPen_, std::nullopt);
+    board_->rules().setShown(i, true);
+    if (auto& dot = board_->markerDots()[static_cast<std::size_t>(i)]) {
+      dot->setVisible(true), dot->setAlpha(0), dot->setXScale(0.1), dot->setYScale(0.1);
+      kit().to(dot, engine::TweenParams{}.xScale(1).yScale(1).alpha(1).withTime(300));
     }
   };
   o.cancelAllAnimation = [this] {
@@ -454,6 +497,7 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
     guideTimers_.clear();
     kit().cancel(outlineTimer_), kit().cancel(outlineTicker_), kit().cancel(swapTimer_);
   };
+  underPen_.reset();
   board_ = WriteBoard::make(data, o, visit_);
   decorateMarkers();
   vertical_ = false, isBusy_ = false;
@@ -499,6 +543,7 @@ void WriteWordGame::rotate() {
 
 void WriteWordGame::decorateMarkers() {
   outlines_.assign(board_->model().markers.size(), nullptr);
+  focusRings_.assign(board_->model().markers.size(), nullptr);
   arrows_.assign(board_->model().markers.size(), nullptr);
   engine::SheetOptions so;
   so.frameWidth = 90, so.frameHeight = 90, so.numFrames = 10;
@@ -516,6 +561,13 @@ void WriteWordGame::decorateMarkers() {
     ring->setAlpha(0);
     ring->toBack();
     outlines_[i] = ring;
+    // The focus ring swells and fades as the marker pops in.
+    auto focus = engine::newCircle(*markerLayer_, mk.x, mk.y, SENSOR_RADIUS);
+    focus->name = mk.name + "focus";
+    focus->setFillColor(engine::Color{1, 1, 1, 1});
+    focus->setAlpha(0);
+    focus->toBack();
+    focusRings_[i] = focus;
     if (!numbers || !arrows) continue;
     // The number face under the number, the arrow face over it.
     auto face = engine::newImage(*dot, numbers, mk.colorIndex);
@@ -529,6 +581,115 @@ void WriteWordGame::decorateMarkers() {
     arrow->setAlpha(arrowFirst ? 1 : 0);
     arrows_[i] = arrow;
   }
+}
+
+void WriteWordGame::showCheckPoint(int i, std::function<void()> onDone) {
+  auto& dot = board_->markerDots()[static_cast<std::size_t>(i)];
+  if (!dot) return SafeExecute(onDone);
+  dot->toFront();
+  blinkOutline(i, 300, 0.9);
+  dot->setVisible(true), dot->setAlpha(1);
+  dot->setXScale(0.1), dot->setYScale(0.1);
+  ElasticOutOptions e;
+  e.time = 800;
+  e.factor = 0.1;  // plays HIGH_POP_SOUND
+  e.onComplete = std::move(onDone);
+  ElasticOut(dot, e);
+  showFocusFx(i, 0, 400, 2);
+}
+
+void WriteWordGame::blinkOutline(int i, double time, double alpha) {
+  auto& ring = outlines_[static_cast<std::size_t>(i)];
+  if (!ring) return;
+  ring->toFront();
+  ring->setVisible(true), ring->setAlpha(alpha);
+  kit().to(ring, engine::TweenParams{}.alpha(0).withTime(time));
+}
+
+void WriteWordGame::showFocusFx(int i, double delay, double time, double scale) {
+  auto& ring = focusRings_[static_cast<std::size_t>(i)];
+  if (!ring) return;
+  ring->setXScale(1), ring->setYScale(1);
+  ring->setVisible(true), ring->setAlpha(0.5);
+  kit().to(ring, engine::TweenParams{}.xScale(scale).yScale(scale).alpha(0).withDelay(delay).withTime(time));
+}
+
+void WriteWordGame::runGuide(const std::vector<int>& run) {
+  for (auto& h : guideTimers_) kit().cancel(h);
+  guideTimers_.clear();
+  kit().cancel(outlineTimer_), kit().cancel(outlineTicker_);
+  const auto penAt = board_ ? board_->rules().currentPen() : std::nullopt;
+  if (!board_ || run.empty() || !penAt) return;
+  const int pen = *penAt;
+  auto& penObj = board_->pens()[static_cast<std::size_t>(pen)];
+  auto atPen = [this, pen](int i) {
+    const Marker& mk = board_->model().markers[static_cast<std::size_t>(i)];
+    const PenState& ps = board_->model().pens[static_cast<std::size_t>(pen)];
+    return mk.x == ps.x && mk.y == ps.y;
+  };
+  // The run's outlines show until their markers pop in (not the one under the pen).
+  for (int i : run)
+    if (auto& ring = outlines_[static_cast<std::size_t>(i)]; ring && !atPen(i)) ring->setVisible(true), ring->setAlpha(0.3);
+  if (!board_->model().pens[static_cast<std::size_t>(pen)].isFocus) penObj->show(false);
+  struct Tick {
+    std::size_t k = 0;
+    int tick = 1;
+    std::optional<int> focusTick = 4, penShowTick;
+  };
+  auto t = std::make_shared<Tick>();
+  auto held = [this, pen] { return board_->model().pens[static_cast<std::size_t>(pen)].isFocus; };
+  // Every 300 ms the run's next marker pops in; the pen wobbles from the
+  // fourth tick, steps aside while a marker lies under it and comes back
+  // three ticks later or 300 ms after the run's stop.
+  auto ticker = std::make_shared<engine::Handle>();
+  *ticker = kit().performWithDelay(
+      300,
+      [this, run, t, pen, atPen, held, ticker] {
+        if (!board_) return;
+        auto& penObj = board_->pens()[static_cast<std::size_t>(pen)];
+        if (t->k > 0)
+          if (auto& ring = outlines_[static_cast<std::size_t>(run[t->k - 1])]) ring->setAlpha(0);
+        const int c = run[t->k];
+        if (board_->model().markers[static_cast<std::size_t>(c)].isActive) {
+          board_->rules().setShown(c, true);
+          showCheckPoint(c, [this, c, pen] {
+            if (!board_ || board_->rules().currentPen() != pen) return;
+            if (board_->model().pens[static_cast<std::size_t>(pen)].nextCheckPoint == c) board_->startFocusing(c);
+          });
+        }
+        if (atPen(c)) {
+          if (!held()) penObj->hide();
+          t->penShowTick = t->tick + 3;
+          t->focusTick.reset();
+          underPen_ = c;
+        }
+        if (t->k + 1 == run.size()) {
+          kit().cancel(*ticker);
+          guideTimers_.push_back(kit().performWithDelay(300, [this, pen] {
+            if (!board_) return;
+            auto& p = board_->pens()[static_cast<std::size_t>(pen)];
+            const PenState& ps = board_->model().pens[static_cast<std::size_t>(pen)];
+            if (p->isHidding()) p->show(true, true);
+            if (ps.lastCheckPoint) {
+              const Marker& lift = board_->model().markers[static_cast<std::size_t>(*ps.lastCheckPoint)];
+              if (lift.x == ps.startX && lift.y == ps.startY) board_->hideMarker(*ps.lastCheckPoint);
+            }
+            if (underPen_) board_->hideMarker(*underPen_);
+          }));
+          penObj->startFocusing();
+          outlineTimer_ = kit().performWithDelay(5000, [this] { animateOutlines(); });
+          t->penShowTick.reset();
+        }
+        if (t->focusTick && t->tick == *t->focusTick) penObj->startFocusing();
+        if (t->penShowTick && t->tick == *t->penShowTick && !held()) {
+          penObj->show(true, true);
+          if (underPen_) board_->hideMarker(*underPen_);
+        }
+        ++t->tick;
+        ++t->k;
+      },
+      0);
+  guideTimers_.push_back(*ticker);
 }
 
 void WriteWordGame::toggleDisplayMode(bool animated) {
@@ -650,8 +811,11 @@ void WriteWordGame::onLetterComplete(const WriteResult& r) {
   if (isWordWriting_) return onWordLetterComplete(r);
   for (auto& b : {voiceButton_, rotateButton_})
     if (b) kit().to(b, engine::TweenParams{}.alpha(0).withTime(300));
-  // The letter's name, then (the board turned back upright) the result frame.
+  if (freeWrite_ && greenOkButton_) greenOkButton_->show({.delay = 100});
+  // The letter's name, then (the board turned back upright) the result
+  // frame; free writing waits at its OK button.
   say(letterStr_, [this, r] {
+    if (freeWrite_) return;
     if (vertical_) {
       vertical_ = false;
       fitBoard(true, 0);
@@ -699,7 +863,7 @@ void WriteWordGame::replayInFrame(const std::string& data, int accurate, double 
   o.canvas = canvas;
   o.limitHeight = 140;
   o.limitScale = 1;
-  if (auto& s = Global().soundPlayer) s->playOnChannel(SCORING_SOUND, EFX_CHANNEL3, {});
+  loopOn(SCORING_SOUND, EFX_CHANNEL3);
   std::weak_ptr<engine::Text> cap = caption;
   o.onDrawing = [cap, prefix, accurate, light](const DrawingProgress& p) {
     const int shown =
@@ -923,12 +1087,47 @@ void WriteWordGame::takeKeys() {
   Global().onDeviceBackBtn = [this] { onReturn(); };
 }
 
+void WriteWordGame::disable() {
+  if (auto& sp = Global().speech) sp->cancel();
+  for (auto& h : guideTimers_) kit().cancel(h);
+  guideTimers_.clear();
+  kit().cancel(outlineTimer_), kit().cancel(outlineTicker_), kit().cancel(swapTimer_), kit().cancel(revealTicker_);
+  if (board_) {
+    board_->cancelTimers();
+    LetterModel& m = board_->model();
+    if (const auto pen = board_->rules().currentPen()) {
+      PenState& ps = m.pens[static_cast<std::size_t>(*pen)];
+      if (ps.nextCheckPoint)
+        if (auto& dot = board_->markerDots()[static_cast<std::size_t>(*ps.nextCheckPoint)])
+          // Its pulse ends with the cancel below: back to its size at once.
+          if (dot->isVisible() && dot->alpha() >= 1) dot->setXScale(1), dot->setYScale(1);
+      // The stroke's markers and its pen dim (not in free writing).
+      if (!freeWrite_) {
+        for (int i : ps.checkPoints) {
+          auto& dot = board_->markerDots()[static_cast<std::size_t>(i)];
+          if (dot && dot->alpha() >= 1) dot->setAlpha(0.5);
+          else if (auto& ring = outlines_[static_cast<std::size_t>(i)]) ring->setAlpha(0.1);
+        }
+        board_->pens()[static_cast<std::size_t>(*pen)]->setAlpha(0.5);
+      }
+      board_->pens()[static_cast<std::size_t>(*pen)]->disable();
+      ps.enabled = false, ps.isFocus = false, ps.lastDist.reset();
+    }
+  }
+  kit().cancelAll();
+}
+
 void WriteWordGame::onReturn() {
+  if (isWordWriting_ || freeWrite_) {
+    disable();
+    if (auto& l = Global().loadingGroup) l->setVisible(true);
+  }
   if (board_) board_->cancelTimers();
   kit().cancelAll();
   if (auto& s = Global().soundPlayer) {
     s->stopChannel(EFX_CHANNEL), s->stopChannel(EFX_CHANNEL2), s->stopChannel(EFX_CHANNEL3);
   }
+  if (auto& sp = Global().speech) sp->cancel();
   ++speechToken_;
   if (!isWordWriting_) Global().previousDrawLetterId = letterId_;
   nlohmann::json out = nlohmann::json::object();
@@ -952,6 +1151,7 @@ void WriteWordGame::onReturn() {
     out["previousGameId"] = 99;
     LeaveWriting("minigame-scene", "flipFadeOutIn", 300, out);
   }
+  if (isWordWriting_ || freeWrite_) HideBackButton();
 }
 
 void WriteWordGame::prepareWordInstruments(const std::string& text, std::optional<long> spriteId,
@@ -1066,28 +1266,25 @@ void WriteWordGame::animateCheckPoints2(std::function<void()> then) {
           const Marker& mk = board_->model().markers[static_cast<std::size_t>(*st.marker)];
           if (mk.last) fade(board_->markerDots()[static_cast<std::size_t>(*mk.last)], 150);
           if (board_->model().pens[static_cast<std::size_t>(st.pen)].firstCheckPoint == st.marker) fade(pen, 300);
-          if (auto& dot = board_->markerDots()[static_cast<std::size_t>(*st.marker)]) {
-            dot->setAlpha(1);
-            dot->setXScale(0.1), dot->setYScale(0.1);
-            kit().to(dot, engine::TweenParams{}.xScale(1).yScale(1).withTime(300));
-          }
+          showCheckPoint(*st.marker, {});
           ++revealed_;
         }
         if (*at < steps->size()) return;
         kit().cancel(revealTicker_);
         if (st.marker) fade(board_->markerDots()[static_cast<std::size_t>(*st.marker)], 450);
-        kit().performWithDelay(800 + 600, [then] { SafeExecute(then); });
+        // The first pen grows in with the pop sound and, once grown, takes
+        // the first stroke.
+        kit().performWithDelay(800, [this, then] {
+          if (!board_ || board_->pens().empty()) return;
+          if (auto& s = Global().soundPlayer) s->play(HIGH_POP_SOUND);
+          board_->pens()[0]->show(true, true, then);
+        });
       },
       0);
 }
 
 void WriteWordGame::say(const std::string& ch, std::function<void()> then) {
-  speakThen(
-      [ch](std::function<void()> end) {
-        if (auto& sp = Global().speech) sp->sayLetter(ch, end, false);
-        else engine::rt().post(end);
-      },
-      std::move(then));
+  speakThen([ch](std::function<void()> end) { sayCharacter(ch, end, false); }, std::move(then));
 }
 
 void WriteWordGame::speakThen(std::function<void(std::function<void()> end)> speak, std::function<void()> then) {
@@ -1238,6 +1435,22 @@ void WriteWordGame::endOfWord() {
 }
 
 void WriteWordGame::replayWord(double average) {
+  // Free writing: the card plays (a vowel card keeps its pronunciation) or
+  // the word's first character is said, then its OK button; nothing more.
+  if (freeWrite_) {
+    clearLetter();
+    std::weak_ptr<bool> alive = alive_;
+    auto okAfter = [this, alive] {
+      if (!alive.expired() && greenOkButton_) greenOkButton_->show({.delay = 100});
+    };
+    if (wordCard_ && isVowel_) return wordCard_->play(okAfter, true);
+    return speakThen(
+        [first = letters_.empty() ? std::string() : letters_.front()](std::function<void()> end) {
+          if (auto& sp = Global().speech) sp->sayLetter(first, end, false);
+          else engine::rt().post(end);
+        },
+        okAfter);
+  }
   auto finish = [this, average] {
     if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
     if (stars_) stars_->setStarCount(wordStars_);
@@ -1277,7 +1490,9 @@ void WriteWordGame::replayWord(double average) {
     percent_->toFront();
   }
   if (stars_) stars_->setVisible(true), stars_->setAlpha(1), stars_->toFront(), stars_->focusStar(1);
-  if (auto& s = Global().soundPlayer) s->playOnChannel(SCORING_SOUND, EFX_CHANNEL3, {});
+  // The counting sound at half the effects volume under the spoken letters.
+  if (auto* sp = realPlayer()) sp->setVolume(Global().settings.sfxVolume * 0.5 * 100, EFX_CHANNEL3);
+  loopOn(SCORING_SOUND, EFX_CHANNEL3);
   if (skip_) {
     skip_->setVisible(true);
     skip_->toFront();
@@ -1319,6 +1534,7 @@ void WriteWordGame::skipWordReplay() {
   if (auto& s = Global().soundPlayer) {
     s->stopChannel(EFX_CHANNEL), s->stopChannel(EFX_CHANNEL2), s->stopChannel(EFX_CHANNEL3);
   }
+  if (auto& sp = Global().speech) sp->cancel();
   ++speechToken_;
   if (wordCard_ && wordCard_->word) wordCard_->word->skipAnimateDrawing();
 }

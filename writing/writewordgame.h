@@ -47,6 +47,7 @@
 #include "ui/cards.h"
 #include "ui/gamewatch.h"
 #include "ui/threestars.h"
+#include "ui/toast.h"
 #include "writing/wordprogress.h"
 #include "writing/write_board.h"
 #include "writing/write_result.h"
@@ -72,6 +73,7 @@ class WriteWordGame : public engine::OldScene {
   void exitScene(engine::OldSceneEvent&) override;
   void didExitScene(engine::OldSceneEvent&) override;
   void destroyScene(engine::OldSceneEvent&) override;
+  ~WriteWordGame() override;
 
   void prepare(const nlohmann::json& sceneParams);
   bool nextLetter(bool noFit = false);
@@ -82,6 +84,9 @@ class WriteWordGame : public engine::OldScene {
   // The word clock ran out: tracing stops, and the time-up band turns in
   // with its retry button.
   void timeOut();
+  // Stops speech, the guide and the current pen; outside free writing the
+  // stroke's markers and the pen dim.
+  void disable();
   // The same visit again from the held parameters (retry).
   void onResetScene();
 
@@ -106,6 +111,9 @@ class WriteWordGame : public engine::OldScene {
   engine::Text* wordPercentTxt() { return percent_.get(); }
   engine::DisplayObject* skipButton() { return skip_.get(); }
   engine::Group* wordCard() { return wordCard_.get(); }
+  // Free writing's OK, bottom right: hidden until a letter or word is done;
+  // its press leaves with half the latest coins.
+  ui::GreenOkButton* greenOkButton() { return greenOkButton_.get(); }
   // The letter's share of the result frame (press the share button).
   void onShareButton();
   // Turns the board between horizontal and vertical (animated, 360 ms);
@@ -165,6 +173,14 @@ class WriteWordGame : public engine::OldScene {
   void enterSounding();
   void enterWaiting();
   void animateOutlines();
+  // Marker i pops in: raised, its outline flashing, an elastic pop from 0.1
+  // in 800 ms with the pop sound, and its focus ring swelling.
+  void showCheckPoint(int i, std::function<void()> onDone);
+  void blinkOutline(int i, double time, double alpha);
+  void showFocusFx(int i, double delay, double time, double scale);
+  // The guide over an opened run (the rules opened its markers).
+  void runGuide(const std::vector<int>& run);
+  std::optional<int> underPen_;  // the marker the guide hid the pen over
   void fitBoard(bool animate, double rotation);
   void restoreAfterShare();
   void clearLetter();
@@ -189,6 +205,8 @@ class WriteWordGame : public engine::OldScene {
   std::shared_ptr<engine::DisplayObject> skip_;
   std::shared_ptr<ui::WordCard> wordCard_;
   std::shared_ptr<RankConsoleHandle> rankConsole_;
+  std::shared_ptr<ui::GreenOkButton> greenOkButton_;
+  void removeSceneObjects();
   // The share picture's own objects, removed when the sharing ends.
   std::vector<std::shared_ptr<engine::DisplayObject>> shareObjects_;
   std::shared_ptr<engine::DisplayObject> shareGate_;
@@ -199,7 +217,7 @@ class WriteWordGame : public engine::OldScene {
   std::function<void(const std::string& data, int accurate, const std::string& colour)> showDrawing_;
   std::shared_ptr<engine::DisplayObject> rotateButton_, voiceButton_;
   // Per marker: its outline ring and its arrow face.
-  std::vector<std::shared_ptr<engine::DisplayObject>> outlines_, arrows_;
+  std::vector<std::shared_ptr<engine::DisplayObject>> outlines_, focusRings_, arrows_;
   engine::Handle outlineTimer_, outlineTicker_, swapTimer_;
   int outlineFlashes_ = 0;
   engine::Handle revealTicker_;

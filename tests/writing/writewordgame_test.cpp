@@ -22,6 +22,7 @@
 #include "ui/vimagedialog.h"
 #include "ui/vparentgate.h"
 #include "writing/tracing_rules.h"
+#include "writing/write_scene.h"
 
 namespace fs = std::filesystem;
 using writegame::WriteWordGame;
@@ -332,6 +333,15 @@ struct FakeSpeech : SpeechService {
   }
   void pronounceLetter(const std::string&, std::function<void()>) override {}
   bool isSpeaking() const override { return false; }
+  std::vector<std::string> numbers;
+  void sayNumber(const std::string& n, std::function<void()> done) override {
+    numbers.push_back(n);
+    if (!silent && done) engine::rt().post(done);
+  }
+  int cancels = 0;
+  void cancel() override { ++cancels; }
+  std::optional<double> volume;
+  void setVolume(double v) override { volume = v; }
 };
 
 TEST(WriteWordGame, AWordIsPresentedTracedAndReplayedWithItsInstruments) {
@@ -813,4 +823,114 @@ TEST(WriteWordGame, TheLetterPictureWhenThereIsOneSpansTheBoard) {
   game.h.advance(300);
   game.trace(g, game.letter(3585));
   EXPECT_TRUE(g.board()->rules().complete());
+}
+
+// Free writing ends at its OK button, in letter and in word mode: no result
+// frame; the OK leaves for the practice picker with half the latest coins.
+TEST(WriteWordGame, FreeWritingStopsAtItsOkButtonWhichHandsBackHalfTheCoins) {
+  struct Case {
+    nlohmann::json params;
+    std::vector<long> letters;
+  };
+  for (const Case& c : {Case{{{"text", "ก"}, {"freeWrite", 1}}, {3585}},
+                        Case{{{"text", "กข"}, {"freeWrite", 1}}, {3585, 3586}}}) {
+    Game game;
+    auto& g = game.go(c.params);
+    ASSERT_TRUE(g.greenOkButton());
+    EXPECT_FALSE(g.greenOkButton()->isVisible());
+    double coins = 0;
+    for (long code : c.letters) {
+      // The reveal, the pen growing in, then the child's own way.
+      for (int i = 0; i < 200 && !(g.board() && g.board()->model().pens[0].enabled); ++i) game.h.advance(100);
+      ASSERT_TRUE(g.board() && g.board()->model().pens[0].enabled) << code;
+      game.trace(g, game.letter(code));
+      ASSERT_TRUE(g.board()->rules().complete());
+      coins = g.board()->result().coins;
+      EXPECT_GT(coins, 0);
+      game.h.advance(4000);
+    }
+    game.h.advance(8000);
+    EXPECT_FALSE(g.resultFrame());
+    ASSERT_TRUE(g.greenOkButton()->isVisible());
+    EXPECT_EQ(g.greenOkButton()->alpha(), 1);
+    EXPECT_EQ(game.back.count, 0);  // it waits for the child
+    auto p = g.greenOkButton()->localToContent(0, 0);
+    game.h.tap(p.x, p.y);
+    ASSERT_EQ(game.back.count, 1);
+    EXPECT_EQ(game.back.scene, "trainscene");
+    EXPECT_EQ(game.back.params["coinsGain"], std::floor(coins * 0.5));
+  }
+}
+
+// Free writing opens one marker at a time: the reveal leaves none active,
+// the first pops in once the pen has grown, and each one reached opens the next.
+TEST(WriteWordGame, FreeWritingGoesMarkerByMarkerAfterTheReveal) {
+  Game game;
+  auto sounds = std::make_shared<FakeSounds>();
+  Global().soundPlayer = sounds;
+  auto& g = game.go({{"text", "ก"}, {"freeWrite", 1}});
+  const auto& m = g.board()->model();
+  auto active = [&] {
+    int n = 0;
+    for (const auto& mk : m.markers) n += mk.isActive;
+    return n;
+  };
+  const int steps = static_cast<int>(m.markers.size() + m.pens.size());
+  game.h.advance(400 + 300.0 * steps);  // the letter's name, then the reveal
+  EXPECT_EQ(active(), 0);  // the reveal opens nothing
+  const std::size_t pops = std::count_if(sounds->plays.begin(), sounds->plays.end(),
+                                         [](const FakeSounds::Play& p) { return p.id == HIGH_POP_SOUND; });
+  EXPECT_GE(pops, m.markers.size());  // each marker popped in with its sound
+  game.h.advance(800 + 400);
+  ASSERT_TRUE(m.pens[0].enabled);
+  EXPECT_EQ(active(), 1);
+  const int first = *m.pens[0].firstCheckPoint;
+  EXPECT_TRUE(m.markers[static_cast<std::size_t>(first)].isActive);
+  game.h.advance(900);  // its 800 ms pop, then its pulse
+  EXPECT_GE(g.board()->markerDots()[static_cast<std::size_t>(first)]->xScale(), 1);
+  // Part of the first stroke: what was reached is closed, its next is open.
+  game.trace(g, game.letter(3585), 16);
+  const auto next = m.pens[0].nextCheckPoint;
+  ASSERT_TRUE(next);
+  EXPECT_NE(*next, first);
+  EXPECT_TRUE(m.markers[static_cast<std::size_t>(*next)].isActive);
+  EXPECT_FALSE(m.markers[static_cast<std::size_t>(first)].isActive);
+  for (std::optional<int> i = m.markers[static_cast<std::size_t>(*next)].next; i; i = m.markers[static_cast<std::size_t>(*i)].next)
+    EXPECT_FALSE(m.markers[static_cast<std::size_t>(*i)].isActive) << *i;
+  // The reached marker shrinks away in 300 ms.
+  game.h.advance(350);
+  EXPECT_EQ(g.board()->markerDots()[static_cast<std::size_t>(first)]->alpha(), 0);
+  Global().soundPlayer.reset();
+}
+
+// The older scored screen counts its accuracy as the game does: the
+// quotient first, in double arithmetic.
+TEST(WriteScene, AccuracyIsTheFlooredHitShareInDoubleArithmetic) {
+  struct Case {
+    int hits, total, accurate;
+  };
+  for (const Case& c : {Case{29, 50, 57}, Case{7, 10, 70}, Case{50, 50, 100}, Case{0, 12, 0}, Case{3, 0, 0}})
+    EXPECT_EQ(writescene::WriteScene::accuracyOf(c.hits, c.total), c.accurate) << c.hits << "/" << c.total;
+}
+
+// A digit is said by its number's clip, at the end and by the voice button;
+// leaving cuts the speech; the entry sets the speech's volume.
+TEST(WriteWordGame, ADigitIsSaidAsANumberAndLeavingCutsTheSpeech) {
+  Game game({}, Language::Thai, true);
+  auto speech = std::make_shared<FakeSpeech>();
+  Global().speech = speech;
+  Global().settings.sfxVolume = 0.6;
+  auto& g = game.go({{"text", "๑"}});
+  EXPECT_EQ(speech->volume, 0.6);
+  EXPECT_EQ(speech->numbers, std::vector<std::string>{"1"});
+  EXPECT_TRUE(speech->said.empty());
+  game.h.advance(400);
+  ASSERT_TRUE(g.board());
+  game.trace(g, game.letter(3665));
+  ASSERT_TRUE(g.board()->rules().complete());
+  EXPECT_EQ(speech->numbers, (std::vector<std::string>{"1", "1"}));
+  EXPECT_TRUE(speech->said.empty());
+  const int before = speech->cancels;
+  g.onReturn();
+  EXPECT_GT(speech->cancels, before);
 }
