@@ -108,26 +108,23 @@ void popIn(const std::shared_ptr<engine::DisplayObject>& o) {
 // a channel's volume); none under a test's stand-in.
 SoundPlayer* realPlayer() { return dynamic_cast<SoundPlayer*>(Global().soundPlayer.get()); }
 
-// Loops a sound on a channel until the channel is stopped.
+double mean(const std::vector<double>& v) {
+  return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+}
+
+}  // namespace
+
 void loopOn(int id, int channel) {
   if (auto* sp = realPlayer()) return sp->play(id, SoundPlayer::PlayArgs{.channel = channel, .loops = -1});
   if (auto& s = Global().soundPlayer) s->playOnChannel(id, channel, {});
 }
 
-// A digit (Thai or ASCII) by its number's clip, any other character by its
-// letter's.
 void sayCharacter(const std::string& ch, std::function<void()> end, bool noSub) {
   auto& sp = Global().speech;
   if (!sp) return engine::rt().post(std::move(end));
   if (const auto n = IsNumber(ch)) return sp->sayNumber(std::to_string(*n), std::move(end));
   sp->sayLetter(ch, std::move(end), noSub);
 }
-
-double mean(const std::vector<double>& v) {
-  return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-}
-
-}  // namespace
 
 void WriteWordGame::registerScene(engine::OldSceneManager& sb) {
   sb.addScene(NAME, [] { return std::make_shared<WriteWordGame>(); });
@@ -145,12 +142,31 @@ void WriteWordGame::createScene(engine::OldSceneEvent&) {
     onReturn();
   });
   greenOkButton_->setVisible(false);
+  // The score panel top left, the speed panel under it, both at 0.925.
+  const ui::VisibleRect vis = ui::VisibleArea();
+  writeResultGroup_ = ui::game_ui().createWriteResultGroup();
+  writeResultGroup_->name = "writeResultGroup";
+  timeResultGroup_ = ui::game_ui().createTimeResultGroup();
+  timeResultGroup_->name = "timeResultGroup";
+  for (engine::DisplayObject* g : {static_cast<engine::DisplayObject*>(writeResultGroup_.get()),
+                                   static_cast<engine::DisplayObject*>(timeResultGroup_.get())}) {
+    g->setXScale(0.925), g->setYScale(0.925);
+    g->setAlpha(0);
+  }
+  engine::Bounds b = writeResultGroup_->contentBounds();
+  writeResultGroup_->setPosition(writeResultGroup_->x() + vis.left + 10 - b.xMin, writeResultGroup_->y() + vis.top + 10 - b.yMin);
+  const double below = writeResultGroup_->contentBounds().yMax + 6;
+  b = timeResultGroup_->contentBounds();
+  timeResultGroup_->setPosition(timeResultGroup_->x() + vis.left + 10 - b.xMin, timeResultGroup_->y() + below - b.yMin);
+  if (writeResultGroup_->newTxt) writeResultGroup_->newTxt->name = "new";
 }
 
 void WriteWordGame::removeSceneObjects() {
   if (!engine::Runtime::hasCurrent()) return;
   SafeRemove(greenOkButton_);
-  greenOkButton_.reset();
+  SafeRemove(writeResultGroup_);
+  SafeRemove(timeResultGroup_);
+  greenOkButton_.reset(), writeResultGroup_.reset(), timeResultGroup_.reset();
 }
 
 WriteWordGame::~WriteWordGame() { removeSceneObjects(); }
@@ -201,12 +217,13 @@ void WriteWordGame::destroyScene(engine::OldSceneEvent&) {
   clearLetter();
   removeWordInstruments();
   restoreAfterShare();
-  SafeRemove(resultFrame_);
+  removeResult();
   SafeRemove(note_);
   SafeRemove(background_);
   SafeRemove(timeUpGroup_);
-  resultFrame_.reset(), note_.reset(), background_.reset(), timeUpGroup_.reset(), retryButton_.reset();
-  frameState_.clear(), replayOwn_ = nullptr, lightFinal_ = nullptr, showDrawing_ = nullptr;
+  note_.reset(), background_.reset(), timeUpGroup_.reset(), retryButton_.reset();
+  SafeRemove(flag_);
+  flag_.reset();
   if (rankConsole_) rankConsole_->kill();
   rankConsole_.reset();
   SafeRemove(voiceButton_), SafeRemove(rotateButton_);
@@ -312,9 +329,17 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
       // A tapped ranker's drawing in the frame at once; the own one while
       // offline is the latest attempt.
       rq.onLoadLetterComplete = [this, alive](const RankerDrawing& d) {
-        if (alive.expired() || !showDrawing_) return;
-        if (d.offline) return showDrawing_(lastResult_.data, lastResult_.accurate, "000000");
-        showDrawing_(d.drawPoints, static_cast<int>(d.accurate), d.color);
+        if (alive.expired()) return;
+        ReplayRequest r;
+        r.skip = true;
+        if (d.offline) {
+          // The own ranker while offline: the latest attempt.
+          r.drawPoints = lastResult_.data, r.accuracy = lastResult_.accurate, r.color = "000000";
+          r.id = "Annonymous";
+        } else {
+          r.drawPoints = d.drawPoints, r.accuracy = static_cast<int>(d.accurate), r.color = d.color, r.id = d.id;
+        }
+        loadLetterToScoreframe(r);
       };
       rankConsole_ = Global().newRankConsole(rq);
     }
@@ -422,7 +447,8 @@ bool WriteWordGame::nextLetter(bool noFit) {
   letterId_ = CodeFromUTF8(letterStr_).value_or(0);
   clearLetter();
   try {
-    buildBoard(LoadLetterData(letterId_), letterId_, noFit);
+    letterData_ = LoadLetterData(letterId_);
+    buildBoard(letterData_, letterId_, noFit);
   } catch (const std::exception& e) {
     dbg(std::string("writewordgame: no stroke data for ") + letterStr_ + ": " + e.what());
     board_.reset();
@@ -508,7 +534,7 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
 
 void WriteWordGame::fitToScreen() { fitBoard(false, vertical_ ? 90 : 0); }
 
-void WriteWordGame::fitBoard(bool animate, double rotation) {
+void WriteWordGame::fitBoard(bool animate, double rotation, std::function<void()> onDone) {
   if (!letterGroup_) return;
   const double w = engine::rt().contentWidth(), h = engine::rt().contentHeight();
   const bool turned = rotation != 0;
@@ -522,7 +548,7 @@ void WriteWordGame::fitBoard(bool animate, double rotation) {
     letterGroup_->setXScale(scale), letterGroup_->setYScale(scale);
     letterGroup_->setRotation(rotation);
     letterGroup_->setPosition(x, y);
-    return;
+    return SafeExecute(onDone);
   }
   isBusy_ = true;
   kit().to(letterGroup_, engine::TweenParams{}
@@ -532,7 +558,10 @@ void WriteWordGame::fitBoard(bool animate, double rotation) {
                              .yScale(scale)
                              .rotation(rotation)
                              .withTime(360)
-                             .then([this] { isBusy_ = false; }));
+                             .then([this, onDone] {
+                               isBusy_ = false;
+                               SafeExecute(onDone);
+                             }));
 }
 
 void WriteWordGame::rotate() {
@@ -804,282 +833,6 @@ void WriteWordGame::clearLetter() {
   guideTimers_.clear();
   SafeRemove(letterGroup_);
   letterGroup_.reset(), markerLayer_.reset();
-}
-
-void WriteWordGame::onLetterComplete(const WriteResult& r) {
-  lastResult_ = r;
-  if (isWordWriting_) return onWordLetterComplete(r);
-  for (auto& b : {voiceButton_, rotateButton_})
-    if (b) kit().to(b, engine::TweenParams{}.alpha(0).withTime(300));
-  if (freeWrite_ && greenOkButton_) greenOkButton_->show({.delay = 100});
-  // The letter's name, then (the board turned back upright) the result
-  // frame; free writing waits at its OK button.
-  say(letterStr_, [this, r] {
-    if (freeWrite_) return;
-    if (vertical_) {
-      vertical_ = false;
-      fitBoard(true, 0);
-    }
-    kit().performWithDelay(800, [this, r] { showResultFrame(r, false); });
-  });
-}
-
-void WriteWordGame::replayInFrame(const std::string& data, int accurate, double x, double y,
-                                  const std::shared_ptr<engine::Text>& caption,
-                                  const std::vector<std::shared_ptr<engine::Circle>>& stars, bool wordEnd,
-                                  const std::string& colour, bool skip) {
-  const std::string prefix = tx("ความแม่นยำ ", "Accuracy ");
-  auto light = [stars](int n) {
-    for (std::size_t i = 0; i < stars.size(); ++i)
-      stars[i]->setFillColor(static_cast<int>(i) < n ? engine::Color{1, 0.8, 0.1, 1}
-                                                     : engine::Color{0.82, 0.82, 0.85, 1});
-  };
-  const int final = GetStarNums(accurate);
-  Drawing strokes = GetLinePointsFromString(data);
-  strokes.erase(std::remove_if(strokes.begin(), strokes.end(), [](const Stroke& s) { return s.size() < 2; }),
-                strokes.end());
-  lightFinal_ = [light, final, cap = std::weak_ptr<engine::Text>(caption), prefix, accurate] {
-    light(final);
-    if (auto c = cap.lock()) c->setText(prefix + std::to_string(accurate) + "%");
-  };
-  if (wordEnd || strokes.empty()) {
-    light(final);
-    std::weak_ptr<bool> alive = alive_;
-    engine::rt().post([this, alive] {
-      if (!alive.expired()) enterSounding();
-    });
-    return;
-  }
-  light(0);
-  caption->setText(prefix + "0%");
-  auto canvas = drawsmooth::createDrawCanvas();
-  canvas->name = "drawCanvas";
-  resultFrame_->insert(canvas);
-  canvas->setPosition(x, y);
-  drawsmooth::AnimateOptions o;
-  o.linePoints = strokes;
-  o.lineColor = colour;
-  o.lineWidth = 5;
-  o.canvas = canvas;
-  o.limitHeight = 140;
-  o.limitScale = 1;
-  loopOn(SCORING_SOUND, EFX_CHANNEL3);
-  std::weak_ptr<engine::Text> cap = caption;
-  o.onDrawing = [cap, prefix, accurate, light](const DrawingProgress& p) {
-    const int shown =
-        static_cast<int>(std::ceil(accurate * static_cast<double>(p.drawIndex) / std::max(1, p.totalPoints)));
-    if (auto c = cap.lock()) c->setText(prefix + std::to_string(shown) + "%");
-    light(GetStarNums(shown));
-  };
-  std::weak_ptr<bool> alive = alive_;
-  o.onComplete = [this, alive, cap, prefix, accurate, light, final](const DrawingProgress&) {
-    if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
-    if (auto c = cap.lock()) c->setText(prefix + std::to_string(accurate) + "%");
-    light(final);
-    if (!alive.expired()) enterSounding();
-  };
-  if (skip) {
-    o.onDrawing = nullptr;
-    o.onComplete = nullptr;
-  }
-  drawsmooth::animateDrawing(o);
-  if (skip) {
-    drawsmooth::skipAnimateDrawing(true);
-    if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
-    light(final);
-    caption->setText(prefix + std::to_string(accurate) + "%");
-  }
-}
-
-void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
-  SafeRemove(resultFrame_);
-  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
-  resultFrame_ = engine::Group::make();
-  resultFrame_->name = "resultFrame";
-  view()->insert(resultFrame_);
-  auto film = engine::newRect(*resultFrame_, 0, 0, W, H);
-  film->name = "resultFilm";
-  film->setAnchor(0, 0);
-  film->setFillColor(engine::Color{0, 0, 0, 0.5});
-  const double pw = std::min(W - 30, 440.0), ph = 500, px = (W - pw) / 2, py = (H - ph) / 2;
-  // From the top: title, the drawing replayed (68 to 208), stars, texts, buttons.
-  const double dy = 150;
-  auto panel = engine::newRoundedRect(*resultFrame_, px, py, pw, ph, 24);
-  panel->setAnchor(0, 0);
-  panel->setFillColor(engine::Color{1, 1, 1, 1});
-  frameState_ = "drawing";
-  frameStars_ = GetStarNums(r.accurate);
-  for (engine::DisplayObject* o : {static_cast<engine::DisplayObject*>(film.get()), static_cast<engine::DisplayObject*>(panel.get())})
-    o->onTap([this](engine::TapEvent&) {
-      tapFrame();
-      return true;
-    });
-  const engine::Color ink{0.2, 0.2, 0.3, 1};
-  auto title = label(*resultFrame_, tx("เก่งมาก!", "Well done!"), W / 2, py + 34, 34, ink);
-  title->setAnchor(0.5, 0.5);
-  std::vector<std::shared_ptr<engine::Circle>> starDots;
-  for (int i = 0; i < 3; ++i) {
-    auto s = engine::newCircle(*resultFrame_, W / 2 + (i - 1) * 70.0, py + 104 + dy, 26);
-    s->name = "star" + std::to_string(i + 1);
-    starDots.push_back(s);
-  }
-  auto acc = label(*resultFrame_, tx("ความแม่นยำ ", "Accuracy ") + std::to_string(r.accurate) + "%", W / 2,
-                   py + 166 + dy, 28, ink);
-  acc->setAnchor(0.5, 0.5);
-  acc->name = "accuracy";
-  if (!wordEnd && !freeWrite_) {
-    auto score = label(*resultFrame_, tx("คะแนน ", "Score ") + NumberText(r.score), W / 2, py + 208 + dy, 26, ink);
-    score->setAnchor(0.5, 0.5);
-    score->name = "score";
-    const double best = visit_.newRecord ? std::max(visit_.previousBestScore, r.score) : visit_.previousBestScore;
-    auto bestText = label(*resultFrame_, tx("สูงสุด ", "BEST ") + NumberText(best), W / 2, py + 246 + dy, 24, ink);
-    bestText->setAnchor(0.5, 0.5);
-    bestText->name = "best";
-    if (visit_.newRecord) {
-      auto isNew = label(*resultFrame_, "(NEW!)", 0, py + 246 + dy, 22, engine::Color{0.9, 0.15, 0.2, 1});
-      // BEST and the mark side by side, centred together.
-      const double bw = bestText->contentWidth(), nw = isNew->contentWidth(), left = W / 2 - (bw + 8 + nw) / 2;
-      bestText->setAnchor(0, 0.5);
-      bestText->setX(left);
-      isNew->setAnchor(0, 0.5);
-      isNew->setX(left + bw + 8);
-      isNew->name = "new";
-      engine::TweenParams blink = engine::TweenParams{}.alpha(0.15).withTime(400);
-      blink.iterations = 0;
-      blink.reverse = true;
-      kit().to(isNew, blink);
-    }
-  }
-  // The word's speed panel, where a letter shows its score.
-  if (wordEnd && wordTimeMs_ && !freeWrite_) {
-    auto speed = ui::game_ui().createTimeResultGroup();
-    speed->name = "timeResultGroup";
-    speed->setSpeed(*wordTimeMs_);
-    resultFrame_->insert(speed);
-    speed->setXScale(0.925), speed->setYScale(0.925);
-    speed->setPosition(W / 2, py + 230 + dy);  // centred, between the accuracy and the OK button
-  }
-  // The word written, in black, where a letter's drawing replays: the
-  // card's word with the child's strokes and its glyphs hidden ("-" kept).
-  if (wordEnd && wordCard_ && wordCard_->word && !wordStrokeTexts_.empty()) {
-    auto word = wordCard_->word;
-    word->removeSelf();
-    resultFrame_->insert(word);
-    word->setVisible(true), word->setAlpha(1);
-    word->setXScale(1), word->setYScale(1);
-    word->setPosition(0, 0);
-    word->clearDrawLine();
-    thairender::WordLinesOptions lo;
-    lo.lineColor = "000000";
-    word->linesRender(lo);
-    word->setTextColor("000000");
-    thairender::TextAlphaOptions ta;
-    ta.ignore = 45;
-    word->setTextAlpha(0, ta);
-    const engine::Bounds b = word->contentBounds();
-    const double ww = std::max(1.0, b.xMax - b.xMin), wh = std::max(1.0, b.yMax - b.yMin);
-    const double k = std::min((pw - 40) / ww, 150 / wh);
-    word->setXScale(k), word->setYScale(k);
-    word->setPosition(W / 2 - (b.xMin + ww / 2) * k, py + 138 - (b.yMin + wh / 2) * k);
-    word->name = "wordInFrame";
-  }
-  // The board gives way to the frame.
-  if (letterGroup_) kit().to(letterGroup_, engine::TweenParams{}.alpha(0).withTime(300));
-  replayOwn_ = [this, r, x = W / 2, y = py + 138, acc, starDots, wordEnd] {
-    replayInFrame(r.data, r.accurate, x, y, acc, starDots, wordEnd);
-  };
-  // A drawing from the rank console (or the child's own again), at once.
-  showDrawing_ = [this, x = W / 2, y = py + 138, acc, starDots](const std::string& data, int accurate,
-                                                               const std::string& colour) {
-    std::vector<engine::DisplayObjectPtr> old;
-    for (auto& c : resultFrame_->children())
-      if (c->name == "drawCanvas") old.push_back(c);
-    for (auto& c : old) c->removeSelf();
-    drawsmooth::skipAnimateDrawing(true);
-    replayInFrame(data, accurate, x, y, acc, starDots, false, colour, true);
-  };
-  replayOwn_();
-  // The row of buttons at the frame's foot: retry (a letter), OK, share
-  // (a letter, when sharing is installed), spread evenly.
-  const bool canShare = !wordEnd && !freeWrite_ && static_cast<bool>(Global().newShareSession);
-  const bool canRetry = !wordEnd && !freeWrite_;
-  struct RowButton {
-    const char* name;
-    std::string text;
-    engine::Color colour;
-    std::function<void()> onTap;
-  };
-  std::vector<RowButton> row;
-  if (canRetry)
-    row.push_back({"retryLetterButton", tx("เขียนใหม่", "Retry"), engine::Color{0.95, 0.55, 0.15, 1}, [this] {
-                     (*params_)["letterIndex"] = index_;
-                     onResetScene();
-                   }});
-  row.push_back({"okButton", "OK", engine::Color{0.25, 0.7, 0.3, 1}, [this] {
-                   SafeRemove(resultFrame_);
-                   resultFrame_.reset();
-                   frameState_.clear();
-                   // The next letter of a list (or the first again with
-                   // loopWrite) rebuilds the scene at it; else the way out.
-                   if (!isWordWriting_ && (hasNextLetter() || truthy(*params_, "loopWrite"))) {
-                     (*params_)["letterIndex"] = hasNextLetter() ? index_ + 1 : 1;
-                     onResetScene();
-                   } else {
-                     onReturn();
-                   }
-                 }});
-  if (canShare)
-    row.push_back({"shareButton", tx("แชร์", "Share"), engine::Color{0.23, 0.35, 0.6, 1}, [this] { onShareButton(); }});
-  const double n = static_cast<double>(row.size()), gap = 14;
-  const double bw = std::min(140.0, (pw - gap * (n + 1)) / n);
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    const double cx = W / 2 + (static_cast<double>(i) - (n - 1) / 2) * (bw + gap);
-    // Shown once the frame is waiting.
-    textButton(*resultFrame_, row[i].name, row[i].text, cx, py + ph - 50, bw, row[i].colour, row[i].onTap)
-        ->setVisible(false);
-  }
-}
-
-void WriteWordGame::tapFrame() {
-  if (frameState_ == "drawing") {
-    drawsmooth::skipAnimateDrawing();  // its end starts the sounding stage
-    if (frameState_ == "drawing") enterSounding();
-  } else if (frameState_ == "sounding") {
-    enterWaiting();
-  } else if (frameState_ == "waiting" && replayOwn_) {
-    drawsmooth::skipAnimateDrawing(true);
-    replayOwn_();  // the child's drawing again
-  }
-}
-
-void WriteWordGame::enterSounding() {
-  if (frameState_ != "drawing") return;
-  frameState_ = "sounding";
-  SafeExecute(lightFinal_);
-  // The result sound by the stars; the buttons when it has played.
-  const int sound = frameStars_ == 1 ? FAIL_SOUND : frameStars_ == 2 ? COMPLETE_SOUND : ROOSTER_SOUND;
-  std::weak_ptr<bool> alive = alive_;
-  auto then = [this, alive] {
-    if (!alive.expired()) enterWaiting();
-  };
-  if (auto& s = Global().soundPlayer) {
-    s->stopChannel(EFX_CHANNEL3);
-    s->playOnChannel(sound, EFX_CHANNEL, then);
-  } else {
-    engine::rt().post(then);
-  }
-}
-
-void WriteWordGame::enterWaiting() {
-  if (frameState_ != "sounding" || !resultFrame_) return;
-  frameState_ = "waiting";
-  if (rankConsole_) rankConsole_->showAndStart(500);
-  for (auto& c : resultFrame_->children())
-    if (c->name == "retryLetterButton" || c->name == "okButton" || c->name == "shareButton") {
-      c->setVisible(true);
-      c->setAlpha(0);
-      kit().to(c, engine::TweenParams{}.alpha(1).withTime(300));
-    }
 }
 
 void WriteWordGame::takeKeys() {
@@ -1462,25 +1215,33 @@ void WriteWordGame::replayWord(double average) {
       percent_->setXScale(1), percent_->setYScale(1);
       popIn(percent_);
     }
-    auto toFrame = [this, average] {
-      kit().performWithDelay(1000, [this, average] {
-        WriteResult w;
-        w.accurate = static_cast<int>(std::floor(average));
-        if (percent_) percent_->setVisible(false);
-        if (stars_) stars_->setVisible(false);
-        if (wordCard_) wordCard_->setVisible(false);
-        if (strip_) strip_->setVisible(false);
-        if (watch_) watch_->setVisible(false);
-        showResultFrame(w, true);
-      });
+    std::weak_ptr<bool> alive = alive_;
+    auto toFrame = [this, alive, average] {
+      if (!alive.expired()) showWordScoreFrame(average);
     };
     // A word of the word list is said whole before its frame (at most
     // SPEECH_WAIT_MS when its clip reports no end); a typed word is not.
     const bool listed = params_ && params_->contains("textData") && (*params_)["textData"].is_object() &&
                         (*params_)["textData"].contains("id") && Global().speech;
-    if (!listed) return toFrame();
-    speakThen([text = textOf(*params_, "text")](std::function<void()> end) { Global().speech->sayWord(text, end, false); },
-              toFrame);
+    auto sayWord = [this, listed, toFrame] {
+      if (!listed) return toFrame();
+      speakThen(
+          [text = textOf(*params_, "text")](std::function<void()> end) { Global().speech->sayWord(text, end, false); },
+          toFrame);
+    };
+    // The word's glyphs fade (hyphens stay), the card plays its picture,
+    // then the word is said.
+    auto playCard = [this, alive, sayWord] {
+      if (alive.expired()) return;
+      if (wordCard_) wordCard_->play(sayWord);
+      else sayWord();
+    };
+    if (!wordCard_ || !wordCard_->word) return playCard();
+    thairender::TextAlphaOptions fade;
+    fade.ignore = 45;
+    fade.animate = true;
+    fade.onComplete = playCard;
+    wordCard_->word->setTextAlpha(0, fade);
   };
   auto* word = wordCard_ ? wordCard_->word.get() : nullptr;
   if (!word || freeWrite_ || wordAccuracies_.empty()) return finish();
@@ -1537,144 +1298,6 @@ void WriteWordGame::skipWordReplay() {
   if (auto& sp = Global().speech) sp->cancel();
   ++speechToken_;
   if (wordCard_ && wordCard_->word) wordCard_->word->skipAnimateDrawing();
-}
-
-void WriteWordGame::onShareButton() {
-  if (!resultFrame_ || !Global().newShareSession || !resultFrame_->isVisible()) return;
-  // The child's own drawing, whole, before anything else.
-  drawsmooth::skipAnimateDrawing();
-  if (rankConsole_) {
-    rankConsole_->cancel();
-    if (showDrawing_) showDrawing_(lastResult_.data, lastResult_.accurate, "000000");
-  }
-  if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
-  const auto rec = vutils::loadLetter(letterId_);
-  const bool alreadyShared = !rec || rec->isShared.value_or(false);
-  resultFrame_->setVisible(false);
-  std::weak_ptr<bool> alive = alive_;
-  auto back = [this, alive] {
-    if (alive.expired()) return;
-    shareGate_.reset();
-    if (resultFrame_) resultFrame_->setVisible(true), resultFrame_->toFront();
-  };
-  auto startFlow = [this, alive, alreadyShared] {
-    if (alive.expired()) return;
-    shareGate_.reset();
-    ShareSessionRequest rq;
-    rq.fileName = std::to_string(letterId_) + ".png";
-    rq.coinBonusAfterPosted = !alreadyShared;
-    rq.filmRect = resultFrame_;
-    rq.onBeforeCapture = [this, alive](const ShareCaptureEvent&) {
-      if (!alive.expired()) buildSharePicture();
-    };
-    rq.onPostSuccess = [this, alive] {
-      if (alive.expired()) return;
-      rewardShare(visit_, letterId_);
-      FlurryLog("SHARE_CONTENT");
-    };
-    rq.onClose = [this, alive] {
-      if (alive.expired()) return;
-      restoreAfterShare();
-      Global().onDeviceBackBtn = [this] { onReturn(); };
-    };
-    rq.onCancel = rq.onClose;
-    Global().newShareSession(rq);
-  };
-  // An adult opens the way out to the social network.
-  ui::ParentGateOptions go;
-  go.onSuccess = startFlow;
-  go.onFail = back;
-  go.onCancel = back;
-  auto gate = ui::NewParentGate(go);
-  gate->name = "parentGate";
-  engine::rt().stage().insert(gate);
-  gate->show(true);
-  shareGate_ = gate;
-}
-
-void WriteWordGame::buildSharePicture() {
-  if (!resultFrame_) return;
-  restoreAfterShare();
-  resultFrame_->setVisible(true);
-  resultFrame_->toFront();
-  // The row's buttons give way to the letter's name in large type.
-  double rowY = 0;
-  for (auto& c : resultFrame_->children()) {
-    if (c->name == "retryLetterButton" || c->name == "okButton" || c->name == "shareButton")
-      c->setVisible(false), rowY = c->y();
-    if (c->name == "resultFilm") c->setVisible(false);
-  }
-  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
-  const ui::VisibleRect vis = ui::VisibleArea();
-  // Room above and below the frame for the watermark and the badge: the
-  // frame shrinks about the screen's centre where the screen is short.
-  const double s = H < 700 ? 0.8 : 1;
-  resultFrame_->setXScale(s), resultFrame_->setYScale(s);
-  resultFrame_->setPosition(W * (1 - s) / 2, H * (1 - s) / 2);
-  auto name = NewThaiText(letterStr_, W / 2, rowY, std::string(PRIMARY_FONT), 72);
-  name->name = "shareLetterName";
-  name->setFillColor(engine::Color{0, 0, 0, 1});
-  name->setAnchor(0.5, 0.5);
-  resultFrame_->insert(name);
-  shareObjects_.push_back(name);
-  // The watermark, top right.
-  auto mark = NewThaiText(tx("ฝึกเขียน ก-ฮ", "Thai writing"), 0, 0, std::string(PRIMARY_FONT), 22);
-  mark->name = "shareWatermark";
-  mark->setFillColor(engine::Color{1, 1, 1, 0.85});
-  mark->setAnchor(1, 0);
-  mark->setPosition(vis.right - 10, vis.top + 10);
-  view()->insert(mark);
-  shareObjects_.push_back(mark);
-  // The sharer's badge, bottom right: the social picture when the flow
-  // downloaded it, framed, with the player's name under it.
-  auto badge = engine::Group::make();
-  badge->name = "sharerBadge";
-  view()->insert(badge);
-  shareObjects_.push_back(badge);
-  double top = 0;
-  const auto& player = Global().player;
-  if (player && player->facebookId) {
-    const std::string id = std::visit(
-        [](const auto& v) {
-          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) return v;
-          else return NumberText(v);
-        },
-        *player->facebookId);
-    const auto file = (engine::io::documentsDir() / (id + ".jpg")).string();
-    if (auto pic = engine::newImage(*badge, file)) {
-      pic->setAnchor(0.5, 0);
-      pic->setPosition(0, 5);
-      auto frame = engine::newRect(*badge, 0, 0, pic->contentWidth() + 10, pic->contentHeight() + 10);
-      frame->setAnchor(0.5, 0);
-      frame->setStrokeColor(ConvHexColorRGBA("b2b2b2"));
-      frame->setStrokeWidth(1);
-      frame->toBack();
-      top = pic->contentHeight() + 10;
-    }
-  }
-  const std::string who = player && player->name ? *player->name : tx("นักเขียนตัวน้อย", "Little writer");
-  auto nameTxt = NewThaiText(who, 0, top + 4, SECONARY_FONT(), 28);
-  nameTxt->setAnchor(0.5, 0);
-  nameTxt->name = "sharerName";
-  nameTxt->setFillColor(engine::Color{1, 1, 1, 1});
-  badge->insert(nameTxt);
-  vutils::autoResize(*nameTxt, std::max(120.0, top > 0 ? top : 0.0));
-  const engine::Bounds bb = badge->contentBounds();
-  badge->setPosition(vis.right - 10 - bb.xMax, vis.bottom - 6 - bb.yMax);
-}
-
-void WriteWordGame::restoreAfterShare() {
-  for (auto& o : shareObjects_) SafeRemove(o);
-  shareObjects_.clear();
-  if (!resultFrame_) return;
-  resultFrame_->setXScale(1), resultFrame_->setYScale(1);
-  resultFrame_->setPosition(0, 0);
-  for (auto& c : resultFrame_->children())
-    if (c->name == "retryLetterButton" || c->name == "okButton" || c->name == "shareButton" ||
-        c->name == "resultFilm")
-      c->setVisible(true);
-  resultFrame_->setVisible(true);
-  resultFrame_->toFront();
 }
 
 void LeaveWriting(const std::string& scene, const std::string& effect, double timeMs, const nlohmann::json& params) {

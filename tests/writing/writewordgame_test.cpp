@@ -16,6 +16,7 @@
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "modules/numbers.h"
+#include "modules/tables.h"
 #include "modules/safe.h"
 #include "modules/vutils.h"
 #include "tests/writing/golden.h"
@@ -112,7 +113,45 @@ struct Game {
     }
   }
   LetterData letter(long code) { return LoadLetterData(code); }
+  // Advances in steps of 50 ms until done() or limitMs have passed.
+  bool advanceUntil(const std::function<bool()>& done, double limitMs) {
+    for (double t = 0; t < limitMs && !done(); t += 50) h.advance(50);
+    return done();
+  }
+  // From the letter's last stroke: its name said, the photo card (closed
+  // by a tap on the film), then the result frame replaying the drawing.
+  void toFrame(WriteWordGame& g) {
+    if (advanceUntil([&] { return g.photoCard() != nullptr || g.frameState() == "drawing"; }, 5000) && g.photoCard()) {
+      h.advance(1200);  // the card's zoom
+      h.tap(3, 3);
+    }
+    ASSERT_TRUE(advanceUntil([&] { return g.frameState() == "drawing"; }, 3000));
+  }
+  // On to the waiting stage with its buttons shown.
+  void toWaiting(WriteWordGame& g) {
+    toFrame(g);
+    ASSERT_TRUE(advanceUntil([&] { return g.frameState() == "waiting"; }, 20000));
+    h.advance(2000);
+  }
 };
+
+// The letter's ranking strip as the game sees it: what it was asked to do.
+struct Console : RankConsoleHandle {
+  std::vector<bool> starts;
+  int shows = 0, cancels = 0, kills = 0;
+  void start(bool silent) override { starts.push_back(silent); }
+  void showAndStart(double) override { ++shows; }
+  void cancel() override { ++cancels; }
+  void kill() override { ++kills; }
+};
+std::shared_ptr<Console> installConsole(RankConsoleRequest* request = nullptr) {
+  auto console = std::make_shared<Console>();
+  Global().newRankConsole = [console, request](const RankConsoleRequest& rq) {
+    if (request) *request = rq;
+    return console;
+  };
+  return console;
+}
 
 // The tablet, phone and tall phone shapes in Thai and English, each with a
 // pixel renderer; tag names the pictures ("phone-th").
@@ -140,19 +179,17 @@ TEST(WriteWordGame, ALetterListIsTracedLetterByLetterWithItsResultFrame) {
   game.trace(g, game.letter(3585));
   EXPECT_EQ(g.board()->rules().errors(), 0);
   EXPECT_TRUE(g.board()->rules().complete());
-  game.h.advance(900);
+  game.toFrame(g);
   ASSERT_TRUE(g.resultFrame());
-  EXPECT_TRUE(game.h.find("new"));  // a first result beats the empty record
   // The drawing replays in the frame with the accuracy counting up.
-  const std::string final = " " + std::to_string(g.board()->result().accurate) + "%";
+  const std::string final = std::to_string(g.board()->result().accurate) + "%";
   auto* caption = game.h.find<engine::Text>("accuracy");
   ASSERT_TRUE(caption);
-  auto percent = [&] { return caption->text().substr(caption->text().rfind(' ')); };
   game.h.advance(200);
-  EXPECT_NE(percent(), final);
+  EXPECT_NE(caption->text(), final);
   EXPECT_TRUE(game.h.find("drawCanvas"));
-  game.h.advance(4000);
-  EXPECT_EQ(percent(), final);
+  game.toWaiting(g);
+  EXPECT_EQ(caption->text(), final);
   auto rec = vutils::loadLetter(3585);
   ASSERT_TRUE(rec);
   EXPECT_EQ(rec->accurate, g.board()->result().accurate);
@@ -166,7 +203,7 @@ TEST(WriteWordGame, ALetterListIsTracedLetterByLetterWithItsResultFrame) {
   game.h.advance(400);
   game.trace(g, game.letter(3586));
   EXPECT_TRUE(g.board()->rules().complete());
-  game.h.advance(5000);  // the frame's replay, sound and buttons
+  game.toWaiting(g);  // the frame's replay, sound and buttons
   ok = game.h.find("okButton");
   ASSERT_TRUE(ok);
   c = ok->localToContent(0, 0);
@@ -203,7 +240,7 @@ TEST(WriteWordGame, TheResultFrameDrawsThenSoundsThenWaitsAndTapsHurryIt) {
     auto& g = game.go({{"text", "ก"}});
     game.h.advance(400);
     game.trace(g, game.letter(3585));
-    game.h.advance(900);
+    game.toFrame(g);
     ASSERT_TRUE(g.resultFrame());
     EXPECT_EQ(g.frameState(), "drawing");
     ASSERT_TRUE(sounds->last(EFX_CHANNEL3));
@@ -213,51 +250,49 @@ TEST(WriteWordGame, TheResultFrameDrawsThenSoundsThenWaitsAndTapsHurryIt) {
     EXPECT_FALSE(ok->isVisible());
     auto* caption = game.h.find<engine::Text>("accuracy");
     const std::string final = std::to_string(g.board()->result().accurate) + "%";
+    // A point of the frame, above its drawing.
+    auto* frame = g.resultFrame();
+    const double fy = frame->y() - frame->contentHeight() * 0.4;
     if (tapping) {
       // A tap: the drawing whole at once, the final percentage, the sound.
-      game.h.tap(10, 10);
+      game.h.tap(frame->x(), fy);
       EXPECT_EQ(g.frameState(), "sounding");
     } else {
       game.h.advance(4000);
       EXPECT_EQ(g.frameState(), "sounding");
     }
     EXPECT_NE(caption->text().find(final), std::string::npos);
-    const auto* result = sounds->last(EFX_CHANNEL);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->id, ROOSTER_SOUND);  // 3 stars
+    ASSERT_TRUE(sounds->last(EFX_CHANNEL));
+    EXPECT_EQ(sounds->last(EFX_CHANNEL)->id, ROOSTER_SOUND);  // 3 stars
+    const auto soundEnd = sounds->last(EFX_CHANNEL)->done;
     EXPECT_FALSE(ok->isVisible());
-    if (tapping) game.h.tap(10, 10);  // on without waiting for the sound
-    else result->done();
+    if (tapping) game.h.tap(frame->x(), fy);  // on without waiting for the sound
+    else soundEnd();
     EXPECT_EQ(g.frameState(), "waiting");
+    game.h.advance(1200);
+    EXPECT_EQ(ok->alpha(), 0);  // OK grows in 1500 ms after the caption has shrunk
+    game.h.advance(1000);
     EXPECT_TRUE(ok->isVisible());
+    EXPECT_EQ(ok->alpha(), 1);
     // Later taps replay the drawing; the stage stays.
     game.h.advance(400);
-    const std::size_t plays = sounds->plays.size();
-    game.h.tap(10, 10);
+    auto scoring = [&] {
+      return std::count_if(sounds->plays.begin(), sounds->plays.end(), [](const FakeSounds::Play& p) {
+        return p.id == SCORING_SOUND && p.channel == EFX_CHANNEL3;
+      });
+    };
+    const auto before = scoring();
+    game.h.tap(frame->x(), fy);
     EXPECT_EQ(g.frameState(), "waiting");
-    ASSERT_EQ(sounds->plays.size(), plays + 1);
-    EXPECT_EQ(sounds->plays.back().id, SCORING_SOUND);
-    EXPECT_EQ(sounds->plays.back().channel, EFX_CHANNEL3);
+    EXPECT_EQ(scoring(), before + 1);
     Global().soundPlayer.reset();
   }
 }
 
 TEST(WriteWordGame, TheRankConsoleRestartsAfterTheSaveShowsWhenWaitingAndLendsItsDrawings) {
-  struct Console : RankConsoleHandle {
-    std::vector<bool> starts;
-    int shows = 0, cancels = 0, kills = 0;
-    void start(bool silent) override { starts.push_back(silent); }
-    void showAndStart(double) override { ++shows; }
-    void cancel() override { ++cancels; }
-    void kill() override { ++kills; }
-  };
   Game game;
-  auto console = std::make_shared<Console>();
   RankConsoleRequest request;
-  Global().newRankConsole = [&](const RankConsoleRequest& rq) {
-    request = rq;
-    return console;
-  };
+  auto console = installConsole(&request);
   auto& g = game.go({{"text", "ก"}});
   EXPECT_EQ(request.letterId, 3585);
   EXPECT_EQ(request.mode, "global");
@@ -265,7 +300,7 @@ TEST(WriteWordGame, TheRankConsoleRestartsAfterTheSaveShowsWhenWaitingAndLendsIt
   game.trace(g, game.letter(3585));
   game.h.advance(400);
   EXPECT_EQ(console->starts, std::vector<bool>{true});  // after the save, silently
-  game.h.advance(5000);
+  game.toWaiting(g);
   ASSERT_EQ(g.frameState(), "waiting");
   EXPECT_EQ(console->shows, 1);
   auto* caption = game.h.find<engine::Text>("accuracy");
@@ -282,17 +317,26 @@ TEST(WriteWordGame, TheRankConsoleRestartsAfterTheSaveShowsWhenWaitingAndLendsIt
 }
 
 TEST(WriteWordGame, NewBlinksOnlyWhenTheRecordWasBeaten) {
-  Game game;
-  LetterRecord best = vutils::createDefaultLetterData(3585);
-  best.accurate = 100, best.speed = 1, best.score = 20000;
-  vutils::saveLetter(best);
-  auto& g = game.go({{"text", "ก"}});
-  game.h.advance(400);
-  game.trace(g, game.letter(3585));
-  game.h.advance(900);
-  ASSERT_TRUE(g.resultFrame());
-  EXPECT_FALSE(game.h.find("new"));
-  EXPECT_EQ(vutils::loadLetter(3585)->score, 20000);
+  for (bool beaten : {false, true}) {
+    Game game;
+    installConsole();
+    LetterRecord best = vutils::createDefaultLetterData(3585);
+    if (!beaten) best.accurate = 100, best.speed = 1, best.score = 20000;
+    vutils::saveLetter(best);
+    auto& g = game.go({{"text", "ก"}});
+    game.h.advance(400);
+    game.trace(g, game.letter(3585));
+    game.toWaiting(g);
+    game.h.advance(1500);  // the panels slide in
+    ASSERT_TRUE(g.writeResultGroup());
+    EXPECT_EQ(g.writeResultGroup()->alpha(), 1);
+    EXPECT_EQ(g.timeResultGroup()->alpha(), 1);
+    EXPECT_EQ(g.writeResultGroup()->newTxt->isVisible() && g.writeResultGroup()->newTxt->alpha() > 0, beaten);
+    if (!beaten) {
+      EXPECT_EQ(vutils::loadLetter(3585)->score, 20000);
+    }
+    g.onReturn();
+  }
 }
 
 TEST(WriteWordGame, ACharacterWithoutStrokeDataIsSkippedWithANote) {
@@ -309,8 +353,8 @@ TEST(WriteWordGame, ACharacterWithoutStrokeDataIsSkippedWithANote) {
   EXPECT_NE(g.note()->text().find("า"), std::string::npos);
   game.h.advance(2100);
   EXPECT_FALSE(g.note());
-  game.h.advance(8000);  // the word's replay and the result frame
-  ASSERT_TRUE(g.resultFrame());
+  // The word's replay and the result frame.
+  ASSERT_TRUE(game.advanceUntil([&] { return g.resultFrame() != nullptr; }, 15000));
   EXPECT_EQ(g.wordStrokeTexts().size(), 2u);
   EXPECT_EQ(g.wordStrokeTexts()[1], "");
   EXPECT_FALSE(vutils::loadLetter(3585));  // word mode saves no letter record
@@ -393,8 +437,7 @@ TEST(WriteWordGame, AWordIsPresentedTracedAndReplayedWithItsInstruments) {
   game.h.advance(100);
   EXPECT_FALSE(g.skipButton()->isVisible());
   EXPECT_EQ(g.wordStars(), GetStarNums((g.wordAccuracies()[0] + g.wordAccuracies()[1]) / 2));
-  game.h.advance(1100);
-  ASSERT_TRUE(g.resultFrame());
+  ASSERT_TRUE(game.advanceUntil([&] { return g.resultFrame() != nullptr; }, 10000));
   EXPECT_EQ(speech->words, std::vector<std::string>{"กข"});
   g.onReturn();
   EXPECT_EQ(game.back.scene, "minigame-scene");
@@ -507,10 +550,9 @@ TEST(WriteWordGame, AHyphenIsPassedOverAndAWordEndingInOneEndsBeforeIt) {
     auto& g = game.go({{"text", "ก-"}});
     game.h.advance(kWordStartMs);
     game.trace(g, game.letter(3585));
-    game.h.advance(8000);
+    EXPECT_TRUE(game.advanceUntil([&] { return g.resultFrame() != nullptr; }, 15000));
     ASSERT_EQ(g.wordStrokeTexts().size(), 2u);
     EXPECT_EQ(g.wordStrokeTexts()[1], "");
-    EXPECT_TRUE(g.resultFrame());
   }
 }
 
@@ -596,7 +638,19 @@ TEST(WriteWordGamePictures, MidTraceErrorAndResultOnEveryDevice) {
       game.h.touchEnded(far.x, far.y);
       game.h.advance(3500);
       game.trace(g, game.letter(3585));
-      game.h.advance(4000);  // the result frame, its replay ended
+      // The photo card, once zoomed in and its picture played (its frame's
+      // colour drawn at random: the same one on every run).
+      AppRandom().seed(23);
+      ASSERT_TRUE(game.advanceUntil([&] { return g.photoCard() != nullptr; }, 5000)) << tag;
+      game.h.advance(1500);
+      EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-photo-" + tag + ".png")) << tag;
+      // The frame mid-count, then waiting with its buttons and panels.
+      game.h.tap(3, 3);
+      ASSERT_TRUE(game.advanceUntil([&] { return g.frameState() == "drawing"; }, 3000)) << tag;
+      game.h.advance(400);
+      EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-frame-count-" + tag + ".png")) << tag;
+      ASSERT_TRUE(game.advanceUntil([&] { return g.frameState() == "waiting"; }, 20000)) << tag;
+      game.h.advance(3500);
       ASSERT_TRUE(g.resultFrame()) << tag;
       EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-result-" + tag + ".png")) << tag;
     }
@@ -625,8 +679,9 @@ TEST(WriteWordGamePictures, AWordMidTraceAndItsReplayOnEveryDevice) {
     EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-replay-" + tag + ".png")) << tag;
     auto c = g.skipButton()->localToContent(0, 0);
     game.h.tap(c.x, c.y);
-    game.h.advance(2500);  // the word's result frame, with its speed
-    ASSERT_TRUE(g.resultFrame()) << tag;
+    // The word's result frame, with its speed.
+    ASSERT_TRUE(game.advanceUntil([&] { return g.resultFrame() != nullptr; }, 15000)) << tag;
+    game.h.advance(2500);  // slid in, its OK grown
     EXPECT_TRUE(game.h.find("timeResultGroup")) << tag;
     EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-result-" + tag + ".png")) << tag;
   });
@@ -699,10 +754,11 @@ TEST(WriteWordGame, ShareGoesThroughTheGateAndOnlyTheFirstPostEarnsAStar) {
   Game game;
   FakeShare share;
   share.install();
+  installConsole();
   auto& g = game.go({{"text", "ก"}});
   game.h.advance(400);
   game.trace(g, game.letter(3585));
-  game.h.advance(4000);
+  game.toWaiting(g);
   const double stars = Global().player->stars;
   auto pressShare = [&] {
     auto* b = game.h.find("shareButton");
@@ -734,10 +790,11 @@ TEST(WriteWordGame, AFailedGateBringsTheFrameBackWithoutSharing) {
   Game game;
   FakeShare share;
   share.install();
+  installConsole();
   auto& g = game.go({{"text", "ก"}});
   game.h.advance(400);
   game.trace(g, game.letter(3585));
-  game.h.advance(4000);
+  game.toWaiting(g);
   auto* b = game.h.find("shareButton");
   ASSERT_TRUE(b);
   auto c = b->localToContent(0, 0);
@@ -763,10 +820,11 @@ TEST(WriteWordGamePictures, TheSharePictureOnEveryDevice) {
     Global().player->name = lang == Language::Thai ? "น้องน้ำ" : "Nam";
     FakeShare share;
     share.install();
+    installConsole();
     auto& g = game.go({{"text", "ก"}});
     game.h.advance(400);
     game.trace(g, game.letter(3585));
-    game.h.advance(4000);
+    game.toWaiting(g);
     auto* b = game.h.find("shareButton");
     ASSERT_TRUE(b) << tag;
     auto c = b->localToContent(0, 0);
