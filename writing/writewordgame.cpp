@@ -1,6 +1,7 @@
 #include "writing/writewordgame.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "modules/layout.h"
 #include "modules/numbers.h"
 #include "modules/safe.h"
+#include "modules/sprite_helper.h"
 #include "modules/tables.h"
 #include "modules/text.h"
 #include "modules/thai_cut.h"
@@ -25,6 +27,7 @@
 #include "modules/utf8.h"
 #include "modules/vutils.h"
 #include "thai/thairender.h"
+#include "ui/flag.h"
 #include "ui/game_ui.h"
 #include "ui/result_panels.h"
 #include "ui/vimagedialog.h"
@@ -53,39 +56,6 @@ std::string textOf(const nlohmann::json& j, const char* key) {
 std::string& rememberedColor() {
   static std::string c;
   return c;
-}
-
-std::shared_ptr<engine::Text> label(engine::Group& parent, const std::string& text, double x, double y, double size,
-                                    const engine::Color& colour) {
-  auto t = NewThaiText(text, x, y, std::string(PRIMARY_FONT), size);
-  parent.insert(t);
-  t->setFillColor(colour);
-  return t;
-}
-
-// A text button of the game: a rounded body with its label, named, acting on
-// a tap while it is visible and opaque.
-std::shared_ptr<engine::Group> textButton(engine::Group& parent, const std::string& name, const std::string& text,
-                                          double x, double y, double w, const engine::Color& colour,
-                                          std::function<void()> onTap) {
-  auto g = engine::Group::make();
-  g->name = name;
-  parent.insert(g);
-  g->setPosition(x, y);
-  auto body = engine::newRoundedRect(*g, 0, 0, w, 50, 25);
-  body->setFillColor(colour);
-  auto t = NewThaiText(text, 0, 0, std::string(PRIMARY_FONT), 26);
-  g->insert(t);
-  t->setFillColor(engine::Color{1, 1, 1, 1});
-  t->setAnchor(0.5, 0.5);
-  vutils::autoResize(*t, w - 24);
-  std::weak_ptr<engine::Group> self = g;
-  g->onTap([self, onTap](engine::TapEvent&) {
-    auto s = self.lock();
-    if (s && s->isVisible() && s->alpha() > 0.5) SafeExecute(onTap);
-    return true;
-  });
-  return g;
 }
 
 // A whole number written in a record's text; none when it is not one.
@@ -222,6 +192,8 @@ void WriteWordGame::destroyScene(engine::OldSceneEvent&) {
   SafeRemove(background_);
   SafeRemove(timeUpGroup_);
   note_.reset(), background_.reset(), timeUpGroup_.reset(), retryButton_.reset();
+  SafeRemove(nextPicture_);
+  nextPicture_.reset(), boardArrived_ = false;
   SafeRemove(flag_);
   flag_.reset();
   if (rankConsole_) rankConsole_->kill();
@@ -347,41 +319,76 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
     // The voice button says the letter again; the rotate button turns the board.
     const ui::VisibleRect vis = ui::VisibleArea();
     SafeRemove(voiceButton_), SafeRemove(rotateButton_);
-    voiceButton_ = textButton(v, "voiceButton", tx("ฟัง", "Listen"), vis.right - 10 - 55, vis.bottom - 10 - 25, 110,
-                              engine::Color{0.2, 0.25, 0.35, 1}, [this] {
-                                // One letter: a digit by its number; of a list, as a letter.
-                                if (letters_.size() == 1) sayCharacter(letterStr_, {}, true);
-                                else if (Global().speech) Global().speech->sayLetter(letterStr_, {}, true);
-                              });
-    rotateButton_ = textButton(v, "rotateButton", tx("หมุน", "Turn"), vis.left + 10 + 55, vis.bottom - 10 - 25, 110,
-                               engine::Color{0.2, 0.25, 0.35, 1}, [this] { rotate(); });
+    auto picture = [&v](const std::string& name, const std::string& image, std::function<void()> onRelease) {
+      ui::ButtonOptions bo;
+      bo.bodyImage = image;
+      bo.downForce = 3;
+      bo.onRelease = [fn = std::move(onRelease)](ui::ButtonEvent&) { SafeExecute(fn); };
+      auto b = ui::vbutton::New(bo);
+      b->name = name;
+      v.insert(b);
+      return b;
+    };
+    voiceButton_ = picture("voiceButton", "images/buttons/black-voice-button.png", [this] {
+      // One letter: a digit by its number; of a list, as a letter.
+      if (letters_.size() == 1) sayCharacter(letterStr_, {}, true);
+      else if (Global().speech) Global().speech->sayLetter(letterStr_, {}, true);
+    });
+    engine::Bounds b = voiceButton_->localBounds();
+    voiceButton_->setPosition(vis.right - 10 - b.xMax, vis.bottom - 10 - b.yMax);
+    rotateButton_ = picture("rotateButton", "images/buttons/black-rotate-button.png", [this] { rotate(); });
+    b = rotateButton_->localBounds();
+    rotateButton_->setPosition(10 + Bleeds().x - b.xMin, vis.bottom - (b.yMax - b.yMin) - 10 - b.yMin);
   }
 }
 
 void WriteWordGame::prepareTimeUpGroup() {
   SafeRemove(timeUpGroup_);
   const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
+  const ui::VisibleRect vis = ui::VisibleArea();
   timeUpGroup_ = engine::Group::make();
   timeUpGroup_->name = "timeUpGroup";
   view()->insert(timeUpGroup_);
   timeUpGroup_->setPosition(W / 2, H / 2);
   auto band = engine::newRect(*timeUpGroup_, 0, 0, W, 160);
   band->setFillColor(engine::Color{0, 0, 0, 0.6});
-  auto title = label(*timeUpGroup_, tx("หมดเวลา!", "Time's up!"), -W / 2 + 20, 3, 44, engine::Color{1, 1, 1, 1});
-  title->setAnchor(0, 0.5);
-  // Clear of the retry button on a narrow screen.
-  vutils::autoResize(*title, W - 40 - 120 - 20);
-  auto retry = engine::newRoundedRect(*timeUpGroup_, W / 2 - 20 - 60, 0, 120, 56, 28);
-  retry->name = "retryButton";
-  retry->setFillColor(engine::Color{0.25, 0.7, 0.3, 1});
-  auto again = label(*timeUpGroup_, tx("อีกครั้ง", "Again"), W / 2 - 80, 0, 24, engine::Color{1, 1, 1, 1});
-  again->setAnchor(0.5, 0.5);
-  retry->setAlpha(0);
-  retry->onTap([this](engine::TapEvent&) {
+  // The retry button, its right edge 20 px in from the visible right edge.
+  ui::ButtonOptions bo;
+  bo.bodyImage = "images/mini/green-button-retry.png";
+  bo.downForce = 2;
+  bo.onRelease = [this](ui::ButtonEvent&) {
     if (retryButton_ && retryButton_->alpha() > 0) onResetScene();
-    return true;
-  });
+  };
+  auto retry = ui::vbutton::New(bo);
+  retry->name = "retryButton";
+  timeUpGroup_->insert(retry);
+  const engine::Bounds rb = retry->localBounds();
+  retry->setPosition(vis.right - 20 - W / 2 - rb.xMax, -(rb.yMin + rb.yMax) / 2);
+  retry->setAlpha(0);
   retryButton_ = retry;
+  // The crying mascot and the title beside it, the title at the mascot's
+  // height, 12 px apart, the pair centred 3 px below the band's middle
+  // (narrowed where the screen leaves less room beside the button).
+  auto content = engine::Group::make();
+  content->name = "timeUpContent";
+  timeUpGroup_->insert(content);
+  auto mascot = engine::newImage(*content, "images/mini/crying-tiko.png");
+  auto title = engine::newImage(*content, "images/mini/time-up" + vutils::getLSuffix() + ".png");
+  if (mascot && title) {
+    mascot->setAnchor(0, 0.5), mascot->setPosition(0, 0);
+    const double k = mascot->contentHeight() / title->height();
+    title->setXScale(k), title->setYScale(k);
+    title->setAnchor(0, 0.5), title->setPosition(mascot->contentWidth() + 12, 0);
+  }
+  const engine::Bounds cb = content->localBounds();
+  const double room = (vis.right - 20 - (rb.xMax - rb.xMin) - 12) - (vis.left + 12);
+  const double cw = cb.xMax - cb.xMin, fit = cw > room ? room / cw : 1;
+  content->setXScale(fit), content->setYScale(fit);
+  double cx = -(cb.xMin + cb.xMax) / 2 * fit;
+  // Clear of the button where centring would reach it.
+  const double right = cx + cw * fit / 2, limit = retry->x() + rb.xMin - 12;
+  if (right > limit) cx -= right - limit;
+  content->setPosition(cx, 3 - (cb.yMin + cb.yMax) / 2 * fit);
   timeUpGroup_->setVisible(false);
 }
 
@@ -403,6 +410,7 @@ void WriteWordGame::timeOut() {
     kit().performWithDelay(2000, [this] {
       if (retryButton_) retryButton_->setAlpha(1);
     });
+    if (auto& help = Global().helpButton) help->setVisible(true), help->setAlpha(1);
   };
   if (sound) sound->playOnChannel(ALARM_SOUND, EFX_CHANNEL2, turnIn);
   else turnIn();
@@ -449,6 +457,20 @@ bool WriteWordGame::nextLetter(bool noFit) {
   try {
     letterData_ = LoadLetterData(letterId_);
     buildBoard(letterData_, letterId_, noFit);
+    // The language demonstration: the script's flag, top right, until the entry fades it in.
+    if (params_ && truthy(*params_, "showFlag")) {
+      SafeRemove(flag_);
+      std::string code = DetectLanguage(letterId_);
+      std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::tolower(c); });
+      auto f = ui::flag::New(code);
+      f->name = "languageFlag";
+      view()->insert(f);
+      const ui::VisibleRect vis = ui::VisibleArea();
+      const engine::Bounds b = f->contentBounds();
+      f->setPosition(f->x() + vis.right - 10 - b.xMax, f->y() + vis.top - b.yMin);
+      f->setAlpha(0);
+      flag_ = f;
+    }
   } catch (const std::exception& e) {
     dbg(std::string("writewordgame: no stroke data for ") + letterStr_ + ": " + e.what());
     board_.reset();
@@ -793,6 +815,14 @@ void WriteWordGame::startLetter() {
   say(letterStr_, [this] {
     kit().performWithDelay(300, [this] {
       startBoard();
+      if (flag_ && !freeWrite_) {
+        // The flag fades in (800 ms), stays 2200 ms and fades out (500 ms).
+        flag_->setVisible(true);
+        std::weak_ptr<engine::DisplayObject> f = flag_;
+        kit().to(flag_, engine::TweenParams{}.alpha(1).withTime(800).then([f] {
+          if (auto l = f.lock()) kit().to(l, engine::TweenParams{}.alpha(0).withDelay(2200).withTime(500));
+        }));
+      }
     });
   });
 }
@@ -887,6 +917,9 @@ void WriteWordGame::onReturn() {
   if (freeWrite_) {
     out["coinsGain"] = visit_.bestCoins;
     LeaveWriting("trainscene", "fade", 300, out);
+  } else if (!isWordWriting_ && truthy(*params_, "showFlag")) {
+    // The language demonstration goes back to its menu.
+    LeaveWriting("techmenu", "zoomOutInFade", 300, out);
   } else if (!isWordWriting_) {
     out["scoreGain"] = visit_.scoreGain;
     out["coinsGain"] = visit_.bestCoins;
@@ -954,9 +987,16 @@ void WriteWordGame::prepareWordInstruments(const std::string& text, std::optiona
   percent_->setPosition(vis.left + 15, vis.bottom - 5);
   percent_->setVisible(false);
   // The skip button of the word's replay, bottom right, hidden until then.
-  skip_ = textButton(v, "skipButton", tx("ข้าม", "Skip"), 0, 0, 120, engine::Color{0.95, 0.55, 0.15, 1},
-                     [this] { skipWordReplay(); });
-  skip_->setPosition(vis.right - 15 - 60, vis.bottom - 15 - 25);
+  ui::ButtonOptions sk;
+  sk.bodyImage = "images/mini/button-skip.png";
+  sk.downForce = 3;
+  sk.onRelease = [this](ui::ButtonEvent&) { skipWordReplay(); };
+  auto skip = ui::vbutton::New(sk);
+  skip->name = "skipButton";
+  v.insert(skip);
+  const engine::Bounds kb = skip->localBounds();
+  skip->setPosition(vis.right - 15 - kb.xMax, vis.bottom - 15 - kb.yMax);
+  skip_ = skip;
   skip_->setVisible(false);
   // The star gauge, centred 15 below the top.
   stars_ = ui::threestars::New();
@@ -1085,6 +1125,21 @@ void WriteWordGame::enterWord() {
   const auto* p = params_.get();
   if (p && p->contains("minigameId") && (*p)["minigameId"].is_number()) {
     const int id = (*p)["minigameId"].get<int>();
+    // The help button: everything holds while the instruction shows.
+    if (auto& help = Global().helpButton) help->setVisible(true), help->setAlpha(1);
+    std::weak_ptr<bool> alive = alive_;
+    Global().helpButtonOnRelease = [this, alive, id] {
+      if (alive.expired()) return;
+      spriteHelper::pauseAllSprites();
+      kit().pauseAll();
+      if (watch_) watch_->pause();
+      showInstruction(id, [this, alive] {
+        if (alive.expired()) return;
+        kit().resumeAll();
+        if (watch_ && watch_->isPaused) watch_->resume();
+        spriteHelper::resumeAllSprites();
+      });
+    };
     const auto rec = vutils::loadMinigame(id);
     if (!rec || !rec->isInstructionShowed) return showInstruction(id, playCard);
   }
@@ -1103,6 +1158,43 @@ void WriteWordGame::showInstruction(int gameId, std::function<void()> onClosed) 
   else SafeExecute(o.onClosed);
 }
 
+bool WriteWordGame::hasNextLetterPeek() const {
+  const int n = static_cast<int>(letters_.size());
+  if (n > 0 && letters_.back() == "-" && index_ == n - 1) return false;
+  return index_ < n;
+}
+
+void WriteWordGame::slideInNextPicture(std::function<void()> then) {
+  // The next character that is written (hyphens are passed over).
+  std::size_t j = static_cast<std::size_t>(index_);
+  while (j + 1 < letters_.size() && letters_[j] == "-") ++j;
+  const long code = j < letters_.size() ? CodeFromUTF8(letters_[j]).value_or(0) : 0;
+  std::weak_ptr<bool> alive = alive_;
+  auto arrived = [this, alive, then] {
+    if (alive.expired()) return;
+    SafeRemove(nextPicture_);
+    nextPicture_.reset();
+    boardArrived_ = true;
+    SafeExecute(then);
+  };
+  const ui::VisibleRect vis = ui::VisibleArea();
+  nextPicture_ = engine::newImage(*view(), "images/letters/single/" + std::to_string(code) + ".png");
+  if (!nextPicture_) {
+    kit().performWithDelay(800, arrived);
+    return;
+  }
+  nextPicture_->name = "nextLetterPicture";
+  const double w = nextPicture_->contentWidth();
+  nextPicture_->setPosition(vis.right + w / 2, engine::rt().contentHeight() / 2.0);
+  nextPicture_->setAlpha(0);
+  kit().to(nextPicture_, engine::TweenParams{}
+                             .x(engine::rt().contentWidth() / 2.0)
+                             .alpha(1)
+                             .withTime(800)
+                             .withEasing(engine::easing::inOutExpo)
+                             .then(arrived));
+}
+
 void WriteWordGame::slideInBoard(std::function<void()> then) {
   if (!board_ || !letterGroup_) {
     skipLetter();
@@ -1110,6 +1202,19 @@ void WriteWordGame::slideInBoard(std::function<void()> then) {
   }
   fitToScreen();
   letterGroup_->setVisible(true);
+  if (std::exchange(boardArrived_, false)) {
+    // Its picture has come in already: the board stands in its place.
+    for (engine::DisplayObject* o : {static_cast<engine::DisplayObject*>(strip_.get()),
+                                     static_cast<engine::DisplayObject*>(watch_.get())})
+      if (o) o->toFront();
+    kit().performWithDelay(300, [this, then] {
+      if (!board_) return;
+      startBoard();
+      if (strip_) strip_->animate();
+      SafeExecute(then);
+    });
+    return;
+  }
   const double home = letterGroup_->x();
   letterGroup_->setX(ui::VisibleArea().right + 20);
   letterGroup_->setAlpha(0);
@@ -1157,8 +1262,18 @@ void WriteWordGame::onWordLetterComplete(const WriteResult& r) {
         }
       };
       if (!letterGroup_) return after();
-      const double out = ui::VisibleArea().left - letterGroup_->contentWidth();
-      kit().to(letterGroup_, engine::TweenParams{}.x(out).alpha(0).withTime(800).withEasing(engine::easing::inOutExpo).then(after));
+      const ui::VisibleRect vis = ui::VisibleArea();
+      const engine::Bounds b = letterGroup_->contentBounds();
+      const double out = letterGroup_->x() + (vis.left - (b.xMax - b.xMin) / 2) - (b.xMin + b.xMax) / 2;
+      const bool more = hasNextLetterPeek();
+      kit().to(letterGroup_, engine::TweenParams{}
+                                 .x(out)
+                                 .alpha(0)
+                                 .withTime(800)
+                                 .withEasing(engine::easing::inOutExpo)
+                                 .then(more ? std::function<void()>{} : after));
+      // The next character's picture comes in from the right meanwhile.
+      if (more) slideInNextPicture(after);
     });
   });
 }
@@ -1166,6 +1281,11 @@ void WriteWordGame::onWordLetterComplete(const WriteResult& r) {
 void WriteWordGame::endOfWord() {
   clearLetter();
   const ui::VisibleRect vis = ui::VisibleArea();
+  // The shared back-button group slides out to the left.
+  if (auto& bg = Global().backBtnGroup) {
+    const engine::Bounds b = bg->contentBounds();
+    kit().to(bg, engine::TweenParams{}.x(bg->x() + vis.left - (b.xMax - b.xMin) / 2 - (b.xMin + b.xMax) / 2).withTime(300));
+  }
   for (engine::DisplayObject* o : {static_cast<engine::DisplayObject*>(strip_.get()), static_cast<engine::DisplayObject*>(watch_.get())})
     if (o) kit().to(o->ptr(), engine::TweenParams{}.x(vis.right + o->contentWidth()).withTime(300));
   // The word's time: from the first letter's guide to here.

@@ -214,6 +214,12 @@ class WriteWordGame : public engine::OldScene {
   // Marks the game's instruction as shown (its record) and shows it.
   void showInstruction(int gameId, std::function<void()> onClosed);
   void slideInBoard(std::function<void()> then);
+  // hasNextLetter without its effects on the strokes and the strip.
+  bool hasNextLetterPeek() const;
+  // The next character's picture slides in from the right (800 ms).
+  void slideInNextPicture(std::function<void()> then);
+  std::shared_ptr<engine::DisplayObject> nextPicture_;
+  bool boardArrived_ = false;  // the next board's picture has come in
   void onWordLetterComplete(const WriteResult& r);
   void endOfWord();
   void replayWord(double average);
@@ -305,7 +311,7 @@ class WriteWordGame : public engine::OldScene {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::shared_ptr<engine::Rect> background_;
   std::shared_ptr<engine::Group> letterGroup_, markerLayer_, timeUpGroup_;
-  std::shared_ptr<engine::DisplayObject> retryButton_;
+  std::shared_ptr<ui::Button> retryButton_;
   bool isTimeOuted_ = false;
   void prepareTimeUpGroup();
   std::shared_ptr<engine::Text> note_;

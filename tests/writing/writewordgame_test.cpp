@@ -992,3 +992,69 @@ TEST(WriteWordGame, ADigitIsSaidAsANumberAndLeavingCutsTheSpeech) {
   g.onReturn();
   EXPECT_GT(speech->cancels, before);
 }
+
+// The word mini-game's help button holds the clock, the timers and the
+// transitions while its instruction shows, and lets them go when it closes.
+TEST(WriteWordGame, TheHelpButtonHoldsTheWordWhileItsInstructionShows) {
+  Game game;
+  MinigameRecord seen;
+  seen.id = 8, seen.isInstructionShowed = true;
+  vutils::saveMinigame(seen);
+  Global().helpButton = engine::Group::make();
+  Global().helpButton->setAlpha(0);
+  auto& g = game.go({{"text", "กข"}, {"minigameId", 8}});
+  EXPECT_EQ(Global().helpButton->alpha(), 1);
+  game.h.advance(kWordStartMs + 1000);
+  ASSERT_TRUE(g.wordWatch()->isRunning);
+  ASSERT_TRUE(Global().helpButtonOnRelease);
+  Global().helpButtonOnRelease();
+  auto* dialog = game.h.find<ui::ImageDialog>("instructionDialog");
+  ASSERT_TRUE(dialog);
+  const double clock = g.wordWatch()->countDown->getElapsed();
+  const double x = g.letterGroup()->x();
+  game.h.advance(3000);
+  EXPECT_EQ(g.wordWatch()->countDown->getElapsed(), clock);
+  EXPECT_TRUE(g.wordWatch()->isPaused);
+  dialog->onClosed();
+  game.h.advance(1000);
+  EXPECT_FALSE(g.wordWatch()->isPaused);
+  EXPECT_GT(g.wordWatch()->countDown->getElapsed(), clock);
+  EXPECT_EQ(g.letterGroup()->x(), x);
+  dialog->remove();
+}
+
+// The next character comes in while the written one leaves: its board
+// stands 300 ms before its guide, with no second slide.
+TEST(WriteWordGame, TheNextCharacterComesInWhileTheOldBoardLeaves) {
+  Game game;
+  auto& g = game.go({{"text", "กข"}});
+  game.h.advance(kWordStartMs);
+  game.trace(g, game.letter(3585));
+  // Its name said, then 800 ms for both slides together.
+  ASSERT_TRUE(game.advanceUntil([&] { return g.letterStr() == "ข"; }, 4000));
+  auto* lg = g.letterGroup();
+  ASSERT_TRUE(lg);
+  const double x = lg->x();
+  EXPECT_EQ(lg->alpha(), 1);
+  game.h.advance(400);
+  EXPECT_EQ(lg->x(), x);  // in place at once
+  EXPECT_TRUE(g.board()->model().pens[0].enabled);
+}
+
+// The language demonstration: the script's flag over the letter, fading in
+// with the guide; leaving goes back to the demonstration's menu.
+TEST(WriteWordGame, TheLanguageDemonstrationShowsTheFlagAndReturnsToItsMenu) {
+  Game game;
+  auto& g = game.go({{"text", "ก,ข"}, {"showFlag", 1}, {"loopWrite", 1}});
+  auto* flag = game.h.find("languageFlag");
+  ASSERT_TRUE(flag);
+  EXPECT_EQ(flag->alpha(), 0);
+  game.h.advance(400 + 800);
+  EXPECT_EQ(flag->alpha(), 1);
+  game.h.advance(2200 + 600);
+  EXPECT_EQ(flag->alpha(), 0);
+  g.onReturn();
+  ASSERT_EQ(game.back.count, 1);
+  EXPECT_EQ(game.back.scene, "techmenu");
+  EXPECT_TRUE(game.back.params.empty());
+}
