@@ -1058,3 +1058,75 @@ TEST(WriteWordGame, TheLanguageDemonstrationShowsTheFlagAndReturnsToItsMenu) {
   EXPECT_EQ(game.back.scene, "techmenu");
   EXPECT_TRUE(game.back.params.empty());
 }
+
+// The pen in scored writing: it pops in with the guide, steps aside while
+// the guide shows the marker under it (a closed stroke ends where it
+// starts), comes back 300 ms after the run's stop, and the marker under it
+// shows again once the pen has left it.
+TEST(WriteWordGame, ThePenStepsAsideOverTheMarkerUnderItAndComesBack) {
+  Game game;
+  auto& g = game.go({{"text", "ฏ"}});  // (fixture data) a square stroke back to its start
+  ASSERT_TRUE(g.board()) << "at once";
+  game.h.advance(400);
+  ASSERT_TRUE(g.board()) << g.letterStr() << " " << g.letters().size() << " " << g.index();
+  auto& pen = *g.board()->pens()[0];
+  const auto& m = g.board()->model();
+  ASSERT_EQ(m.markers.size(), 4u);
+  EXPECT_EQ(pen.alpha(), 1);  // popped in with the guide
+  auto dot = [&](int i) { return g.board()->markerDots()[static_cast<std::size_t>(i)]; };
+  game.h.advance(4 * 300 + 100);  // the fourth marker, at the pen
+  EXPECT_TRUE(pen.isHidding() || pen.xScale() < 0.4);
+  game.h.advance(300 + 400);  // 300 ms after the stop: back, the marker under it away
+  EXPECT_FALSE(pen.isHidding());
+  EXPECT_EQ(dot(3)->alpha(), 0);
+  EXPECT_GT(dot(0)->alpha(), 0);
+  // Off the start towards the first marker: the one under the pen shows again.
+  auto at = [&](double x, double y) { return g.letterGroup()->localToContent(x, y); };
+  auto a = at(100, 300);
+  game.h.touchBegan(a.x, a.y);
+  for (double y = 296; y >= 250; y -= 4) {
+    auto p = at(100, y);
+    game.h.touchMoved(p.x, p.y);
+  }
+  game.h.advance(400);
+  EXPECT_EQ(dot(3)->alpha(), 1);
+  EXPECT_EQ(g.board()->rules().errors(), 0);
+}
+
+// The entry: the music at a fifth of its level, speech at the effects volume.
+TEST(WriteWordGame, TheEntryLowersTheMusicToAFifth) {
+  struct Fades : FakeSounds {
+    std::vector<std::pair<int, double>> fades;
+    void fade(int channel, double, double volume) override { fades.push_back({channel, volume}); }
+  };
+  Game game;
+  auto sounds = std::make_shared<Fades>();
+  Global().soundPlayer = sounds;
+  Global().settings.bgmVolume = 0.5;
+  game.go({{"text", "ก"}});
+  ASSERT_FALSE(sounds->fades.empty());
+  EXPECT_EQ(sounds->fades.front().first, BGM_CHANNEL);
+  EXPECT_DOUBLE_EQ(sounds->fades.front().second, 0.1);
+  Global().soundPlayer.reset();
+}
+
+// Word mode's help (the instruction over the word) on every screen.
+TEST(WriteWordGamePictures, TheWordHelpOnEveryDevice) {
+  forEveryScreen([](testing_support::HarnessOptions o, Language lang, const std::string& tag) {
+    Game game(std::move(o), lang);
+    MinigameRecord seen;
+    seen.id = 8, seen.isInstructionShowed = true;
+    vutils::saveMinigame(seen);
+    auto& g = game.go({{"text", "กข"}, {"minigameId", 8}});
+    game.h.advance(kWordStartMs + 500);
+    ASSERT_TRUE(Global().helpButtonOnRelease) << tag;
+    Global().helpButtonOnRelease();
+    game.h.advance(1500);
+    auto* dialog = game.h.find<ui::ImageDialog>("instructionDialog");
+    ASSERT_TRUE(dialog) << tag;
+    EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-help-" + tag + ".png")) << tag;
+    dialog->onClosed();
+    dialog->remove();
+    EXPECT_TRUE(g.board()) << tag;
+  });
+}
