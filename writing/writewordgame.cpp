@@ -40,14 +40,6 @@ namespace {
 
 engine::Kit& kit() { return engine::rt().kit(); }
 
-bool truthy(const nlohmann::json& j, const char* key) {
-  if (!j.is_object() || !j.contains(key)) return false;
-  const auto& v = j[key];
-  if (v.is_boolean()) return v.get<bool>();
-  if (v.is_number()) return v.get<double>() != 0;
-  if (v.is_string()) return !v.get<std::string>().empty();
-  return !v.is_null();
-}
 std::string textOf(const nlohmann::json& j, const char* key) {
   return j.is_object() && j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
 }
@@ -83,6 +75,15 @@ double mean(const std::vector<double>& v) {
 }
 
 }  // namespace
+
+bool truthy(const nlohmann::json& j, const char* key) {
+  if (!j.is_object() || !j.contains(key)) return false;
+  const auto& v = j[key];
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_number()) return v.get<double>() != 0;
+  if (v.is_string()) return !v.get<std::string>().empty();
+  return !v.is_null();
+}
 
 void loopOn(int id, int channel) {
   if (auto* sp = realPlayer()) return sp->play(id, SoundPlayer::PlayArgs{.channel = channel, .loops = -1});
@@ -267,7 +268,9 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   if (isRetry && !truthy(p, "randomBg"))
     colour = !rememberedColor().empty() ? rememberedColor() : textOf(p, "backgroundColor");
   if (colour.empty()) {
-    colour = std::string(BACKGROUND_COLORS[std::uniform_int_distribution<std::size_t>(0, 4)(AppRandom())]);
+    const std::size_t drawn = std::uniform_int_distribution<std::size_t>(0, 4)(AppRandom());
+    randomBgIndex_ = static_cast<int>(drawn) + 1;
+    colour = std::string(BACKGROUND_COLORS[drawn]);
     rememberedColor() = colour;
   }
   background_ = engine::newRect(v, 0, 0, engine::rt().contentWidth(), engine::rt().contentHeight());
@@ -1153,6 +1156,7 @@ void WriteWordGame::showInstruction(int gameId, std::function<void()> onClosed) 
   vutils::saveMinigame(rec);
   ui::InstructionDialogOptions o;
   o.onClosed = std::move(onClosed);
+  o.colorIndex = randomBgIndex_;  // the background's colour
   auto dialog = ui::game_ui().createMiniGameInstructionDialog(gameId, o);
   if (dialog) dialog->show();
   else SafeExecute(o.onClosed);

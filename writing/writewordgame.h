@@ -62,6 +62,8 @@ namespace writegame {
 // the older scene manager when the scene is registered there.
 void LeaveWriting(const std::string& scene, const std::string& effect, double timeMs, const nlohmann::json& params);
 
+// A parameter that is set: true, a number other than 0, a non-empty text, or any other value.
+bool truthy(const nlohmann::json& j, const char* key);
 // Loops a sound on a channel until the channel is stopped.
 void loopOn(int id, int channel);
 // A digit (Thai or ASCII) by its number's clip, any other character as a letter.
@@ -220,6 +222,7 @@ class WriteWordGame : public engine::OldScene {
   void slideInNextPicture(std::function<void()> then);
   std::shared_ptr<engine::DisplayObject> nextPicture_;
   bool boardArrived_ = false;  // the next board's picture has come in
+  int randomBgIndex_ = 1;       // the background colour drawn (1..5)
   void onWordLetterComplete(const WriteResult& r);
   void endOfWord();
   void replayWord(double average);

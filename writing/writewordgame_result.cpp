@@ -39,15 +39,6 @@ engine::Kit& kit() { return engine::rt().kit(); }
 // the rank console and the outside buttons serve instead.
 constexpr bool TECH_DEMO_BUILD = false;
 
-bool truthy(const nlohmann::json& j, const char* key) {
-  if (!j.is_object() || !j.contains(key)) return false;
-  const auto& v = j[key];
-  if (v.is_boolean()) return v.get<bool>();
-  if (v.is_number()) return v.get<double>() != 0;
-  if (v.is_string()) return !v.get<std::string>().empty();
-  return !v.is_null();
-}
-
 ui::ButtonPtr pictureButton(engine::Group& view, const std::string& name, const std::string& image, double downForce,
                             std::function<void()> onRelease) {
   ui::ButtonOptions o;

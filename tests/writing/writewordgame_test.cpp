@@ -1117,7 +1117,8 @@ TEST(WriteWordGamePictures, TheWordHelpOnEveryDevice) {
     MinigameRecord seen;
     seen.id = 8, seen.isInstructionShowed = true;
     vutils::saveMinigame(seen);
-    auto& g = game.go({{"text", "กข"}, {"minigameId", 8}});
+    AppRandom().seed(23);  // the background's colour, which the instruction takes
+    auto& g = game.go({{"text", "กข"}, {"minigameId", 8}, {"randomBg", 1}});
     game.h.advance(kWordStartMs + 500);
     ASSERT_TRUE(Global().helpButtonOnRelease) << tag;
     Global().helpButtonOnRelease();
