@@ -164,13 +164,17 @@ void WriteWordGame::showLetterPhoto() {
   po.onCreate = [this, alive](engine::DisplayObject&) {
     if (alive.expired() || !resultFilm_) return;
     resultFilm_->onTouch = [this, alive](engine::TouchEvent&) {
-      if (!alive.expired() && photoCard_) photoCard_->close();
+      // Closed on the next frame: the close clears this very action.
+      engine::rt().post([this, alive] {
+        if (!alive.expired() && photoCard_) photoCard_->close();
+      });
     };
   };
   po.onClose = [this, alive](engine::DisplayObject&) {
-    if (alive.expired()) return;
+    if (alive.expired() || !photoCard_) return;
     if (resultFilm_) resultFilm_->onTouch = nullptr;
-    photoCard_.reset();
+    // The card is still inside its close: let it go on a later frame.
+    engine::rt().post([keep = std::move(photoCard_)] {});
     showScoreframe();
   };
   photoCard_ = ShowPhotoLetter(card, po);
@@ -458,8 +462,9 @@ void WriteWordGame::removeResult() {
   frame_ = {};
   SafeRemove(resultFilm_);
   resultFilm_.reset();
-  if (photoCard_) photoCard_->close();
-  photoCard_.reset();
+  // Closing the card here must not lead on to the frame: its close finds
+  // no card held.
+  if (auto card = std::move(photoCard_)) card->close();
   frameState_.clear();
   kit().cancel(panelsTimer_);
   for (auto* g : {static_cast<engine::DisplayObject*>(writeResultGroup_.get()),
@@ -608,6 +613,9 @@ void WriteWordGame::onShareButton() {
     };
     rq.onClose = [this, alive] {
       if (alive.expired()) return;
+      if (writeResultGroup_) writeResultGroup_->animateNewRecord();
+      // The flow's dialogs had the back key.
+      Global().onDeviceBackBtn = [this] { onReturn(); };
       restoreAfterShare();
     };
     if (!TECH_DEMO_BUILD) rq.onCancel = rq.onClose;
@@ -744,8 +752,6 @@ void WriteWordGame::restoreAfterShare() {
       o->setXScale(p[4]), o->setYScale(p[4]);
   }
   panelsBeforeShare_.reset();
-  if (writeResultGroup_) writeResultGroup_->animateNewRecord();
-  Global().onDeviceBackBtn = [this] { onReturn(); };
   for (auto& o : shareObjects_) SafeRemove(o);
   shareObjects_.clear();
   if (!frame_.frame) return;
