@@ -114,6 +114,14 @@ class SpeechService {
   // The initial sound the letter shares with others.
   virtual void pronounceLetter(const std::string& ch, std::function<void()> onComplete) = 0;
   virtual bool isSpeaking() const = 0;
+  // A digit by its value ("0" to "9") with its number clip. Default: as a letter.
+  virtual void sayNumber(const std::string& digit, std::function<void()> onComplete) {
+    sayLetter(digit, std::move(onComplete), true);
+  }
+  // Stops what is said (its completion does not run). Default: nothing.
+  virtual void cancel() {}
+  // Volume 0..1 of the speech channels. Default: nothing.
+  virtual void setVolume(double volume) {}
 };
 
 // A picture button as the libraries need one (the widget kit's button

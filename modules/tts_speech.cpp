@@ -20,4 +20,12 @@ void TtsSpeech::pronounceLetter(const std::string& ch, std::function<void()> onC
 
 bool TtsSpeech::isSpeaking() const { return tts_.isSpeaking(); }
 
+void TtsSpeech::sayNumber(const std::string& digit, std::function<void()> onComplete) {
+  tts_.sayNumber(digit, std::move(onComplete));
+}
+
+void TtsSpeech::cancel() { tts_.cancel(); }
+
+void TtsSpeech::setVolume(double volume) { tts_.setVolume(volume); }
+
 }  // namespace thai_tts

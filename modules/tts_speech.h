@@ -17,6 +17,9 @@ class TtsSpeech : public SpeechService {
   void sayWord(const std::string& text, std::function<void()> onComplete, bool noSub) override;
   void pronounceLetter(const std::string& ch, std::function<void()> onComplete) override;
   bool isSpeaking() const override;
+  void sayNumber(const std::string& digit, std::function<void()> onComplete) override;
+  void cancel() override;
+  void setVolume(double volume) override;
 
  private:
   ThaiTTS& tts_;

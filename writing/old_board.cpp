@@ -304,6 +304,7 @@ void applyEffectVolume() {
   const double fx = preferenceNumber("fxVolume", 80);
   if (auto* sp = dynamic_cast<SoundPlayer*>(Global().soundPlayer.get()))
     for (int ch : {EFX_CHANNEL, EFX_CHANNEL2, EFX_CHANNEL3, EFX_CHANNEL4}) sp->setVolume(fx, ch);
+  if (auto& speech = Global().speech) speech->setVolume(fx / 100);
 }
 
 void applyEnterVolumes() {

@@ -124,6 +124,17 @@ void TracingRules::start() {
   current_ = 0;
   m_.pens[0].enabled = true;
   if (host_.penEnabled) host_.penEnabled(0);
+  // Free writing has no guide: its first marker opens, and each marker
+  // reached opens the next.
+  if (freeWrite_) {
+    if (const auto first = m_.pens[0].nextCheckPoint) {
+      Marker& mk = m_.markers[static_cast<std::size_t>(*first)];
+      mk.isActive = true;
+      mk.hidden = false;
+      if (host_.showMarker) host_.showMarker(*first);
+    }
+    return;
+  }
   animateCheckPoints();
 }
 

@@ -32,8 +32,7 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
     for (int i : run) showMarker(i, true);
   };
   h.markerReached = [this](int i) {
-    stopPulse(i);
-    showMarker(i, false);
+    hideMarker(i);
     if (o_.markerReached) o_.markerReached(i);
   };
   h.rollbackMarker = [this](int i) {
@@ -41,18 +40,20 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
     showMarker(i, false);
   };
   h.resetMarker = [this](int i) { stopPulse(i); };
-  // The next target pulses (only once it is open and showing).
-  h.startFocusing = [this](int i) {
+  h.startFocusing = [this](int i) { startFocusing(i); };
+  // Free writing: the next marker pops in; the first of a later stroke
+  // 300 ms after its pen.
+  h.showMarker = [this](int i) {
+    auto pop = [this, i] {
+      if (o_.popMarker) o_.popMarker(i);
+      else showMarker(i, true);
+    };
     const Marker& mk = model_.markers[static_cast<std::size_t>(i)];
-    auto& dot = dots_[static_cast<std::size_t>(i)];
-    if (!dot || !mk.isActive || mk.hidden || engine::rt().transitions().isActive(pulses_[static_cast<std::size_t>(i)]))
-      return;
-    engine::TweenParams p = engine::TweenParams{}.xScale(1.13).yScale(1.13).withTime(400).withDelay(100);
-    p.iterations = 0;
-    p.reverse = true;
-    pulses_[static_cast<std::size_t>(i)] = kit().to(dot, p);
+    if (mk.pen > 0 && model_.pens[static_cast<std::size_t>(mk.pen)].firstCheckPoint == i)
+      showTimer_ = kit().performWithDelay(300, pop);
+    else
+      pop();
   };
-  h.showMarker = [this](int i) { showMarker(i, true); };
   h.cancelAllAnimation = [this] {
     kit().cancel(refocusTimer_);
     SafeExecute(o_.cancelAllAnimation);
@@ -121,12 +122,17 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
         rules_->onPenPress(pens_[static_cast<std::size_t>(pen)]->x(), pens_[static_cast<std::size_t>(pen)]->y());
     };
     po.onDrag = [this, pen](engine::TouchEvent&) {
-      if (rules_->currentPen() == pen)
-        rules_->onPenDrag(pens_[static_cast<std::size_t>(pen)]->x(), pens_[static_cast<std::size_t>(pen)]->y());
+      if (rules_->currentPen() != pen) return;
+      auto& p = pens_[static_cast<std::size_t>(pen)];
+      rules_->onPenDrag(p->x(), p->y());
+      if (o_.onPenMoved && rules_->currentPen() == pen) o_.onPenMoved(pen, p->x(), p->y());
     };
     po.onRelease = [this, pen](engine::TouchEvent&) {
       auto& p = pens_[static_cast<std::size_t>(pen)];
-      if (rules_->currentPen() == pen) rules_->onPenRelease(p->x(), p->y(), p->isMoved());
+      if (rules_->currentPen() != pen) return;
+      rules_->onPenRelease(p->x(), p->y(), p->isMoved());
+      // Free writing goes on with the next press: the stroke so far is smoothed.
+      if (o_.freeWrite && rules_->currentPen() == pen && p->isMoved()) p->smoothen();
     };
     auto p = drawsmooth::newPen(po);
     if (o_.canvas) o_.canvas->insert(p);
@@ -139,7 +145,30 @@ WriteBoard::~WriteBoard() { cancelTimers(); }
 
 void WriteBoard::showMarker(int i, bool shown) {
   rules_->setShown(i, shown);
-  if (auto& d = dots_[static_cast<std::size_t>(i)]) d->setAlpha(shown ? 1 : 0);
+  if (auto& d = dots_[static_cast<std::size_t>(i)]) {
+    d->setAlpha(shown ? 1 : 0);
+    if (shown) d->setXScale(1), d->setYScale(1);
+  }
+}
+
+void WriteBoard::hideMarker(int i) {
+  stopPulse(i);
+  rules_->setShown(i, false);
+  if (auto& d = dots_[static_cast<std::size_t>(i)])
+    kit().to(d, engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).withTime(300));
+}
+
+void WriteBoard::startFocusing(int i) {
+  const Marker& mk = model_.markers[static_cast<std::size_t>(i)];
+  auto& dot = dots_[static_cast<std::size_t>(i)];
+  if (!dot || !mk.isActive || mk.hidden || engine::rt().transitions().isActive(pulses_[static_cast<std::size_t>(i)]))
+    return;
+  // While its pop runs, the pulse waits for the pop's end (the pop asks again).
+  if (dot->xScale() < 1) return;
+  engine::TweenParams p = engine::TweenParams{}.xScale(1.13).yScale(1.13).withTime(400).withDelay(100);
+  p.iterations = 0;
+  p.reverse = true;
+  pulses_[static_cast<std::size_t>(i)] = kit().to(dot, p);
 }
 
 void WriteBoard::stopPulse(int i) {
@@ -174,6 +203,7 @@ void WriteBoard::cancelTimers() {
   kit().cancel(rollbackTimer_);
   kit().cancel(refocusTimer_);
   kit().cancel(saveTimer_);
+  kit().cancel(showTimer_);
 }
 
 void WriteBoard::clear() {

@@ -38,6 +38,10 @@ class WriteBoard {
     // A marker reached by the pen (after its dot has gone): the scene hides
     // what else it shows of it (its outline).
     std::function<void(int marker)> markerReached;
+    // Pops marker i in (free writing's next marker); default: shows at once.
+    std::function<void(int marker)> popMarker;
+    // The current pen moved to (x, y) in letter units.
+    std::function<void(int pen, double x, double y)> onPenMoved;
     // The letter's rank console, restarted after the save; none: nothing.
     std::weak_ptr<RankConsoleHandle> rankConsole;
   };
@@ -54,6 +58,10 @@ class WriteBoard {
   const std::vector<std::shared_ptr<engine::Group>>& markerDots() const { return dots_; }
   const WriteResult& result() const { return result_; }
   void showMarker(int i, bool shown);
+  // Marker i shrinks away (to 0.1 and alpha 0 in 300 ms).
+  void hideMarker(int i);
+  // Marker i starts pulsing when it is open and showing.
+  void startFocusing(int i);
   // Cancels the board's timers (leaving, retry, time-up).
   void cancelTimers();
   // Removes pens and markers from the screen.
@@ -71,7 +79,7 @@ class WriteBoard {
   std::vector<std::shared_ptr<engine::Group>> dots_;
   double origin_ = 0;
   WriteResult result_;
-  engine::Handle rollbackTimer_, refocusTimer_, saveTimer_;
+  engine::Handle rollbackTimer_, refocusTimer_, saveTimer_, showTimer_;
   std::vector<engine::Handle> pulses_;  // per marker, while it pulses
   void stopPulse(int i);
 };

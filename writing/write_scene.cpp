@@ -731,6 +731,7 @@ void WriteScene::complete(int pen) {
 void WriteScene::retryStroke() {
   if (!board_) return;
   ++errors_;
+  if (auto& sp = Global().speech) sp->cancel();
   kit().cancelAll();
   if (nextHitIndex_ <= board_->count()) board_->marker(nextHitIndex_).stopFocusing();
   board_->pen(penIndex_).disable();
@@ -766,7 +767,13 @@ void WriteScene::retryStroke() {
 int WriteScene::accuracy() const {
   if (!board_) return 0;
   const int n = board_->microCount() + static_cast<int>(board_->scores.size());
-  return n > 0 ? static_cast<int>(std::floor(hitCount_ * 100.0 / n)) : 0;
+  return accuracyOf(hitCount_, n);
+}
+
+int WriteScene::accuracyOf(int hits, int total) {
+  // The quotient first, in double: 29 of 50 is 57 (0.58 x 100 lies just
+  // below 58), as the writing game counts.
+  return total > 0 ? static_cast<int>(std::floor(static_cast<double>(hits) / total * 100)) : 0;
 }
 
 void WriteScene::showPhotoCard() {
@@ -1156,6 +1163,7 @@ void WriteScene::returnToLetterMap() {
   for (auto& m : board_->markers) m->cancelTransition();
   board_->remove();
   board_.reset();
+  if (auto& sp = Global().speech) sp->cancel();
   kit().cancelAll();
   const double stored = Global().preference ? Profiler(Global().preference).getWriteAccuracy(code_) : 0;
   const int more = starsOf(bestAccuracy_) - starsOf(stored);

@@ -89,6 +89,8 @@ class WriteScene : public engine::OldScene {
   int nextHitIndex() const { return nextHitIndex_; }
   int strokeStartIndex() const { return strokeStartIndex_; }
   int hitCount() const { return hitCount_; }
+  // floor(hits / total x 100); 0 without checkpoints.
+  static int accuracyOf(int hits, int total);
   bool liftAllowed() const { return liftAllowed_; }
   int errors() const { return errors_; }
   bool isComplete() const { return complete_; }

@@ -1,6 +1,7 @@
 #include "writing/writewordgame.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -12,10 +13,12 @@
 #include "engine/display/image.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/sound_player.h"
 #include "foundation/xml_loader.h"
 #include "modules/layout.h"
 #include "modules/numbers.h"
 #include "modules/safe.h"
+#include "modules/sprite_helper.h"
 #include "modules/tables.h"
 #include "modules/text.h"
 #include "modules/thai_cut.h"
@@ -24,6 +27,7 @@
 #include "modules/utf8.h"
 #include "modules/vutils.h"
 #include "thai/thairender.h"
+#include "ui/flag.h"
 #include "ui/game_ui.h"
 #include "ui/result_panels.h"
 #include "ui/vimagedialog.h"
@@ -36,14 +40,6 @@ namespace {
 
 engine::Kit& kit() { return engine::rt().kit(); }
 
-bool truthy(const nlohmann::json& j, const char* key) {
-  if (!j.is_object() || !j.contains(key)) return false;
-  const auto& v = j[key];
-  if (v.is_boolean()) return v.get<bool>();
-  if (v.is_number()) return v.get<double>() != 0;
-  if (v.is_string()) return !v.get<std::string>().empty();
-  return !v.is_null();
-}
 std::string textOf(const nlohmann::json& j, const char* key) {
   return j.is_object() && j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
 }
@@ -52,39 +48,6 @@ std::string textOf(const nlohmann::json& j, const char* key) {
 std::string& rememberedColor() {
   static std::string c;
   return c;
-}
-
-std::shared_ptr<engine::Text> label(engine::Group& parent, const std::string& text, double x, double y, double size,
-                                    const engine::Color& colour) {
-  auto t = NewThaiText(text, x, y, std::string(PRIMARY_FONT), size);
-  parent.insert(t);
-  t->setFillColor(colour);
-  return t;
-}
-
-// A text button of the game: a rounded body with its label, named, acting on
-// a tap while it is visible and opaque.
-std::shared_ptr<engine::Group> textButton(engine::Group& parent, const std::string& name, const std::string& text,
-                                          double x, double y, double w, const engine::Color& colour,
-                                          std::function<void()> onTap) {
-  auto g = engine::Group::make();
-  g->name = name;
-  parent.insert(g);
-  g->setPosition(x, y);
-  auto body = engine::newRoundedRect(*g, 0, 0, w, 50, 25);
-  body->setFillColor(colour);
-  auto t = NewThaiText(text, 0, 0, std::string(PRIMARY_FONT), 26);
-  g->insert(t);
-  t->setFillColor(engine::Color{1, 1, 1, 1});
-  t->setAnchor(0.5, 0.5);
-  vutils::autoResize(*t, w - 24);
-  std::weak_ptr<engine::Group> self = g;
-  g->onTap([self, onTap](engine::TapEvent&) {
-    auto s = self.lock();
-    if (s && s->isVisible() && s->alpha() > 0.5) SafeExecute(onTap);
-    return true;
-  });
-  return g;
 }
 
 // A whole number written in a record's text; none when it is not one.
@@ -103,11 +66,36 @@ void popIn(const std::shared_ptr<engine::DisplayObject>& o) {
   ElasticOut(o, e);
 }
 
+// The app's own sound player, for what the service does not offer (loops,
+// a channel's volume); none under a test's stand-in.
+SoundPlayer* realPlayer() { return dynamic_cast<SoundPlayer*>(Global().soundPlayer.get()); }
+
 double mean(const std::vector<double>& v) {
   return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
 }
 
 }  // namespace
+
+bool truthy(const nlohmann::json& j, const char* key) {
+  if (!j.is_object() || !j.contains(key)) return false;
+  const auto& v = j[key];
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_number()) return v.get<double>() != 0;
+  if (v.is_string()) return !v.get<std::string>().empty();
+  return !v.is_null();
+}
+
+void loopOn(int id, int channel) {
+  if (auto* sp = realPlayer()) return sp->play(id, SoundPlayer::PlayArgs{.channel = channel, .loops = -1});
+  if (auto& s = Global().soundPlayer) s->playOnChannel(id, channel, {});
+}
+
+void sayCharacter(const std::string& ch, std::function<void()> end, bool noSub) {
+  auto& sp = Global().speech;
+  if (!sp) return engine::rt().post(std::move(end));
+  if (const auto n = IsNumber(ch)) return sp->sayNumber(std::to_string(*n), std::move(end));
+  sp->sayLetter(ch, std::move(end), noSub);
+}
 
 void WriteWordGame::registerScene(engine::OldSceneManager& sb) {
   sb.addScene(NAME, [] { return std::make_shared<WriteWordGame>(); });
@@ -117,7 +105,42 @@ std::string WriteWordGame::tx(const char* th, const char* en) const {
   return Global().settings.lang() == Language::English ? en : th;
 }
 
-void WriteWordGame::createScene(engine::OldSceneEvent&) {}
+void WriteWordGame::createScene(engine::OldSceneEvent&) {
+  removeSceneObjects();
+  // Free writing ends here: half the latest attempt's coins, rounded down.
+  greenOkButton_ = ui::game_ui().createGreenOkButton([this] {
+    visit_.bestCoins = std::floor(lastResult_.coins * 0.5);
+    onReturn();
+  });
+  greenOkButton_->setVisible(false);
+  // The score panel top left, the speed panel under it, both at 0.925.
+  const ui::VisibleRect vis = ui::VisibleArea();
+  writeResultGroup_ = ui::game_ui().createWriteResultGroup();
+  writeResultGroup_->name = "writeResultGroup";
+  timeResultGroup_ = ui::game_ui().createTimeResultGroup();
+  timeResultGroup_->name = "timeResultGroup";
+  for (engine::DisplayObject* g : {static_cast<engine::DisplayObject*>(writeResultGroup_.get()),
+                                   static_cast<engine::DisplayObject*>(timeResultGroup_.get())}) {
+    g->setXScale(0.925), g->setYScale(0.925);
+    g->setAlpha(0);
+  }
+  engine::Bounds b = writeResultGroup_->contentBounds();
+  writeResultGroup_->setPosition(writeResultGroup_->x() + vis.left + 10 - b.xMin, writeResultGroup_->y() + vis.top + 10 - b.yMin);
+  const double below = writeResultGroup_->contentBounds().yMax + 6;
+  b = timeResultGroup_->contentBounds();
+  timeResultGroup_->setPosition(timeResultGroup_->x() + vis.left + 10 - b.xMin, timeResultGroup_->y() + below - b.yMin);
+  if (writeResultGroup_->newTxt) writeResultGroup_->newTxt->name = "new";
+}
+
+void WriteWordGame::removeSceneObjects() {
+  if (!engine::Runtime::hasCurrent()) return;
+  SafeRemove(greenOkButton_);
+  SafeRemove(writeResultGroup_);
+  SafeRemove(timeResultGroup_);
+  greenOkButton_.reset(), writeResultGroup_.reset(), timeResultGroup_.reset();
+}
+
+WriteWordGame::~WriteWordGame() { removeSceneObjects(); }
 
 void WriteWordGame::willEnterScene(engine::OldSceneEvent& e) {
   kit().cancelAll();
@@ -132,6 +155,16 @@ void WriteWordGame::enterScene(engine::OldSceneEvent&) {
   // its own key when it has gone, after the preparation took it.
   takeKeys();
   engine::rt().input().setMultitouch(true);
+  // The menu music under the writing, at a fifth of its level; effects and
+  // speech at the effects volume.
+  const SettingsRecord& set = Global().settings;
+  if (auto& s = Global().soundPlayer) {
+    if (!s->isChannelPlaying(BGM_CHANNEL))
+      if (auto* sp = realPlayer()) sp->play(MENU_BGM, SoundPlayer::PlayArgs{.noNotice = true});
+    s->fade(BGM_CHANNEL, 1000, 0.2 * set.bgmVolume);
+  }
+  if (auto* sp = realPlayer()) sp->setEffectVolume(set.sfxVolume);
+  if (auto& sp = Global().speech) sp->setVolume(set.sfxVolume);
   if (isWordWriting_) enterWord();
   else startLetter();
 }
@@ -145,19 +178,25 @@ void WriteWordGame::exitScene(engine::OldSceneEvent&) {
   engine::rt().input().setMultitouch(false);
 }
 
-void WriteWordGame::didExitScene(engine::OldSceneEvent& e) { destroyScene(e); }
+void WriteWordGame::didExitScene(engine::OldSceneEvent& e) {
+  destroyScene(e);
+  removeSceneObjects();
+}
 
 void WriteWordGame::destroyScene(engine::OldSceneEvent&) {
   ++speechToken_;
   clearLetter();
   removeWordInstruments();
   restoreAfterShare();
-  SafeRemove(resultFrame_);
+  removeResult();
   SafeRemove(note_);
   SafeRemove(background_);
   SafeRemove(timeUpGroup_);
-  resultFrame_.reset(), note_.reset(), background_.reset(), timeUpGroup_.reset(), retryButton_.reset();
-  frameState_.clear(), replayOwn_ = nullptr, lightFinal_ = nullptr, showDrawing_ = nullptr;
+  note_.reset(), background_.reset(), timeUpGroup_.reset(), retryButton_.reset();
+  SafeRemove(nextPicture_);
+  nextPicture_.reset(), boardArrived_ = false;
+  SafeRemove(flag_);
+  flag_.reset();
   if (rankConsole_) rankConsole_->kill();
   rankConsole_.reset();
   SafeRemove(voiceButton_), SafeRemove(rotateButton_);
@@ -229,7 +268,9 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   if (isRetry && !truthy(p, "randomBg"))
     colour = !rememberedColor().empty() ? rememberedColor() : textOf(p, "backgroundColor");
   if (colour.empty()) {
-    colour = std::string(BACKGROUND_COLORS[std::uniform_int_distribution<std::size_t>(0, 4)(AppRandom())]);
+    const std::size_t drawn = std::uniform_int_distribution<std::size_t>(0, 4)(AppRandom());
+    randomBgIndex_ = static_cast<int>(drawn) + 1;
+    colour = std::string(BACKGROUND_COLORS[drawn]);
     rememberedColor() = colour;
   }
   background_ = engine::newRect(v, 0, 0, engine::rt().contentWidth(), engine::rt().contentHeight());
@@ -263,9 +304,17 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
       // A tapped ranker's drawing in the frame at once; the own one while
       // offline is the latest attempt.
       rq.onLoadLetterComplete = [this, alive](const RankerDrawing& d) {
-        if (alive.expired() || !showDrawing_) return;
-        if (d.offline) return showDrawing_(lastResult_.data, lastResult_.accurate, "000000");
-        showDrawing_(d.drawPoints, static_cast<int>(d.accurate), d.color);
+        if (alive.expired()) return;
+        ReplayRequest r;
+        r.skip = true;
+        if (d.offline) {
+          // The own ranker while offline: the latest attempt.
+          r.drawPoints = lastResult_.data, r.accuracy = lastResult_.accurate, r.color = "000000";
+          r.id = "Annonymous";
+        } else {
+          r.drawPoints = d.drawPoints, r.accuracy = static_cast<int>(d.accurate), r.color = d.color, r.id = d.id;
+        }
+        loadLetterToScoreframe(r);
       };
       rankConsole_ = Global().newRankConsole(rq);
     }
@@ -273,39 +322,76 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
     // The voice button says the letter again; the rotate button turns the board.
     const ui::VisibleRect vis = ui::VisibleArea();
     SafeRemove(voiceButton_), SafeRemove(rotateButton_);
-    voiceButton_ = textButton(v, "voiceButton", tx("ฟัง", "Listen"), vis.right - 10 - 55, vis.bottom - 10 - 25, 110,
-                              engine::Color{0.2, 0.25, 0.35, 1}, [this] {
-                                if (Global().speech) Global().speech->sayLetter(letterStr_, {}, true);
-                              });
-    rotateButton_ = textButton(v, "rotateButton", tx("หมุน", "Turn"), vis.left + 10 + 55, vis.bottom - 10 - 25, 110,
-                               engine::Color{0.2, 0.25, 0.35, 1}, [this] { rotate(); });
+    auto picture = [&v](const std::string& name, const std::string& image, std::function<void()> onRelease) {
+      ui::ButtonOptions bo;
+      bo.bodyImage = image;
+      bo.downForce = 3;
+      bo.onRelease = [fn = std::move(onRelease)](ui::ButtonEvent&) { SafeExecute(fn); };
+      auto b = ui::vbutton::New(bo);
+      b->name = name;
+      v.insert(b);
+      return b;
+    };
+    voiceButton_ = picture("voiceButton", "images/buttons/black-voice-button.png", [this] {
+      // One letter: a digit by its number; of a list, as a letter.
+      if (letters_.size() == 1) sayCharacter(letterStr_, {}, true);
+      else if (Global().speech) Global().speech->sayLetter(letterStr_, {}, true);
+    });
+    engine::Bounds b = voiceButton_->localBounds();
+    voiceButton_->setPosition(vis.right - 10 - b.xMax, vis.bottom - 10 - b.yMax);
+    rotateButton_ = picture("rotateButton", "images/buttons/black-rotate-button.png", [this] { rotate(); });
+    b = rotateButton_->localBounds();
+    rotateButton_->setPosition(10 + Bleeds().x - b.xMin, vis.bottom - (b.yMax - b.yMin) - 10 - b.yMin);
   }
 }
 
 void WriteWordGame::prepareTimeUpGroup() {
   SafeRemove(timeUpGroup_);
   const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
+  const ui::VisibleRect vis = ui::VisibleArea();
   timeUpGroup_ = engine::Group::make();
   timeUpGroup_->name = "timeUpGroup";
   view()->insert(timeUpGroup_);
   timeUpGroup_->setPosition(W / 2, H / 2);
   auto band = engine::newRect(*timeUpGroup_, 0, 0, W, 160);
   band->setFillColor(engine::Color{0, 0, 0, 0.6});
-  auto title = label(*timeUpGroup_, tx("หมดเวลา!", "Time's up!"), -W / 2 + 20, 3, 44, engine::Color{1, 1, 1, 1});
-  title->setAnchor(0, 0.5);
-  // Clear of the retry button on a narrow screen.
-  vutils::autoResize(*title, W - 40 - 120 - 20);
-  auto retry = engine::newRoundedRect(*timeUpGroup_, W / 2 - 20 - 60, 0, 120, 56, 28);
-  retry->name = "retryButton";
-  retry->setFillColor(engine::Color{0.25, 0.7, 0.3, 1});
-  auto again = label(*timeUpGroup_, tx("อีกครั้ง", "Again"), W / 2 - 80, 0, 24, engine::Color{1, 1, 1, 1});
-  again->setAnchor(0.5, 0.5);
-  retry->setAlpha(0);
-  retry->onTap([this](engine::TapEvent&) {
+  // The retry button, its right edge 20 px in from the visible right edge.
+  ui::ButtonOptions bo;
+  bo.bodyImage = "images/mini/green-button-retry.png";
+  bo.downForce = 2;
+  bo.onRelease = [this](ui::ButtonEvent&) {
     if (retryButton_ && retryButton_->alpha() > 0) onResetScene();
-    return true;
-  });
+  };
+  auto retry = ui::vbutton::New(bo);
+  retry->name = "retryButton";
+  timeUpGroup_->insert(retry);
+  const engine::Bounds rb = retry->localBounds();
+  retry->setPosition(vis.right - 20 - W / 2 - rb.xMax, -(rb.yMin + rb.yMax) / 2);
+  retry->setAlpha(0);
   retryButton_ = retry;
+  // The crying mascot and the title beside it, the title at the mascot's
+  // height, 12 px apart, the pair centred 3 px below the band's middle
+  // (narrowed where the screen leaves less room beside the button).
+  auto content = engine::Group::make();
+  content->name = "timeUpContent";
+  timeUpGroup_->insert(content);
+  auto mascot = engine::newImage(*content, "images/mini/crying-tiko.png");
+  auto title = engine::newImage(*content, "images/mini/time-up" + vutils::getLSuffix() + ".png");
+  if (mascot && title) {
+    mascot->setAnchor(0, 0.5), mascot->setPosition(0, 0);
+    const double k = mascot->contentHeight() / title->height();
+    title->setXScale(k), title->setYScale(k);
+    title->setAnchor(0, 0.5), title->setPosition(mascot->contentWidth() + 12, 0);
+  }
+  const engine::Bounds cb = content->localBounds();
+  const double room = (vis.right - 20 - (rb.xMax - rb.xMin) - 12) - (vis.left + 12);
+  const double cw = cb.xMax - cb.xMin, fit = cw > room ? room / cw : 1;
+  content->setXScale(fit), content->setYScale(fit);
+  double cx = -(cb.xMin + cb.xMax) / 2 * fit;
+  // Clear of the button where centring would reach it.
+  const double right = cx + cw * fit / 2, limit = retry->x() + rb.xMin - 12;
+  if (right > limit) cx -= right - limit;
+  content->setPosition(cx, 3 - (cb.yMin + cb.yMax) / 2 * fit);
   timeUpGroup_->setVisible(false);
 }
 
@@ -314,12 +400,7 @@ void WriteWordGame::timeOut() {
   auto& sound = Global().soundPlayer;
   if (sound) sound->stopChannel(EFX_CHANNEL2);
   // Tracing stops where it is.
-  if (board_) {
-    board_->cancelTimers();
-    for (auto& p : board_->pens()) p->disable();
-  }
-  for (auto& h : guideTimers_) kit().cancel(h);
-  guideTimers_.clear();
+  disable();
   isTimeOuted_ = true;
   if (strip_) strip_->setAlpha(0.5);
   auto turnIn = [this] {
@@ -332,6 +413,7 @@ void WriteWordGame::timeOut() {
     kit().performWithDelay(2000, [this] {
       if (retryButton_) retryButton_->setAlpha(1);
     });
+    if (auto& help = Global().helpButton) help->setVisible(true), help->setAlpha(1);
   };
   if (sound) sound->playOnChannel(ALARM_SOUND, EFX_CHANNEL2, turnIn);
   else turnIn();
@@ -376,7 +458,22 @@ bool WriteWordGame::nextLetter(bool noFit) {
   letterId_ = CodeFromUTF8(letterStr_).value_or(0);
   clearLetter();
   try {
-    buildBoard(LoadLetterData(letterId_), letterId_, noFit);
+    letterData_ = LoadLetterData(letterId_);
+    buildBoard(letterData_, letterId_, noFit);
+    // The language demonstration: the script's flag, top right, until the entry fades it in.
+    if (params_ && truthy(*params_, "showFlag")) {
+      SafeRemove(flag_);
+      std::string code = DetectLanguage(letterId_);
+      std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::tolower(c); });
+      auto f = ui::flag::New(code);
+      f->name = "languageFlag";
+      view()->insert(f);
+      const ui::VisibleRect vis = ui::VisibleArea();
+      const engine::Bounds b = f->contentBounds();
+      f->setPosition(f->x() + vis.right - 10 - b.xMax, f->y() + vis.top - b.yMin);
+      f->setAlpha(0);
+      flag_ = f;
+    }
   } catch (const std::exception& e) {
     dbg(std::string("writewordgame: no stroke data for ") + letterStr_ + ": " + e.what());
     board_.reset();
@@ -427,36 +524,23 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
   o.letterMode = !isWordWriting_;
   o.rankConsole = rankConsole_;
   o.onWriteComplete = [this](const WriteResult& r) { onLetterComplete(r); };
-  o.guideRun = [this](const std::vector<int>& run) {
-    for (auto& h : guideTimers_) kit().cancel(h);
-    guideTimers_.clear();
-    kit().cancel(outlineTimer_), kit().cancel(outlineTicker_);
-    // The run's outlines show until their markers pop in, and flash again
-    // from 5 s after the guide has stopped.
-    for (int i : run)
-      if (auto& ring = outlines_[static_cast<std::size_t>(i)]) ring->setAlpha(0.3);
-    outlineTimer_ = kit().performWithDelay(300.0 * static_cast<double>(run.size()) + 5000, [this] { animateOutlines(); });
-    for (std::size_t k = 0; k < run.size(); ++k) {
-      const int i = run[k];
-      guideTimers_.push_back(kit().performWithDelay(300.0 * static_cast<double>(k + 1), [this, i] {
-        if (!board_) return;
-        // The child is ahead of the guide: it starts over from the pen's
-        // progress, and a marker already reached never shows again.
-        if (board_->rules().passed(i)) {
-          for (auto& h : guideTimers_) kit().cancel(h);
-          guideTimers_.clear();
-          for (std::size_t j = 0; j < outlines_.size(); ++j)
-            if (outlines_[j] && board_->rules().passed(static_cast<int>(j))) outlines_[j]->setAlpha(0);
-          board_->rules().animateCheckPoints();
-          return;
-        }
-        board_->showMarker(i, true);
-        if (auto& ring = outlines_[static_cast<std::size_t>(i)]) ring->setAlpha(0);
-        if (auto& dot = board_->markerDots()[static_cast<std::size_t>(i)]) {
-          dot->setXScale(0.1), dot->setYScale(0.1);
-          kit().to(dot, engine::TweenParams{}.xScale(1).yScale(1).withTime(300));
-        }
-      }));
+  o.guideRun = [this](const std::vector<int>& run) { runGuide(run); };
+  o.popMarker = [this](int i) {
+    if (!board_) return;
+    showCheckPoint(i, [this, i] {
+      if (board_) board_->startFocusing(i);
+    });
+  };
+  o.onPenMoved = [this](int pen, double x, double y) {
+    // A marker hidden under the pen grows back once the pen has left it.
+    if (!underPen_ || !board_) return;
+    const Marker& mk = board_->model().markers[static_cast<std::size_t>(*underPen_)];
+    if (std::hypot(mk.x - x, mk.y - y) < 2 * SENSOR_RADIUS || pen != board_->rules().currentPen()) return;
+    const int i = *std::exchange(underPen_, std::nullopt);
+    board_->rules().setShown(i, true);
+    if (auto& dot = board_->markerDots()[static_cast<std::size_t>(i)]) {
+      dot->setVisible(true), dot->setAlpha(0), dot->setXScale(0.1), dot->setYScale(0.1);
+      kit().to(dot, engine::TweenParams{}.xScale(1).yScale(1).alpha(1).withTime(300));
     }
   };
   o.markerReached = [this](int i) {
@@ -467,6 +551,7 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
     guideTimers_.clear();
     kit().cancel(outlineTimer_), kit().cancel(outlineTicker_), kit().cancel(swapTimer_);
   };
+  underPen_.reset();
   board_ = WriteBoard::make(data, o, visit_);
   decorateMarkers();
   vertical_ = false, isBusy_ = false;
@@ -477,7 +562,7 @@ void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
 
 void WriteWordGame::fitToScreen() { fitBoard(false, vertical_ ? 90 : 0); }
 
-void WriteWordGame::fitBoard(bool animate, double rotation) {
+void WriteWordGame::fitBoard(bool animate, double rotation, std::function<void()> onDone) {
   if (!letterGroup_) return;
   const double w = engine::rt().contentWidth(), h = engine::rt().contentHeight();
   const bool turned = rotation != 0;
@@ -491,7 +576,7 @@ void WriteWordGame::fitBoard(bool animate, double rotation) {
     letterGroup_->setXScale(scale), letterGroup_->setYScale(scale);
     letterGroup_->setRotation(rotation);
     letterGroup_->setPosition(x, y);
-    return;
+    return SafeExecute(onDone);
   }
   isBusy_ = true;
   kit().to(letterGroup_, engine::TweenParams{}
@@ -501,7 +586,10 @@ void WriteWordGame::fitBoard(bool animate, double rotation) {
                              .yScale(scale)
                              .rotation(rotation)
                              .withTime(360)
-                             .then([this] { isBusy_ = false; }));
+                             .then([this, onDone] {
+                               isBusy_ = false;
+                               SafeExecute(onDone);
+                             }));
 }
 
 void WriteWordGame::rotate() {
@@ -512,6 +600,7 @@ void WriteWordGame::rotate() {
 
 void WriteWordGame::decorateMarkers() {
   outlines_.assign(board_->model().markers.size(), nullptr);
+  focusRings_.assign(board_->model().markers.size(), nullptr);
   arrows_.assign(board_->model().markers.size(), nullptr);
   engine::SheetOptions so;
   so.frameWidth = 90, so.frameHeight = 90, so.numFrames = 10;
@@ -529,6 +618,13 @@ void WriteWordGame::decorateMarkers() {
     ring->setAlpha(0);
     ring->toBack();
     outlines_[i] = ring;
+    // The focus ring swells and fades as the marker pops in.
+    auto focus = engine::newCircle(*markerLayer_, mk.x, mk.y, SENSOR_RADIUS);
+    focus->name = mk.name + "focus";
+    focus->setFillColor(engine::Color{1, 1, 1, 1});
+    focus->setAlpha(0);
+    focus->toBack();
+    focusRings_[i] = focus;
     if (!numbers || !arrows) continue;
     // The number face under the number, the arrow face over it.
     auto face = engine::newImage(*dot, numbers, mk.colorIndex);
@@ -542,6 +638,127 @@ void WriteWordGame::decorateMarkers() {
     arrow->setAlpha(arrowFirst ? 1 : 0);
     arrows_[i] = arrow;
   }
+}
+
+void WriteWordGame::showCheckPoint(int i, std::function<void()> onDone) {
+  auto& dot = board_->markerDots()[static_cast<std::size_t>(i)];
+  if (!dot) return SafeExecute(onDone);
+  dot->toFront();
+  blinkOutline(i, 300, 0.9);
+  dot->setVisible(true), dot->setAlpha(1);
+  dot->setXScale(0.1), dot->setYScale(0.1);
+  ElasticOutOptions e;
+  e.time = 800;
+  e.factor = 0.1;  // plays HIGH_POP_SOUND
+  e.onComplete = std::move(onDone);
+  ElasticOut(dot, e);
+  showFocusFx(i, 0, 400, 2);
+}
+
+void WriteWordGame::blinkOutline(int i, double time, double alpha) {
+  auto& ring = outlines_[static_cast<std::size_t>(i)];
+  if (!ring) return;
+  ring->toFront();
+  ring->setVisible(true), ring->setAlpha(alpha);
+  kit().to(ring, engine::TweenParams{}.alpha(0).withTime(time));
+}
+
+void WriteWordGame::showFocusFx(int i, double delay, double time, double scale) {
+  auto& ring = focusRings_[static_cast<std::size_t>(i)];
+  if (!ring) return;
+  ring->setXScale(1), ring->setYScale(1);
+  ring->setVisible(true), ring->setAlpha(0.5);
+  kit().to(ring, engine::TweenParams{}.xScale(scale).yScale(scale).alpha(0).withDelay(delay).withTime(time));
+}
+
+void WriteWordGame::runGuide(const std::vector<int>& run) {
+  for (auto& h : guideTimers_) kit().cancel(h);
+  guideTimers_.clear();
+  kit().cancel(outlineTimer_), kit().cancel(outlineTicker_);
+  const auto penAt = board_ ? board_->rules().currentPen() : std::nullopt;
+  if (!board_ || run.empty() || !penAt) return;
+  const int pen = *penAt;
+  auto& penObj = board_->pens()[static_cast<std::size_t>(pen)];
+  auto atPen = [this, pen](int i) {
+    const Marker& mk = board_->model().markers[static_cast<std::size_t>(i)];
+    const PenState& ps = board_->model().pens[static_cast<std::size_t>(pen)];
+    return mk.x == ps.x && mk.y == ps.y;
+  };
+  // The run's outlines show until their markers pop in (not the one under the pen).
+  for (int i : run)
+    if (auto& ring = outlines_[static_cast<std::size_t>(i)]; ring && !atPen(i)) ring->setVisible(true), ring->setAlpha(0.3);
+  if (!board_->model().pens[static_cast<std::size_t>(pen)].isFocus) penObj->show(false);
+  struct Tick {
+    std::size_t k = 0;
+    int tick = 1;
+    std::optional<int> focusTick = 4, penShowTick;
+  };
+  auto t = std::make_shared<Tick>();
+  auto held = [this, pen] { return board_->model().pens[static_cast<std::size_t>(pen)].isFocus; };
+  // Every 300 ms the run's next marker pops in; the pen wobbles from the
+  // fourth tick, steps aside while a marker lies under it and comes back
+  // three ticks later or 300 ms after the run's stop.
+  auto ticker = std::make_shared<engine::Handle>();
+  *ticker = kit().performWithDelay(
+      300,
+      [this, run, t, pen, atPen, held, ticker] {
+        if (!board_) return;
+        auto& penObj = board_->pens()[static_cast<std::size_t>(pen)];
+        if (t->k > 0)
+          if (auto& ring = outlines_[static_cast<std::size_t>(run[t->k - 1])]) ring->setAlpha(0);
+        const int c = run[t->k];
+        if (board_->rules().passed(c)) {
+          // The child is ahead of the guide: it starts over from the pen's
+          // progress, and a marker already reached never shows again.
+          kit().cancel(*ticker);
+          for (auto& h : guideTimers_) kit().cancel(h);
+          guideTimers_.clear();
+          for (std::size_t j = 0; j < outlines_.size(); ++j)
+            if (outlines_[j] && board_->rules().passed(static_cast<int>(j))) outlines_[j]->setAlpha(0);
+          if (penObj->isHidding() && !held()) penObj->show(true, true);
+          board_->rules().animateCheckPoints();
+          return;
+        }
+        if (board_->model().markers[static_cast<std::size_t>(c)].isActive) {
+          board_->rules().setShown(c, true);
+          showCheckPoint(c, [this, c, pen] {
+            if (!board_ || board_->rules().currentPen() != pen) return;
+            if (board_->model().pens[static_cast<std::size_t>(pen)].nextCheckPoint == c) board_->startFocusing(c);
+          });
+        }
+        if (atPen(c)) {
+          if (!held()) penObj->hide();
+          t->penShowTick = t->tick + 3;
+          t->focusTick.reset();
+          underPen_ = c;
+        }
+        if (t->k + 1 == run.size()) {
+          kit().cancel(*ticker);
+          guideTimers_.push_back(kit().performWithDelay(300, [this, pen] {
+            if (!board_) return;
+            auto& p = board_->pens()[static_cast<std::size_t>(pen)];
+            const PenState& ps = board_->model().pens[static_cast<std::size_t>(pen)];
+            if (p->isHidding()) p->show(true, true);
+            if (ps.lastCheckPoint) {
+              const Marker& lift = board_->model().markers[static_cast<std::size_t>(*ps.lastCheckPoint)];
+              if (lift.x == ps.startX && lift.y == ps.startY) board_->hideMarker(*ps.lastCheckPoint);
+            }
+            if (underPen_) board_->hideMarker(*underPen_);
+          }));
+          penObj->startFocusing();
+          outlineTimer_ = kit().performWithDelay(5000, [this] { animateOutlines(); });
+          t->penShowTick.reset();
+        }
+        if (t->focusTick && t->tick == *t->focusTick) penObj->startFocusing();
+        if (t->penShowTick && t->tick == *t->penShowTick && !held()) {
+          penObj->show(true, true);
+          if (underPen_) board_->hideMarker(*underPen_);
+        }
+        ++t->tick;
+        ++t->k;
+      },
+      0);
+  guideTimers_.push_back(*ticker);
 }
 
 void WriteWordGame::toggleDisplayMode(bool animated) {
@@ -616,6 +833,14 @@ void WriteWordGame::startLetter() {
   say(letterStr_, [this] {
     kit().performWithDelay(300, [this] {
       startBoard();
+      if (flag_ && !freeWrite_) {
+        // The flag fades in (800 ms), stays 2200 ms and fades out (500 ms).
+        flag_->setVisible(true);
+        std::weak_ptr<engine::DisplayObject> f = flag_;
+        kit().to(flag_, engine::TweenParams{}.alpha(1).withTime(800).then([f] {
+          if (auto l = f.lock()) kit().to(l, engine::TweenParams{}.alpha(0).withDelay(2200).withTime(500));
+        }));
+      }
     });
   });
 }
@@ -658,296 +883,61 @@ void WriteWordGame::clearLetter() {
   letterGroup_.reset(), markerLayer_.reset();
 }
 
-void WriteWordGame::onLetterComplete(const WriteResult& r) {
-  lastResult_ = r;
-  if (isWordWriting_) return onWordLetterComplete(r);
-  for (auto& b : {voiceButton_, rotateButton_})
-    if (b) kit().to(b, engine::TweenParams{}.alpha(0).withTime(300));
-  // The letter's name, then (the board turned back upright) the result frame.
-  say(letterStr_, [this, r] {
-    if (vertical_) {
-      vertical_ = false;
-      fitBoard(true, 0);
-    }
-    kit().performWithDelay(800, [this, r] { showResultFrame(r, false); });
-  });
-}
-
-void WriteWordGame::replayInFrame(const std::string& data, int accurate, double x, double y,
-                                  const std::shared_ptr<engine::Text>& caption,
-                                  const std::vector<std::shared_ptr<engine::Circle>>& stars, bool wordEnd,
-                                  const std::string& colour, bool skip) {
-  const std::string prefix = tx("ความแม่นยำ ", "Accuracy ");
-  auto light = [stars](int n) {
-    for (std::size_t i = 0; i < stars.size(); ++i)
-      stars[i]->setFillColor(static_cast<int>(i) < n ? engine::Color{1, 0.8, 0.1, 1}
-                                                     : engine::Color{0.82, 0.82, 0.85, 1});
-  };
-  const int final = GetStarNums(accurate);
-  Drawing strokes = GetLinePointsFromString(data);
-  strokes.erase(std::remove_if(strokes.begin(), strokes.end(), [](const Stroke& s) { return s.size() < 2; }),
-                strokes.end());
-  lightFinal_ = [light, final, cap = std::weak_ptr<engine::Text>(caption), prefix, accurate] {
-    light(final);
-    if (auto c = cap.lock()) c->setText(prefix + std::to_string(accurate) + "%");
-  };
-  if (wordEnd || strokes.empty()) {
-    light(final);
-    std::weak_ptr<bool> alive = alive_;
-    engine::rt().post([this, alive] {
-      if (!alive.expired()) enterSounding();
-    });
-    return;
-  }
-  light(0);
-  caption->setText(prefix + "0%");
-  auto canvas = drawsmooth::createDrawCanvas();
-  canvas->name = "drawCanvas";
-  resultFrame_->insert(canvas);
-  canvas->setPosition(x, y);
-  drawsmooth::AnimateOptions o;
-  o.linePoints = strokes;
-  o.lineColor = colour;
-  o.lineWidth = 5;
-  o.canvas = canvas;
-  o.limitHeight = 140;
-  o.limitScale = 1;
-  if (auto& s = Global().soundPlayer) s->playOnChannel(SCORING_SOUND, EFX_CHANNEL3, {});
-  std::weak_ptr<engine::Text> cap = caption;
-  o.onDrawing = [cap, prefix, accurate, light](const DrawingProgress& p) {
-    const int shown =
-        static_cast<int>(std::ceil(accurate * static_cast<double>(p.drawIndex) / std::max(1, p.totalPoints)));
-    if (auto c = cap.lock()) c->setText(prefix + std::to_string(shown) + "%");
-    light(GetStarNums(shown));
-  };
-  std::weak_ptr<bool> alive = alive_;
-  o.onComplete = [this, alive, cap, prefix, accurate, light, final](const DrawingProgress&) {
-    if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
-    if (auto c = cap.lock()) c->setText(prefix + std::to_string(accurate) + "%");
-    light(final);
-    if (!alive.expired()) enterSounding();
-  };
-  if (skip) {
-    o.onDrawing = nullptr;
-    o.onComplete = nullptr;
-  }
-  drawsmooth::animateDrawing(o);
-  if (skip) {
-    drawsmooth::skipAnimateDrawing(true);
-    if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
-    light(final);
-    caption->setText(prefix + std::to_string(accurate) + "%");
-  }
-}
-
-void WriteWordGame::showResultFrame(const WriteResult& r, bool wordEnd) {
-  SafeRemove(resultFrame_);
-  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
-  resultFrame_ = engine::Group::make();
-  resultFrame_->name = "resultFrame";
-  view()->insert(resultFrame_);
-  auto film = engine::newRect(*resultFrame_, 0, 0, W, H);
-  film->name = "resultFilm";
-  film->setAnchor(0, 0);
-  film->setFillColor(engine::Color{0, 0, 0, 0.5});
-  const double pw = std::min(W - 30, 440.0), ph = 500, px = (W - pw) / 2, py = (H - ph) / 2;
-  // From the top: title, the drawing replayed (68 to 208), stars, texts, buttons.
-  const double dy = 150;
-  auto panel = engine::newRoundedRect(*resultFrame_, px, py, pw, ph, 24);
-  panel->setAnchor(0, 0);
-  panel->setFillColor(engine::Color{1, 1, 1, 1});
-  frameState_ = "drawing";
-  frameStars_ = GetStarNums(r.accurate);
-  for (engine::DisplayObject* o : {static_cast<engine::DisplayObject*>(film.get()), static_cast<engine::DisplayObject*>(panel.get())})
-    o->onTap([this](engine::TapEvent&) {
-      tapFrame();
-      return true;
-    });
-  const engine::Color ink{0.2, 0.2, 0.3, 1};
-  auto title = label(*resultFrame_, tx("เก่งมาก!", "Well done!"), W / 2, py + 34, 34, ink);
-  title->setAnchor(0.5, 0.5);
-  std::vector<std::shared_ptr<engine::Circle>> starDots;
-  for (int i = 0; i < 3; ++i) {
-    auto s = engine::newCircle(*resultFrame_, W / 2 + (i - 1) * 70.0, py + 104 + dy, 26);
-    s->name = "star" + std::to_string(i + 1);
-    starDots.push_back(s);
-  }
-  auto acc = label(*resultFrame_, tx("ความแม่นยำ ", "Accuracy ") + std::to_string(r.accurate) + "%", W / 2,
-                   py + 166 + dy, 28, ink);
-  acc->setAnchor(0.5, 0.5);
-  acc->name = "accuracy";
-  if (!wordEnd && !freeWrite_) {
-    auto score = label(*resultFrame_, tx("คะแนน ", "Score ") + NumberText(r.score), W / 2, py + 208 + dy, 26, ink);
-    score->setAnchor(0.5, 0.5);
-    score->name = "score";
-    const double best = visit_.newRecord ? std::max(visit_.previousBestScore, r.score) : visit_.previousBestScore;
-    auto bestText = label(*resultFrame_, tx("สูงสุด ", "BEST ") + NumberText(best), W / 2, py + 246 + dy, 24, ink);
-    bestText->setAnchor(0.5, 0.5);
-    bestText->name = "best";
-    if (visit_.newRecord) {
-      auto isNew = label(*resultFrame_, "(NEW!)", 0, py + 246 + dy, 22, engine::Color{0.9, 0.15, 0.2, 1});
-      // BEST and the mark side by side, centred together.
-      const double bw = bestText->contentWidth(), nw = isNew->contentWidth(), left = W / 2 - (bw + 8 + nw) / 2;
-      bestText->setAnchor(0, 0.5);
-      bestText->setX(left);
-      isNew->setAnchor(0, 0.5);
-      isNew->setX(left + bw + 8);
-      isNew->name = "new";
-      engine::TweenParams blink = engine::TweenParams{}.alpha(0.15).withTime(400);
-      blink.iterations = 0;
-      blink.reverse = true;
-      kit().to(isNew, blink);
-    }
-  }
-  // The word's speed panel, where a letter shows its score.
-  if (wordEnd && wordTimeMs_ && !freeWrite_) {
-    auto speed = ui::game_ui().createTimeResultGroup();
-    speed->name = "timeResultGroup";
-    speed->setSpeed(*wordTimeMs_);
-    resultFrame_->insert(speed);
-    speed->setXScale(0.925), speed->setYScale(0.925);
-    speed->setPosition(W / 2, py + 230 + dy);  // centred, between the accuracy and the OK button
-  }
-  // The word written, in black, where a letter's drawing replays: the
-  // card's word with the child's strokes and its glyphs hidden ("-" kept).
-  if (wordEnd && wordCard_ && wordCard_->word && !wordStrokeTexts_.empty()) {
-    auto word = wordCard_->word;
-    word->removeSelf();
-    resultFrame_->insert(word);
-    word->setVisible(true), word->setAlpha(1);
-    word->setXScale(1), word->setYScale(1);
-    word->setPosition(0, 0);
-    word->clearDrawLine();
-    thairender::WordLinesOptions lo;
-    lo.lineColor = "000000";
-    word->linesRender(lo);
-    word->setTextColor("000000");
-    thairender::TextAlphaOptions ta;
-    ta.ignore = 45;
-    word->setTextAlpha(0, ta);
-    const engine::Bounds b = word->contentBounds();
-    const double ww = std::max(1.0, b.xMax - b.xMin), wh = std::max(1.0, b.yMax - b.yMin);
-    const double k = std::min((pw - 40) / ww, 150 / wh);
-    word->setXScale(k), word->setYScale(k);
-    word->setPosition(W / 2 - (b.xMin + ww / 2) * k, py + 138 - (b.yMin + wh / 2) * k);
-    word->name = "wordInFrame";
-  }
-  // The board gives way to the frame.
-  if (letterGroup_) kit().to(letterGroup_, engine::TweenParams{}.alpha(0).withTime(300));
-  replayOwn_ = [this, r, x = W / 2, y = py + 138, acc, starDots, wordEnd] {
-    replayInFrame(r.data, r.accurate, x, y, acc, starDots, wordEnd);
-  };
-  // A drawing from the rank console (or the child's own again), at once.
-  showDrawing_ = [this, x = W / 2, y = py + 138, acc, starDots](const std::string& data, int accurate,
-                                                               const std::string& colour) {
-    std::vector<engine::DisplayObjectPtr> old;
-    for (auto& c : resultFrame_->children())
-      if (c->name == "drawCanvas") old.push_back(c);
-    for (auto& c : old) c->removeSelf();
-    drawsmooth::skipAnimateDrawing(true);
-    replayInFrame(data, accurate, x, y, acc, starDots, false, colour, true);
-  };
-  replayOwn_();
-  // The row of buttons at the frame's foot: retry (a letter), OK, share
-  // (a letter, when sharing is installed), spread evenly.
-  const bool canShare = !wordEnd && !freeWrite_ && static_cast<bool>(Global().newShareSession);
-  const bool canRetry = !wordEnd && !freeWrite_;
-  struct RowButton {
-    const char* name;
-    std::string text;
-    engine::Color colour;
-    std::function<void()> onTap;
-  };
-  std::vector<RowButton> row;
-  if (canRetry)
-    row.push_back({"retryLetterButton", tx("เขียนใหม่", "Retry"), engine::Color{0.95, 0.55, 0.15, 1}, [this] {
-                     (*params_)["letterIndex"] = index_;
-                     onResetScene();
-                   }});
-  row.push_back({"okButton", "OK", engine::Color{0.25, 0.7, 0.3, 1}, [this] {
-                   SafeRemove(resultFrame_);
-                   resultFrame_.reset();
-                   frameState_.clear();
-                   // The next letter of a list (or the first again with
-                   // loopWrite) rebuilds the scene at it; else the way out.
-                   if (!isWordWriting_ && (hasNextLetter() || truthy(*params_, "loopWrite"))) {
-                     (*params_)["letterIndex"] = hasNextLetter() ? index_ + 1 : 1;
-                     onResetScene();
-                   } else {
-                     onReturn();
-                   }
-                 }});
-  if (canShare)
-    row.push_back({"shareButton", tx("แชร์", "Share"), engine::Color{0.23, 0.35, 0.6, 1}, [this] { onShareButton(); }});
-  const double n = static_cast<double>(row.size()), gap = 14;
-  const double bw = std::min(140.0, (pw - gap * (n + 1)) / n);
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    const double cx = W / 2 + (static_cast<double>(i) - (n - 1) / 2) * (bw + gap);
-    // Shown once the frame is waiting.
-    textButton(*resultFrame_, row[i].name, row[i].text, cx, py + ph - 50, bw, row[i].colour, row[i].onTap)
-        ->setVisible(false);
-  }
-}
-
-void WriteWordGame::tapFrame() {
-  if (frameState_ == "drawing") {
-    drawsmooth::skipAnimateDrawing();  // its end starts the sounding stage
-    if (frameState_ == "drawing") enterSounding();
-  } else if (frameState_ == "sounding") {
-    enterWaiting();
-  } else if (frameState_ == "waiting" && replayOwn_) {
-    drawsmooth::skipAnimateDrawing(true);
-    replayOwn_();  // the child's drawing again
-  }
-}
-
-void WriteWordGame::enterSounding() {
-  if (frameState_ != "drawing") return;
-  frameState_ = "sounding";
-  SafeExecute(lightFinal_);
-  // The result sound by the stars; the buttons when it has played.
-  const int sound = frameStars_ == 1 ? FAIL_SOUND : frameStars_ == 2 ? COMPLETE_SOUND : ROOSTER_SOUND;
-  std::weak_ptr<bool> alive = alive_;
-  auto then = [this, alive] {
-    if (!alive.expired()) enterWaiting();
-  };
-  if (auto& s = Global().soundPlayer) {
-    s->stopChannel(EFX_CHANNEL3);
-    s->playOnChannel(sound, EFX_CHANNEL, then);
-  } else {
-    engine::rt().post(then);
-  }
-}
-
-void WriteWordGame::enterWaiting() {
-  if (frameState_ != "sounding" || !resultFrame_) return;
-  frameState_ = "waiting";
-  if (rankConsole_) rankConsole_->showAndStart(500);
-  for (auto& c : resultFrame_->children())
-    if (c->name == "retryLetterButton" || c->name == "okButton" || c->name == "shareButton") {
-      c->setVisible(true);
-      c->setAlpha(0);
-      kit().to(c, engine::TweenParams{}.alpha(1).withTime(300));
-    }
-}
-
 void WriteWordGame::takeKeys() {
   Global().homeButtonOnRelease = [this] { onReturn(); };
   Global().onDeviceBackBtn = [this] { onReturn(); };
 }
 
+void WriteWordGame::disable() {
+  if (auto& sp = Global().speech) sp->cancel();
+  for (auto& h : guideTimers_) kit().cancel(h);
+  guideTimers_.clear();
+  kit().cancel(outlineTimer_), kit().cancel(outlineTicker_), kit().cancel(swapTimer_), kit().cancel(revealTicker_);
+  if (board_) {
+    board_->cancelTimers();
+    LetterModel& m = board_->model();
+    if (const auto pen = board_->rules().currentPen()) {
+      PenState& ps = m.pens[static_cast<std::size_t>(*pen)];
+      if (ps.nextCheckPoint)
+        if (auto& dot = board_->markerDots()[static_cast<std::size_t>(*ps.nextCheckPoint)])
+          // Its pulse ends with the cancel below: back to its size at once.
+          if (dot->isVisible() && dot->alpha() >= 1) dot->setXScale(1), dot->setYScale(1);
+      // The stroke's markers and its pen dim (not in free writing).
+      if (!freeWrite_) {
+        for (int i : ps.checkPoints) {
+          auto& dot = board_->markerDots()[static_cast<std::size_t>(i)];
+          if (dot && dot->alpha() >= 1) dot->setAlpha(0.5);
+          else if (auto& ring = outlines_[static_cast<std::size_t>(i)]) ring->setAlpha(0.1);
+        }
+        board_->pens()[static_cast<std::size_t>(*pen)]->setAlpha(0.5);
+      }
+      board_->pens()[static_cast<std::size_t>(*pen)]->disable();
+      ps.enabled = false, ps.isFocus = false, ps.lastDist.reset();
+    }
+  }
+  kit().cancelAll();
+}
+
 void WriteWordGame::onReturn() {
+  if (isWordWriting_ || freeWrite_) {
+    disable();
+    if (auto& l = Global().loadingGroup) l->setVisible(true);
+  }
   if (board_) board_->cancelTimers();
   kit().cancelAll();
   if (auto& s = Global().soundPlayer) {
     s->stopChannel(EFX_CHANNEL), s->stopChannel(EFX_CHANNEL2), s->stopChannel(EFX_CHANNEL3);
   }
+  if (auto& sp = Global().speech) sp->cancel();
   ++speechToken_;
   if (!isWordWriting_) Global().previousDrawLetterId = letterId_;
   nlohmann::json out = nlohmann::json::object();
   if (freeWrite_) {
     out["coinsGain"] = visit_.bestCoins;
     LeaveWriting("trainscene", "fade", 300, out);
+  } else if (!isWordWriting_ && truthy(*params_, "showFlag")) {
+    // The language demonstration goes back to its menu.
+    LeaveWriting("techmenu", "zoomOutInFade", 300, out);
   } else if (!isWordWriting_) {
     out["scoreGain"] = visit_.scoreGain;
     out["coinsGain"] = visit_.bestCoins;
@@ -965,6 +955,7 @@ void WriteWordGame::onReturn() {
     out["previousGameId"] = 99;
     LeaveWriting("minigame-scene", "flipFadeOutIn", 300, out);
   }
+  if (isWordWriting_ || freeWrite_) HideBackButton();
 }
 
 void WriteWordGame::prepareWordInstruments(const std::string& text, std::optional<long> spriteId,
@@ -1014,9 +1005,16 @@ void WriteWordGame::prepareWordInstruments(const std::string& text, std::optiona
   percent_->setPosition(vis.left + 15, vis.bottom - 5);
   percent_->setVisible(false);
   // The skip button of the word's replay, bottom right, hidden until then.
-  skip_ = textButton(v, "skipButton", tx("ข้าม", "Skip"), 0, 0, 120, engine::Color{0.95, 0.55, 0.15, 1},
-                     [this] { skipWordReplay(); });
-  skip_->setPosition(vis.right - 15 - 60, vis.bottom - 15 - 25);
+  ui::ButtonOptions sk;
+  sk.bodyImage = "images/mini/button-skip.png";
+  sk.downForce = 3;
+  sk.onRelease = [this](ui::ButtonEvent&) { skipWordReplay(); };
+  auto skip = ui::vbutton::New(sk);
+  skip->name = "skipButton";
+  v.insert(skip);
+  const engine::Bounds kb = skip->localBounds();
+  skip->setPosition(vis.right - 15 - kb.xMax, vis.bottom - 15 - kb.yMax);
+  skip_ = skip;
   skip_->setVisible(false);
   // The star gauge, centred 15 below the top.
   stars_ = ui::threestars::New();
@@ -1079,28 +1077,25 @@ void WriteWordGame::animateCheckPoints2(std::function<void()> then) {
           const Marker& mk = board_->model().markers[static_cast<std::size_t>(*st.marker)];
           if (mk.last) fade(board_->markerDots()[static_cast<std::size_t>(*mk.last)], 150);
           if (board_->model().pens[static_cast<std::size_t>(st.pen)].firstCheckPoint == st.marker) fade(pen, 300);
-          if (auto& dot = board_->markerDots()[static_cast<std::size_t>(*st.marker)]) {
-            dot->setAlpha(1);
-            dot->setXScale(0.1), dot->setYScale(0.1);
-            kit().to(dot, engine::TweenParams{}.xScale(1).yScale(1).withTime(300));
-          }
+          showCheckPoint(*st.marker, {});
           ++revealed_;
         }
         if (*at < steps->size()) return;
         kit().cancel(revealTicker_);
         if (st.marker) fade(board_->markerDots()[static_cast<std::size_t>(*st.marker)], 450);
-        kit().performWithDelay(800 + 600, [then] { SafeExecute(then); });
+        // The first pen grows in with the pop sound and, once grown, takes
+        // the first stroke.
+        kit().performWithDelay(800, [this, then] {
+          if (!board_ || board_->pens().empty()) return;
+          if (auto& s = Global().soundPlayer) s->play(HIGH_POP_SOUND);
+          board_->pens()[0]->show(true, true, then);
+        });
       },
       0);
 }
 
 void WriteWordGame::say(const std::string& ch, std::function<void()> then) {
-  speakThen(
-      [ch](std::function<void()> end) {
-        if (auto& sp = Global().speech) sp->sayLetter(ch, end, false);
-        else engine::rt().post(end);
-      },
-      std::move(then));
+  speakThen([ch](std::function<void()> end) { sayCharacter(ch, end, false); }, std::move(then));
 }
 
 void WriteWordGame::speakThen(std::function<void(std::function<void()> end)> speak, std::function<void()> then) {
@@ -1148,6 +1143,21 @@ void WriteWordGame::enterWord() {
   const auto* p = params_.get();
   if (p && p->contains("minigameId") && (*p)["minigameId"].is_number()) {
     const int id = (*p)["minigameId"].get<int>();
+    // The help button: everything holds while the instruction shows.
+    if (auto& help = Global().helpButton) help->setVisible(true), help->setAlpha(1);
+    std::weak_ptr<bool> alive = alive_;
+    Global().helpButtonOnRelease = [this, alive, id] {
+      if (alive.expired()) return;
+      spriteHelper::pauseAllSprites();
+      kit().pauseAll();
+      if (watch_) watch_->pause();
+      showInstruction(id, [this, alive] {
+        if (alive.expired()) return;
+        kit().resumeAll();
+        if (watch_ && watch_->isPaused) watch_->resume();
+        spriteHelper::resumeAllSprites();
+      });
+    };
     const auto rec = vutils::loadMinigame(id);
     if (!rec || !rec->isInstructionShowed) return showInstruction(id, playCard);
   }
@@ -1161,9 +1171,47 @@ void WriteWordGame::showInstruction(int gameId, std::function<void()> onClosed) 
   vutils::saveMinigame(rec);
   ui::InstructionDialogOptions o;
   o.onClosed = std::move(onClosed);
+  o.colorIndex = randomBgIndex_;  // the background's colour
   auto dialog = ui::game_ui().createMiniGameInstructionDialog(gameId, o);
   if (dialog) dialog->show();
   else SafeExecute(o.onClosed);
+}
+
+bool WriteWordGame::hasNextLetterPeek() const {
+  const int n = static_cast<int>(letters_.size());
+  if (n > 0 && letters_.back() == "-" && index_ == n - 1) return false;
+  return index_ < n;
+}
+
+void WriteWordGame::slideInNextPicture(std::function<void()> then) {
+  // The next character that is written (hyphens are passed over).
+  std::size_t j = static_cast<std::size_t>(index_);
+  while (j + 1 < letters_.size() && letters_[j] == "-") ++j;
+  const long code = j < letters_.size() ? CodeFromUTF8(letters_[j]).value_or(0) : 0;
+  std::weak_ptr<bool> alive = alive_;
+  auto arrived = [this, alive, then] {
+    if (alive.expired()) return;
+    SafeRemove(nextPicture_);
+    nextPicture_.reset();
+    boardArrived_ = true;
+    SafeExecute(then);
+  };
+  const ui::VisibleRect vis = ui::VisibleArea();
+  nextPicture_ = engine::newImage(*view(), "images/letters/single/" + std::to_string(code) + ".png");
+  if (!nextPicture_) {
+    kit().performWithDelay(800, arrived);
+    return;
+  }
+  nextPicture_->name = "nextLetterPicture";
+  const double w = nextPicture_->contentWidth();
+  nextPicture_->setPosition(vis.right + w / 2, engine::rt().contentHeight() / 2.0);
+  nextPicture_->setAlpha(0);
+  kit().to(nextPicture_, engine::TweenParams{}
+                             .x(engine::rt().contentWidth() / 2.0)
+                             .alpha(1)
+                             .withTime(800)
+                             .withEasing(engine::easing::inOutExpo)
+                             .then(arrived));
 }
 
 void WriteWordGame::slideInBoard(std::function<void()> then) {
@@ -1173,6 +1221,19 @@ void WriteWordGame::slideInBoard(std::function<void()> then) {
   }
   fitToScreen();
   letterGroup_->setVisible(true);
+  if (std::exchange(boardArrived_, false)) {
+    // Its picture has come in already: the board stands in its place.
+    for (engine::DisplayObject* o : {static_cast<engine::DisplayObject*>(strip_.get()),
+                                     static_cast<engine::DisplayObject*>(watch_.get())})
+      if (o) o->toFront();
+    kit().performWithDelay(300, [this, then] {
+      if (!board_) return;
+      startBoard();
+      if (strip_) strip_->animate();
+      SafeExecute(then);
+    });
+    return;
+  }
   const double home = letterGroup_->x();
   letterGroup_->setX(ui::VisibleArea().right + 20);
   letterGroup_->setAlpha(0);
@@ -1220,8 +1281,18 @@ void WriteWordGame::onWordLetterComplete(const WriteResult& r) {
         }
       };
       if (!letterGroup_) return after();
-      const double out = ui::VisibleArea().left - letterGroup_->contentWidth();
-      kit().to(letterGroup_, engine::TweenParams{}.x(out).alpha(0).withTime(800).withEasing(engine::easing::inOutExpo).then(after));
+      const ui::VisibleRect vis = ui::VisibleArea();
+      const engine::Bounds b = letterGroup_->contentBounds();
+      const double out = letterGroup_->x() + (vis.left - (b.xMax - b.xMin) / 2) - (b.xMin + b.xMax) / 2;
+      const bool more = hasNextLetterPeek();
+      kit().to(letterGroup_, engine::TweenParams{}
+                                 .x(out)
+                                 .alpha(0)
+                                 .withTime(800)
+                                 .withEasing(engine::easing::inOutExpo)
+                                 .then(more ? std::function<void()>{} : after));
+      // The next character's picture comes in from the right meanwhile.
+      if (more) slideInNextPicture(after);
     });
   });
 }
@@ -1229,6 +1300,11 @@ void WriteWordGame::onWordLetterComplete(const WriteResult& r) {
 void WriteWordGame::endOfWord() {
   clearLetter();
   const ui::VisibleRect vis = ui::VisibleArea();
+  // The shared back-button group slides out to the left.
+  if (auto& bg = Global().backBtnGroup) {
+    const engine::Bounds b = bg->contentBounds();
+    kit().to(bg, engine::TweenParams{}.x(bg->x() + vis.left - (b.xMax - b.xMin) / 2 - (b.xMin + b.xMax) / 2).withTime(300));
+  }
   for (engine::DisplayObject* o : {static_cast<engine::DisplayObject*>(strip_.get()), static_cast<engine::DisplayObject*>(watch_.get())})
     if (o) kit().to(o->ptr(), engine::TweenParams{}.x(vis.right + o->contentWidth()).withTime(300));
   // The word's time: from the first letter's guide to here.
@@ -1251,6 +1327,22 @@ void WriteWordGame::endOfWord() {
 }
 
 void WriteWordGame::replayWord(double average) {
+  // Free writing: the card plays (a vowel card keeps its pronunciation) or
+  // the word's first character is said, then its OK button; nothing more.
+  if (freeWrite_) {
+    clearLetter();
+    std::weak_ptr<bool> alive = alive_;
+    auto okAfter = [this, alive] {
+      if (!alive.expired() && greenOkButton_) greenOkButton_->show({.delay = 100});
+    };
+    if (wordCard_ && isVowel_) return wordCard_->play(okAfter, true);
+    return speakThen(
+        [first = letters_.empty() ? std::string() : letters_.front()](std::function<void()> end) {
+          if (auto& sp = Global().speech) sp->sayLetter(first, end, false);
+          else engine::rt().post(end);
+        },
+        okAfter);
+  }
   auto finish = [this, average] {
     if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
     if (stars_) stars_->setStarCount(wordStars_);
@@ -1262,25 +1354,33 @@ void WriteWordGame::replayWord(double average) {
       percent_->setXScale(1), percent_->setYScale(1);
       popIn(percent_);
     }
-    auto toFrame = [this, average] {
-      kit().performWithDelay(1000, [this, average] {
-        WriteResult w;
-        w.accurate = static_cast<int>(std::floor(average));
-        if (percent_) percent_->setVisible(false);
-        if (stars_) stars_->setVisible(false);
-        if (wordCard_) wordCard_->setVisible(false);
-        if (strip_) strip_->setVisible(false);
-        if (watch_) watch_->setVisible(false);
-        showResultFrame(w, true);
-      });
+    std::weak_ptr<bool> alive = alive_;
+    auto toFrame = [this, alive, average] {
+      if (!alive.expired()) showWordScoreFrame(average);
     };
     // A word of the word list is said whole before its frame (at most
     // SPEECH_WAIT_MS when its clip reports no end); a typed word is not.
     const bool listed = params_ && params_->contains("textData") && (*params_)["textData"].is_object() &&
                         (*params_)["textData"].contains("id") && Global().speech;
-    if (!listed) return toFrame();
-    speakThen([text = textOf(*params_, "text")](std::function<void()> end) { Global().speech->sayWord(text, end, false); },
-              toFrame);
+    auto sayWord = [this, listed, toFrame] {
+      if (!listed) return toFrame();
+      speakThen(
+          [text = textOf(*params_, "text")](std::function<void()> end) { Global().speech->sayWord(text, end, false); },
+          toFrame);
+    };
+    // The word's glyphs fade (hyphens stay), the card plays its picture,
+    // then the word is said.
+    auto playCard = [this, alive, sayWord] {
+      if (alive.expired()) return;
+      if (wordCard_) wordCard_->play(sayWord);
+      else sayWord();
+    };
+    if (!wordCard_ || !wordCard_->word) return playCard();
+    thairender::TextAlphaOptions fade;
+    fade.ignore = 45;
+    fade.animate = true;
+    fade.onComplete = playCard;
+    wordCard_->word->setTextAlpha(0, fade);
   };
   auto* word = wordCard_ ? wordCard_->word.get() : nullptr;
   if (!word || freeWrite_ || wordAccuracies_.empty()) return finish();
@@ -1290,7 +1390,9 @@ void WriteWordGame::replayWord(double average) {
     percent_->toFront();
   }
   if (stars_) stars_->setVisible(true), stars_->setAlpha(1), stars_->toFront(), stars_->focusStar(1);
-  if (auto& s = Global().soundPlayer) s->playOnChannel(SCORING_SOUND, EFX_CHANNEL3, {});
+  // The counting sound at half the effects volume under the spoken letters.
+  if (auto* sp = realPlayer()) sp->setVolume(Global().settings.sfxVolume * 0.5 * 100, EFX_CHANNEL3);
+  loopOn(SCORING_SOUND, EFX_CHANNEL3);
   if (skip_) {
     skip_->setVisible(true);
     skip_->toFront();
@@ -1332,146 +1434,9 @@ void WriteWordGame::skipWordReplay() {
   if (auto& s = Global().soundPlayer) {
     s->stopChannel(EFX_CHANNEL), s->stopChannel(EFX_CHANNEL2), s->stopChannel(EFX_CHANNEL3);
   }
+  if (auto& sp = Global().speech) sp->cancel();
   ++speechToken_;
   if (wordCard_ && wordCard_->word) wordCard_->word->skipAnimateDrawing();
-}
-
-void WriteWordGame::onShareButton() {
-  if (!resultFrame_ || !Global().newShareSession || !resultFrame_->isVisible()) return;
-  // The child's own drawing, whole, before anything else.
-  drawsmooth::skipAnimateDrawing();
-  if (rankConsole_) {
-    rankConsole_->cancel();
-    if (showDrawing_) showDrawing_(lastResult_.data, lastResult_.accurate, "000000");
-  }
-  if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
-  const auto rec = vutils::loadLetter(letterId_);
-  const bool alreadyShared = !rec || rec->isShared.value_or(false);
-  resultFrame_->setVisible(false);
-  std::weak_ptr<bool> alive = alive_;
-  auto back = [this, alive] {
-    if (alive.expired()) return;
-    shareGate_.reset();
-    if (resultFrame_) resultFrame_->setVisible(true), resultFrame_->toFront();
-  };
-  auto startFlow = [this, alive, alreadyShared] {
-    if (alive.expired()) return;
-    shareGate_.reset();
-    ShareSessionRequest rq;
-    rq.fileName = std::to_string(letterId_) + ".png";
-    rq.coinBonusAfterPosted = !alreadyShared;
-    rq.filmRect = resultFrame_;
-    rq.onBeforeCapture = [this, alive](const ShareCaptureEvent&) {
-      if (!alive.expired()) buildSharePicture();
-    };
-    rq.onPostSuccess = [this, alive] {
-      if (alive.expired()) return;
-      rewardShare(visit_, letterId_);
-      FlurryLog("SHARE_CONTENT");
-    };
-    rq.onClose = [this, alive] {
-      if (alive.expired()) return;
-      restoreAfterShare();
-      Global().onDeviceBackBtn = [this] { onReturn(); };
-    };
-    rq.onCancel = rq.onClose;
-    Global().newShareSession(rq);
-  };
-  // An adult opens the way out to the social network.
-  ui::ParentGateOptions go;
-  go.onSuccess = startFlow;
-  go.onFail = back;
-  go.onCancel = back;
-  auto gate = ui::NewParentGate(go);
-  gate->name = "parentGate";
-  engine::rt().stage().insert(gate);
-  gate->show(true);
-  shareGate_ = gate;
-}
-
-void WriteWordGame::buildSharePicture() {
-  if (!resultFrame_) return;
-  restoreAfterShare();
-  resultFrame_->setVisible(true);
-  resultFrame_->toFront();
-  // The row's buttons give way to the letter's name in large type.
-  double rowY = 0;
-  for (auto& c : resultFrame_->children()) {
-    if (c->name == "retryLetterButton" || c->name == "okButton" || c->name == "shareButton")
-      c->setVisible(false), rowY = c->y();
-    if (c->name == "resultFilm") c->setVisible(false);
-  }
-  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
-  const ui::VisibleRect vis = ui::VisibleArea();
-  // Room above and below the frame for the watermark and the badge: the
-  // frame shrinks about the screen's centre where the screen is short.
-  const double s = H < 700 ? 0.8 : 1;
-  resultFrame_->setXScale(s), resultFrame_->setYScale(s);
-  resultFrame_->setPosition(W * (1 - s) / 2, H * (1 - s) / 2);
-  auto name = NewThaiText(letterStr_, W / 2, rowY, std::string(PRIMARY_FONT), 72);
-  name->name = "shareLetterName";
-  name->setFillColor(engine::Color{0, 0, 0, 1});
-  name->setAnchor(0.5, 0.5);
-  resultFrame_->insert(name);
-  shareObjects_.push_back(name);
-  // The watermark, top right.
-  auto mark = NewThaiText(tx("ฝึกเขียน ก-ฮ", "Thai writing"), 0, 0, std::string(PRIMARY_FONT), 22);
-  mark->name = "shareWatermark";
-  mark->setFillColor(engine::Color{1, 1, 1, 0.85});
-  mark->setAnchor(1, 0);
-  mark->setPosition(vis.right - 10, vis.top + 10);
-  view()->insert(mark);
-  shareObjects_.push_back(mark);
-  // The sharer's badge, bottom right: the social picture when the flow
-  // downloaded it, framed, with the player's name under it.
-  auto badge = engine::Group::make();
-  badge->name = "sharerBadge";
-  view()->insert(badge);
-  shareObjects_.push_back(badge);
-  double top = 0;
-  const auto& player = Global().player;
-  if (player && player->facebookId) {
-    const std::string id = std::visit(
-        [](const auto& v) {
-          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) return v;
-          else return NumberText(v);
-        },
-        *player->facebookId);
-    const auto file = (engine::io::documentsDir() / (id + ".jpg")).string();
-    if (auto pic = engine::newImage(*badge, file)) {
-      pic->setAnchor(0.5, 0);
-      pic->setPosition(0, 5);
-      auto frame = engine::newRect(*badge, 0, 0, pic->contentWidth() + 10, pic->contentHeight() + 10);
-      frame->setAnchor(0.5, 0);
-      frame->setStrokeColor(ConvHexColorRGBA("b2b2b2"));
-      frame->setStrokeWidth(1);
-      frame->toBack();
-      top = pic->contentHeight() + 10;
-    }
-  }
-  const std::string who = player && player->name ? *player->name : tx("นักเขียนตัวน้อย", "Little writer");
-  auto nameTxt = NewThaiText(who, 0, top + 4, SECONARY_FONT(), 28);
-  nameTxt->setAnchor(0.5, 0);
-  nameTxt->name = "sharerName";
-  nameTxt->setFillColor(engine::Color{1, 1, 1, 1});
-  badge->insert(nameTxt);
-  vutils::autoResize(*nameTxt, std::max(120.0, top > 0 ? top : 0.0));
-  const engine::Bounds bb = badge->contentBounds();
-  badge->setPosition(vis.right - 10 - bb.xMax, vis.bottom - 6 - bb.yMax);
-}
-
-void WriteWordGame::restoreAfterShare() {
-  for (auto& o : shareObjects_) SafeRemove(o);
-  shareObjects_.clear();
-  if (!resultFrame_) return;
-  resultFrame_->setXScale(1), resultFrame_->setYScale(1);
-  resultFrame_->setPosition(0, 0);
-  for (auto& c : resultFrame_->children())
-    if (c->name == "retryLetterButton" || c->name == "okButton" || c->name == "shareButton" ||
-        c->name == "resultFilm")
-      c->setVisible(true);
-  resultFrame_->setVisible(true);
-  resultFrame_->toFront();
 }
 
 void LeaveWriting(const std::string& scene, const std::string& effect, double timeMs, const nlohmann::json& params) {

@@ -32,6 +32,7 @@
 // facebookSharing, letterId). Sharing goes through the parental gate and then
 // Global().newShareSession; without one no share button shows.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,9 +45,13 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/scene/old_scene_manager.h"
+#include "modules/film.h"
 #include "ui/cards.h"
+#include "ui/result_panels.h"
+#include "ui/scoreframe.h"
 #include "ui/gamewatch.h"
 #include "ui/threestars.h"
+#include "ui/toast.h"
 #include "writing/wordprogress.h"
 #include "writing/write_board.h"
 #include "writing/write_result.h"
@@ -56,6 +61,48 @@ namespace writegame {
 // Leaves the writing screens for scene through Global().writeGameReturn, or
 // the older scene manager when the scene is registered there.
 void LeaveWriting(const std::string& scene, const std::string& effect, double timeMs, const nlohmann::json& params);
+
+// A parameter that is set: true, a number other than 0, a non-empty text, or any other value.
+bool truthy(const nlohmann::json& j, const char* key);
+// Loops a sound on a channel until the channel is stopped.
+void loopOn(int id, int channel);
+// A digit (Thai or ASCII) by its number's clip, any other character as a letter.
+void sayCharacter(const std::string& ch, std::function<void()> end, bool noSub);
+// The star a counting percentage focuses: 2 above 20 and below 50, 3 above
+// 50, else none (0); exactly 20 and 50 leave the focus where it is.
+int StarFocusLevel(double shown);
+
+// What ShowScoreFrame builds from: the frame's own options and the film,
+// the view and the actions of the three outside buttons.
+struct ScoreFrameRequest : ui::ScoreFrameOptions {
+  std::shared_ptr<FilmRect> filmRect;  // none: a new 0.5 film whose tap calls onClosed
+  engine::Group* view = nullptr;       // default the stage
+  std::function<void()> onOkButton, onRetryButton, onShareButton, onClosed;
+};
+// A result frame with its film and its three outside buttons: share (top
+// right), OK (bottom right), retry (bottom left), all hidden at first.
+struct ScoreFrameSet {
+  ui::ScoreFramePtr frame;
+  std::shared_ptr<FilmRect> film;
+  ui::ButtonPtr okButton, retryButton, shareButton;
+  // Visible at alpha 0, then grown to full in 300 ms after delay ms.
+  void showButton(const ui::ButtonPtr& button, double delay);
+  // Removes the frame and its buttons (not the film).
+  void remove();
+};
+// The one builder of result frames (a letter's and a word's): the film, the
+// buttons, the frame scaled to 0.9 of the visible height on wide screens
+// (0.8 else) and slid in from above (33 ms, 1100 ms), then onShowed.
+ScoreFrameSet ShowScoreFrame(ScoreFrameRequest r);
+
+// A drawing to replay in the result frame.
+struct ReplayRequest {
+  std::string drawPoints;           // stroke text
+  int accuracy = 0;                 // percent shown by the caption and the stars
+  std::string color = "000000";     // strokes and caption
+  std::optional<std::string> id;    // the drawing's identity (a ranker's), or none
+  bool skip = false;                // drawn at once, without count, star focus or sound
+};
 
 // The longest wait for the speech module's end of a letter's name, ms.
 inline constexpr double SPEECH_WAIT_MS = 2500;
@@ -72,6 +119,7 @@ class WriteWordGame : public engine::OldScene {
   void exitScene(engine::OldSceneEvent&) override;
   void didExitScene(engine::OldSceneEvent&) override;
   void destroyScene(engine::OldSceneEvent&) override;
+  ~WriteWordGame() override;
 
   void prepare(const nlohmann::json& sceneParams);
   bool nextLetter(bool noFit = false);
@@ -82,6 +130,9 @@ class WriteWordGame : public engine::OldScene {
   // The word clock ran out: tracing stops, and the time-up band turns in
   // with its retry button.
   void timeOut();
+  // Stops speech, the guide and the current pen; outside free writing the
+  // stroke's markers and the pen dim.
+  void disable();
   // The same visit again from the held parameters (retry).
   void onResetScene();
 
@@ -93,7 +144,17 @@ class WriteWordGame : public engine::OldScene {
   WriteBoard* board() { return board_.get(); }
   WriteVisit& visit() { return visit_; }
   engine::Group* letterGroup() { return letterGroup_.get(); }
-  engine::Group* resultFrame() { return resultFrame_.get(); }
+  engine::Group* resultFrame() { return frame_.frame.get(); }
+  const ScoreFrameSet& frame() const { return frame_; }
+  PhotoLetterPopup* photoCard() { return photoCard_.get(); }
+  FilmRect* resultFilm() { return resultFilm_.get(); }
+  ui::WriteResultGroup* writeResultGroup() { return writeResultGroup_.get(); }
+  ui::TimeResultGroup* timeResultGroup() { return timeResultGroup_.get(); }
+  // The frame's focused star (1..3).
+  int focusedStar() const { return focusedStar_; }
+  // Replays a drawing in the letter's result frame; the same identity while
+  // it runs only skips it to its end.
+  void loadLetterToScoreframe(const ReplayRequest& rq);
   engine::Text* note() { return note_.get(); }
   engine::Group* timeUpGroup() { return timeUpGroup_.get(); }
   bool isTimeOuted() const { return isTimeOuted_; }
@@ -106,6 +167,9 @@ class WriteWordGame : public engine::OldScene {
   engine::Text* wordPercentTxt() { return percent_.get(); }
   engine::DisplayObject* skipButton() { return skip_.get(); }
   engine::Group* wordCard() { return wordCard_.get(); }
+  // Free writing's OK, bottom right: hidden until a letter or word is done;
+  // its press leaves with half the latest coins.
+  ui::GreenOkButton* greenOkButton() { return greenOkButton_.get(); }
   // The letter's share of the result frame (press the share button).
   void onShareButton();
   // Turns the board between horizontal and vertical (animated, 360 ms);
@@ -131,14 +195,19 @@ class WriteWordGame : public engine::OldScene {
   void fitToScreen();
   void startLetter();
   void onLetterComplete(const WriteResult& r);
-  void showResultFrame(const WriteResult& r, bool wordEnd);
-  // The child's drawing replayed in the result frame, the accuracy counting
-  // up in the caption and the stars lighting as it goes.
-  // skip: drawn at once, without the count or sound (another player's drawing).
-  void replayInFrame(const std::string& data, int accurate, double x, double y,
-                     const std::shared_ptr<engine::Text>& caption,
-                     const std::vector<std::shared_ptr<engine::Circle>>& stars, bool wordEnd,
-                     const std::string& colour = "2f6fb3", bool skip = false);
+  // The photo card (when the letter has a picture), then the result frame.
+  void showLetterPhoto();
+  void showScoreframe();
+  void startFrameReplay();
+  void stepStars(ui::ScoreFrame& f, double shown);
+  void replayInto(ui::ScoreFrame& f, const std::string& data, const std::string& colour,
+                  std::function<void(const DrawingProgress&)> onStep, std::function<void()> onEnd);
+  void showWriteResult();
+  void onFrameOk();
+  // Removes the result and restarts the scene at letter index (from 1).
+  void jumpToLetter(int index);
+  void removeResult();
+  void showWordScoreFrame(double average);
   void skipLetter();
   // Word mode: the instruments, the entry through the word card, the next
   // character sliding in, and the end of the word with its replay.
@@ -147,6 +216,13 @@ class WriteWordGame : public engine::OldScene {
   // Marks the game's instruction as shown (its record) and shows it.
   void showInstruction(int gameId, std::function<void()> onClosed);
   void slideInBoard(std::function<void()> then);
+  // hasNextLetter without its effects on the strokes and the strip.
+  bool hasNextLetterPeek() const;
+  // The next character's picture slides in from the right (800 ms).
+  void slideInNextPicture(std::function<void()> then);
+  std::shared_ptr<engine::DisplayObject> nextPicture_;
+  bool boardArrived_ = false;  // the next board's picture has come in
+  int randomBgIndex_ = 1;       // the background colour drawn (1..5)
   void onWordLetterComplete(const WriteResult& r);
   void endOfWord();
   void replayWord(double average);
@@ -156,16 +232,24 @@ class WriteWordGame : public engine::OldScene {
   void say(const std::string& ch, std::function<void()> then);
   // speak(end) starts the speech; then runs once, at its end or after SPEECH_WAIT_MS.
   void speakThen(std::function<void(std::function<void()> end)> speak, std::function<void()> then);
-  void buildSharePicture();
+  void buildSharePicture(const ShareCaptureEvent& e);
   void decorateMarkers();
   // Starts the board: in free writing after the reveal of the whole letter.
   void startBoard();
   void animateCheckPoints2(std::function<void()> then);
   void tapFrame();
-  void enterSounding();
+  void enterSounding(bool byTap);
   void enterWaiting();
   void animateOutlines();
-  void fitBoard(bool animate, double rotation);
+  // Marker i pops in: raised, its outline flashing, an elastic pop from 0.1
+  // in 800 ms with the pop sound, and its focus ring swelling.
+  void showCheckPoint(int i, std::function<void()> onDone);
+  void blinkOutline(int i, double time, double alpha);
+  void showFocusFx(int i, double delay, double time, double scale);
+  // The guide over an opened run (the rules opened its markers).
+  void runGuide(const std::vector<int>& run);
+  std::optional<int> underPen_;  // the marker the guide hid the pen over
+  void fitBoard(bool animate, double rotation, std::function<void()> onDone = {});
   void restoreAfterShare();
   void clearLetter();
   std::string tx(const char* th, const char* en) const;
@@ -189,17 +273,33 @@ class WriteWordGame : public engine::OldScene {
   std::shared_ptr<engine::DisplayObject> skip_;
   std::shared_ptr<ui::WordCard> wordCard_;
   std::shared_ptr<RankConsoleHandle> rankConsole_;
+  std::shared_ptr<ui::GreenOkButton> greenOkButton_;
+  void removeSceneObjects();
   // The share picture's own objects, removed when the sharing ends.
   std::vector<std::shared_ptr<engine::DisplayObject>> shareObjects_;
   std::shared_ptr<engine::DisplayObject> shareGate_;
   WriteResult lastResult_;
   std::string frameState_;
-  int frameStars_ = 0;
-  std::function<void()> replayOwn_, lightFinal_;
-  std::function<void(const std::string& data, int accurate, const std::string& colour)> showDrawing_;
+  int frameStars_ = 0, focusedStar_ = 1;
+  LetterData letterData_;
+  ScoreFrameSet frame_;
+  std::shared_ptr<FilmRect> resultFilm_;
+  std::shared_ptr<PhotoLetterPopup> photoCard_;
+  std::shared_ptr<ui::WriteResultGroup> writeResultGroup_;
+  std::shared_ptr<ui::TimeResultGroup> timeResultGroup_;
+  engine::Handle panelsTimer_;
+  // The replay running in the frame and the identity it was given.
+  bool replaying_ = false;
+  std::optional<std::string> replayId_;
+  // What hides while a share runs (the outside buttons, the panels).
+  std::vector<std::shared_ptr<engine::DisplayObject>> hideList_;
+  // The panels' places (x, y of each) and scale before the share picture shrank them.
+  std::optional<std::array<double, 5>> panelsBeforeShare_;
+  // The language flag of the language demonstration.
+  std::shared_ptr<engine::DisplayObject> flag_;
   std::shared_ptr<engine::DisplayObject> rotateButton_, voiceButton_;
   // Per marker: its outline ring and its arrow face.
-  std::vector<std::shared_ptr<engine::DisplayObject>> outlines_, arrows_;
+  std::vector<std::shared_ptr<engine::DisplayObject>> outlines_, focusRings_, arrows_;
   engine::Handle outlineTimer_, outlineTicker_, swapTimer_;
   int outlineFlashes_ = 0;
   engine::Handle revealTicker_;
@@ -213,8 +313,8 @@ class WriteWordGame : public engine::OldScene {
   // Expires with the scene: late speech completions find it gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::shared_ptr<engine::Rect> background_;
-  std::shared_ptr<engine::Group> letterGroup_, markerLayer_, resultFrame_, timeUpGroup_;
-  std::shared_ptr<engine::DisplayObject> retryButton_;
+  std::shared_ptr<engine::Group> letterGroup_, markerLayer_, timeUpGroup_;
+  std::shared_ptr<ui::Button> retryButton_;
   bool isTimeOuted_ = false;
   void prepareTimeUpGroup();
   std::shared_ptr<engine::Text> note_;

@@ -103,10 +103,15 @@ TEST(MapScene, AnOpenEggIsTracedAndTheReturnAddsItsRewardsInOrderAndOpensTheNext
   w.h.advance(400);
   trace(w, *g, 3585);
   ASSERT_TRUE(g->board()->rules().complete());
-  w.h.advance(5000);
-  const int accurate = g->board()->result().accurate;
+  // The letter's photo card, closed by a tap, then the result frame until its OK shows.
+  for (int i = 0; i < 100 && !g->photoCard(); ++i) w.h.advance(50);
+  ASSERT_TRUE(g->photoCard());
+  w.h.advance(1200);
+  w.h.tap(3, 3);
   auto* ok = w.h.find("okButton");
-  ASSERT_TRUE(ok);
+  for (int i = 0; i < 400 && !(ok && ok->isVisible() && ok->alpha() >= 1); ++i) w.h.advance(50), ok = w.h.find("okButton");
+  const int accurate = g->board()->result().accurate;
+  ASSERT_TRUE(ok && ok->alpha() >= 1);
   const double exp0 = pl.exp;
   {
     auto c = ok->localToContent(0, 0);

@@ -16,12 +16,14 @@
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "modules/numbers.h"
+#include "modules/tables.h"
 #include "modules/safe.h"
 #include "modules/vutils.h"
 #include "tests/writing/golden.h"
 #include "ui/vimagedialog.h"
 #include "ui/vparentgate.h"
 #include "writing/tracing_rules.h"
+#include "writing/write_scene.h"
 
 namespace fs = std::filesystem;
 using writegame::WriteWordGame;
@@ -111,7 +113,45 @@ struct Game {
     }
   }
   LetterData letter(long code) { return LoadLetterData(code); }
+  // Advances in steps of 50 ms until done() or limitMs have passed.
+  bool advanceUntil(const std::function<bool()>& done, double limitMs) {
+    for (double t = 0; t < limitMs && !done(); t += 50) h.advance(50);
+    return done();
+  }
+  // From the letter's last stroke: its name said, the photo card (closed
+  // by a tap on the film), then the result frame replaying the drawing.
+  void toFrame(WriteWordGame& g) {
+    if (advanceUntil([&] { return g.photoCard() != nullptr || g.frameState() == "drawing"; }, 5000) && g.photoCard()) {
+      h.advance(1200);  // the card's zoom
+      h.tap(3, 3);
+    }
+    ASSERT_TRUE(advanceUntil([&] { return g.frameState() == "drawing"; }, 3000));
+  }
+  // On to the waiting stage with its buttons shown.
+  void toWaiting(WriteWordGame& g) {
+    toFrame(g);
+    ASSERT_TRUE(advanceUntil([&] { return g.frameState() == "waiting"; }, 20000));
+    h.advance(2000);
+  }
 };
+
+// The letter's ranking strip as the game sees it: what it was asked to do.
+struct Console : RankConsoleHandle {
+  std::vector<bool> starts;
+  int shows = 0, cancels = 0, kills = 0;
+  void start(bool silent) override { starts.push_back(silent); }
+  void showAndStart(double) override { ++shows; }
+  void cancel() override { ++cancels; }
+  void kill() override { ++kills; }
+};
+std::shared_ptr<Console> installConsole(RankConsoleRequest* request = nullptr) {
+  auto console = std::make_shared<Console>();
+  Global().newRankConsole = [console, request](const RankConsoleRequest& rq) {
+    if (request) *request = rq;
+    return console;
+  };
+  return console;
+}
 
 // The tablet, phone and tall phone shapes in Thai and English, each with a
 // pixel renderer; tag names the pictures ("phone-th").
@@ -139,19 +179,17 @@ TEST(WriteWordGame, ALetterListIsTracedLetterByLetterWithItsResultFrame) {
   game.trace(g, game.letter(3585));
   EXPECT_EQ(g.board()->rules().errors(), 0);
   EXPECT_TRUE(g.board()->rules().complete());
-  game.h.advance(900);
+  game.toFrame(g);
   ASSERT_TRUE(g.resultFrame());
-  EXPECT_TRUE(game.h.find("new"));  // a first result beats the empty record
   // The drawing replays in the frame with the accuracy counting up.
-  const std::string final = " " + std::to_string(g.board()->result().accurate) + "%";
+  const std::string final = std::to_string(g.board()->result().accurate) + "%";
   auto* caption = game.h.find<engine::Text>("accuracy");
   ASSERT_TRUE(caption);
-  auto percent = [&] { return caption->text().substr(caption->text().rfind(' ')); };
   game.h.advance(200);
-  EXPECT_NE(percent(), final);
+  EXPECT_NE(caption->text(), final);
   EXPECT_TRUE(game.h.find("drawCanvas"));
-  game.h.advance(4000);
-  EXPECT_EQ(percent(), final);
+  game.toWaiting(g);
+  EXPECT_EQ(caption->text(), final);
   auto rec = vutils::loadLetter(3585);
   ASSERT_TRUE(rec);
   EXPECT_EQ(rec->accurate, g.board()->result().accurate);
@@ -165,7 +203,7 @@ TEST(WriteWordGame, ALetterListIsTracedLetterByLetterWithItsResultFrame) {
   game.h.advance(400);
   game.trace(g, game.letter(3586));
   EXPECT_TRUE(g.board()->rules().complete());
-  game.h.advance(5000);  // the frame's replay, sound and buttons
+  game.toWaiting(g);  // the frame's replay, sound and buttons
   ok = game.h.find("okButton");
   ASSERT_TRUE(ok);
   c = ok->localToContent(0, 0);
@@ -202,7 +240,7 @@ TEST(WriteWordGame, TheResultFrameDrawsThenSoundsThenWaitsAndTapsHurryIt) {
     auto& g = game.go({{"text", "ก"}});
     game.h.advance(400);
     game.trace(g, game.letter(3585));
-    game.h.advance(900);
+    game.toFrame(g);
     ASSERT_TRUE(g.resultFrame());
     EXPECT_EQ(g.frameState(), "drawing");
     ASSERT_TRUE(sounds->last(EFX_CHANNEL3));
@@ -212,51 +250,49 @@ TEST(WriteWordGame, TheResultFrameDrawsThenSoundsThenWaitsAndTapsHurryIt) {
     EXPECT_FALSE(ok->isVisible());
     auto* caption = game.h.find<engine::Text>("accuracy");
     const std::string final = std::to_string(g.board()->result().accurate) + "%";
+    // A point of the frame, above its drawing.
+    auto* frame = g.resultFrame();
+    const double fy = frame->y() - frame->contentHeight() * 0.4;
     if (tapping) {
       // A tap: the drawing whole at once, the final percentage, the sound.
-      game.h.tap(10, 10);
+      game.h.tap(frame->x(), fy);
       EXPECT_EQ(g.frameState(), "sounding");
     } else {
       game.h.advance(4000);
       EXPECT_EQ(g.frameState(), "sounding");
     }
     EXPECT_NE(caption->text().find(final), std::string::npos);
-    const auto* result = sounds->last(EFX_CHANNEL);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->id, ROOSTER_SOUND);  // 3 stars
+    ASSERT_TRUE(sounds->last(EFX_CHANNEL));
+    EXPECT_EQ(sounds->last(EFX_CHANNEL)->id, ROOSTER_SOUND);  // 3 stars
+    const auto soundEnd = sounds->last(EFX_CHANNEL)->done;
     EXPECT_FALSE(ok->isVisible());
-    if (tapping) game.h.tap(10, 10);  // on without waiting for the sound
-    else result->done();
+    if (tapping) game.h.tap(frame->x(), fy);  // on without waiting for the sound
+    else soundEnd();
     EXPECT_EQ(g.frameState(), "waiting");
+    game.h.advance(1200);
+    EXPECT_EQ(ok->alpha(), 0);  // OK grows in 1500 ms after the caption has shrunk
+    game.h.advance(1000);
     EXPECT_TRUE(ok->isVisible());
+    EXPECT_EQ(ok->alpha(), 1);
     // Later taps replay the drawing; the stage stays.
     game.h.advance(400);
-    const std::size_t plays = sounds->plays.size();
-    game.h.tap(10, 10);
+    auto scoring = [&] {
+      return std::count_if(sounds->plays.begin(), sounds->plays.end(), [](const FakeSounds::Play& p) {
+        return p.id == SCORING_SOUND && p.channel == EFX_CHANNEL3;
+      });
+    };
+    const auto before = scoring();
+    game.h.tap(frame->x(), fy);
     EXPECT_EQ(g.frameState(), "waiting");
-    ASSERT_EQ(sounds->plays.size(), plays + 1);
-    EXPECT_EQ(sounds->plays.back().id, SCORING_SOUND);
-    EXPECT_EQ(sounds->plays.back().channel, EFX_CHANNEL3);
+    EXPECT_EQ(scoring(), before + 1);
     Global().soundPlayer.reset();
   }
 }
 
 TEST(WriteWordGame, TheRankConsoleRestartsAfterTheSaveShowsWhenWaitingAndLendsItsDrawings) {
-  struct Console : RankConsoleHandle {
-    std::vector<bool> starts;
-    int shows = 0, cancels = 0, kills = 0;
-    void start(bool silent) override { starts.push_back(silent); }
-    void showAndStart(double) override { ++shows; }
-    void cancel() override { ++cancels; }
-    void kill() override { ++kills; }
-  };
   Game game;
-  auto console = std::make_shared<Console>();
   RankConsoleRequest request;
-  Global().newRankConsole = [&](const RankConsoleRequest& rq) {
-    request = rq;
-    return console;
-  };
+  auto console = installConsole(&request);
   auto& g = game.go({{"text", "ก"}});
   EXPECT_EQ(request.letterId, 3585);
   EXPECT_EQ(request.mode, "global");
@@ -264,7 +300,7 @@ TEST(WriteWordGame, TheRankConsoleRestartsAfterTheSaveShowsWhenWaitingAndLendsIt
   game.trace(g, game.letter(3585));
   game.h.advance(400);
   EXPECT_EQ(console->starts, std::vector<bool>{true});  // after the save, silently
-  game.h.advance(5000);
+  game.toWaiting(g);
   ASSERT_EQ(g.frameState(), "waiting");
   EXPECT_EQ(console->shows, 1);
   auto* caption = game.h.find<engine::Text>("accuracy");
@@ -281,17 +317,26 @@ TEST(WriteWordGame, TheRankConsoleRestartsAfterTheSaveShowsWhenWaitingAndLendsIt
 }
 
 TEST(WriteWordGame, NewBlinksOnlyWhenTheRecordWasBeaten) {
-  Game game;
-  LetterRecord best = vutils::createDefaultLetterData(3585);
-  best.accurate = 100, best.speed = 1, best.score = 20000;
-  vutils::saveLetter(best);
-  auto& g = game.go({{"text", "ก"}});
-  game.h.advance(400);
-  game.trace(g, game.letter(3585));
-  game.h.advance(900);
-  ASSERT_TRUE(g.resultFrame());
-  EXPECT_FALSE(game.h.find("new"));
-  EXPECT_EQ(vutils::loadLetter(3585)->score, 20000);
+  for (bool beaten : {false, true}) {
+    Game game;
+    installConsole();
+    LetterRecord best = vutils::createDefaultLetterData(3585);
+    if (!beaten) best.accurate = 100, best.speed = 1, best.score = 20000;
+    vutils::saveLetter(best);
+    auto& g = game.go({{"text", "ก"}});
+    game.h.advance(400);
+    game.trace(g, game.letter(3585));
+    game.toWaiting(g);
+    game.h.advance(1500);  // the panels slide in
+    ASSERT_TRUE(g.writeResultGroup());
+    EXPECT_EQ(g.writeResultGroup()->alpha(), 1);
+    EXPECT_EQ(g.timeResultGroup()->alpha(), 1);
+    EXPECT_EQ(g.writeResultGroup()->newTxt->isVisible() && g.writeResultGroup()->newTxt->alpha() > 0, beaten);
+    if (!beaten) {
+      EXPECT_EQ(vutils::loadLetter(3585)->score, 20000);
+    }
+    g.onReturn();
+  }
 }
 
 TEST(WriteWordGame, ACharacterWithoutStrokeDataIsSkippedWithANote) {
@@ -308,8 +353,8 @@ TEST(WriteWordGame, ACharacterWithoutStrokeDataIsSkippedWithANote) {
   EXPECT_NE(g.note()->text().find("า"), std::string::npos);
   game.h.advance(2100);
   EXPECT_FALSE(g.note());
-  game.h.advance(8000);  // the word's replay and the result frame
-  ASSERT_TRUE(g.resultFrame());
+  // The word's replay and the result frame.
+  ASSERT_TRUE(game.advanceUntil([&] { return g.resultFrame() != nullptr; }, 15000));
   EXPECT_EQ(g.wordStrokeTexts().size(), 2u);
   EXPECT_EQ(g.wordStrokeTexts()[1], "");
   EXPECT_FALSE(vutils::loadLetter(3585));  // word mode saves no letter record
@@ -332,6 +377,15 @@ struct FakeSpeech : SpeechService {
   }
   void pronounceLetter(const std::string&, std::function<void()>) override {}
   bool isSpeaking() const override { return false; }
+  std::vector<std::string> numbers;
+  void sayNumber(const std::string& n, std::function<void()> done) override {
+    numbers.push_back(n);
+    if (!silent && done) engine::rt().post(done);
+  }
+  int cancels = 0;
+  void cancel() override { ++cancels; }
+  std::optional<double> volume;
+  void setVolume(double v) override { volume = v; }
 };
 
 TEST(WriteWordGame, AWordIsPresentedTracedAndReplayedWithItsInstruments) {
@@ -383,8 +437,7 @@ TEST(WriteWordGame, AWordIsPresentedTracedAndReplayedWithItsInstruments) {
   game.h.advance(100);
   EXPECT_FALSE(g.skipButton()->isVisible());
   EXPECT_EQ(g.wordStars(), GetStarNums((g.wordAccuracies()[0] + g.wordAccuracies()[1]) / 2));
-  game.h.advance(1100);
-  ASSERT_TRUE(g.resultFrame());
+  ASSERT_TRUE(game.advanceUntil([&] { return g.resultFrame() != nullptr; }, 10000));
   EXPECT_EQ(speech->words, std::vector<std::string>{"กข"});
   g.onReturn();
   EXPECT_EQ(game.back.scene, "minigame-scene");
@@ -497,10 +550,9 @@ TEST(WriteWordGame, AHyphenIsPassedOverAndAWordEndingInOneEndsBeforeIt) {
     auto& g = game.go({{"text", "ก-"}});
     game.h.advance(kWordStartMs);
     game.trace(g, game.letter(3585));
-    game.h.advance(8000);
+    EXPECT_TRUE(game.advanceUntil([&] { return g.resultFrame() != nullptr; }, 15000));
     ASSERT_EQ(g.wordStrokeTexts().size(), 2u);
     EXPECT_EQ(g.wordStrokeTexts()[1], "");
-    EXPECT_TRUE(g.resultFrame());
   }
 }
 
@@ -586,7 +638,19 @@ TEST(WriteWordGamePictures, MidTraceErrorAndResultOnEveryDevice) {
       game.h.touchEnded(far.x, far.y);
       game.h.advance(3500);
       game.trace(g, game.letter(3585));
-      game.h.advance(4000);  // the result frame, its replay ended
+      // The photo card, once zoomed in and its picture played (its frame's
+      // colour drawn at random: the same one on every run).
+      AppRandom().seed(23);
+      ASSERT_TRUE(game.advanceUntil([&] { return g.photoCard() != nullptr; }, 5000)) << tag;
+      game.h.advance(1500);
+      EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-photo-" + tag + ".png")) << tag;
+      // The frame mid-count, then waiting with its buttons and panels.
+      game.h.tap(3, 3);
+      ASSERT_TRUE(game.advanceUntil([&] { return g.frameState() == "drawing"; }, 3000)) << tag;
+      game.h.advance(400);
+      EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-frame-count-" + tag + ".png")) << tag;
+      ASSERT_TRUE(game.advanceUntil([&] { return g.frameState() == "waiting"; }, 20000)) << tag;
+      game.h.advance(3500);
       ASSERT_TRUE(g.resultFrame()) << tag;
       EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-result-" + tag + ".png")) << tag;
     }
@@ -615,8 +679,9 @@ TEST(WriteWordGamePictures, AWordMidTraceAndItsReplayOnEveryDevice) {
     EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-replay-" + tag + ".png")) << tag;
     auto c = g.skipButton()->localToContent(0, 0);
     game.h.tap(c.x, c.y);
-    game.h.advance(2500);  // the word's result frame, with its speed
-    ASSERT_TRUE(g.resultFrame()) << tag;
+    // The word's result frame, with its speed.
+    ASSERT_TRUE(game.advanceUntil([&] { return g.resultFrame() != nullptr; }, 15000)) << tag;
+    game.h.advance(2500);  // slid in, its OK grown
     EXPECT_TRUE(game.h.find("timeResultGroup")) << tag;
     EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-result-" + tag + ".png")) << tag;
   });
@@ -689,10 +754,11 @@ TEST(WriteWordGame, ShareGoesThroughTheGateAndOnlyTheFirstPostEarnsAStar) {
   Game game;
   FakeShare share;
   share.install();
+  installConsole();
   auto& g = game.go({{"text", "ก"}});
   game.h.advance(400);
   game.trace(g, game.letter(3585));
-  game.h.advance(4000);
+  game.toWaiting(g);
   const double stars = Global().player->stars;
   auto pressShare = [&] {
     auto* b = game.h.find("shareButton");
@@ -724,10 +790,11 @@ TEST(WriteWordGame, AFailedGateBringsTheFrameBackWithoutSharing) {
   Game game;
   FakeShare share;
   share.install();
+  installConsole();
   auto& g = game.go({{"text", "ก"}});
   game.h.advance(400);
   game.trace(g, game.letter(3585));
-  game.h.advance(4000);
+  game.toWaiting(g);
   auto* b = game.h.find("shareButton");
   ASSERT_TRUE(b);
   auto c = b->localToContent(0, 0);
@@ -753,10 +820,11 @@ TEST(WriteWordGamePictures, TheSharePictureOnEveryDevice) {
     Global().player->name = lang == Language::Thai ? "น้องน้ำ" : "Nam";
     FakeShare share;
     share.install();
+    installConsole();
     auto& g = game.go({{"text", "ก"}});
     game.h.advance(400);
     game.trace(g, game.letter(3585));
-    game.h.advance(4000);
+    game.toWaiting(g);
     auto* b = game.h.find("shareButton");
     ASSERT_TRUE(b) << tag;
     auto c = b->localToContent(0, 0);
@@ -813,4 +881,253 @@ TEST(WriteWordGame, TheLetterPictureWhenThereIsOneSpansTheBoard) {
   game.h.advance(300);
   game.trace(g, game.letter(3585));
   EXPECT_TRUE(g.board()->rules().complete());
+}
+
+// Free writing ends at its OK button, in letter and in word mode: no result
+// frame; the OK leaves for the practice picker with half the latest coins.
+TEST(WriteWordGame, FreeWritingStopsAtItsOkButtonWhichHandsBackHalfTheCoins) {
+  struct Case {
+    nlohmann::json params;
+    std::vector<long> letters;
+  };
+  for (const Case& c : {Case{{{"text", "ก"}, {"freeWrite", 1}}, {3585}},
+                        Case{{{"text", "กข"}, {"freeWrite", 1}}, {3585, 3586}}}) {
+    Game game;
+    auto& g = game.go(c.params);
+    ASSERT_TRUE(g.greenOkButton());
+    EXPECT_FALSE(g.greenOkButton()->isVisible());
+    double coins = 0;
+    for (long code : c.letters) {
+      // The reveal, the pen growing in, then the child's own way.
+      for (int i = 0; i < 200 && !(g.board() && g.board()->model().pens[0].enabled); ++i) game.h.advance(100);
+      ASSERT_TRUE(g.board() && g.board()->model().pens[0].enabled) << code;
+      game.trace(g, game.letter(code));
+      ASSERT_TRUE(g.board()->rules().complete());
+      coins = g.board()->result().coins;
+      EXPECT_GT(coins, 0);
+      game.h.advance(4000);
+    }
+    game.h.advance(8000);
+    EXPECT_FALSE(g.resultFrame());
+    ASSERT_TRUE(g.greenOkButton()->isVisible());
+    EXPECT_EQ(g.greenOkButton()->alpha(), 1);
+    EXPECT_EQ(game.back.count, 0);  // it waits for the child
+    auto p = g.greenOkButton()->localToContent(0, 0);
+    game.h.tap(p.x, p.y);
+    ASSERT_EQ(game.back.count, 1);
+    EXPECT_EQ(game.back.scene, "trainscene");
+    EXPECT_EQ(game.back.params["coinsGain"], std::floor(coins * 0.5));
+  }
+}
+
+// Free writing opens one marker at a time: the reveal leaves none active,
+// the first pops in once the pen has grown, and each one reached opens the next.
+TEST(WriteWordGame, FreeWritingGoesMarkerByMarkerAfterTheReveal) {
+  Game game;
+  auto sounds = std::make_shared<FakeSounds>();
+  Global().soundPlayer = sounds;
+  auto& g = game.go({{"text", "ก"}, {"freeWrite", 1}});
+  const auto& m = g.board()->model();
+  auto active = [&] {
+    int n = 0;
+    for (const auto& mk : m.markers) n += mk.isActive;
+    return n;
+  };
+  const int steps = static_cast<int>(m.markers.size() + m.pens.size());
+  game.h.advance(400 + 300.0 * steps);  // the letter's name, then the reveal
+  EXPECT_EQ(active(), 0);  // the reveal opens nothing
+  const std::size_t pops = std::count_if(sounds->plays.begin(), sounds->plays.end(),
+                                         [](const FakeSounds::Play& p) { return p.id == HIGH_POP_SOUND; });
+  EXPECT_GE(pops, m.markers.size());  // each marker popped in with its sound
+  game.h.advance(800 + 400);
+  ASSERT_TRUE(m.pens[0].enabled);
+  EXPECT_EQ(active(), 1);
+  const int first = *m.pens[0].firstCheckPoint;
+  EXPECT_TRUE(m.markers[static_cast<std::size_t>(first)].isActive);
+  game.h.advance(900);  // its 800 ms pop, then its pulse
+  EXPECT_GE(g.board()->markerDots()[static_cast<std::size_t>(first)]->xScale(), 1);
+  // Part of the first stroke: what was reached is closed, its next is open.
+  game.trace(g, game.letter(3585), 16);
+  const auto next = m.pens[0].nextCheckPoint;
+  ASSERT_TRUE(next);
+  EXPECT_NE(*next, first);
+  EXPECT_TRUE(m.markers[static_cast<std::size_t>(*next)].isActive);
+  EXPECT_FALSE(m.markers[static_cast<std::size_t>(first)].isActive);
+  for (std::optional<int> i = m.markers[static_cast<std::size_t>(*next)].next; i; i = m.markers[static_cast<std::size_t>(*i)].next)
+    EXPECT_FALSE(m.markers[static_cast<std::size_t>(*i)].isActive) << *i;
+  // The reached marker shrinks away in 300 ms.
+  game.h.advance(350);
+  EXPECT_EQ(g.board()->markerDots()[static_cast<std::size_t>(first)]->alpha(), 0);
+  Global().soundPlayer.reset();
+}
+
+// The older scored screen counts its accuracy as the game does: the
+// quotient first, in double arithmetic.
+TEST(WriteScene, AccuracyIsTheFlooredHitShareInDoubleArithmetic) {
+  struct Case {
+    int hits, total, accurate;
+  };
+  for (const Case& c : {Case{29, 50, 57}, Case{7, 10, 70}, Case{50, 50, 100}, Case{0, 12, 0}, Case{3, 0, 0}})
+    EXPECT_EQ(writescene::WriteScene::accuracyOf(c.hits, c.total), c.accurate) << c.hits << "/" << c.total;
+}
+
+// A digit is said by its number's clip, at the end and by the voice button;
+// leaving cuts the speech; the entry sets the speech's volume.
+TEST(WriteWordGame, ADigitIsSaidAsANumberAndLeavingCutsTheSpeech) {
+  Game game({}, Language::Thai, true);
+  auto speech = std::make_shared<FakeSpeech>();
+  Global().speech = speech;
+  Global().settings.sfxVolume = 0.6;
+  auto& g = game.go({{"text", "๑"}});
+  EXPECT_EQ(speech->volume, 0.6);
+  EXPECT_EQ(speech->numbers, std::vector<std::string>{"1"});
+  EXPECT_TRUE(speech->said.empty());
+  game.h.advance(400);
+  ASSERT_TRUE(g.board());
+  game.trace(g, game.letter(3665));
+  ASSERT_TRUE(g.board()->rules().complete());
+  EXPECT_EQ(speech->numbers, (std::vector<std::string>{"1", "1"}));
+  EXPECT_TRUE(speech->said.empty());
+  const int before = speech->cancels;
+  g.onReturn();
+  EXPECT_GT(speech->cancels, before);
+}
+
+// The word mini-game's help button holds the clock, the timers and the
+// transitions while its instruction shows, and lets them go when it closes.
+TEST(WriteWordGame, TheHelpButtonHoldsTheWordWhileItsInstructionShows) {
+  Game game;
+  MinigameRecord seen;
+  seen.id = 8, seen.isInstructionShowed = true;
+  vutils::saveMinigame(seen);
+  Global().helpButton = engine::Group::make();
+  Global().helpButton->setAlpha(0);
+  auto& g = game.go({{"text", "กข"}, {"minigameId", 8}});
+  EXPECT_EQ(Global().helpButton->alpha(), 1);
+  game.h.advance(kWordStartMs + 1000);
+  ASSERT_TRUE(g.wordWatch()->isRunning);
+  ASSERT_TRUE(Global().helpButtonOnRelease);
+  Global().helpButtonOnRelease();
+  auto* dialog = game.h.find<ui::ImageDialog>("instructionDialog");
+  ASSERT_TRUE(dialog);
+  const double clock = g.wordWatch()->countDown->getElapsed();
+  const double x = g.letterGroup()->x();
+  game.h.advance(3000);
+  EXPECT_EQ(g.wordWatch()->countDown->getElapsed(), clock);
+  EXPECT_TRUE(g.wordWatch()->isPaused);
+  dialog->onClosed();
+  game.h.advance(1000);
+  EXPECT_FALSE(g.wordWatch()->isPaused);
+  EXPECT_GT(g.wordWatch()->countDown->getElapsed(), clock);
+  EXPECT_EQ(g.letterGroup()->x(), x);
+  dialog->remove();
+}
+
+// The next character comes in while the written one leaves: its board
+// stands 300 ms before its guide, with no second slide.
+TEST(WriteWordGame, TheNextCharacterComesInWhileTheOldBoardLeaves) {
+  Game game;
+  auto& g = game.go({{"text", "กข"}});
+  game.h.advance(kWordStartMs);
+  game.trace(g, game.letter(3585));
+  // Its name said, then 800 ms for both slides together.
+  ASSERT_TRUE(game.advanceUntil([&] { return g.letterStr() == "ข"; }, 4000));
+  auto* lg = g.letterGroup();
+  ASSERT_TRUE(lg);
+  const double x = lg->x();
+  EXPECT_EQ(lg->alpha(), 1);
+  game.h.advance(400);
+  EXPECT_EQ(lg->x(), x);  // in place at once
+  EXPECT_TRUE(g.board()->model().pens[0].enabled);
+}
+
+// The language demonstration: the script's flag over the letter, fading in
+// with the guide; leaving goes back to the demonstration's menu.
+TEST(WriteWordGame, TheLanguageDemonstrationShowsTheFlagAndReturnsToItsMenu) {
+  Game game;
+  auto& g = game.go({{"text", "ก,ข"}, {"showFlag", 1}, {"loopWrite", 1}});
+  auto* flag = game.h.find("languageFlag");
+  ASSERT_TRUE(flag);
+  EXPECT_EQ(flag->alpha(), 0);
+  game.h.advance(400 + 800);
+  EXPECT_EQ(flag->alpha(), 1);
+  game.h.advance(2200 + 600);
+  EXPECT_EQ(flag->alpha(), 0);
+  g.onReturn();
+  ASSERT_EQ(game.back.count, 1);
+  EXPECT_EQ(game.back.scene, "techmenu");
+  EXPECT_TRUE(game.back.params.empty());
+}
+
+// The pen in scored writing: it pops in with the guide, steps aside while
+// the guide shows the marker under it (a closed stroke ends where it
+// starts), comes back 300 ms after the run's stop, and the marker under it
+// shows again once the pen has left it.
+TEST(WriteWordGame, ThePenStepsAsideOverTheMarkerUnderItAndComesBack) {
+  Game game;
+  auto& g = game.go({{"text", "ฏ"}});  // (fixture data) a square stroke back to its start
+  ASSERT_TRUE(g.board()) << "at once";
+  game.h.advance(400);
+  ASSERT_TRUE(g.board()) << g.letterStr() << " " << g.letters().size() << " " << g.index();
+  auto& pen = *g.board()->pens()[0];
+  const auto& m = g.board()->model();
+  ASSERT_EQ(m.markers.size(), 4u);
+  EXPECT_EQ(pen.alpha(), 1);  // popped in with the guide
+  auto dot = [&](int i) { return g.board()->markerDots()[static_cast<std::size_t>(i)]; };
+  game.h.advance(4 * 300 + 100);  // the fourth marker, at the pen
+  EXPECT_TRUE(pen.isHidding() || pen.xScale() < 0.4);
+  game.h.advance(300 + 400);  // 300 ms after the stop: back, the marker under it away
+  EXPECT_FALSE(pen.isHidding());
+  EXPECT_EQ(dot(3)->alpha(), 0);
+  EXPECT_GT(dot(0)->alpha(), 0);
+  // Off the start towards the first marker: the one under the pen shows again.
+  auto at = [&](double x, double y) { return g.letterGroup()->localToContent(x, y); };
+  auto a = at(100, 300);
+  game.h.touchBegan(a.x, a.y);
+  for (double y = 296; y >= 250; y -= 4) {
+    auto p = at(100, y);
+    game.h.touchMoved(p.x, p.y);
+  }
+  game.h.advance(400);
+  EXPECT_EQ(dot(3)->alpha(), 1);
+  EXPECT_EQ(g.board()->rules().errors(), 0);
+}
+
+// The entry: the music at a fifth of its level, speech at the effects volume.
+TEST(WriteWordGame, TheEntryLowersTheMusicToAFifth) {
+  struct Fades : FakeSounds {
+    std::vector<std::pair<int, double>> fades;
+    void fade(int channel, double, double volume) override { fades.push_back({channel, volume}); }
+  };
+  Game game;
+  auto sounds = std::make_shared<Fades>();
+  Global().soundPlayer = sounds;
+  Global().settings.bgmVolume = 0.5;
+  game.go({{"text", "ก"}});
+  ASSERT_FALSE(sounds->fades.empty());
+  EXPECT_EQ(sounds->fades.front().first, BGM_CHANNEL);
+  EXPECT_DOUBLE_EQ(sounds->fades.front().second, 0.1);
+  Global().soundPlayer.reset();
+}
+
+// Word mode's help (the instruction over the word) on every screen.
+TEST(WriteWordGamePictures, TheWordHelpOnEveryDevice) {
+  forEveryScreen([](testing_support::HarnessOptions o, Language lang, const std::string& tag) {
+    Game game(std::move(o), lang);
+    MinigameRecord seen;
+    seen.id = 8, seen.isInstructionShowed = true;
+    vutils::saveMinigame(seen);
+    AppRandom().seed(23);  // the background's colour, which the instruction takes
+    auto& g = game.go({{"text", "กข"}, {"minigameId", 8}, {"randomBg", 1}});
+    game.h.advance(kWordStartMs + 500);
+    ASSERT_TRUE(Global().helpButtonOnRelease) << tag;
+    Global().helpButtonOnRelease();
+    game.h.advance(1500);
+    auto* dialog = game.h.find<ui::ImageDialog>("instructionDialog");
+    ASSERT_TRUE(dialog) << tag;
+    EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-help-" + tag + ".png")) << tag;
+    dialog->onClosed();
+    dialog->remove();
+    EXPECT_TRUE(g.board()) << tag;
+  });
 }
