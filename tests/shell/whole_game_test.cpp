@@ -227,7 +227,12 @@ struct OnlineGame : ::testing::Test {
     if (!w) return nullptr;
     run(600);
     trace(*w, 3585);
-    run(5000);
+    // The letter's photo card, closed by a tap beside it, then the result frame.
+    for (int i = 0; i < 100 && !w->photoCard(); ++i) run(50);
+    EXPECT_TRUE(w->photoCard());
+    run(1200);
+    g->h.tap(3, 3);
+    run(300);
     return w;
   }
 };
@@ -484,9 +489,9 @@ TEST_F(OnlineGame, EachScreensShareReachesTheSocialNetworkOnlyPastTheGate) {
   for (const auto& c : kShares) {
     for (bool passes : {true, false}) {
       SCOPED_TRACE(std::string(c.screen) + (passes ? ", gate passed" : ", gate failed"));
-      ui::ParentGate::resetFailures();
       const auto photos0 = graph.requestsTo("/me/photos").size(), logins0 = graph.requestsTo("/login").size();
       start(c.device, true);
+      ui::ParentGate::resetFailures();  // the gate failed in the case before
       c.toShare(*this);
       if (HasFatalFailure()) return;
       answerGate(*this, passes);  // the sharing flow's gate

@@ -165,13 +165,17 @@ void scribbleOver(const std::vector<long>& codes) {
     sc->h.advance(kBoardStartMs + kGuideMs);
     std::mt19937 rnd(static_cast<unsigned>(code));
     std::uniform_int_distribution<int> legs(3, 7);
-    int done = 0, errors = 0;
+    int done = 0, errors = 0, taken = 0;
     for (int k = 0; k < 200; ++k) {
       std::uniform_real_distribution<double> X(0, sc->h.rt().contentWidth()), Y(0, sc->h.rt().contentHeight());
       auto& pen = sc->board().model().pens[0];
       const auto start = sc->g->letterGroup()->localToContent(pen.startX, pen.startY);
       const int before = sc->board().rules().errors();
       sc->h.touchBegan(start.x, start.y);
+      sc->h.frame();
+      // The pen wobbles while it waits: a touch beside it takes nothing.
+      const bool took = pen.isFocus;
+      taken += took ? 1 : 0;
       engine::Point at = start;
       for (int n = legs(rnd); n > 0; --n) {
         const engine::Point to{X(rnd), Y(rnd)};
@@ -190,7 +194,7 @@ void scribbleOver(const std::vector<long>& codes) {
         sc->h.advance(kBoardStartMs + kGuideMs);
         continue;
       }
-      sc->h.advance(writegame::ROLLBACK_DELAY + 100);
+      sc->h.advance(writegame::ROLLBACK_DELAY + 1500);  // the rolled-back pen pops in again
     }
     if (kStraightShort.count(code)) {
       EXPECT_LE(done, kStraightShort.at(code));
@@ -198,7 +202,9 @@ void scribbleOver(const std::vector<long>& codes) {
     } else {
       EXPECT_EQ(done, 0);
     }
-    EXPECT_EQ(errors + done, 200);
+    // Every scribble that took the pen erred or finished its stroke.
+    EXPECT_EQ(errors + done, taken);
+    EXPECT_GE(taken, 150);
   }
 }
 
