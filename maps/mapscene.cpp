@@ -235,6 +235,7 @@ void MapScene::exitScene(engine::OldSceneEvent&) {
   if (auto* ind = dynamic_cast<ui::ServerIndicator*>(g.loadIndicator.get())) ind->hide();
   g.backButtonDisabled = true;
   if (auto* board = scoreBoard()) board->setVisible(false);
+  if (auto& invite = g.inviteBtn) invite->cancelAndClear();
   RestoreBackDeviceHandler(backToken_);
   SafeRemove(mapHint_);
   mapHint_.reset();
@@ -544,11 +545,13 @@ void MapScene::prepareWalkers() {
 void MapScene::onWalkerExpand() {
   setMapHintVisible(false);
   if (auto* board = scoreBoard()) board->show(300, 200);
+  if (auto& invite = Global().inviteBtn) invite->show(300, 200);
 }
 
 void MapScene::onWalkerCollapse() {
   setMapHintVisible(true);
   if (auto* board = scoreBoard()) board->hide(0, 200);
+  if (auto& invite = Global().inviteBtn) invite->hide(0, 200);
 }
 
 void MapScene::createWalkerButtonForEgg(Egg& egg) {

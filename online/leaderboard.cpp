@@ -368,6 +368,7 @@ void Leaderboard::load() {
     s->hideLoader2();
     s->fadeIn(s->bottomGroup);
     s->fadeIn(s->tableView);
+    if (auto& invite = Global().inviteBtn) invite->show(300);
   };
   auto fail = [self, failed](const ServerEvent&) {
     auto s = self.lock();
@@ -493,6 +494,7 @@ void Leaderboard::close() {
 
 void Leaderboard::doAfterClose() {
   engine::rt().kit().cancelAll();
+  if (auto& invite = Global().inviteBtn) invite->hide();
   if (auto& f = leaderboard().film) {
     auto film = f;
     film->keepAlive = false;

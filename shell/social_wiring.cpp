@@ -94,6 +94,7 @@ SocialWiring::~SocialWiring() {
 void MakeInviteButton() {
   if (Global().inviteBtn) return;
   auto b = vinvite::New();
+  b->name = "inviteButton";
   b->setAlpha(0);
   engine::topLayer(engine::rt().stage()).insert(b);
   Global().inviteBtn = std::make_shared<InviteHandle>(b);

@@ -611,20 +611,18 @@ void WriteWordGame::decorateMarkers() {
     const Marker& mk = board_->model().markers[i];
     auto& dot = board_->markerDots()[i];
     if (!dot) continue;
-    // The outline: a white ring at the checkpoint, under the markers.
-    auto ring = engine::newCircle(*markerLayer_, mk.x, mk.y, SENSOR_RADIUS);
-    ring->name = mk.name + "outline";
-    ring->setFillColor(engine::Color{1, 1, 1, 1});
-    ring->setAlpha(0);
-    ring->toBack();
-    outlines_[i] = ring;
+    // A white ring at the checkpoint, under the markers, transparent at first.
+    auto whiteRing = [&](const std::string& suffix) {
+      auto ring = engine::newCircle(*markerLayer_, mk.x, mk.y, SENSOR_RADIUS);
+      ring->name = mk.name + suffix;
+      ring->setFillColor(engine::Color{1, 1, 1, 1});
+      ring->setAlpha(0);
+      ring->toBack();
+      return ring;
+    };
+    outlines_[i] = whiteRing("outline");
     // The focus ring swells and fades as the marker pops in.
-    auto focus = engine::newCircle(*markerLayer_, mk.x, mk.y, SENSOR_RADIUS);
-    focus->name = mk.name + "focus";
-    focus->setFillColor(engine::Color{1, 1, 1, 1});
-    focus->setAlpha(0);
-    focus->toBack();
-    focusRings_[i] = focus;
+    focusRings_[i] = whiteRing("focus");
     if (!numbers || !arrows) continue;
     // The number face under the number, the arrow face over it.
     auto face = engine::newImage(*dot, numbers, mk.colorIndex);

@@ -148,7 +148,7 @@ struct OnlineGame : ::testing::Test {
   testing_support::AppServerPeer peer{kSecret};
   testing_support::GraphPeer graph;
   std::unique_ptr<Game> g;
-  void start(const std::string& device = "android", bool pixels = false) {
+  void start(const std::string& device = "android", bool pixels = false, shell::GameSwitches switches = {}) {
     stop();
     g = std::make_unique<Game>(device, pixels);
     g->returningPlayer();
@@ -160,7 +160,9 @@ struct OnlineGame : ::testing::Test {
     graph.on("GET", "/online", testing_support::Reply{200, "ok"});
     graph.pointClient();
     peer.addPlayer(R"({"facebookId":"111","name":"Nid","score":40})");
-    g->start();
+    shell::GameEntryOptions o;
+    o.switches = switches;
+    g->start(o);
     Global().isConnected = true;
     Global().player->facebookId = std::string("111");
     Global().player->name = std::string("Nid");
@@ -518,4 +520,30 @@ TEST_F(OnlineGame, EachScreensShareReachesTheSocialNetworkOnlyPastTheGate) {
       EXPECT_EQ(photos.back().files["source"].substr(1, 3), "PNG");
     }
   }
+}
+
+// With the switch on, the entry makes the invite button: the ranking shows
+// it once its lists are in and hides it as it closes.
+TEST_F(OnlineGame, TheInviteButtonComesWithTheRankingWhenSwitchedOn) {
+  shell::GameSwitches on;
+  on.INVITE_FREINDS = true;
+  start("android", false, on);
+  ASSERT_TRUE(Global().inviteBtn);
+  auto* invite = g->h.find("inviteButton");
+  ASSERT_TRUE(invite);
+  EXPECT_EQ(invite->alpha(), 0);
+  run(9500);
+  tap("menu-ranking");
+  run(2500);
+  ASSERT_TRUE(g->h.find("rankTable"));
+  EXPECT_EQ(invite->alpha(), 1);
+  g->back();
+  run(1500);
+  EXPECT_EQ(invite->alpha(), 0);
+}
+
+TEST_F(OnlineGame, WithoutTheSwitchThereIsNoInviteButton) {
+  start();
+  EXPECT_FALSE(Global().inviteBtn);
+  EXPECT_FALSE(g->h.find("inviteButton"));
 }
