@@ -216,13 +216,11 @@ void MapScene::exitScene(engine::OldSceneEvent&) {
   kit().cancel(popupTransition_), kit().cancel(popupTimer_);
   for (auto& h : fades_) kit().cancel(h);
   fades_.clear();
+  if (popup_) popup_->setVisible(false);
   if (g.player) {
     // The bars show the record's values, without counting.
     if (g.setCoinsText) g.setCoinsText(g.player->coins, false);
     if (g.setStarsText) g.setStarsText(g.player->stars, g.player->ranks, false);
-  }
-  if (popup_) popup_->setVisible(false);
-  if (g.player) {
     g.currentCoins = g.player->coins;
     g.currentStars = g.player->stars;
     g.currentRanks = g.player->ranks;

@@ -78,14 +78,9 @@ ShellState* g_shell = new ShellState();
 
 ShellState& Shell() { return *g_shell; }
 
-std::shared_ptr<ui::Button> HomeButton() { return std::dynamic_pointer_cast<ui::Button>(Global().homeButton); }
-std::shared_ptr<ui::Button> HelpButton() { return std::dynamic_pointer_cast<ui::Button>(Global().helpButton); }
 std::shared_ptr<ui::ScoreBoard> Scoreboard() { return std::dynamic_pointer_cast<ui::ScoreBoard>(Global().scoreboard); }
 std::shared_ptr<ui::ServerIndicator> LoadIndicator() {
   return std::dynamic_pointer_cast<ui::ServerIndicator>(Global().loadIndicator);
-}
-std::shared_ptr<ui::CoinsBonusGroup> CoinsBonusPill() {
-  return std::dynamic_pointer_cast<ui::CoinsBonusGroup>(Global().coinsBonusGroup);
 }
 
 namespace {

@@ -135,8 +135,10 @@ void countRewardBars(const RewardCountRequest& r) {
     engine::rt().post(done);
   }
   if (r.starsGain > 0 && s.starsGroup) s.starsGroup->setText(r.stars, r.ranks, {.animate = true});
-  if (r.scoreGain > 0 && Scoreboard()) Scoreboard()->addScore(static_cast<long>(r.scoreGain));
-  if (r.rank && Scoreboard()) Scoreboard()->setRank(static_cast<long>(*r.rank), true);
+  if (auto board = Scoreboard()) {
+    if (r.scoreGain > 0) board->addScore(static_cast<long>(r.scoreGain));
+    if (r.rank) board->setRank(static_cast<long>(*r.rank), true);
+  }
 }
 
 }  // namespace

@@ -18,13 +18,11 @@ namespace engine {
 class Group;
 }
 namespace ui {
-class Button;
 class TextBar;
 class MultiTextBar;
 class ScoreBoard;
 class ServerIndicator;
 class Stopwatch;
-class CoinsBonusGroup;
 }  // namespace ui
 class FilmRect;
 namespace debugger {
@@ -73,11 +71,8 @@ struct ShellState {
 ShellState& Shell();
 // The shell's objects kept in Global(), with their types; null before the
 // shell is built.
-std::shared_ptr<ui::Button> HomeButton();
-std::shared_ptr<ui::Button> HelpButton();
 std::shared_ptr<ui::ScoreBoard> Scoreboard();
 std::shared_ptr<ui::ServerIndicator> LoadIndicator();
-std::shared_ptr<ui::CoinsBonusGroup> CoinsBonusPill();
 // A fresh state (a new entry, tests).
 void ResetShell();
 

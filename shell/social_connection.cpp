@@ -85,7 +85,7 @@ void RefreshPlayerRank(bool showOnBoard) {
   AppServer().getRank([showOnBoard](std::optional<double> position) {
     if (!position) return;
     Global().currentRank = *position;
-    if (showOnBoard && Scoreboard()) Scoreboard()->setRank(static_cast<long>(*position));
+    if (auto board = Scoreboard(); board && showOnBoard) board->setRank(static_cast<long>(*position));
   });
 }
 
