@@ -30,7 +30,7 @@
 #include "foundation/app_setup.h"
 #include "foundation/config.h"
 #include "foundation/global.h"
-#include "modules/tables.h"
+#include "modules/common/tables.h"
 #include "shell/game_entry.h"
 
 namespace {

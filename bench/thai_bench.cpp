@@ -30,9 +30,9 @@
 
 #include "engine/io/codec.h"
 #include "engine/io/files.h"
-#include "modules/thai_cut.h"
-#include "modules/thai_validation.h"
-#include "modules/utf8.h"
+#include "modules/script/thai_cut.h"
+#include "modules/script/thai_validation.h"
+#include "modules/script/utf8.h"
 
 namespace fs = std::filesystem;
 

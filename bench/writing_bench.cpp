@@ -35,9 +35,9 @@
 #include "engine/display/shapes.h"
 #include "engine/input/input.h"
 #include "foundation/global.h"
-#include "modules/stroke.h"
-#include "writing/curve.h"
-#include "writing/drawsmooth.h"
+#include "modules/script/stroke.h"
+#include "writing/pen/curve.h"
+#include "writing/pen/drawsmooth.h"
 
 using namespace engine;
 

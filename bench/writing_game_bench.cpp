@@ -37,10 +37,10 @@
 #include "foundation/app_setup.h"
 #include "foundation/global.h"
 #include "foundation/xml_loader.h"
-#include "modules/letter_data.h"
-#include "writing/tracing_rules.h"
-#include "writing/write_board.h"
-#include "writing/writewordgame.h"
+#include "modules/script/letter_data.h"
+#include "writing/game/tracing_rules.h"
+#include "writing/game/write_board.h"
+#include "writing/game/writewordgame.h"
 
 using namespace engine;
 

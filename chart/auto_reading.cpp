@@ -17,7 +17,7 @@
 #include "engine/native/native.h"
 #include "engine/scene/layers.h"
 #include "engine/widget/scroll_view.h"
-#include "modules/film.h"
+#include "modules/common/film.h"
 
 namespace chart {
 

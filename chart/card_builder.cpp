@@ -12,8 +12,8 @@
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
-#include "modules/sprite_helper.h"
-#include "modules/utf8.h"
+#include "modules/common/sprite_helper.h"
+#include "modules/script/utf8.h"
 #include "sprites/consonant_sheets.h"
 
 namespace chart {

@@ -18,7 +18,7 @@
 #include "engine/widget/scroll_view.h"
 #include "foundation/debugger.h"
 #include "foundation/global.h"
-#include "modules/touch.h"
+#include "modules/common/touch.h"
 #include "ui/vbutton.h"
 
 namespace chart {

@@ -15,7 +15,7 @@
 #include "engine/display/text.h"
 #include "engine/scene/layers.h"
 #include "engine/widget/scroll_view.h"
-#include "modules/film.h"
+#include "modules/common/film.h"
 #include "ui/vbutton.h"
 
 namespace chart {

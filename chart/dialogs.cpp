@@ -13,7 +13,7 @@
 #include "engine/display/text.h"
 #include "engine/scene/layers.h"
 #include "engine/widget/button.h"
-#include "modules/layout.h"
+#include "modules/common/layout.h"
 #include "ui/flag.h"
 #include "ui/vbutton.h"
 

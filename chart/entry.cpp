@@ -23,9 +23,9 @@
 #include "foundation/config.h"
 #include "foundation/debugger.h"
 #include "foundation/global.h"
-#include "modules/network.h"
-#include "modules/thai_text.h"
-#include "modules/thai_tts.h"
+#include "modules/common/network.h"
+#include "modules/script/thai_text.h"
+#include "modules/script/thai_tts.h"
 #include "ui/vbutton.h"
 
 namespace chart {

@@ -12,8 +12,8 @@
 #include "engine/display/text.h"
 #include "engine/scene/layers.h"
 #include "engine/widget/scroll_view.h"
-#include "modules/layout.h"
-#include "modules/thai_text.h"
+#include "modules/common/layout.h"
+#include "modules/script/thai_text.h"
 #include "ui/vbutton.h"
 
 namespace chart {

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "modules/thai_tts.h"
+#include "modules/script/thai_tts.h"
 
 namespace chart {
 

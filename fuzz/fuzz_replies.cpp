@@ -9,8 +9,8 @@
 
 #include "engine/io/data.h"
 #include "engine/services/social.h"
-#include "modules/network.h"
-#include "modules/vutils.h"
+#include "modules/common/network.h"
+#include "modules/common/vutils.h"
 #include "online/server_helper.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "modules/stroke.h"
+#include "modules/script/stroke.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "foundation/xml_loader.h"
-#include "modules/letter_data.h"
+#include "modules/script/letter_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

@@ -7,8 +7,8 @@
 #include "engine/physics/physics.h"
 #include "foundation/constants.h"
 #include "legacy/kit_internal.h"
-#include "modules/layout.h"
-#include "modules/safe.h"
+#include "modules/common/layout.h"
+#include "modules/common/safe.h"
 
 namespace card {
 

@@ -18,7 +18,7 @@
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
 #include "legacy/minigame.h"
-#include "modules/touch.h"
+#include "modules/common/touch.h"
 
 namespace engine::physics {
 class World;

@@ -9,11 +9,11 @@
 #include "foundation/constants.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame.h"
-#include "modules/layout.h"
-#include "modules/safe.h"
-#include "modules/sprite_helper.h"
-#include "modules/thai_validation.h"
-#include "modules/utf8.h"
+#include "modules/common/layout.h"
+#include "modules/common/safe.h"
+#include "modules/common/sprite_helper.h"
+#include "modules/script/thai_validation.h"
+#include "modules/script/utf8.h"
 #include "thai/thairender.h"
 
 namespace legacy {

@@ -6,9 +6,9 @@
 #include "engine/physics/physics.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame.h"
-#include "modules/layout.h"
-#include "modules/safe.h"
-#include "modules/tables.h"
+#include "modules/common/layout.h"
+#include "modules/common/safe.h"
+#include "modules/common/tables.h"
 
 namespace legacy {
 

@@ -11,9 +11,9 @@
 #include "foundation/xml_loader.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame_template.h"
-#include "modules/safe.h"
-#include "modules/tables.h"
-#include "modules/utf8.h"
+#include "modules/common/safe.h"
+#include "modules/common/tables.h"
+#include "modules/script/utf8.h"
 
 namespace legacy {
 

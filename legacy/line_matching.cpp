@@ -10,13 +10,13 @@
 #include "foundation/constants.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame.h"
-#include "modules/layout.h"
-#include "modules/safe.h"
-#include "modules/tables.h"
-#include "modules/utf8.h"
+#include "modules/common/layout.h"
+#include "modules/common/safe.h"
+#include "modules/common/tables.h"
+#include "modules/script/utf8.h"
 #include "ui/cards.h"
 #include "ui/game_ui.h"
-#include "writing/pen.h"
+#include "writing/pen/pen.h"
 
 namespace legacy {
 

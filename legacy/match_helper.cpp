@@ -6,10 +6,10 @@
 #include "engine/display/image.h"
 #include "engine/physics/physics.h"
 #include "legacy/kit_internal.h"
-#include "modules/layout.h"
-#include "modules/safe.h"
-#include "modules/tables.h"
-#include "modules/touch.h"
+#include "modules/common/layout.h"
+#include "modules/common/safe.h"
+#include "modules/common/tables.h"
+#include "modules/common/touch.h"
 
 namespace match_helper {
 

@@ -27,7 +27,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
-#include "modules/touch.h"
+#include "modules/common/touch.h"
 #include "ui/gamewatch.h"
 #include "ui/progress_bar.h"
 #include "ui/scoreframe.h"

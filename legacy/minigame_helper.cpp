@@ -9,9 +9,9 @@
 #include "engine/display/shapes.h"
 #include "foundation/global.h"
 #include "legacy/kit_internal.h"
-#include "modules/safe.h"
-#include "modules/thai_text.h"
-#include "modules/touch.h"
+#include "modules/common/safe.h"
+#include "modules/script/thai_text.h"
+#include "modules/common/touch.h"
 
 namespace minigame_helper {
 

@@ -9,9 +9,9 @@
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "foundation/xml_loader.h"
-#include "modules/numbers.h"
-#include "modules/utf8.h"
-#include "modules/vutils.h"
+#include "modules/common/numbers.h"
+#include "modules/script/utf8.h"
+#include "modules/common/vutils.h"
 
 namespace maps {
 

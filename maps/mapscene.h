@@ -22,7 +22,7 @@
 #include "engine/time/timers.h"
 #include "maps/map_view.h"
 #include "maps/vwalker.h"
-#include "modules/film.h"
+#include "modules/common/film.h"
 
 namespace maps {
 

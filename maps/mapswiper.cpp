@@ -6,7 +6,7 @@
 #include "engine/core/runtime.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/safe.h"
+#include "modules/common/safe.h"
 #include "maps/mapscene.h"
 
 namespace maps {

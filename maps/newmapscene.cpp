@@ -3,8 +3,8 @@
 #include "engine/core/runtime.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/safe.h"
-#include "modules/touch.h"
+#include "modules/common/safe.h"
+#include "modules/common/touch.h"
 
 namespace maps {
 

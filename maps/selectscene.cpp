@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/global.h"
-#include "writing/old_board.h"
+#include "writing/tracing/old_board.h"
 
 namespace maps {
 

@@ -9,10 +9,10 @@
 #include "engine/net/http.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/numbers.h"
-#include "modules/safe.h"
-#include "modules/sprite_helper.h"
-#include "modules/vutils.h"
+#include "modules/common/numbers.h"
+#include "modules/common/safe.h"
+#include "modules/common/sprite_helper.h"
+#include "modules/common/vutils.h"
 
 namespace vwalker {
 

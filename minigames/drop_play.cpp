@@ -7,10 +7,10 @@
 #include "foundation/global.h"
 #include <map>
 
-#include "modules/safe.h"
-#include "modules/tables.h"
-#include "modules/thai_text.h"
-#include "modules/vutils.h"
+#include "modules/common/safe.h"
+#include "modules/common/tables.h"
+#include "modules/script/thai_text.h"
+#include "modules/common/vutils.h"
 #include "ui/game_ui.h"
 
 namespace minigames {

@@ -22,8 +22,8 @@
 #include "foundation/xml_loader.h"
 #include "minigames/game.h"
 #include "minigames/keys.h"
-#include "modules/touch.h"
-#include "modules/vutils.h"
+#include "modules/common/touch.h"
+#include "modules/common/vutils.h"
 
 namespace minigames {
 

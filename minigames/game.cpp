@@ -14,9 +14,9 @@
 #include "foundation/global.h"
 #include "minigames/game_scene.h"
 #include "minigames/sounds.h"
-#include "modules/safe.h"
-#include "modules/sprite_helper.h"
-#include "modules/thai_tts.h"
+#include "modules/common/safe.h"
+#include "modules/common/sprite_helper.h"
+#include "modules/script/thai_tts.h"
 #include "ui/game_ui.h"
 #include "ui/vimagedialog.h"
 

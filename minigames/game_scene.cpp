@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/global.h"
-#include "modules/vutils.h"
-#include "writing/writewordgame.h"
+#include "modules/common/vutils.h"
+#include "writing/game/writewordgame.h"
 #include "minigames/minigame8.h"
 
 namespace minigames {

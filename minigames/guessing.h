@@ -16,9 +16,9 @@
 #include "minigames/game.h"
 #include "minigames/keys.h"
 #include "minigames/letter_list.h"
-#include "modules/layout.h"
-#include "modules/sprite_helper.h"
-#include "modules/vutils.h"
+#include "modules/common/layout.h"
+#include "modules/common/sprite_helper.h"
+#include "modules/common/vutils.h"
 
 namespace minigames {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "modules/utf8.h"
+#include "modules/script/utf8.h"
 
 namespace minigames {
 

@@ -1,6 +1,6 @@
 #include "minigames/letter_list.h"
 
-#include "modules/vutils.h"
+#include "modules/common/vutils.h"
 
 namespace minigames {
 

@@ -15,7 +15,7 @@
 
 #include "minigames/game.h"
 #include "minigames/keys.h"
-#include "writing/pen.h"
+#include "writing/pen/pen.h"
 
 namespace ui {
 class LetterCard;

@@ -11,10 +11,10 @@
 #include "foundation/config.h"
 #include "foundation/gametext.h"
 #include "minigames/sounds.h"
-#include "modules/film.h"
-#include "modules/safe.h"
-#include "modules/thai_text.h"
-#include "modules/utils.h"
+#include "modules/common/film.h"
+#include "modules/common/safe.h"
+#include "modules/script/thai_text.h"
+#include "modules/common/utils.h"
 #include "ui/game_ui.h"
 
 namespace minigames {

@@ -19,8 +19,8 @@
 #include "engine/display/shapes.h"
 #include "engine/scene/old_scene_manager.h"
 #include "minigames/roulette.h"
-#include "modules/tables.h"
-#include "modules/vutils.h"
+#include "modules/common/tables.h"
+#include "modules/common/vutils.h"
 #include "ui/vbutton.h"
 #include "ui/voption.h"
 

@@ -4,8 +4,8 @@
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "minigames/game.h"
-#include "modules/thai_text.h"
-#include "modules/vutils.h"
+#include "modules/script/thai_text.h"
+#include "modules/common/vutils.h"
 #include "ui/game_ui.h"
 
 namespace minigames {

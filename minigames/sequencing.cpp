@@ -12,11 +12,11 @@
 #include "foundation/xml_loader.h"
 #include "minigames/refusal.h"
 #include "minigames/sounds.h"
-#include "modules/safe.h"
-#include "modules/sprite_helper.h"
-#include "modules/tables.h"
-#include "modules/thai_text.h"
-#include "modules/vutils.h"
+#include "modules/common/safe.h"
+#include "modules/common/sprite_helper.h"
+#include "modules/common/tables.h"
+#include "modules/script/thai_text.h"
+#include "modules/common/vutils.h"
 #include "ui/game_ui.h"
 
 namespace minigames {

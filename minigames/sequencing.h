@@ -17,7 +17,7 @@
 
 #include "minigames/game.h"
 #include "minigames/keys.h"
-#include "modules/touch.h"
+#include "modules/common/touch.h"
 
 namespace spriteHelper {
 class LetterSprite;

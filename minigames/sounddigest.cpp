@@ -6,10 +6,10 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
-#include "modules/safe.h"
-#include "modules/tables.h"
-#include "modules/text.h"
-#include "modules/thai_text.h"
+#include "modules/common/safe.h"
+#include "modules/common/tables.h"
+#include "modules/common/text.h"
+#include "modules/script/thai_text.h"
 #include "ui/game_ui.h"
 
 namespace minigames {

@@ -14,7 +14,7 @@
 #include "engine/display/text.h"
 #include "foundation/xml_loader.h"
 #include "minigames/drop_play.h"
-#include "modules/layout.h"
+#include "modules/common/layout.h"
 
 namespace minigames {
 

@@ -5,10 +5,10 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/time/easing.h"
-#include "modules/layout.h"
-#include "modules/safe.h"
-#include "modules/sprite_helper.h"
-#include "modules/tables.h"
+#include "modules/common/layout.h"
+#include "modules/common/safe.h"
+#include "modules/common/sprite_helper.h"
+#include "modules/common/tables.h"
 #include "ui/game_ui.h"
 
 namespace minigames {

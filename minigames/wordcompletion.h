@@ -11,7 +11,7 @@
 
 #include "foundation/xml_loader.h"
 #include "minigames/drop_play.h"
-#include "modules/layout.h"
+#include "modules/common/layout.h"
 #include "thai/thairender_letters.h"
 
 namespace minigames {

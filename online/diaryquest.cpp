@@ -6,11 +6,11 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
-#include "modules/layout.h"
-#include "modules/thai_text.h"
-#include "modules/touch.h"
-#include "modules/utils.h"
-#include "modules/vutils.h"
+#include "modules/common/layout.h"
+#include "modules/script/thai_text.h"
+#include "modules/common/touch.h"
+#include "modules/common/utils.h"
+#include "modules/common/vutils.h"
 
 namespace online::diaryquest {
 

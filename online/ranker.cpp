@@ -12,9 +12,9 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
-#include "modules/layout.h"
-#include "modules/numbers.h"
-#include "modules/vutils.h"
+#include "modules/common/layout.h"
+#include "modules/common/numbers.h"
+#include "modules/common/vutils.h"
 #include "ui/vbutton.h"
 
 namespace online {

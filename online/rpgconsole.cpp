@@ -5,8 +5,8 @@
 
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/numbers.h"
-#include "modules/vutils.h"
+#include "modules/common/numbers.h"
+#include "modules/common/vutils.h"
 
 namespace online {
 

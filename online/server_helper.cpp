@@ -18,10 +18,10 @@
 #include "foundation/config.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/badwords.h"
-#include "modules/numbers.h"
-#include "modules/text.h"
-#include "modules/vutils.h"
+#include "modules/common/badwords.h"
+#include "modules/common/numbers.h"
+#include "modules/common/text.h"
+#include "modules/common/vutils.h"
 
 namespace online {
 

@@ -39,7 +39,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/time/timers.h"
-#include "modules/network.h"
+#include "modules/common/network.h"
 
 namespace engine {
 class DisplayObject;

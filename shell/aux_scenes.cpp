@@ -10,7 +10,7 @@
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "foundation/sound_player.h"
-#include "modules/layout.h"
+#include "modules/common/layout.h"
 #include "shell/back_key.h"
 #include "shell/game_entry.h"
 #include "shell/main_menu.h"

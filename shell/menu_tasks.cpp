@@ -5,7 +5,7 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
-#include "modules/vutils.h"
+#include "modules/common/vutils.h"
 #include "shell/game_entry.h"
 #include "shell/message_dialogs.h"
 #include "shell/screen_pictures.h"

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "foundation/global.h"
-#include "modules/film.h"
+#include "modules/common/film.h"
 #include "ui/vdialog.h"
 
 namespace shell {

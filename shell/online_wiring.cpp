@@ -10,7 +10,7 @@
 #include "foundation/config.h"
 #include "foundation/global.h"
 #include "maps/vwalker.h"
-#include "modules/numbers.h"
+#include "modules/common/numbers.h"
 #include "online/exp_console.h"
 #include "online/rankconsole.h"
 #include "online/rpgconsole.h"

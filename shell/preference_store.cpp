@@ -10,7 +10,7 @@
 #include "foundation/global.h"
 #include "foundation/record_table.h"
 #include "foundation/profiler.h"
-#include "modules/numbers.h"
+#include "modules/common/numbers.h"
 
 namespace shell {
 

@@ -8,8 +8,8 @@
 #include "engine/scene/layers.h"
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/constants.h"
-#include "modules/film.h"
-#include "modules/notifier.h"
+#include "modules/common/film.h"
+#include "modules/common/notifier.h"
 #include "ui/counter_bars.h"
 
 namespace shell {

@@ -17,8 +17,8 @@
 #include "shell/stand_ins.h"
 #include "ui/vbutton.h"
 #include "ui/vscoreboard.h"
-#include "modules/utils.h"
-#include "writing/writewordgame.h"
+#include "modules/common/utils.h"
+#include "writing/game/writewordgame.h"
 
 namespace shell {
 

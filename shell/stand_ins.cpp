@@ -6,7 +6,7 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
-#include "modules/layout.h"
+#include "modules/common/layout.h"
 #include "shell/screen_pictures.h"
 
 namespace shell {

@@ -14,7 +14,7 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
-#include "modules/layout.h"
+#include "modules/common/layout.h"
 #include "shell/game_entry.h"
 #include "shell/message_dialogs.h"
 #include "shell/scene_changes.h"

@@ -9,7 +9,7 @@
 #include "engine/native/text_field.h"
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
-#include "modules/safe.h"
+#include "modules/common/safe.h"
 #include "social/facebook_sender.h"
 #include "social/lib_facebook.h"
 #include "social/social_common.h"

@@ -14,8 +14,8 @@
 #include "engine/services/social.h"
 #include "foundation/config.h"
 #include "foundation/language.h"
-#include "modules/badwords.h"
-#include "modules/thai_text.h"
+#include "modules/common/badwords.h"
+#include "modules/script/thai_text.h"
 #include "social/lib_facebook.h"
 
 namespace social {

@@ -10,9 +10,9 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
-#include "modules/layout.h"
-#include "modules/safe.h"
-#include "modules/thai_text.h"
+#include "modules/common/layout.h"
+#include "modules/common/safe.h"
+#include "modules/script/thai_text.h"
 #include "social/social_common.h"
 #include "ui/vbutton.h"
 

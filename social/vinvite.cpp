@@ -6,7 +6,7 @@
 #include "engine/display/image.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/thai_text.h"
+#include "modules/script/thai_text.h"
 #include "social/lib_facebook.h"
 #include "social/social_common.h"
 

@@ -7,8 +7,8 @@
 #include "engine/display/text.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/thai_text.h"
-#include "modules/utf8.h"
+#include "modules/script/thai_text.h"
+#include "modules/script/utf8.h"
 
 namespace thai {
 

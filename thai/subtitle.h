@@ -18,7 +18,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
-#include "modules/thai_tts.h"
+#include "modules/script/thai_tts.h"
 
 class ThaiText;
 namespace engine {

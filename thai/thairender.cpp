@@ -8,14 +8,14 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/physics/physics.h"
-#include "modules/layout.h"
-#include "modules/safe.h"
-#include "modules/sprite_helper.h"
-#include "modules/tables.h"
-#include "modules/thai_text.h"
-#include "modules/thai_validation.h"
-#include "modules/utf8.h"
-#include "modules/vutils.h"
+#include "modules/common/layout.h"
+#include "modules/common/safe.h"
+#include "modules/common/sprite_helper.h"
+#include "modules/common/tables.h"
+#include "modules/script/thai_text.h"
+#include "modules/script/thai_validation.h"
+#include "modules/script/utf8.h"
+#include "modules/common/vutils.h"
 
 namespace thairender {
 

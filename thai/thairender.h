@@ -43,8 +43,8 @@
 #include "engine/time/timers.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/stroke.h"
-#include "modules/thai_cut.h"
+#include "modules/script/stroke.h"
+#include "modules/script/thai_cut.h"
 
 namespace thairender {
 

@@ -7,12 +7,12 @@
 #include "engine/display/shapes.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/layout.h"
-#include "modules/safe.h"
-#include "modules/sprite_helper.h"
-#include "modules/thai_validation.h"
-#include "modules/utf8.h"
-#include "modules/vutils.h"
+#include "modules/common/layout.h"
+#include "modules/common/safe.h"
+#include "modules/common/sprite_helper.h"
+#include "modules/script/thai_validation.h"
+#include "modules/script/utf8.h"
+#include "modules/common/vutils.h"
 
 namespace thairender {
 

@@ -5,8 +5,8 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
-#include "modules/numbers.h"
-#include "modules/thai_text.h"
+#include "modules/common/numbers.h"
+#include "modules/script/thai_text.h"
 #include "ui/common.h"
 #include "ui/game_ui.h"
 

@@ -25,7 +25,7 @@
 #include "engine/display/display_object.h"
 #include "engine/display/shapes.h"
 #include "engine/time/timers.h"
-#include "modules/thai_text.h"
+#include "modules/script/thai_text.h"
 #include "thai/thairender.h"
 #include "ui/vbutton.h"
 

@@ -1,7 +1,7 @@
 #include "ui/clouds.h"
 
 #include "engine/core/runtime.h"
-#include "modules/tables.h"
+#include "modules/common/tables.h"
 #include "ui/common.h"
 #include "ui/game_ui.h"
 

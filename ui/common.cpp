@@ -4,7 +4,7 @@
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
 #include "foundation/global.h"
-#include "modules/layout.h"
+#include "modules/common/layout.h"
 
 namespace ui {
 

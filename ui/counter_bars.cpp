@@ -5,7 +5,7 @@
 
 #include "engine/core/runtime.h"
 #include "foundation/constants.h"
-#include "modules/numbers.h"
+#include "modules/common/numbers.h"
 #include "ui/common.h"
 #include "ui/game_ui.h"
 

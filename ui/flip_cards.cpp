@@ -4,10 +4,10 @@
 
 #include "engine/core/runtime.h"
 #include "foundation/constants.h"
-#include "modules/safe.h"
-#include "modules/tables.h"
-#include "modules/thai_validation.h"
-#include "modules/utf8.h"
+#include "modules/common/safe.h"
+#include "modules/common/tables.h"
+#include "modules/script/thai_validation.h"
+#include "modules/script/utf8.h"
 #include "ui/common.h"
 #include "ui/game_ui.h"
 

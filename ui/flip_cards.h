@@ -20,8 +20,8 @@
 
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
-#include "modules/layout.h"
-#include "modules/thai_text.h"
+#include "modules/common/layout.h"
+#include "modules/script/thai_text.h"
 #include "ui/vbutton.h"
 
 namespace ui {

@@ -60,8 +60,8 @@ void PlayOnChannel(int soundId, int channel) {
 
 #include "engine/display/text.h"
 #include "foundation/constants.h"
-#include "modules/sprite_helper.h"
-#include "modules/utf8.h"
+#include "modules/common/sprite_helper.h"
+#include "modules/script/utf8.h"
 
 namespace ui {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "foundation/global.h"
-#include "modules/numbers.h"
+#include "modules/common/numbers.h"
 #include "ui/common.h"
 
 namespace ui {

@@ -7,7 +7,7 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "foundation/constants.h"
-#include "modules/numbers.h"
+#include "modules/common/numbers.h"
 #include "ui/common.h"
 #include "ui/game_ui.h"
 

@@ -19,7 +19,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
-#include "modules/thai_text.h"
+#include "modules/script/thai_text.h"
 
 namespace ui {
 

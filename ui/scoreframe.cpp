@@ -6,7 +6,7 @@
 #include "engine/core/runtime.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/layout.h"
+#include "modules/common/layout.h"
 #include "ui/common.h"
 
 namespace ui {

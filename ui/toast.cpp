@@ -2,7 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "foundation/constants.h"
-#include "modules/safe.h"
+#include "modules/common/safe.h"
 #include "ui/common.h"
 #include "ui/game_ui.h"
 

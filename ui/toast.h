@@ -17,7 +17,7 @@
 
 #include "engine/display/shapes.h"
 #include "engine/time/timers.h"
-#include "modules/thai_text.h"
+#include "modules/script/thai_text.h"
 #include "ui/vbutton.h"
 
 namespace ui {

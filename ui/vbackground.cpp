@@ -3,8 +3,8 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/text.h"
-#include "modules/layout.h"
-#include "modules/tables.h"
+#include "modules/common/layout.h"
+#include "modules/common/tables.h"
 #include "ui/common.h"
 
 namespace ui {

@@ -8,7 +8,7 @@
 #include "engine/widget/scroll_view.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/thai_text.h"
+#include "modules/script/thai_text.h"
 #include "ui/common.h"
 
 namespace ui {

@@ -2,8 +2,8 @@
 
 #include "engine/core/runtime.h"
 #include "foundation/global.h"
-#include "modules/thai_text.h"
-#include "modules/touch.h"
+#include "modules/script/thai_text.h"
+#include "modules/common/touch.h"
 #include "ui/common.h"
 
 namespace ui {

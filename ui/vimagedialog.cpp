@@ -2,7 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/display/shapes.h"
-#include "modules/utils.h"
+#include "modules/common/utils.h"
 #include "ui/common.h"
 
 namespace ui {

@@ -23,7 +23,7 @@
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
 #include "foundation/global.h"
-#include "modules/film.h"
+#include "modules/common/film.h"
 #include "ui/vbutton.h"
 
 namespace ui {

@@ -6,9 +6,9 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "foundation/constants.h"
-#include "modules/layout.h"
-#include "modules/thai_text.h"
-#include "modules/touch.h"
+#include "modules/common/layout.h"
+#include "modules/script/thai_text.h"
+#include "modules/common/touch.h"
 #include "ui/common.h"
 
 namespace ui {

@@ -6,7 +6,7 @@
 #include "engine/display/mask.h"
 #include "engine/display/shapes.h"
 #include "foundation/global.h"
-#include "modules/thai_text.h"
+#include "modules/script/thai_text.h"
 #include "ui/common.h"
 
 namespace ui {

@@ -13,9 +13,9 @@
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "foundation/record_table.h"
-#include "modules/film.h"
-#include "modules/tables.h"
-#include "modules/utils.h"
+#include "modules/common/film.h"
+#include "modules/common/tables.h"
+#include "modules/common/utils.h"
 #include "ui/common.h"
 
 namespace ui {

@@ -27,7 +27,7 @@
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
 #include "foundation/global.h"
-#include "modules/film.h"
+#include "modules/common/film.h"
 #include "ui/spinner.h"
 #include "ui/vbutton.h"
 

@@ -8,9 +8,9 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
-#include "modules/layout.h"
-#include "modules/numbers.h"
-#include "modules/thai_text.h"
+#include "modules/common/layout.h"
+#include "modules/common/numbers.h"
+#include "modules/script/thai_text.h"
 #include "ui/common.h"
 
 namespace ui {

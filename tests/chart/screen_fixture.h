@@ -25,7 +25,7 @@
 #include "engine/services/analytics.h"
 #include "engine/widget/scroll_view.h"
 #include "foundation/global.h"
-#include "modules/tables.h"
+#include "modules/common/tables.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
 #include "ui/vparentgate.h"

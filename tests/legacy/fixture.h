@@ -20,7 +20,7 @@
 #include "foundation/global.h"
 #include "legacy/kit.h"
 #include "legacy/minigame.h"
-#include "modules/tables.h"
+#include "modules/common/tables.h"
 #include "tests/support/harness.h"
 
 namespace legacy_test {

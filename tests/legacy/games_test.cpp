@@ -7,12 +7,12 @@
 
 #include "engine/physics/physics.h"
 #include "legacy/kit_internal.h"
-#include "modules/film.h"
+#include "modules/common/film.h"
 #include "tests/legacy/fixture.h"
 #include "tests/support/leftovers.h"
 #include "thai/thairender.h"
 #include "ui/flip_cards.h"
-#include "writing/pen.h"
+#include "writing/pen/pen.h"
 
 using legacy_test::Kit;
 

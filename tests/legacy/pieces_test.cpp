@@ -11,7 +11,7 @@
 #include "legacy/match_helper.h"
 #include "legacy/minigame_helper.h"
 #include "legacy/minigame_template.h"
-#include "modules/vutils.h"
+#include "modules/common/vutils.h"
 #include "tests/legacy/fixture.h"
 #include "tests/support/leftovers.h"
 

@@ -6,9 +6,9 @@
 
 #include "engine/time/timers.h"
 #include "legacy/kit_internal.h"
-#include "modules/safe.h"
+#include "modules/common/safe.h"
 #include "tests/legacy/fixture.h"
-#include "modules/vutils.h"
+#include "modules/common/vutils.h"
 #include "ui/cards.h"
 #include "ui/vimagedialog.h"
 

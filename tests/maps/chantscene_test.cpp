@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/widget/scroll_view.h"
-#include "modules/sprite_helper.h"
+#include "modules/common/sprite_helper.h"
 #include "tests/maps/picker_world.h"
 
 using maps::ChantScene;

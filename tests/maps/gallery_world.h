@@ -14,13 +14,13 @@
 #include "foundation/sound_player.h"
 #include "maps/bookscene.h"
 #include "maps/galleryscene.h"
-#include "modules/tables.h"
-#include "modules/thai_tts.h"
-#include "modules/utils.h"
-#include "modules/vutils.h"
+#include "modules/common/tables.h"
+#include "modules/script/thai_tts.h"
+#include "modules/common/utils.h"
+#include "modules/common/vutils.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
-#include "writing/drawsmooth.h"
+#include "writing/pen/drawsmooth.h"
 
 namespace gallery_world {
 

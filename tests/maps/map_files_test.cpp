@@ -12,7 +12,7 @@
 #include "foundation/global.h"
 #include "foundation/xml_loader.h"
 #include "maps/map_view.h"
-#include "modules/utf8.h"
+#include "modules/script/utf8.h"
 #include "tests/maps/map_world.h"
 #include "tests/support/harness.h"
 

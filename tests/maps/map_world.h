@@ -14,7 +14,7 @@
 #include "maps/newmapscene.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
-#include "writing/writewordgame.h"
+#include "writing/game/writewordgame.h"
 
 namespace map_world {
 

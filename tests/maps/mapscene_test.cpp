@@ -9,13 +9,13 @@
 
 #include "engine/core/runtime.h"
 #include "foundation/global.h"
-#include "modules/letter_data.h"
-#include "modules/numbers.h"
-#include "modules/vutils.h"
+#include "modules/script/letter_data.h"
+#include "modules/common/numbers.h"
+#include "modules/common/vutils.h"
 #include "tests/maps/map_world.h"
 #include "ui/badges.h"
 #include "ui/game_ui.h"
-#include "writing/tracing_rules.h"
+#include "writing/game/tracing_rules.h"
 
 using map_world::World;
 using maps::MapScene;

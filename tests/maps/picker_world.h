@@ -15,8 +15,8 @@
 #include "maps/chantscene.h"
 #include "maps/selectscene.h"
 #include "maps/trainscene.h"
-#include "modules/tables.h"
-#include "modules/thai_tts.h"
+#include "modules/common/tables.h"
+#include "modules/script/thai_tts.h"
 #include "tests/support/harness.h"
 
 namespace picker_world {

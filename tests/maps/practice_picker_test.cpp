@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "modules/layout.h"
-#include "modules/utf8.h"
+#include "modules/common/layout.h"
+#include "modules/script/utf8.h"
 #include "tests/maps/picker_world.h"
 #include "ui/voption.h"
 

@@ -10,9 +10,9 @@
 
 #include "foundation/constants.h"
 #include "minigames/concentration.h"
-#include "modules/film.h"
-#include "modules/sprite_helper.h"
-#include "modules/tables.h"
+#include "modules/common/film.h"
+#include "modules/common/sprite_helper.h"
+#include "modules/common/tables.h"
 #include "tests/minigames/fixture.h"
 #include "tests/support/golden.h"
 

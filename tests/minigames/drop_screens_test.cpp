@@ -10,7 +10,7 @@
 #include "minigames/sounddigest.h"
 #include "minigames/soundmatching.h"
 #include "minigames/wordcompletion.h"
-#include "modules/tables.h"
+#include "modules/common/tables.h"
 #include "tests/minigames/drop_fixture.h"
 #include "tests/support/golden.h"
 

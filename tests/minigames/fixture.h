@@ -18,8 +18,8 @@
 #include "minigames/game.h"
 #include "minigames/game_scene.h"
 #include "minigames/minigame_menu.h"
-#include "modules/tables.h"
-#include "modules/vutils.h"
+#include "modules/common/tables.h"
+#include "modules/common/vutils.h"
 #include "tests/support/harness.h"
 
 namespace minitest {

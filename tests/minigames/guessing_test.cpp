@@ -14,8 +14,8 @@
 #include "foundation/gametext.h"
 #include "foundation/xml_loader.h"
 #include "minigames/guessing.h"
-#include "modules/thai_text.h"
-#include "modules/tables.h"
+#include "modules/script/thai_text.h"
+#include "modules/common/tables.h"
 #include "tests/minigames/fixture.h"
 #include "tests/support/golden.h"
 

@@ -15,7 +15,7 @@
 #include "foundation/xml_loader.h"
 #include "minigames/linematch.h"
 #include "minigames/sequencing.h"
-#include "modules/tables.h"
+#include "modules/common/tables.h"
 #include "tests/minigames/board_fixture.h"
 #include "tests/support/golden.h"
 #include "ui/cards.h"

@@ -13,9 +13,9 @@
 
 #include "data/pronounces.h"
 #include "foundation/xml_loader.h"
-#include "modules/tables.h"
-#include "modules/text.h"
-#include "modules/utf8.h"
+#include "modules/common/tables.h"
+#include "modules/common/text.h"
+#include "modules/script/utf8.h"
 #include "tests/support/harness.h"
 
 namespace {

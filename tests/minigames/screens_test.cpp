@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "engine/backend/software_renderer.h"
-#include "modules/tables.h"
+#include "modules/common/tables.h"
 #include "tests/minigames/fixture.h"
 #include "tests/support/golden.h"
 

@@ -13,7 +13,7 @@
 #include "foundation/constants.h"
 #include "minigames/refusal.h"
 #include "minigames/sequencing.h"
-#include "modules/tables.h"
+#include "modules/common/tables.h"
 #include "tests/minigames/board_fixture.h"
 #include "tests/support/golden.h"
 

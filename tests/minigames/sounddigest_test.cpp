@@ -9,8 +9,8 @@
 
 #include "foundation/constants.h"
 #include "minigames/sounddigest.h"
-#include "modules/tables.h"
-#include "modules/text.h"
+#include "modules/common/tables.h"
+#include "modules/common/text.h"
 #include "tests/minigames/drop_fixture.h"
 
 using minigames::DropCard;

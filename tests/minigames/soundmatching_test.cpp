@@ -8,7 +8,7 @@
 
 #include "foundation/constants.h"
 #include "minigames/soundmatching.h"
-#include "modules/tables.h"
+#include "modules/common/tables.h"
 #include "tests/minigames/drop_fixture.h"
 
 using minigames::DropCard;

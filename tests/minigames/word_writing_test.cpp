@@ -7,9 +7,9 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "minigames/minigame8.h"
-#include "modules/tables.h"
+#include "modules/common/tables.h"
 #include "tests/minigames/fixture.h"
-#include "writing/writewordgame.h"
+#include "writing/game/writewordgame.h"
 
 using minigames::WordWritingScene;
 using minitest::Corner;

@@ -11,8 +11,8 @@
 
 #include "foundation/constants.h"
 #include "minigames/wordcompletion.h"
-#include "modules/tables.h"
-#include "modules/text.h"
+#include "modules/common/tables.h"
+#include "modules/common/text.h"
 #include "tests/minigames/drop_fixture.h"
 #include "ui/game_ui.h"
 

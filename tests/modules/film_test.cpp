@@ -7,8 +7,8 @@
 #include "engine/display/paths.h"
 #include "engine/io/files.h"
 #include "foundation/global.h"
-#include "modules/film.h"
-#include "modules/sprite_helper.h"
+#include "modules/common/film.h"
+#include "modules/common/sprite_helper.h"
 #include "tests/modules/png.h"
 #include "tests/support/harness.h"
 

@@ -26,7 +26,7 @@
 #include "foundation/global.h"
 #include "foundation/sound_player.h"
 #include "foundation/xml_loader.h"
-#include "modules/sprite_helper.h"
+#include "modules/common/sprite_helper.h"
 #include "sprites/consonant_sheets.h"
 #include "tests/support/harness.h"
 #include "tests/support/speech_measure.h"

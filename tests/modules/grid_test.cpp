@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "modules/layout.h"
-#include "modules/utf8.h"
+#include "modules/common/layout.h"
+#include "modules/script/utf8.h"
 #include "tests/support/harness.h"
 
 namespace {

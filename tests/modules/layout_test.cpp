@@ -3,7 +3,7 @@
 #include "engine/core/runtime.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/layout.h"
+#include "modules/common/layout.h"
 #include "tests/support/box.h"
 #include "tests/support/harness.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "modules/letter_data.h"
+#include "modules/script/letter_data.h"
 
 namespace {
 

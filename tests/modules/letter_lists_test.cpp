@@ -11,8 +11,8 @@
 
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/sprite_helper.h"
-#include "modules/utf8.h"
+#include "modules/common/sprite_helper.h"
+#include "modules/script/utf8.h"
 #include "tests/modules/letter_pack.h"
 #include "tests/support/harness.h"
 

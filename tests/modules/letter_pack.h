@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "foundation/xml_loader.h"
-#include "modules/letter_data.h"
+#include "modules/script/letter_data.h"
 
 namespace letter_pack {
 

@@ -8,7 +8,7 @@
 #include "engine/io/files.h"
 #include "engine/net/http.h"
 #include "foundation/config.h"
-#include "modules/network.h"
+#include "modules/common/network.h"
 #include "tests/support/harness.h"
 #include "tests/support/loopback_http.h"
 

@@ -2,7 +2,7 @@
 
 
 #include "foundation/config.h"
-#include "modules/network.h"
+#include "modules/common/network.h"
 
 namespace {
 

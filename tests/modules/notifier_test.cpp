@@ -3,7 +3,7 @@
 
 #include "engine/display/text.h"
 #include "foundation/constants.h"
-#include "modules/notifier.h"
+#include "modules/common/notifier.h"
 #include "tests/modules/sound_recorder.h"
 #include "tests/support/harness.h"
 

@@ -16,7 +16,7 @@
 #include "foundation/global.h"
 #include "foundation/profiler.h"
 #include "foundation/xml_loader.h"
-#include "modules/vutils.h"
+#include "modules/common/vutils.h"
 #include "tests/support/child_process.h"
 #include "tests/support/harness.h"
 

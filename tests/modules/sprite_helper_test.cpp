@@ -6,7 +6,7 @@
 #include "engine/display/paths.h"
 #include "engine/io/files.h"
 #include "foundation/global.h"
-#include "modules/sprite_helper.h"
+#include "modules/common/sprite_helper.h"
 #include "tests/modules/png.h"
 #include "tests/support/harness.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "modules/stroke.h"
+#include "modules/script/stroke.h"
 
 namespace {
 

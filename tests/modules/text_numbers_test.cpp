@@ -5,9 +5,9 @@
 #include "foundation/config.h"
 #include "foundation/global.h"
 #include "foundation/xml_loader.h"
-#include "modules/numbers.h"
-#include "modules/tables.h"
-#include "modules/text.h"
+#include "modules/common/numbers.h"
+#include "modules/common/tables.h"
+#include "modules/common/text.h"
 
 namespace {
 

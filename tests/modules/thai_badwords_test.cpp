@@ -5,8 +5,8 @@
 #include <map>
 
 #include "engine/io/files.h"
-#include "modules/badwords.h"
-#include "modules/utf8.h"
+#include "modules/common/badwords.h"
+#include "modules/script/utf8.h"
 #include "tests/support/harness.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "engine/io/codec.h"
 #include "engine/io/files.h"
 #include "foundation/xml_loader.h"
-#include "modules/thai_cut.h"
-#include "modules/thai_validation.h"
-#include "modules/utf8.h"
+#include "modules/script/thai_cut.h"
+#include "modules/script/thai_validation.h"
+#include "modules/script/utf8.h"
 #include "tests/modules/thai_samples.h"
 #include "tests/support/harness.h"
 

@@ -6,7 +6,7 @@
 #include "engine/io/codec.h"
 #include "engine/io/files.h"
 #include "engine/net/http.h"
-#include "modules/online_tts.h"
+#include "modules/script/online_tts.h"
 #include "tests/support/harness.h"
 #include "tests/support/wav.h"
 #include "tests/support/loopback_http.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/utf8.h"
+#include "modules/script/utf8.h"
 
 namespace thai_samples {
 

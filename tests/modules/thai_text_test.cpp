@@ -4,8 +4,8 @@
 
 #include "engine/display/fonts.h"
 #include "foundation/constants.h"
-#include "modules/thai_text.h"
-#include "modules/utf8.h"
+#include "modules/script/thai_text.h"
+#include "modules/script/utf8.h"
 #include "tests/support/harness.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <set>
 #include <sstream>
 
-#include "modules/thai_validation.h"
-#include "modules/utf8.h"
+#include "modules/script/thai_validation.h"
+#include "modules/script/utf8.h"
 #include "tests/modules/thai_samples.h"
 
 namespace {

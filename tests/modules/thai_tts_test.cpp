@@ -8,8 +8,8 @@
 #include "engine/io/files.h"
 #include "foundation/global.h"
 #include "foundation/xml_loader.h"
-#include "modules/thai_tts.h"
-#include "modules/utf8.h"
+#include "modules/script/thai_tts.h"
+#include "modules/script/utf8.h"
 #include "tests/support/harness.h"
 #include "tests/support/wav.h"
 

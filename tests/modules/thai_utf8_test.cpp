@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "modules/utf8.h"
+#include "modules/script/utf8.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "modules/thai_validation.h"
-#include "modules/utf8.h"
+#include "modules/script/thai_validation.h"
+#include "modules/script/utf8.h"
 
 namespace {
 

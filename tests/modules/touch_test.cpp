@@ -3,7 +3,7 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "foundation/global.h"
-#include "modules/touch.h"
+#include "modules/common/touch.h"
 #include "tests/support/box.h"
 #include "tests/support/harness.h"
 

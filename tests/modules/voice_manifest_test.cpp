@@ -17,7 +17,7 @@
 #include "data/pronounces.h"
 #include "engine/io/codec.h"
 #include "foundation/xml_loader.h"
-#include "modules/utf8.h"
+#include "modules/script/utf8.h"
 #include "tests/modules/letter_pack.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
-#include "modules/vutils.h"
+#include "modules/common/vutils.h"
 #include "tests/support/harness.h"
 
 namespace {

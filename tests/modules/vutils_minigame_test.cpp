@@ -12,7 +12,7 @@
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/vutils.h"
+#include "modules/common/vutils.h"
 #include "tests/modules/png.h"
 #include "tests/support/harness.h"
 

@@ -8,7 +8,7 @@
 #include "engine/display/text.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/vutils.h"
+#include "modules/common/vutils.h"
 #include "engine/io/files.h"
 #include "tests/support/app_server_peer.h"
 #include "tests/support/harness.h"

@@ -9,15 +9,15 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/widget/scroll_view.h"
-#include "modules/stroke.h"
-#include "modules/vutils.h"
+#include "modules/script/stroke.h"
+#include "modules/common/vutils.h"
 #include "online/leaderboard.h"
 #include "online/signup.h"
 #include "tests/online/online_fixture.h"
 #include "tests/support/golden.h"
 #include "ui/server_indicator.h"
 #include "ui/vbutton.h"
-#include "writing/drawsmooth.h"
+#include "writing/pen/drawsmooth.h"
 
 using namespace online;
 using online_test::OnlineFixture;

@@ -6,7 +6,7 @@
 
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/vutils.h"
+#include "modules/common/vutils.h"
 #include "tests/support/harness.h"
 
 using online::RPGConsole;

@@ -8,7 +8,7 @@
 
 #include "engine/io/files.h"
 #include "foundation/records.h"
-#include "modules/vutils.h"
+#include "modules/common/vutils.h"
 #include "tests/online/online_fixture.h"
 
 using namespace online;

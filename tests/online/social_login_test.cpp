@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/native/device.h"
-#include "modules/vutils.h"
+#include "modules/common/vutils.h"
 #include "online/server_helper.h"
 #include "tests/online/online_fixture.h"
 

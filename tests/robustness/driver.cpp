@@ -34,7 +34,7 @@
 #include "foundation/config.h"
 #include "foundation/global.h"
 #include "foundation/records.h"
-#include "modules/tables.h"
+#include "modules/common/tables.h"
 #include "shell/error_handler.h"
 #include "shell/game_entry.h"
 #include "tests/support/app_server_peer.h"

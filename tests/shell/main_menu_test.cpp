@@ -10,7 +10,7 @@
 #include "engine/physics/physics.h"
 #include "maps/mapscene.h"
 #include "minigames/minigame_menu.h"
-#include "modules/film.h"
+#include "modules/common/film.h"
 #include "shell/message_dialogs.h"
 #include "shell/scene_changes.h"
 #include "shell_fixture.h"

@@ -14,7 +14,7 @@
 #include "engine/scene/layers.h"
 #include "foundation/config.h"
 #include "maps/vwalker.h"
-#include "modules/vutils.h"
+#include "modules/common/vutils.h"
 #include "online/exp_console.h"
 #include "online/rankconsole.h"
 #include "online/server_helper.h"

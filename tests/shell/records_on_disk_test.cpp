@@ -13,7 +13,7 @@
 #include "engine/display/text.h"
 #include "foundation/gametext.h"
 #include "foundation/records.h"
-#include "modules/vutils.h"
+#include "modules/common/vutils.h"
 #include "shell/preference_store.h"
 #include "shell_fixture.h"
 #include "tests/support/child_process.h"

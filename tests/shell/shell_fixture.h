@@ -20,7 +20,7 @@
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/config.h"
 #include "foundation/global.h"
-#include "modules/tables.h"
+#include "modules/common/tables.h"
 #include "online/server_helper.h"
 #include "shell/game_entry.h"
 #include "shell/main_menu.h"

@@ -24,7 +24,7 @@
 #include "minigames/game.h"
 #include "minigames/game_scene.h"
 #include "minigames/minigame_menu.h"
-#include "modules/vutils.h"
+#include "modules/common/vutils.h"
 #include "online/levelup_dialog.h"
 #include "online/server_helper.h"
 #include "shell/message_dialogs.h"
@@ -37,9 +37,9 @@
 #include "ui/vparentgate.h"
 #include "ui/vscoreboard.h"
 #include "tests/writing/old_screens_fixture.h"
-#include "writing/tracing_rules.h"
-#include "writing/write_scene.h"
-#include "writing/writewordgame.h"
+#include "writing/game/tracing_rules.h"
+#include "writing/tracing/write_scene.h"
+#include "writing/game/writewordgame.h"
 
 using namespace shell_test;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/native/text_field.h"
-#include "modules/thai_text.h"
+#include "modules/script/thai_text.h"
 #include "tests/social/social_fixture.h"
 
 using social_test::SocialWorld;

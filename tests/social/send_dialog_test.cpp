@@ -8,7 +8,7 @@
 #include "engine/backend/software_renderer.h"
 #include "engine/io/files.h"
 #include "engine/native/alert.h"
-#include "modules/thai_text.h"
+#include "modules/script/thai_text.h"
 #include "social/ftp.h"
 #include "tests/social/social_fixture.h"
 #include "tests/support/ftps_peer.h"

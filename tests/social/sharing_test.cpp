@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "engine/native/text_field.h"
-#include "modules/thai_text.h"
+#include "modules/script/thai_text.h"
 #include "tests/social/social_fixture.h"
 #include "tests/support/golden.h"
 #include "engine/backend/software_renderer.h"

@@ -6,7 +6,7 @@
 #include "engine/display/text.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
-#include "modules/thai_text.h"
+#include "modules/script/thai_text.h"
 #include "tests/support/harness.h"
 
 using namespace facebook_sender;

@@ -19,7 +19,7 @@
 #include "foundation/config.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
-#include "modules/network.h"
+#include "modules/common/network.h"
 #include "social/lib_facebook.h"
 #include "tests/support/graph_peer.h"
 #include "tests/support/harness.h"

@@ -6,8 +6,8 @@
 #include "engine/display/paths.h"
 #include "engine/display/text.h"
 #include "foundation/global.h"
-#include "modules/thai_text.h"
-#include "modules/utf8.h"
+#include "modules/script/thai_text.h"
+#include "modules/script/utf8.h"
 #include "tests/support/harness.h"
 #include "thai/subtitle.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/display/image.h"
 #include "foundation/constants.h"
-#include "modules/thai_validation.h"
+#include "modules/script/thai_validation.h"
 #include "tests/support/harness.h"
 #include "tests/ui/letter_fixture.h"
 #include "tests/ui/sound_recorder.h"

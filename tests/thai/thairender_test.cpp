@@ -10,9 +10,9 @@
 #include "engine/display/image.h"
 #include "engine/display/text.h"
 #include "engine/io/files.h"
-#include "modules/thai_text.h"
-#include "modules/thai_validation.h"
-#include "modules/vutils.h"
+#include "modules/script/thai_text.h"
+#include "modules/script/thai_validation.h"
+#include "modules/common/vutils.h"
 #include "tests/support/harness.h"
 #include "tests/ui/letter_fixture.h"
 

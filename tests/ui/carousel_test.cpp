@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/global.h"
-#include "modules/thai_text.h"
+#include "modules/script/thai_text.h"
 #include "tests/support/harness.h"
 #include "engine/backend/canvas.h"
 #include "engine/display/image.h"

@@ -8,7 +8,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "foundation/global.h"
-#include "modules/tables.h"
+#include "modules/common/tables.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
 #include "ui/flag.h"

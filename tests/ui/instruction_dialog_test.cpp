@@ -4,8 +4,8 @@
 #include <set>
 
 #include "data/minigames.h"
-#include "modules/tables.h"
-#include "modules/thai_text.h"
+#include "modules/common/tables.h"
+#include "modules/script/thai_text.h"
 #include "tests/support/harness.h"
 #include "ui/game_ui.h"
 #include "ui/vimagedialog.h"

@@ -9,7 +9,7 @@
 #include "engine/display/text.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/tables.h"
+#include "modules/common/tables.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
 #include "tests/ui/channel_recorder.h"

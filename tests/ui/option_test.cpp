@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/global.h"
-#include "modules/thai_text.h"
+#include "modules/script/thai_text.h"
 #include "tests/support/harness.h"
 
 using testing_support::Harness;

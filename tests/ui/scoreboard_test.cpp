@@ -4,7 +4,7 @@
 
 #include "foundation/gametext.h"
 #include "foundation/global.h"
-#include "modules/thai_text.h"
+#include "modules/script/thai_text.h"
 #include "tests/support/harness.h"
 
 using testing_support::Harness;

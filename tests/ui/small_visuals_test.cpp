@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/native/device.h"
-#include "modules/tables.h"
+#include "modules/common/tables.h"
 #include "tests/support/harness.h"
 #include "ui/character.h"
 #include "ui/clouds.h"

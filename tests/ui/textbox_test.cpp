@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/global.h"
-#include "modules/thai_text.h"
+#include "modules/script/thai_text.h"
 #include "ui/common.h"
 #include "tests/support/harness.h"
 

@@ -5,7 +5,7 @@
 
 #include "foundation/constants.h"
 #include "foundation/xml_loader.h"
-#include "modules/thai_text.h"
+#include "modules/script/thai_text.h"
 #include "tests/support/harness.h"
 #include "tests/ui/letter_fixture.h"
 

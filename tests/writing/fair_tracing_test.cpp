@@ -14,14 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/global.h"
-#include "modules/utf8.h"
+#include "modules/script/utf8.h"
 #include "tests/modules/letter_pack.h"
 #include "engine/display/shapes.h"
 #include "tests/support/harness.h"
 #include "tests/writing/golden.h"
-#include "writing/pen.h"
-#include "writing/tracing_rules.h"
-#include "writing/writewordgame.h"
+#include "writing/pen/pen.h"
+#include "writing/game/tracing_rules.h"
+#include "writing/game/writewordgame.h"
 
 using writegame::WriteWordGame;
 

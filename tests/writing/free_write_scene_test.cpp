@@ -3,7 +3,7 @@
 // to the next pen, the final separator ending the letter, the display modes
 // read from the preference store, and leaving to the practice picker.
 
-#include "writing/free_write_scene.h"
+#include "writing/tracing/free_write_scene.h"
 
 #include <gtest/gtest.h>
 

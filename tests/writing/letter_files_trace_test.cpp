@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "modules/letter_data.h"
+#include "modules/script/letter_data.h"
 #include "tests/modules/letter_pack.h"
-#include "writing/tracing_rules.h"
+#include "writing/game/tracing_rules.h"
 
 namespace {
 

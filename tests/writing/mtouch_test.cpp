@@ -2,7 +2,7 @@
 // move after a finger lifts only recording, three fingers comparing the
 // first two, the fictive second finger, clean and restore.
 
-#include "writing/mtouch.h"
+#include "writing/tracing/mtouch.h"
 
 #include <gtest/gtest.h>
 

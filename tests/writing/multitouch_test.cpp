@@ -2,7 +2,7 @@
 // "multitouch" events with the group's current points, on a device and in
 // the simulator (points stay; a single tap takes one away).
 
-#include "writing/multitouch.h"
+#include "writing/tracing/multitouch.h"
 
 #include <gtest/gtest.h>
 

@@ -19,11 +19,11 @@
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/global.h"
 #include "tests/support/harness.h"
-#include "writing/drawsmooth.h"
-#include "writing/free_write_scene.h"
-#include "writing/mtouch.h"
-#include "writing/write_scene.h"
-#include "writing/writewordgame.h"
+#include "writing/pen/drawsmooth.h"
+#include "writing/tracing/free_write_scene.h"
+#include "writing/tracing/mtouch.h"
+#include "writing/tracing/write_scene.h"
+#include "writing/game/writewordgame.h"
 
 namespace oldscreens {
 

@@ -3,7 +3,7 @@
 // and thinned; its sensors in the letter's coordinates whatever the zoom;
 // the geometry it judges turns by; its animations on the kit.
 
-#include "writing/pen.h"
+#include "writing/pen/pen.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include "engine/backend/software_renderer.h"
 #include "engine/display/sprite.h"
 #include "foundation/constants.h"
-#include "modules/sprite_helper.h"
+#include "modules/common/sprite_helper.h"
 #include "tests/writing/golden.h"
 #include "tests/writing/tracing_fixture.h"
-#include "writing/curve.h"
+#include "writing/pen/curve.h"
 
 using drawsmooth::PenOptions;
 using engine::Point;

@@ -11,8 +11,8 @@
 #include "engine/backend/software_renderer.h"
 #include "tests/writing/golden.h"
 #include "tests/writing/tracing_fixture.h"
-#include "writing/curve.h"
-#include "writing/drawsmooth.h"
+#include "writing/pen/curve.h"
+#include "writing/pen/drawsmooth.h"
 
 using drawsmooth::AnimateOptions;
 using drawsmooth::replay;

@@ -27,10 +27,10 @@
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "foundation/records.h"
-#include "modules/numbers.h"
-#include "modules/vutils.h"
+#include "modules/common/numbers.h"
+#include "modules/common/vutils.h"
 #include "tests/support/harness.h"
-#include "writing/write_result.h"
+#include "writing/game/write_result.h"
 
 namespace {
 

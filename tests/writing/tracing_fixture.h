@@ -12,7 +12,7 @@
 #include "engine/physics/physics.h"
 #include "foundation/global.h"
 #include "tests/support/harness.h"
-#include "writing/drawsmooth.h"
+#include "writing/pen/drawsmooth.h"
 
 struct TracingFixture {
   testing_support::Harness h;

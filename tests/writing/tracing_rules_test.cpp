@@ -3,7 +3,7 @@
 // rollback on the virtual clock, close passes, and the best-result rules of
 // saving with the records on disk.
 
-#include "writing/tracing_rules.h"
+#include "writing/game/tracing_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "foundation/xml_loader.h"
-#include "modules/vutils.h"
+#include "modules/common/vutils.h"
 #include "tests/writing/tracing_fixture.h"
-#include "writing/write_board.h"
-#include "writing/write_result.h"
+#include "writing/game/write_board.h"
+#include "writing/game/write_result.h"
 
 using writegame::BuildLetterModel;
 using writegame::TraceLetter;

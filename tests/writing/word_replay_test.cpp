@@ -11,12 +11,12 @@
 
 #include "engine/backend/software_renderer.h"
 #include "foundation/global.h"
-#include "modules/stroke.h"
+#include "modules/script/stroke.h"
 #include "tests/support/harness.h"
 #include "tests/writing/golden.h"
 #include "thai/thairender.h"
-#include "writing/curve.h"
-#include "writing/drawsmooth.h"
+#include "writing/pen/curve.h"
+#include "writing/pen/drawsmooth.h"
 
 using testing_support::Harness;
 

@@ -2,7 +2,7 @@
 // characters counted as code points, the written part laid exactly over the
 // faded word; a golden picture of a word half written.
 
-#include "writing/wordprogress.h"
+#include "writing/game/wordprogress.h"
 
 #include <gtest/gtest.h>
 

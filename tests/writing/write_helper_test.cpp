@@ -2,14 +2,14 @@
 // explode and reset (the rollback of the tracing screens), on the virtual
 // clock; the letter navigation ring; a golden row of markers.
 
-#include "writing/write_helper.h"
+#include "writing/tracing/write_helper.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/backend/software_renderer.h"
 #include "foundation/constants.h"
-#include "modules/layout.h"
-#include "modules/sprite_helper.h"
+#include "modules/common/layout.h"
+#include "modules/common/sprite_helper.h"
 #include "tests/support/harness.h"
 #include "tests/writing/golden.h"
 

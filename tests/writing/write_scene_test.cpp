@@ -4,14 +4,14 @@
 // cap and stars, sharing with the shared flag in the preference store, and
 // the return to the letter map.
 
-#include "writing/write_scene.h"
+#include "writing/tracing/write_scene.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/native/device.h"
 #include "foundation/constants.h"
 #include "foundation/profiler.h"
-#include "modules/numbers.h"
+#include "modules/common/numbers.h"
 #include "tests/writing/old_screens_fixture.h"
 
 using oldscreens::along;

@@ -3,7 +3,7 @@
 // stroke data (a note, then the word's result), leaving at once, and the
 // screen's pictures on three device shapes in Thai and English.
 
-#include "writing/writewordgame.h"
+#include "writing/game/writewordgame.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,15 @@
 #include "engine/io/files.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
-#include "modules/numbers.h"
-#include "modules/tables.h"
-#include "modules/safe.h"
-#include "modules/vutils.h"
+#include "modules/common/numbers.h"
+#include "modules/common/tables.h"
+#include "modules/common/safe.h"
+#include "modules/common/vutils.h"
 #include "tests/writing/golden.h"
 #include "ui/vimagedialog.h"
 #include "ui/vparentgate.h"
-#include "writing/tracing_rules.h"
-#include "writing/write_scene.h"
+#include "writing/game/tracing_rules.h"
+#include "writing/tracing/write_scene.h"
 
 namespace fs = std::filesystem;
 using writegame::WriteWordGame;

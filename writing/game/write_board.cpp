@@ -1,0 +1,217 @@
+#include "writing/game/write_board.h"
+
+#include "engine/core/runtime.h"
+#include "engine/display/fonts.h"
+#include "foundation/constants.h"
+#include "foundation/global.h"
+#include "modules/common/layout.h"
+#include "modules/common/safe.h"
+#include "modules/script/stroke.h"
+
+namespace writegame {
+
+namespace {
+engine::Kit& kit() { return engine::rt().kit(); }
+}  // namespace
+
+std::unique_ptr<WriteBoard> WriteBoard::make(const LetterData& data, Options o, WriteVisit& visit) {
+  return std::unique_ptr<WriteBoard>(new WriteBoard(data, std::move(o), visit));
+}
+
+WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
+    : o_(std::move(o)), visit_(visit), model_(BuildLetterModel(data, o_.code)) {
+  TracingHost h;
+  h.playSound = [](int id, int channel) {
+    if (auto& s = Global().soundPlayer) s->playOnChannel(id, channel, {});
+  };
+  h.guideRun = [this](const std::vector<int>& run) {
+    if (o_.guideRun) {
+      o_.guideRun(run);
+      return;
+    }
+    for (int i : run) showMarker(i, true);
+  };
+  h.markerReached = [this](int i) {
+    hideMarker(i);
+    if (o_.markerReached) o_.markerReached(i);
+  };
+  h.rollbackMarker = [this](int i) {
+    stopPulse(i);
+    showMarker(i, false);
+  };
+  h.resetMarker = [this](int i) { stopPulse(i); };
+  h.startFocusing = [this](int i) { startFocusing(i); };
+  // Free writing: the next marker pops in; the first of a later stroke
+  // 300 ms after its pen.
+  h.showMarker = [this](int i) {
+    auto pop = [this, i] {
+      if (o_.popMarker) o_.popMarker(i);
+      else showMarker(i, true);
+    };
+    const Marker& mk = model_.markers[static_cast<std::size_t>(i)];
+    if (mk.pen > 0 && model_.pens[static_cast<std::size_t>(mk.pen)].firstCheckPoint == i)
+      showTimer_ = kit().performWithDelay(300, pop);
+    else
+      pop();
+  };
+  h.cancelAllAnimation = [this] {
+    kit().cancel(refocusTimer_);
+    SafeExecute(o_.cancelAllAnimation);
+  };
+  h.startRollbackTimer = [this](double ms, std::function<void()> fn) {
+    rollbackTimer_ = kit().performWithDelay(ms, std::move(fn));
+  };
+  h.startRefocusTicker = [this](double ms, std::function<void()> fn) {
+    refocusTimer_ = kit().performWithDelay(ms, std::move(fn), 0);
+  };
+  h.cancelRefocus = [this] { kit().cancel(refocusTimer_); };
+  h.penDisabled = [this](int i) { pens_[static_cast<std::size_t>(i)]->disable(); };
+  h.penEnabled = [this](int i) {
+    auto& p = pens_[static_cast<std::size_t>(i)];
+    p->enable();
+    p->setAlpha(1);
+  };
+  h.penRolledBack = [this](int i) { pens_[static_cast<std::size_t>(i)]->rollback(); };
+  h.penWobble = [this](int i) { pens_[static_cast<std::size_t>(i)]->startFocusing(); };
+  h.penFinished = [this](int i) {
+    auto& p = pens_[static_cast<std::size_t>(i)];
+    p->disable();
+    p->smoothen();
+    p->hide();
+  };
+  h.onWriteComplete = [this] { complete(); };
+  rules_ = std::make_unique<TracingRules>(model_, std::move(h), o_.freeWrite);
+  rules_->isFocusing = [this](int i) {
+    return engine::rt().transitions().isActive(pulses_[static_cast<std::size_t>(i)]);
+  };
+  pulses_.resize(model_.markers.size());
+
+  for (const Marker& mk : model_.markers) {
+    std::shared_ptr<engine::Group> dot;
+    if (o_.canvas) {
+      dot = engine::Group::make();
+      dot->name = mk.name;
+      o_.canvas->insert(dot);
+      dot->setPosition(mk.x, mk.y);
+      auto c = engine::newCircle(*dot, 0, 0, SENSOR_RADIUS);
+      c->setFillColor(ConvHexColorRGBA(std::string(CHECKPOINT_COLORS[static_cast<std::size_t>(mk.colorIndex - 1)])));
+      c->setStrokeWidth(2);
+      c->setStrokeColor(engine::Color{1, 1, 1, 1});
+      engine::TextOptions t;
+      t.text = mk.text;
+      t.font = engine::fonts::kSystemFontBold;
+      t.fontSize = 14;
+      t.align = engine::TextAlign::Center;
+      auto n = engine::newText(*dot, t);
+      n->setAnchor(0.5, 0.5);
+      dot->setAlpha(0);
+    }
+    dots_.push_back(dot);
+  }
+  for (std::size_t i = 0; i < model_.pens.size(); ++i) {
+    const PenState& ps = model_.pens[i];
+    drawsmooth::PenOptions po;
+    po.id = ps.id;
+    po.x = ps.startX, po.y = ps.startY;
+    po.parent = o_.letter;
+    po.canvas = o_.canvas;
+    po.sensor = false;  // overlaps are the rules' own geometry
+    const int pen = static_cast<int>(i);
+    po.onPress = [this, pen](engine::TouchEvent&) {
+      if (rules_->currentPen() == pen)
+        rules_->onPenPress(pens_[static_cast<std::size_t>(pen)]->x(), pens_[static_cast<std::size_t>(pen)]->y());
+    };
+    po.onDrag = [this, pen](engine::TouchEvent&) {
+      if (rules_->currentPen() != pen) return;
+      auto& p = pens_[static_cast<std::size_t>(pen)];
+      rules_->onPenDrag(p->x(), p->y());
+      if (o_.onPenMoved && rules_->currentPen() == pen) o_.onPenMoved(pen, p->x(), p->y());
+    };
+    po.onRelease = [this, pen](engine::TouchEvent&) {
+      auto& p = pens_[static_cast<std::size_t>(pen)];
+      if (rules_->currentPen() != pen) return;
+      rules_->onPenRelease(p->x(), p->y(), p->isMoved());
+      // Free writing goes on with the next press: the stroke so far is smoothed.
+      if (o_.freeWrite && rules_->currentPen() == pen && p->isMoved()) p->smoothen();
+    };
+    auto p = drawsmooth::newPen(po);
+    if (o_.canvas) o_.canvas->insert(p);
+    p->setAlpha(0);
+    pens_.push_back(p);
+  }
+}
+
+WriteBoard::~WriteBoard() { cancelTimers(); }
+
+void WriteBoard::showMarker(int i, bool shown) {
+  rules_->setShown(i, shown);
+  if (auto& d = dots_[static_cast<std::size_t>(i)]) {
+    d->setAlpha(shown ? 1 : 0);
+    if (shown) d->setXScale(1), d->setYScale(1);
+  }
+}
+
+void WriteBoard::hideMarker(int i) {
+  stopPulse(i);
+  rules_->setShown(i, false);
+  if (auto& d = dots_[static_cast<std::size_t>(i)])
+    kit().to(d, engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).withTime(300));
+}
+
+void WriteBoard::startFocusing(int i) {
+  const Marker& mk = model_.markers[static_cast<std::size_t>(i)];
+  auto& dot = dots_[static_cast<std::size_t>(i)];
+  if (!dot || !mk.isActive || mk.hidden || engine::rt().transitions().isActive(pulses_[static_cast<std::size_t>(i)]))
+    return;
+  // While its pop runs, the pulse waits for the pop's end (the pop asks again).
+  if (dot->xScale() < 1) return;
+  engine::TweenParams p = engine::TweenParams{}.xScale(1.13).yScale(1.13).withTime(400).withDelay(100);
+  p.iterations = 0;
+  p.reverse = true;
+  pulses_[static_cast<std::size_t>(i)] = kit().to(dot, p);
+}
+
+void WriteBoard::stopPulse(int i) {
+  auto& h = pulses_[static_cast<std::size_t>(i)];
+  if (!h.id) return;
+  kit().cancel(h);
+  h = {};
+  if (auto& d = dots_[static_cast<std::size_t>(i)]) d->setXScale(1), d->setYScale(1);
+}
+
+void WriteBoard::onWriteStart() { origin_ = engine::rt().clock().nowMs(); }
+
+void WriteBoard::start() {
+  onWriteStart();
+  rules_->start();
+}
+
+void WriteBoard::complete() {
+  std::vector<PenPoints> strokes;
+  for (auto& p : pens_) strokes.push_back({p->points});
+  result_ = getWriteResult(model_, engine::rt().clock().nowMs() - origin_, ExtractWriteDataFromPencils(strokes));
+  calculateWriteResult(visit_, result_);
+  if (o_.letterMode && !o_.freeWrite) {
+    const WriteResult r = result_;
+    saveTimer_ = kit().performWithDelay(300, [this, r] { saveWriting(visit_, r, model_.code, o_.rankConsole); });
+  }
+  if (o_.onWriteComplete) o_.onWriteComplete(result_);
+}
+
+void WriteBoard::cancelTimers() {
+  if (!engine::Runtime::hasCurrent()) return;
+  kit().cancel(rollbackTimer_);
+  kit().cancel(refocusTimer_);
+  kit().cancel(saveTimer_);
+  kit().cancel(showTimer_);
+}
+
+void WriteBoard::clear() {
+  cancelTimers();
+  for (auto& p : pens_) p->remove();
+  for (auto& d : dots_) SafeRemove(d);
+  pens_.clear();
+  dots_.clear();
+}
+
+}  // namespace writegame

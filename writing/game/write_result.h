@@ -1,0 +1,49 @@
+#pragma once
+// The writing game's result of a letter, weighed against the letter's best
+// result and saved: the letter's record ("<code point>.json") and the player
+// ("player.json"), and, for a connected player, the app server.
+//
+// One rule differs from a plain "a more accurate attempt replaces the best":
+// an attempt that is more accurate but so much slower that its score is
+// lower keeps the stored score, so neither the letter's score nor the
+// player's total ever falls (the accuracy, time and drawing are replaced).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/global.h"
+#include "writing/game/tracing_rules.h"
+
+namespace writegame {
+
+// What one visit to the game gathers and hands back when it is left. A
+// retry and the next letter of a list keep it; a fresh entry starts anew.
+struct WriteVisit {
+  double bestAccuracy = 0;  // writeAccuracy
+  double bestCoins = 0;     // coinsGain
+  double starsGain = 0;
+  double scoreGain = 0;  // may be negative only through other callers; saving never lowers it
+  double expGain = 0;
+  std::optional<std::string> writeData;
+  double writeTime = 0;
+  double previousBestScore = 0;  // the record's score before the latest save (BEST)
+  bool newRecord = false;        // the latest save changed the letter's best result
+  bool facebookSharing = false;  // the letter's first share was rewarded in this visit
+};
+
+
+// The latest attempt into the visit (expGain, writeData, writeTime).
+void calculateWriteResult(WriteVisit& visit, const WriteResult& r);
+// Weighs r against the letter's record, saves the record and the player
+// (Global().player when there is one), and, for a connected player, talks to
+// the app server (Global().saveWriting, savePlayer, refreshPlayerRank); the
+// rank console, when there is one, restarts silently afterwards.
+void saveWriting(WriteVisit& visit, const WriteResult& r, long code, std::weak_ptr<RankConsoleHandle> console = {});
+// After a posted share: the letter's first share (a record not yet shared)
+// marks the record, adds one star to the player (capped) and to starsGain,
+// and sets facebookSharing. A letter without a record earns nothing.
+void rewardShare(WriteVisit& visit, long code);
+
+}  // namespace writegame
