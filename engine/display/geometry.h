@@ -10,7 +10,7 @@ struct Point {
   double x = 0, y = 0;
 };
 
-// Axis-aligned box in the Parts' form {xMin, yMin, xMax, yMax}.
+// Axis-aligned box as the display objects report it: {xMin, yMin, xMax, yMax}.
 struct Bounds {
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
   bool empty = true;  // no content (an empty group)

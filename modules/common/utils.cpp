@@ -16,7 +16,7 @@
 #include "modules/common/tables.h"
 
 namespace {
-// Lua-style modulo: the result has the sign of the divisor.
+// Floored modulo: the result has the sign of the divisor (-1 mod 4 is 3).
 double mod(double a, double b) { return a - std::floor(a / b) * b; }
 std::optional<int> g_lastBackground;
 }  // namespace
