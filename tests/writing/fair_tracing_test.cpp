@@ -10,7 +10,6 @@
 #include <functional>
 #include <random>
 #include <map>
-#include <set>
 #include <nlohmann/json.hpp>
 
 #include "foundation/global.h"
@@ -151,7 +150,7 @@ Stroke strokeOf(const std::vector<letter_pack::Pt>& p) {
 // Short straight strokes that a scribble whose first leg runs down the
 // stroke traces correctly: not yet mended, held to the most of 200 that
 // finished their stroke on the last measure.
-const std::map<long, int> kStraightShort = {{3653, 1}, {3656, 24}, {3659, 4}, {49, 1}};
+const std::map<long, int> kStraightShort = {{3656, 24}, {3659, 4}};
 
 // Scribbles of a child on the board of one letter: from the pen, on to 3 to
 // 7 random places on the screen, a report every 6 px; each one must err, and
@@ -218,11 +217,6 @@ std::vector<long> part(int i, int of) {
 
 }  // namespace
 
-// Letters whose data a pen 20 units beside the centreline does not yet pass
-// everywhere (tight curls and the small loops of the marks); they are held
-// to 10 units.
-const std::set<long> kNotYetAt20 = {3588, 3589, 3599, 3602, 3624, 3626, 3628, 3637, 3638, 3639, 3671, 54};
-
 // Anywhere on the ink completes every letter: a pen on the centreline of the
 // picture's ink, and one 20 units to either side (stems are about 38 wide),
 // traces every letter with no error; a pen 46 units off one stroke (off the
@@ -231,7 +225,7 @@ TEST(FairTracing, EveryLetterCompletesOnItsInkAndErrsOffIt) {
   letter_pack::AssetsDir assets;
   for (long code : letters()) {
     SCOPED_TRACE("letter " + std::to_string(code));
-    const double side = kNotYetAt20.count(code) ? 10 : 20;
+    constexpr double side = 20;
     const LetterData d = LoadLetterData(code);
     const Centre c = centreOf(code, d);
     auto paths = [&](double off, std::size_t only) {

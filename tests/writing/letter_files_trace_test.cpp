@@ -1,7 +1,7 @@
 // Every shipped letter file traced through the writing game's own tracing
 // rules by a scripted pen that follows the centreline of the letter's picture
 // (the ink a child traces, found from the picture, not from the data): on the
-// centreline and 10 units to either side every letter completes with no
+// centreline and 20 units to either side every letter completes with no
 // error; a pen 46 units to either side of one stroke errs.
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(ShippedLetters, EachCompletesOnItsInkAndErrs46UnitsAside) {
       chords.push_back(letter_pack::chordPath(s));
       centre.push_back(letter_pack::ridgePath(chords.back(), *pic));
     }
-    for (double off : {0.0, 10.0, -10.0}) {
+    for (double off : {0.0, 20.0, -20.0}) {
       std::vector<std::vector<Pt>> paths;
       for (std::size_t k = 0; k < centre.size(); ++k)
         paths.push_back(off == 0 ? centre[k] : letter_pack::offsetPath(centre[k], off, &chords[k]));

@@ -1,4 +1,5 @@
 """One letter from picture to strokes and checkpoints."""
+import copy
 import math
 
 from . import checkpoints, output, render, route, sim, skeleton
@@ -147,11 +148,11 @@ def make(cp, hints):
         st.reversals = reversals_of(steps, marks)
         st.closure = marks[1] if steps[0].edge.a == steps[0].edge.b and len(steps) > 1 else None
         L.strokes.append(st)
-    place_all(L)
+    place_all(L, hints.get("search", False))
     return L
 
 
-def place_all(L):
+def place_all(L, polish=False):
     earlier = []
     for st in L.strokes:
         mine = []
@@ -178,7 +179,8 @@ def place_all(L):
             mine.append((x, y))
     apart(L)
     untrigger(L)
-    repair(L)
+    if not repair(L) or polish:
+        search(L)
     scores_of(L)
     must_stray(L)
 
@@ -269,7 +271,8 @@ PATHS = [(off, kind) for kind in ("skeleton", "chord", "ridge") for off in OFFSE
 def repair(L, rounds=80):
     """Adds combo points, and takes plain checkpoints off tight bends, until
     a pen on the centreline and 20 px either side (still on the ink) passes
-    without an error."""
+    without an error (True), or until neither helps (False: the search
+    takes over)."""
     for _ in range(rounds):
         failure = None
         for off, kind in PATHS:
@@ -279,7 +282,7 @@ def repair(L, rounds=80):
                 failure = ("%s %+.0f" % (kind, off), f)
                 break
         if failure is None:
-            return
+            return True
         off, f = failure
         flat = [c for st in L.strokes for c in st.cps]
         if "already inside" in f.reason or "went away" in f.reason:
@@ -311,21 +314,172 @@ def repair(L, rounds=80):
                     moved = True
                     break
             if not moved:
-                L.notes.append("%s: %s (no checkpoint can move or go)" % (off, f))
-                return
+                return False
             untrigger(L)
             continue
         if "out of order" not in f.reason:
-            L.notes.append("%s: %s" % (off, f))
-            return
+            return False
         touched = int(f.reason.split()[2])     # 1-based over the letter
         prev = flat[touched - 2] if touched >= 2 else None
         if prev is None or prev[2] is not None:
-            L.notes.append("%s: %s (no combo can help)" % (off, f))
-            return
+            return False
         prev[2] = "combo"
         untrigger(L)
-    L.notes.append("repair gave up")
+    return False
+
+
+MARGIN = 2.0   # px to spare at every limit of the rules in the search (the game's pen is not exactly the model's)
+
+
+def judge(L, margin=MARGIN):
+    """How far the pens of every path get: (paths passed, the share of the
+    way done summed over the paths, 1 for a path that passes), and the first
+    failure; judged with margin px to spare at every limit."""
+    passed, done, first = 0, 0.0, None
+    for off, kind in PATHS:
+        paths = paths_for(L, off, kind)
+        try:
+            sim.run(sim_strokes(L), paths, margin=margin)
+            passed += 1
+            done += 1.0
+        except sim.Failure as f:
+            n = len(sim.densify(paths[f.stroke], sim.SWEEP_STEP))
+            done += (f.stroke + min(1.0, f.step / n)) / len(paths)
+            first = first or f
+    return (passed, done), first
+
+
+def strays(L, off=46.0):
+    """Whether a pen 46 px off the centreline errs in every stroke, even
+    judged MARGIN px more leniently."""
+    for k in range(len(L.strokes)):
+        for o in (off, -off):
+            paths = paths_for(L, 0.0, "ridge")
+            paths[k] = paths_for(L, o, "ridge")[k]
+            try:
+                sim.run(sim_strokes(L), paths, margin=-MARGIN)
+            except sim.Failure as f:
+                if f.stroke == k:
+                    continue
+            return False
+    return True
+
+
+GAP = 30.0    # px, straight distance between neighbouring checkpoints that the search keeps
+
+
+def edits(L, t):
+    """Small changes of the checkpoints about checkpoint t (over the letter):
+    t and the one before it slid along the path, a checkpoint put midway
+    before t, a plain one taken off, the one before t made a combo."""
+    flat = [(st, c) for st in L.strokes for c in st.cps]
+    out = []
+    for j in (t, t - 1, t + 1):
+        if not 0 <= j < len(flat):
+            continue
+        st, c = flat[j]
+        for px in (-4, 4, -8, 8, -12, 12, -16, 16, -24, 24):
+            if c[2] == "lift" and px > 0:
+                continue
+            out.append(("slide", j, px))
+        if c[2] is None and c is not st.cps[0] and c is not st.cps[-1]:
+            out.append(("drop", j))
+        if c[2] is None and c is not st.cps[-1]:
+            out.append(("combo", j))
+    for j in (t, t + 1):
+        if 0 <= j < len(flat):
+            out.append(("insert", j))
+    return out
+
+
+def apply_edit(L, e):
+    """Applies edit e; False when it would put neighbours too close."""
+    flat = [(st, c) for st in L.strokes for c in st.cps]
+    st, c = flat[e[1]]
+    s = checkpoints.arc(st.pts)
+    at = st.cps.index(c)
+    prev_i = st.cps[at - 1][3] if at else 0
+    prev_p = st.pts[prev_i] if at else st.pencil
+    if e[0] == "slide":
+        i = checkpoints.index_at(s, s[c[3]] + e[2])
+        nxt = st.cps[at + 1] if at + 1 < len(st.cps) else None
+        if i <= prev_i or (nxt and i >= nxt[3]) or i == c[3]:
+            return False
+        q = st.pts[i]
+        if checkpoints.dist(q, prev_p) < (checkpoints.FIRST_MIN if not at else GAP) or \
+                (nxt and checkpoints.dist(q, nxt[:2]) < GAP) or checkpoints.dist(q, prev_p) > checkpoints.MAX_CHORD or \
+                (nxt and checkpoints.dist(q, nxt[:2]) > checkpoints.MAX_CHORD):
+            return False
+        c[0], c[1], c[3] = int(round(q[0])), int(round(q[1])), i
+        c[4] = (c[0], c[1])
+    elif e[0] == "drop":
+        a, b = prev_i, st.cps[at + 1][3]
+        if checkpoints.dist(st.pts[a], st.pts[b]) > checkpoints.MAX_CHORD:
+            return False
+        st.cps.remove(c)
+    elif e[0] == "combo":
+        c[2] = "combo"
+    elif e[0] == "insert":
+        i = checkpoints.index_at(s, (s[prev_i] + s[c[3]]) / 2)
+        q = st.pts[i]
+        if i <= prev_i or i >= c[3] or checkpoints.dist(q, prev_p) < GAP or checkpoints.dist(q, c[:2]) < GAP:
+            return False
+        x, y = int(round(q[0])), int(round(q[1]))
+        st.cps.insert(at, [x, y, None, i, (x, y)])
+    untrigger(L)
+    return True
+
+
+def search(L, rounds=40):
+    """Where sliding and dropping on their own do not help: small changes
+    about the failing checkpoint, one at a time, each kept when the pens of
+    all paths get further and a pen 46 px off still errs, until every path
+    passes or no change helps."""
+    for _ in range(3):
+        # judged on the picture as saved, its band drawn along the present
+        # data (where the letter tests find the centreline of the ink)
+        scores_of(L)
+        L.depth = saved_depth(L)
+        if judge(L)[1] is None or not improve(L, rounds):
+            return
+    scores_of(L)
+    L.depth = saved_depth(L)
+    exact = judge(L, 0.0)[1]
+    if exact is not None:
+        L.notes.append("search: %s" % exact)
+
+
+def saved_depth(L):
+    """Depth of the ink of the letter picture as saved (band included): the
+    ink is every pixel at least half as opaque as the most opaque one."""
+    a = output.picture_with_band(L.cov, output.band_paths(L)).astype(int)
+    return skeleton.distance(2 * a >= int(a.max()))
+
+
+def improve(L, rounds):
+    best, f = judge(L)
+    for _ in range(rounds):
+        if f is None:
+            return True
+        keep = [copy.deepcopy(st.cps) for st in L.strokes]
+        found = None
+        for e in edits(L, f.marker - 1 if f.marker else len([c for st in L.strokes for c in st.cps]) - 1):
+            if apply_edit(L, e):
+                score, g = judge(L)
+                if score > best and (found is None or score > found[0]) and strays(L):
+                    found = (score, g, [copy.deepcopy(st.cps) for st in L.strokes])
+            for st, cps in zip(L.strokes, keep):
+                st.cps = copy.deepcopy(cps)
+        if found is None:
+            exact = judge(L, 0.0)[1]
+            if exact is not None:
+                L.notes.append("%s (no change helps)" % exact)
+            return False
+        best, f, cps = found
+        for st, c in zip(L.strokes, cps):
+            st.cps = c
+    L.notes.append("search gave up: %s" % f)
+    return False
 
 
 def slide(st, c, px, keep=40.0):

@@ -87,15 +87,21 @@ def band_mask(shape, paths, half=BAND_HALF, sub=4):
     return a
 
 
+def picture_with_band(cov, band=None):
+    """The picture's opacity with the band along the band paths, as saved."""
+    a = picture_alpha(cov)
+    if band:
+        m = band_mask(cov.shape, band) * np.clip(cov * 2.0, 0.0, 1.0)
+        a = np.maximum(a, np.clip(np.rint(m * 255 * BAND_ALPHA), 0, 255).astype(np.uint8))
+    return a
+
+
 def save_picture(cov, path, band=None):
     """The letter picture: the ink in black at INK_ALPHA, and where band paths
     are given, the band along them darker (BAND_ALPHA) on the ink, so that a
     child sees where to stay for the close passes that score."""
     h, w = cov.shape
-    a = picture_alpha(cov)
-    if band:
-        m = band_mask((h, w), band) * np.clip(cov * 2.0, 0.0, 1.0)
-        a = np.maximum(a, np.clip(np.rint(m * 255 * BAND_ALPHA), 0, 255).astype(np.uint8))
+    a = picture_with_band(cov, band)
     la = np.zeros((h, w, 2), np.uint8)
     la[..., 1] = a
     os.makedirs(os.path.dirname(path), exist_ok=True)

@@ -65,10 +65,13 @@ def markers_of(strokes):
     return out
 
 
-def run(strokes, paths, scores=None):
+def run(strokes, paths, scores=None, margin=0.0):
     """Drives a pen along paths[i] (a dense list of points starting at the
     pencil) for every stroke i. Returns the number of close passes (checkpoint
-    micro sensors and score points); raises Failure on an error."""
+    micro sensors and score points); raises Failure on an error. With a
+    margin, the pen must get margin px further inside each limit than the
+    game asks (the target closer, other checkpoints, the lift's leave and the
+    tolerances farther), so that a path a little beside this one passes too."""
     ms = markers_of(strokes)
     scores = scores or []
     # the pen's sensors sweep the way between two positions, as in the game
@@ -116,11 +119,12 @@ def run(strokes, paths, scores=None):
                     m_min = d
                 if d < m_min:
                     m_min = d
-                elif d - m_min > TOLERANCE:
+                elif d - m_min > TOLERANCE - margin:
                     raise Failure("went away from the target", si, target + 1, pen, step)
-                if origin != t and math.ceil(line_dist(pen, origin, t) - 1e-9) > TOLERANCE:
+                if origin != t and math.ceil(line_dist(pen, origin, t) - 1e-9) > TOLERANCE - margin:
                     raise Failure("left the path sideways", si, target + 1, pen, step)
-            now = {i for i, m in enumerate(ms) if dist(pen, (m.x, m.y)) < REACH}
+            now = {i for i, m in enumerate(ms)
+                   if dist(pen, (m.x, m.y)) < (REACH - margin if i == target else REACH + margin)}
             for i in sorted(now - over):
                 if target is not None and i == target:
                     active.discard(i)
@@ -134,7 +138,7 @@ def run(strokes, paths, scores=None):
                     target = i + 1
                     if target < len(scores):
                         score_live.add(target)
-                    if target < len(ms) and dist(pen, (ms[target].x, ms[target].y)) < REACH:
+                    if target < len(ms) and dist(pen, (ms[target].x, ms[target].y)) < REACH + margin:
                         raise Failure("already inside the next checkpoint", si, target + 1, pen, step)
                     if ms[i].trigger_of is not None:
                         skip.add(ms[i].trigger_of)

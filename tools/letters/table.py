@@ -28,6 +28,8 @@ MARK_SCALE = {
 #   parts:   "top-down" draws the separate parts top to bottom
 #   restroke_spur: how short a spur of a small mark's skeleton is dropped
 #   extend:  {stroke index: point}: the stroke runs on straight to the point
+#   search:  the checkpoints are searched for room to spare even when the
+#            plain repair already passes
 HINTS = {
     # น, ณ: up the right stem to the top first, then back down to end on the curl.
     0x0E19: dict(strokes=[[(123, 121), "cw", (200, 300), (278, 63), (278, 237), (290, 352), (278, 227)]]),
@@ -48,6 +50,8 @@ HINTS = {
     # untraced (untraced_ok).
     0x0E0A: dict(untraced_ok=True, strokes=[[(76, 109), "cw", (172, 250), (230, 318), (288, 243), (305, 70)]]),
     0x0E0B: dict(untraced_ok=True, strokes=[[(71, 120), "cw", (189, 250), (247, 318), (305, 243), (320, 72)]]),
+    # ฒ: passes the plain repair by a hair; the search gives it room to spare.
+    0x0E12: dict(search=True),
     # ะ: the upper part first.
     0x0E30: dict(parts="top-down"),
     # ๕: the little foot at the lower right is traced, out and back.
