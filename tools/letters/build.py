@@ -144,12 +144,31 @@ def make(cp, hints):
             # (where the skeleton stops short of the stroke's visible end)
             end = hints["extend"][k]
             pts = sim.densify(list(pts) + [end], 1.0)
+        for at, tip in hints.get("detour", {}).get(k, ()):
+            pts, marks = detour(pts, marks, at, tip)
         st = Stroke(pts, steps)
         st.reversals = reversals_of(steps, marks)
+        for at, tip in hints.get("detour", {}).get(k, ()):
+            # the turn is at the tip: a turn the skeleton had where the
+            # detour leaves it gives way to it
+            i = min(range(len(pts)), key=lambda j: checkpoints.dist(pts[j], tip))
+            s = checkpoints.arc(pts)
+            st.reversals = [r for r in st.reversals if abs(s[r] - s[i]) > 2 * checkpoints.dist(tip, at) + 8] + [i]
         st.closure = marks[1] if steps[0].edge.a == steps[0].edge.b and len(steps) > 1 else None
         L.strokes.append(st)
     place_all(L, hints.get("search", False))
     return L
+
+
+def detour(pts, marks, at, tip):
+    """The stroke's path with a straight way out to tip and back, from its
+    point nearest to at (a pointed end that the skeleton stops short of, such
+    as the top of พ's middle peak); the marks (path indices) after it move on."""
+    i = min(range(len(pts)), key=lambda j: (checkpoints.dist(pts[j], at), j))
+    out = sim.densify([pts[i], tip], 1.0)
+    way = out[1:] + out[::-1][1:]
+    marks = [m + len(way) if m > i else m for m in marks]
+    return list(pts[:i + 1]) + way + list(pts[i + 1:]), marks
 
 
 def place_all(L, polish=False):

@@ -28,6 +28,9 @@ MARK_SCALE = {
 #   parts:   "top-down" draws the separate parts top to bottom
 #   restroke_spur: how short a spur of a small mark's skeleton is dropped
 #   extend:  {stroke index: point}: the stroke runs on straight to the point
+#   detour:  {stroke index: [(at, tip)]}: from the path's point nearest at, the
+#            stroke runs straight out to tip and back (a point the skeleton
+#            stops short of)
 #   search:  the checkpoints are searched for room to spare even when the
 #            plain repair already passes
 HINTS = {
@@ -52,6 +55,13 @@ HINTS = {
     0x0E0B: dict(untraced_ok=True, strokes=[[(71, 120), "cw", (189, 250), (247, 318), (305, 243), (320, 72)]]),
     # ฒ: passes the plain repair by a hair; the search gives it room to spare.
     0x0E12: dict(search=True),
+    # พ ฟ ฬ: the middle peak traced up to its point.
+    0x0E1E: dict(detour={0: [((214, 103), (215, 72))]}),
+    0x0E1F: dict(detour={0: [((215, 185), (215, 154))]}),
+    0x0E2C: dict(detour={0: [((215, 195), (215, 164))]}),
+    # ย: its small tick to the right of the stem, out and back; ๔: its tail, out and back.
+    0x0E22: dict(detour={0: [((104, 188), (140, 186))]}),
+    0x0E54: dict(detour={0: [((274, 315), (318, 317))]}),
     # ะ: the upper part first.
     0x0E30: dict(parts="top-down"),
     # ๕: the little foot at the lower right is traced, out and back.
