@@ -804,8 +804,8 @@ void WriteWordGame::animateOutlines() {
           kit().to(ring, engine::TweenParams{}.alpha(0).withTime(300));
         }
         ++outlineFlashes_;
-        const std::string& type = m.markers[static_cast<std::size_t>(**cur)].type;
-        if (type == "lift" || type == "combo") {
+        const writing::MarkerKind kind = m.markers[static_cast<std::size_t>(**cur)].kind;
+        if (kind == writing::MarkerKind::Lift || kind == writing::MarkerKind::Combo) {
           kit().cancel(outlineTicker_);
           outlineTimer_ = kit().performWithDelay(135, [this] {
             outlineTimer_ = kit().performWithDelay(5000, [this] { animateOutlines(); });

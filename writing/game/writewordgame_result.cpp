@@ -216,7 +216,7 @@ void WriteWordGame::showScoreframe() {
       }
   };
   rq.onShowed = [this](ui::ScoreFrameEvent&) { startFrameReplay(); };
-  frameState_.clear();
+  frameState_ = FrameStage::None;
   frame_ = ShowScoreFrame(rq);
   frame_.frame->touch = [this](engine::TouchEvent& e) {
     if (e.phase == engine::TouchPhase::Began) tapFrame();
@@ -227,7 +227,7 @@ void WriteWordGame::showScoreframe() {
 void WriteWordGame::startFrameReplay() {
   ui::ScoreFrame* f = frame_.frame.get();
   if (!f) return;
-  frameState_ = "drawing";
+  frameState_ = FrameStage::Drawing;
   f->toFront();
   focusedStar_ = 1;
   if (letterGroup_) kit().to(letterGroup_, engine::TweenParams{}.alpha(0).withTime(300));
@@ -347,9 +347,9 @@ void WriteWordGame::loadLetterToScoreframe(const ReplayRequest& rq) {
 }
 
 void WriteWordGame::tapFrame() {
-  if (frameState_ == "drawing") return enterSounding(true);
-  if (frameState_ == "sounding") return enterWaiting();
-  if (frameState_ == "waiting") {
+  if (frameState_ == FrameStage::Drawing) return enterSounding(true);
+  if (frameState_ == FrameStage::Sounding) return enterWaiting();
+  if (frameState_ == FrameStage::Waiting) {
     // The child's own drawing again (a tap while it runs: to its end).
     ReplayRequest rq;
     rq.drawPoints = lastResult_.data;
@@ -360,8 +360,8 @@ void WriteWordGame::tapFrame() {
 }
 
 void WriteWordGame::enterSounding(bool byTap) {
-  if (frameState_ != "drawing") return;
-  frameState_ = "sounding";
+  if (frameState_ != FrameStage::Drawing) return;
+  frameState_ = FrameStage::Sounding;
   ui::ScoreFrame* f = frame_.frame.get();
   if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
   if (f) {
@@ -382,8 +382,8 @@ void WriteWordGame::enterSounding(bool byTap) {
 }
 
 void WriteWordGame::enterWaiting() {
-  if (frameState_ != "sounding" || !frame_.frame) return;
-  frameState_ = "waiting";
+  if (frameState_ != FrameStage::Sounding || !frame_.frame) return;
+  frameState_ = FrameStage::Waiting;
   ui::ScoreFrame& f = *frame_.frame;
   f.setStarCount(frameStars_);
   std::weak_ptr<bool> alive = alive_;
@@ -465,7 +465,7 @@ void WriteWordGame::removeResult() {
   // Closing the card here must not lead on to the frame: its close finds
   // no card held.
   if (auto card = std::move(photoCard_)) card->close();
-  frameState_.clear();
+  frameState_ = FrameStage::None;
   kit().cancel(panelsTimer_);
   for (auto* g : {static_cast<engine::DisplayObject*>(writeResultGroup_.get()),
                   static_cast<engine::DisplayObject*>(timeResultGroup_.get())})
@@ -548,7 +548,7 @@ void WriteWordGame::showWordScoreFrame(double average) {
           frame_.showButton(frame_.okButton, 300);
         };
         frame_ = ShowScoreFrame(rq);
-        frameState_ = "waiting";
+        frameState_ = FrameStage::Waiting;
         frame_.frame->touch = [](engine::TouchEvent&) { return true; };
       };
       if (!wordCard_) return frameIn();
