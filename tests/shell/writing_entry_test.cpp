@@ -1,0 +1,80 @@
+// The writing game as the game entry runs it: its own sound player on the
+// entry's audio (simulated on the virtual clock), so that what a child hears
+// is what these tests measure.
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio.h"
+#include "foundation/constants.h"
+#include "foundation/global.h"
+#include "modules/script/letter_data.h"
+#include "shell_fixture.h"
+#include "writing/game/tracing_rules.h"
+#include "writing/game/writewordgame.h"
+
+using namespace shell_test;
+
+namespace {
+
+void trace(Game& g, writegame::WriteWordGame& w, long code) {
+  for (const Stroke& s : writegame::IdealTouches(LoadLetterData(code), 6)) {
+    auto* lg = w.letterGroup();
+    auto at = [&](const engine::Point& p) { return lg->localToContent(p.x, p.y); };
+    g.h.touchBegan(at(s[0]).x, at(s[0]).y);
+    for (std::size_t i = 1; i < s.size(); ++i) g.h.touchMoved(at(s[i]).x, at(s[i]).y);
+    g.h.touchEnded(at(s.back()).x, at(s.back()).y);
+  }
+}
+
+// The plays of the counting sound ("score") on a channel, and whether one is on now.
+struct Counting {
+  int plays = 0;
+  bool playing = false;
+};
+Counting countingOn(Game& g, int channel) {
+  Counting c;
+  for (const auto& p : g.entry->audio().sim()->plays())
+    if (p.file.find("score") != std::string::npos && p.channel == channel) ++c.plays, c.playing |= !p.endMs;
+  return c;
+}
+
+}  // namespace
+
+// The word's replay counts up on the third effect channel at half the
+// effects volume, under the letters said on the others at the full one;
+// the count stops with the replay.
+TEST(WritingEntry, TheWordReplayCountsOnTheThirdChannelAtHalfTheEffectsVolume) {
+  Game g("phone");
+  g.returningPlayer();
+  g.start();
+  g.h.advance(9500);
+  Global().settings.sfxVolume = 0.6;
+  g.sb().gotoScene(writegame::WriteWordGame::NAME, "", 0,
+                   engine::makeParams(nlohmann::json{{"text", "กข"}, {"textData", {{"text", "กข"}, {"id", 1}}}}));
+  g.h.advance(50);
+  auto* w = g.sb().getSceneAs<writegame::WriteWordGame>(writegame::WriteWordGame::NAME);
+  ASSERT_TRUE(w && w->isWordWriting());
+  auto& audio = g.entry->audio();
+  EXPECT_DOUBLE_EQ(audio.getVolume(EFX_CHANNEL3), 0.6) << "the entry sets every effect channel to the effects volume";
+  g.h.advance(2600);  // the word card, then the first board
+  ASSERT_TRUE(w->board());
+  trace(g, *w, 3585);
+  g.h.advance(2700);  // the next character slides in
+  ASSERT_EQ(w->letterStr(), "ข");
+  trace(g, *w, 3586);
+  EXPECT_EQ(countingOn(g, EFX_CHANNEL3).plays, 0) << "no count before the replay";
+  for (int i = 0; i < 60 && !w->skipButton()->isVisible(); ++i) g.h.advance(50);
+  ASSERT_TRUE(w->skipButton()->isVisible()) << "the replay runs";
+  const Counting during = countingOn(g, EFX_CHANNEL3);
+  EXPECT_EQ(during.plays, 1);
+  EXPECT_TRUE(during.playing);
+  EXPECT_DOUBLE_EQ(audio.getVolume(EFX_CHANNEL3), 0.3);
+  EXPECT_DOUBLE_EQ(audio.getVolume(EFX_CHANNEL), 0.6);
+  EXPECT_DOUBLE_EQ(audio.getVolume(EFX_CHANNEL2), 0.6);
+  // A tap on the skip button ends the replay and its count.
+  g.h.advance(550);
+  auto c = w->skipButton()->localToContent(0, 0);
+  g.h.tap(c.x, c.y);
+  g.h.advance(100);
+  EXPECT_FALSE(countingOn(g, EFX_CHANNEL3).playing);
+}
