@@ -78,3 +78,80 @@ TEST(WritingEntry, TheWordReplayCountsOnTheThirdChannelAtHalfTheEffectsVolume) {
   g.h.advance(100);
   EXPECT_FALSE(countingOn(g, EFX_CHANNEL3).playing);
 }
+
+namespace {
+
+// The last object of that name on the stage that shows (it and every group
+// above it visible), depth first.
+engine::DisplayObject* shownNamed(engine::DisplayObject& root, const std::string& name) {
+  if (!root.isVisible()) return nullptr;
+  engine::DisplayObject* found = root.name == name ? &root : nullptr;
+  if (auto* grp = dynamic_cast<engine::Group*>(&root))
+    for (const auto& c : grp->children())
+      if (auto* f = shownNamed(*c, name)) found = f;
+  return found;
+}
+
+void tapOn(Game& g, const engine::DisplayObject& o) {
+  auto b = o.contentBounds();
+  g.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+}
+
+}  // namespace
+
+// The tech-demo build: the language menu starts the writing game on a
+// flag's letter; its result frame has no ranking strip and offers its own
+// row (language, retry, share); the row's language button brings the menu
+// over the frame, which steps aside, and a flag restarts at its letter.
+TEST(WritingEntry, TheTechDemoFrameOffersItsOwnRowAndTheLanguageMenu) {
+  Game g("phone");
+  shell::GameEntryOptions o;
+  o.switches.TECH_DEMO_BUILD = true;
+  bool consoleMade = false;
+  g.start(std::move(o));
+  if (auto made = Global().newRankConsole)
+    Global().newRankConsole = [made, &consoleMade](const RankConsoleRequest& rq) {
+      consoleMade = true;
+      return made(rq);
+    };
+  g.h.advance(1500);
+  ASSERT_EQ(g.scene(), "techmenu");
+  auto* th = shownNamed(g.h.stage(), "flag-th");
+  ASSERT_TRUE(th);
+  tapOn(g, *th);
+  g.h.advance(1500);
+  ASSERT_EQ(g.scene(), writegame::WriteWordGame::NAME);
+  auto* w = g.sb().getSceneAs<writegame::WriteWordGame>(writegame::WriteWordGame::NAME);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->letterStr(), "ก");
+  g.h.advance(3000);  // said, then the guide
+  trace(g, *w, 3585);
+  for (int i = 0; i < 100 && !w->photoCard(); ++i) g.h.advance(50);
+  ASSERT_TRUE(w->photoCard());
+  g.h.advance(1200);
+  g.h.tap(3, 3);
+  for (int i = 0; i < 400 && w->frameState() != writegame::FrameStage::Waiting; ++i) g.h.advance(50);
+  ASSERT_EQ(w->frameState(), writegame::FrameStage::Waiting);
+  g.h.advance(2000);
+  EXPECT_FALSE(consoleMade) << "no ranking strip in the tech-demo build";
+  const auto& set = w->frame();
+  ASSERT_TRUE(set.frame && set.frame->buttonGroup);
+  EXPECT_TRUE(set.frame->buttonGroup->isVisible());
+  EXPECT_DOUBLE_EQ(set.frame->buttonGroup->xScale(), 1);
+  EXPECT_DOUBLE_EQ(set.frame->buttonGroup->alpha(), 1);
+  EXPECT_FALSE(set.retryButton && set.retryButton->isVisible()) << "the row stands in for the outside buttons";
+  ASSERT_EQ(set.frame->buttons.size(), 3u);
+  // The language button: the menu over the frame, which steps aside.
+  tapOn(g, *set.frame->buttons[0]);
+  g.h.advance(800);
+  EXPECT_FALSE(set.frame->isVisible());
+  auto* jp = shownNamed(g.h.stage(), "flag-jp");
+  ASSERT_TRUE(jp);
+  tapOn(g, *jp);
+  g.h.advance(100);
+  EXPECT_FALSE(w->resultFrame()) << "the frame goes with the restart";
+  EXPECT_FALSE(shownNamed(g.h.stage(), "flag-jp")) << "the menu is gone at once";
+  g.h.advance(1000);
+  EXPECT_EQ(w->letterStr(), "あ");
+  EXPECT_EQ(g.scene(), writegame::WriteWordGame::NAME);
+}

@@ -115,11 +115,31 @@ struct ReplayRequest {
 // The longest wait for the speech module's end of a letter's name, ms.
 inline constexpr double SPEECH_WAIT_MS = 2500;
 
+// The language menu of the tech-demo build, as the game entry shows it over
+// the result frame: onFlag gets the flag's key ("th" ... "la", "rn");
+// onClosed runs when it has gone, by a flag or without one.
+struct LanguageMenuRequest {
+  std::function<void(const std::string& key)> onFlag;
+  std::function<void()> onClosed;
+};
+
+// What the game entry hands the scene when it registers it.
+struct WriteGameOptions {
+  // The tech-demo build: no ranking strip; the result frame offers its own
+  // button row (home or language, retry, share) in place of the outside
+  // retry and share buttons.
+  bool techDemoBuild = false;
+  // Shows the language menu (the row's first button with showFlag); none:
+  // that button leaves as the home button does.
+  std::function<void(const LanguageMenuRequest&)> showLanguageMenu{};
+};
+
 class WriteWordGame : public engine::OldScene {
  public:
   static constexpr const char* NAME = "writewordgame";
   // Registers the scene with the older scene manager.
-  static void registerScene(engine::OldSceneManager& sb);
+  static void registerScene(engine::OldSceneManager& sb, WriteGameOptions o = {});
+  explicit WriteWordGame(WriteGameOptions o = {}) : opts_(std::move(o)) {}
 
   ~WriteWordGame() override;
 
@@ -212,6 +232,9 @@ class WriteWordGame : public engine::OldScene {
                   std::function<void(const DrawingProgress&)> onStep, std::function<void()> onEnd);
   void showWriteResult();
   void onFrameOk();
+  // The tech-demo row's language menu over the frame: a flag restarts the
+  // scene at its letter.
+  void showLanguageMenu();
   // Removes the result and restarts the scene at letter index (from 1).
   void jumpToLetter(int index);
   void removeResult();
@@ -262,6 +285,7 @@ class WriteWordGame : public engine::OldScene {
   void clearLetter();
   std::string tx(const char* th, const char* en) const;
 
+  WriteGameOptions opts_;
   std::unique_ptr<nlohmann::json> params_;
   bool isWordWriting_ = false, freeWrite_ = false;
   bool isVowel_ = false;  // the word is an entry of the vowel list (vowelId)
