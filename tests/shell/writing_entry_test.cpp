@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/audio/audio.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
@@ -154,4 +156,38 @@ TEST(WritingEntry, TheTechDemoFrameOffersItsOwnRowAndTheLanguageMenu) {
   g.h.advance(1000);
   EXPECT_EQ(w->letterStr(), "あ");
   EXPECT_EQ(g.scene(), writegame::WriteWordGame::NAME);
+  // The home button leaves the demonstration back to its menu.
+  ASSERT_TRUE(Global().homeButtonOnRelease);
+  Global().homeButtonOnRelease();
+  g.h.advance(1500);
+  EXPECT_EQ(g.scene(), "techmenu");
+}
+
+// Free practice as the practice picker opens it: the letter traced freely
+// earns no frame, its OK hands half the attempt's coins (rounded down) back
+// to the picker, and they reach the saved player through the entry's
+// reward popup.
+TEST(WritingEntry, FreePracticesOkPaysHalfItsCoinsIntoThePlayersRecord) {
+  Game g("phone");
+  g.returningPlayer();  // 120 coins
+  g.start();
+  g.h.advance(9500);
+  g.sb().gotoScene(writegame::WriteWordGame::NAME, "", 0,
+                   engine::makeParams(nlohmann::json{{"text", "ก"}, {"freeWrite", 1}}));
+  g.h.advance(50);
+  auto* w = g.sb().getSceneAs<writegame::WriteWordGame>(writegame::WriteWordGame::NAME);
+  ASSERT_TRUE(w);
+  for (int i = 0; i < 200 && !(w->board() && w->board()->model().pens[0].enabled); ++i) g.h.advance(100);
+  ASSERT_TRUE(w->board() && w->board()->model().pens[0].enabled) << "the reveal, then the pen";
+  trace(g, *w, 3585);
+  ASSERT_TRUE(w->board()->rules().complete());
+  const double coins = w->board()->result().coins;
+  ASSERT_GT(coins, 1);
+  g.h.advance(8000);
+  EXPECT_FALSE(w->resultFrame());
+  ASSERT_TRUE(w->greenOkButton() && w->greenOkButton()->isVisible());
+  tapOn(g, *w->greenOkButton());
+  ASSERT_TRUE(g.h.runFramesUntil([&] { return g.scene() == "trainscene"; }, 5000));
+  ASSERT_TRUE(g.h.runFramesUntil([] { return !Global().backButtonDisabled; }, 20000)) << "the popup closes";
+  EXPECT_EQ(Global().player->coins, 120 + std::floor(coins * 0.5));
 }
