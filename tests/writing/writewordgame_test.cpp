@@ -13,6 +13,7 @@
 
 #include "engine/backend/capture.h"
 #include "engine/io/files.h"
+#include "engine/native/device.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "modules/common/numbers.h"
@@ -81,6 +82,7 @@ struct Game {
       : res(shippedLetters), h(std::move(o)) {
     ResetGlobal();
     Global().settings.language = lang;
+    Global().language = lang;  // as the game entry copies it
     Global().player = PlayerRecord{};
     sb = std::make_shared<engine::OldSceneManager>(h.rt());
     Global().storyboard = sb;
@@ -157,14 +159,16 @@ std::shared_ptr<Console> installConsole(RankConsoleRequest* request = nullptr) {
 // The tablet, phone and tall phone shapes in Thai and English, each with a
 // pixel renderer; tag names the pictures ("phone-th").
 void forEveryScreen(const std::function<void(testing_support::HarnessOptions, Language, const std::string& tag)>& fn) {
-  struct Device {
-    const char* name;
-    int w, h;
-  };
-  for (const Device& d : {Device{"tablet", 768, 1024}, Device{"phone", 320, 568}, Device{"tallphone", 360, 780}})
+  // Each screen is the device itself: its pixels are the content area, as
+  // the game entry makes it there.
+  for (const char* name : {"tablet", "phone", "tallphone"})
     for (Language lang : {Language::Thai, Language::English}) {
+      const engine::DeviceProfile dev = *engine::findDeviceProfile(name);
+      engine::setDevice(dev);
       engine::SoftwareRenderer* sw = nullptr;
-      fn(writing_golden::pixels(d.w, d.h, sw), lang, std::string(d.name) + (lang == Language::Thai ? "-th" : "-en"));
+      fn(writing_golden::pixels(dev.pixelWidth, dev.pixelHeight, sw), lang,
+         std::string(name) + (lang == Language::Thai ? "-th" : "-en"));
+      engine::setDevice(engine::defaultDeviceProfile());
     }
 }
 
