@@ -9,6 +9,7 @@
 #include "engine/audio/audio.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "modules/common/vutils.h"
 #include "modules/script/letter_data.h"
 #include "shell_fixture.h"
 #include "writing/game/tracing_rules.h"
@@ -190,4 +191,47 @@ TEST(WritingEntry, FreePracticesOkPaysHalfItsCoinsIntoThePlayersRecord) {
   ASSERT_TRUE(g.h.runFramesUntil([&] { return g.scene() == "trainscene"; }, 5000));
   ASSERT_TRUE(g.h.runFramesUntil([] { return !Global().backButtonDisabled; }, 20000)) << "the popup closes";
   EXPECT_EQ(Global().player->coins, 120 + std::floor(coins * 0.5));
+}
+
+// Word mode from the entry: the help button holds the word clock while the
+// instruction shows again (the back key closes it and the clock runs on).
+// The time-up band comes with its retry, which begins the word again (the
+// clock counts up without a limit, so nothing in the game calls timeOut).
+TEST(WritingEntry, WordModesHelpHoldsTheClockAndTheTimeUpBandRetriesTheWord) {
+  Game g("phone");
+  g.returningPlayer();
+  g.start();
+  g.h.advance(9500);
+  MinigameRecord seen;
+  seen.id = 8, seen.isInstructionShowed = true;
+  vutils::saveMinigame(seen);
+  g.sb().gotoScene(writegame::WriteWordGame::NAME, "", 0,
+                   engine::makeParams(nlohmann::json{{"text", "กข"}, {"minigameId", 8}}));
+  g.h.advance(3600);
+  auto* w = g.sb().getSceneAs<writegame::WriteWordGame>(writegame::WriteWordGame::NAME);
+  ASSERT_TRUE(w && w->isWordWriting() && w->wordWatch());
+  ASSERT_TRUE(w->wordWatch()->isRunning);
+  ASSERT_TRUE(Global().helpButton && Global().helpButton->isVisible());
+  EXPECT_EQ(Global().helpButton->alpha(), 1);
+  tapOn(g, *Global().helpButton);
+  g.h.advance(500);
+  ASSERT_TRUE(shownNamed(g.h.stage(), "instructionDialog"));
+  const double clock = w->wordWatch()->countDown->getElapsed();
+  g.h.advance(3000);
+  EXPECT_EQ(w->wordWatch()->countDown->getElapsed(), clock);
+  g.back();
+  g.h.advance(1000);
+  EXPECT_FALSE(shownNamed(g.h.stage(), "instructionDialog"));
+  EXPECT_GT(w->wordWatch()->countDown->getElapsed(), clock);
+  w->timeOut();
+  ASSERT_TRUE(w->isTimeOuted());
+  // The alarm, then the band turns upright and its retry grows opaque.
+  ASSERT_TRUE(w->timeUpGroup());
+  auto* retry = w->timeUpGroup()->findByName("retryButton");
+  ASSERT_TRUE(retry);
+  ASSERT_TRUE(g.h.runFramesUntil([&] { return w->timeUpGroup()->isVisible() && retry->alpha() == 1; }, 10000));
+  tapOn(g, *retry);
+  g.h.advance(100);
+  EXPECT_FALSE(w->isTimeOuted());
+  EXPECT_EQ(w->letterStr(), "ก");
 }
