@@ -235,3 +235,43 @@ TEST(WritingEntry, WordModesHelpHoldsTheClockAndTheTimeUpBandRetriesTheWord) {
   EXPECT_FALSE(w->isTimeOuted());
   EXPECT_EQ(w->letterStr(), "ก");
 }
+
+// A digit from the entry: the speech module says it as a number (its clip
+// "numbers/1") when the board opens and when it is written, never as a
+// letter; leaving the game cuts the speech.
+TEST(WritingEntry, ADigitIsSaidAsANumberAndLeavingCutsTheSpeech) {
+  Game g("phone");
+  g.returningPlayer();
+  g.start();
+  g.h.advance(9500);
+  auto* sim = g.entry->audio().sim();
+  sim->clearPlays();
+  auto numberClips = [&] {
+    int n = 0;
+    for (const auto& p : sim->plays()) n += p.file.find("voices/numbers/1.mp3") != std::string::npos;
+    return n;
+  };
+  g.sb().gotoScene(writegame::WriteWordGame::NAME, "", 0, engine::makeParams(nlohmann::json{{"text", "๑"}}));
+  g.h.advance(50);
+  auto* w = g.sb().getSceneAs<writegame::WriteWordGame>(writegame::WriteWordGame::NAME);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(numberClips(), 1) << "said at the start";
+  g.h.advance(3000);
+  ASSERT_TRUE(w->board());
+  trace(g, *w, 3665);
+  ASSERT_TRUE(w->board()->rules().complete());
+  g.h.advance(100);
+  EXPECT_EQ(numberClips(), 2) << "said again when written";
+  for (const auto& p : sim->plays()) EXPECT_EQ(p.file.find("voices/letters"), std::string::npos) << p.file;
+  // Leaving while it speaks: the clip ends at once.
+  bool speaking = false;
+  for (const auto& p : sim->plays()) speaking |= p.file.find("voices/") != std::string::npos && !p.endMs;
+  ASSERT_TRUE(speaking);
+  w->onReturn();
+  g.h.advance(50);
+  for (const auto& p : sim->plays()) {
+    if (p.file.find("voices/") != std::string::npos) {
+      EXPECT_TRUE(p.endMs) << p.file;
+    }
+  }
+}
