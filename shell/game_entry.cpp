@@ -72,6 +72,24 @@
 namespace shell {
 
 namespace {
+
+// The writing game's part of the build switches; in the tech-demo build its
+// result frame's language button opens the entry's language menu.
+writegame::WriteGameOptions writingGameOptions(const GameSwitches& sw) {
+  writegame::WriteGameOptions o;
+  o.techDemoBuild = sw.TECH_DEMO_BUILD;
+  o.showLanguageMenu = [](const writegame::LanguageMenuRequest& rq) {
+    auto shown = std::make_shared<std::weak_ptr<MessageDialog>>();
+    LanguageDialogOptions lo;
+    lo.onFlagClick = [shown, onFlag = rq.onFlag](const std::string& key) {
+      if (auto d = shown->lock()) d->removeDialog();
+      if (onFlag) onFlag(key);
+    };
+    lo.onClosed = rq.onClosed;
+    *shown = ShowLanguageDialog(lo);
+  };
+  return o;
+}
 GameEntry* g_current = nullptr;
 ShellState* g_shell = new ShellState();
 }  // namespace
@@ -142,7 +160,7 @@ GameEntry::GameEntry(engine::Runtime& rt, GameEntryOptions o) : rt_(rt), opts_(s
   thai::installSubtitle();
   g.speech = std::make_shared<thai_tts::TtsSpeech>(thai_tts::thaiTTS());
   // The game's screens; what is not built yet gets a placeholder below.
-  writegame::WriteWordGame::registerScene(*storyboard_);
+  writegame::WriteWordGame::registerScene(*storyboard_, writingGameOptions(opts_.switches));
   writescene::WriteScene::registerScene(*storyboard_);
   freewrite::FreeWriteScene::registerScene(*storyboard_);
   maps::MapScene::registerScene(*storyboard_);

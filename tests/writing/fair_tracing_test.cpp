@@ -402,7 +402,7 @@ TEST(FairTracing, PictureAndDataShareOneSpaceOnEveryScreen) {
       }
       for (const auto& mk : m.markers) {
         auto c = engine::newCircle(lg, mk.x, mk.y, 4);
-        c->setFillColor(engine::Color{1, 0, 0.5, mk.type == "lift" ? 1.0 : 0.0});
+        c->setFillColor(engine::Color{1, 0, 0.5, mk.kind == writing::MarkerKind::Lift ? 1.0 : 0.0});
         c->setStrokeWidth(1.5);
         c->setStrokeColor(engine::Color{1, 0, 0.5, 1});
       }

@@ -164,7 +164,7 @@ inline std::vector<std::vector<engine::Point>> strokeWays(oldboard::Board& b, bo
   int pen = 1, ordinal = 0;
   ways.push_back({{b.pen(1).startX, b.pen(1).startY}});
   for (int i = 1; i <= b.count(); ++i) {
-    if (b.type(i) == "break") {
+    if (b.type(i) == writing::MarkerKind::Break) {
       if (i < b.count() && pen < int(b.pens.size())) ways.push_back({{b.pen(++pen).startX, b.pen(pen).startY}});
       continue;
     }

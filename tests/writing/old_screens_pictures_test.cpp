@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/native/device.h"
 #include "tests/writing/golden.h"
 #include "tests/writing/old_screens_fixture.h"
 
@@ -18,14 +19,16 @@ using oldscreens::strokeWays;
 namespace {
 
 void forEveryScreen(const std::function<void(testing_support::HarnessOptions, Language, const std::string&)>& fn) {
-  struct Device {
-    const char* name;
-    int w, h;
-  };
-  for (const Device& d : {Device{"tablet", 768, 1024}, Device{"phone", 320, 568}, Device{"tallphone", 360, 780}})
+  // Each screen is the device itself: its pixels are the content area, as
+  // the game entry makes it there.
+  for (const char* name : {"tablet", "phone", "tallphone"})
     for (Language lang : {Language::Thai, Language::English}) {
+      const engine::DeviceProfile dev = *engine::findDeviceProfile(name);
+      engine::setDevice(dev);
       engine::SoftwareRenderer* sw = nullptr;
-      fn(writing_golden::pixels(d.w, d.h, sw), lang, std::string(d.name) + (lang == Language::Thai ? "-th" : "-en"));
+      fn(writing_golden::pixels(dev.pixelWidth, dev.pixelHeight, sw), lang,
+         std::string(name) + (lang == Language::Thai ? "-th" : "-en"));
+      engine::setDevice(engine::defaultDeviceProfile());
     }
 }
 

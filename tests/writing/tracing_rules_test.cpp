@@ -113,7 +113,7 @@ TEST(WriteLetterModel, NumbersColoursRunsScoresAndTriggers) {
   EXPECT_EQ(m.pens[1].firstCheckPoint, 2);
   EXPECT_EQ(m.markers[1].scoreSensor, 1);
   EXPECT_FALSE(m.markers[2].scoreSensor);  // no third score point
-  EXPECT_EQ(m.markers[0].sensorType, "normal");
+  EXPECT_EQ(m.markers[0].kind, writing::MarkerKind::Normal);
 
   // A combo whose next checkpoint lies exactly on an earlier one (not its
   // immediate predecessor) marks the marker after that one as its trigger.

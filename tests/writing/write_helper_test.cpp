@@ -18,13 +18,13 @@ using write_helper::NewCheckPoint;
 
 TEST(CheckPoint, PartsFromTheBottomUpAndTheNumberPlacedByItsLabel) {
   Harness h;
-  auto one = NewCheckPoint(1, 1, 40, 50, 30, 3, "lift", 90);
+  auto one = NewCheckPoint({.x = 40, .y = 50, .colourIndex = 3, .kind = writing::MarkerKind::Lift, .rotation = 90});
   ASSERT_EQ(one->numChildren(), 4u);
   EXPECT_EQ(one->child(0), one->focusCircle);
   EXPECT_EQ(one->child(1), one->pointSprite);
   EXPECT_EQ(one->child(2), one->circle);
   EXPECT_EQ(one->child(3), one->text);
-  EXPECT_EQ(one->type, "lift");
+  EXPECT_EQ(one->kind, writing::MarkerKind::Lift);
   EXPECT_EQ(one->x(), 40);
   EXPECT_DOUBLE_EQ(one->focusCircle->alpha(), 0);
   EXPECT_EQ(one->pointSprite->sprite->currentFrame(), 3);
@@ -34,7 +34,7 @@ TEST(CheckPoint, PartsFromTheBottomUpAndTheNumberPlacedByItsLabel) {
   EXPECT_EQ(one->text->x(), 0) << "label 1 stays centred";
   EXPECT_DOUBLE_EQ(one->width(), 30);
 
-  auto two = NewCheckPoint(2, 2, 0, 0, 30, 4, "normal", std::nullopt, true);
+  auto two = NewCheckPoint({.index = 2, .label = 2, .colourIndex = 4, .useColourSheet = true});
   EXPECT_EQ(two->text->x(), 1);
   EXPECT_FALSE(two->circle->isVisible()) << "the colour sheet hides the dot";
   EXPECT_TRUE(two->text->isVisible());
@@ -49,7 +49,7 @@ TEST(CheckPoint, PartsFromTheBottomUpAndTheNumberPlacedByItsLabel) {
 
 TEST(CheckPoint, ShowAndHideByMovementsAndFades) {
   Harness h;
-  auto m = NewCheckPoint(1, 1, 0, 0, 30, 1, "normal");
+  auto m = NewCheckPoint({});
   h.stage().insert(m);
   m->setAlpha(0);
   bool shown = false;
@@ -94,7 +94,7 @@ TEST(CheckPoint, ShowAndHideByMovementsAndFades) {
 
 TEST(CheckPoint, PulseCyclesEverySecondWithARippleUntilStopped) {
   Harness h;
-  auto m = NewCheckPoint(1, 1, 0, 0, 30, 1, "normal");
+  auto m = NewCheckPoint({});
   h.stage().insert(m);
   m->startFocusing();
   EXPECT_TRUE(m->focusing);
@@ -136,7 +136,7 @@ TEST(CheckPoint, PulseCyclesEverySecondWithARippleUntilStopped) {
 
 TEST(CheckPoint, ResetIsTheRollbackAndCancelsEverythingRunning) {
   Harness h;
-  auto m = NewCheckPoint(3, 3, 0, 0, 30, 2, "normal");
+  auto m = NewCheckPoint({.index = 3, .label = 3, .colourIndex = 2});
   h.stage().insert(m);
   m->cancelTransition();  // nothing running: nothing happens
   EXPECT_DOUBLE_EQ(m->alpha(), 1);
@@ -180,7 +180,13 @@ TEST(CheckPoint, GoldenRowOfMarkers) {
   Harness h(std::move(ho));
   h.stage().setBackground(0.25, 0.28, 0.33);
   for (int i = 1; i <= 10; ++i) {
-    auto m = NewCheckPoint(i, i, 25.0 * i - 10, i % 2 ? 20 : 42, 30, i, "normal", (i - 1) * 40.0, i > 6);
+    auto m = NewCheckPoint({.index = i,
+                            .label = double(i),
+                            .x = 25.0 * i - 10,
+                            .y = i % 2 ? 20.0 : 42.0,
+                            .colourIndex = i,
+                            .rotation = (i - 1) * 40.0,
+                            .useColourSheet = i > 6});
     if (i == 5) m->setIndexTextVisible(false);  // the arrow alone
     h.stage().insert(m);
   }

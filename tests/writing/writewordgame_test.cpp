@@ -13,6 +13,7 @@
 
 #include "engine/backend/capture.h"
 #include "engine/io/files.h"
+#include "engine/native/device.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "modules/common/numbers.h"
@@ -26,6 +27,7 @@
 #include "writing/tracing/write_scene.h"
 
 namespace fs = std::filesystem;
+using writegame::FrameStage;
 using writegame::WriteWordGame;
 
 namespace {
@@ -80,6 +82,7 @@ struct Game {
       : res(shippedLetters), h(std::move(o)) {
     ResetGlobal();
     Global().settings.language = lang;
+    Global().language = lang;  // as the game entry copies it
     Global().player = PlayerRecord{};
     sb = std::make_shared<engine::OldSceneManager>(h.rt());
     Global().storyboard = sb;
@@ -121,16 +124,16 @@ struct Game {
   // From the letter's last stroke: its name said, the photo card (closed
   // by a tap on the film), then the result frame replaying the drawing.
   void toFrame(WriteWordGame& g) {
-    if (advanceUntil([&] { return g.photoCard() != nullptr || g.frameState() == "drawing"; }, 5000) && g.photoCard()) {
+    if (advanceUntil([&] { return g.photoCard() != nullptr || g.frameState() == FrameStage::Drawing; }, 5000) && g.photoCard()) {
       h.advance(1200);  // the card's zoom
       h.tap(3, 3);
     }
-    ASSERT_TRUE(advanceUntil([&] { return g.frameState() == "drawing"; }, 3000));
+    ASSERT_TRUE(advanceUntil([&] { return g.frameState() == FrameStage::Drawing; }, 3000));
   }
   // On to the waiting stage with its buttons shown.
   void toWaiting(WriteWordGame& g) {
     toFrame(g);
-    ASSERT_TRUE(advanceUntil([&] { return g.frameState() == "waiting"; }, 20000));
+    ASSERT_TRUE(advanceUntil([&] { return g.frameState() == FrameStage::Waiting; }, 20000));
     h.advance(2000);
   }
 };
@@ -156,14 +159,16 @@ std::shared_ptr<Console> installConsole(RankConsoleRequest* request = nullptr) {
 // The tablet, phone and tall phone shapes in Thai and English, each with a
 // pixel renderer; tag names the pictures ("phone-th").
 void forEveryScreen(const std::function<void(testing_support::HarnessOptions, Language, const std::string& tag)>& fn) {
-  struct Device {
-    const char* name;
-    int w, h;
-  };
-  for (const Device& d : {Device{"tablet", 768, 1024}, Device{"phone", 320, 568}, Device{"tallphone", 360, 780}})
+  // Each screen is the device itself: its pixels are the content area, as
+  // the game entry makes it there.
+  for (const char* name : {"tablet", "phone", "tallphone"})
     for (Language lang : {Language::Thai, Language::English}) {
+      const engine::DeviceProfile dev = *engine::findDeviceProfile(name);
+      engine::setDevice(dev);
       engine::SoftwareRenderer* sw = nullptr;
-      fn(writing_golden::pixels(d.w, d.h, sw), lang, std::string(d.name) + (lang == Language::Thai ? "-th" : "-en"));
+      fn(writing_golden::pixels(dev.pixelWidth, dev.pixelHeight, sw), lang,
+         std::string(name) + (lang == Language::Thai ? "-th" : "-en"));
+      engine::setDevice(engine::defaultDeviceProfile());
     }
 }
 
@@ -242,7 +247,7 @@ TEST(WriteWordGame, TheResultFrameDrawsThenSoundsThenWaitsAndTapsHurryIt) {
     game.trace(g, game.letter(3585));
     game.toFrame(g);
     ASSERT_TRUE(g.resultFrame());
-    EXPECT_EQ(g.frameState(), "drawing");
+    EXPECT_EQ(g.frameState(), FrameStage::Drawing);
     ASSERT_TRUE(sounds->last(EFX_CHANNEL3));
     EXPECT_EQ(sounds->last(EFX_CHANNEL3)->id, SCORING_SOUND);
     auto* ok = game.h.find("okButton");
@@ -256,10 +261,10 @@ TEST(WriteWordGame, TheResultFrameDrawsThenSoundsThenWaitsAndTapsHurryIt) {
     if (tapping) {
       // A tap: the drawing whole at once, the final percentage, the sound.
       game.h.tap(frame->x(), fy);
-      EXPECT_EQ(g.frameState(), "sounding");
+      EXPECT_EQ(g.frameState(), FrameStage::Sounding);
     } else {
       game.h.advance(4000);
-      EXPECT_EQ(g.frameState(), "sounding");
+      EXPECT_EQ(g.frameState(), FrameStage::Sounding);
     }
     EXPECT_NE(caption->text().find(final), std::string::npos);
     ASSERT_TRUE(sounds->last(EFX_CHANNEL));
@@ -268,7 +273,7 @@ TEST(WriteWordGame, TheResultFrameDrawsThenSoundsThenWaitsAndTapsHurryIt) {
     EXPECT_FALSE(ok->isVisible());
     if (tapping) game.h.tap(frame->x(), fy);  // on without waiting for the sound
     else soundEnd();
-    EXPECT_EQ(g.frameState(), "waiting");
+    EXPECT_EQ(g.frameState(), FrameStage::Waiting);
     game.h.advance(1200);
     EXPECT_EQ(ok->alpha(), 0);  // OK grows in 1500 ms after the caption has shrunk
     game.h.advance(1000);
@@ -283,7 +288,7 @@ TEST(WriteWordGame, TheResultFrameDrawsThenSoundsThenWaitsAndTapsHurryIt) {
     };
     const auto before = scoring();
     game.h.tap(frame->x(), fy);
-    EXPECT_EQ(g.frameState(), "waiting");
+    EXPECT_EQ(g.frameState(), FrameStage::Waiting);
     EXPECT_EQ(scoring(), before + 1);
     Global().soundPlayer.reset();
   }
@@ -301,7 +306,7 @@ TEST(WriteWordGame, TheRankConsoleRestartsAfterTheSaveShowsWhenWaitingAndLendsIt
   game.h.advance(400);
   EXPECT_EQ(console->starts, std::vector<bool>{true});  // after the save, silently
   game.toWaiting(g);
-  ASSERT_EQ(g.frameState(), "waiting");
+  ASSERT_EQ(g.frameState(), FrameStage::Waiting);
   EXPECT_EQ(console->shows, 1);
   auto* caption = game.h.find<engine::Text>("accuracy");
   ASSERT_TRUE(caption);
@@ -465,8 +470,8 @@ int firstRunLength(WriteWordGame& g) {
   int n = 0;
   for (std::optional<int> i = m.pens[0].firstCheckPoint; i; i = m.markers[static_cast<std::size_t>(*i)].next) {
     ++n;
-    const auto& t = m.markers[static_cast<std::size_t>(*i)].type;
-    if (t == "lift" || t == "combo") break;
+    const writing::MarkerKind t = m.markers[static_cast<std::size_t>(*i)].kind;
+    if (t == writing::MarkerKind::Lift || t == writing::MarkerKind::Combo) break;
   }
   return n;
 }
@@ -646,10 +651,10 @@ TEST(WriteWordGamePictures, MidTraceErrorAndResultOnEveryDevice) {
       EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-photo-" + tag + ".png")) << tag;
       // The frame mid-count, then waiting with its buttons and panels.
       game.h.tap(3, 3);
-      ASSERT_TRUE(game.advanceUntil([&] { return g.frameState() == "drawing"; }, 3000)) << tag;
+      ASSERT_TRUE(game.advanceUntil([&] { return g.frameState() == FrameStage::Drawing; }, 3000)) << tag;
       game.h.advance(400);
       EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-frame-count-" + tag + ".png")) << tag;
-      ASSERT_TRUE(game.advanceUntil([&] { return g.frameState() == "waiting"; }, 20000)) << tag;
+      ASSERT_TRUE(game.advanceUntil([&] { return g.frameState() == FrameStage::Waiting; }, 20000)) << tag;
       game.h.advance(3500);
       ASSERT_TRUE(g.resultFrame()) << tag;
       EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-result-" + tag + ".png")) << tag;

@@ -29,7 +29,9 @@ double dist(double x1, double y1, double x2, double y2) { return std::hypot(x2 -
 // 45.0000000001 does not round up to 46.
 double roundUp(double v) { return std::ceil(std::round(v * 1e6) / 1e6); }
 
-bool isStop(const Marker& mk) { return mk.type == "lift" || (mk.type == "combo" && !mk.shouldSkip); }
+bool isStop(const Marker& mk) {
+  return mk.kind == writing::MarkerKind::Lift || (mk.kind == writing::MarkerKind::Combo && !mk.shouldSkip);
+}
 
 }  // namespace
 
@@ -69,14 +71,13 @@ LetterModel BuildLetterModel(const LetterData& data, long code) {
   std::optional<int> prev;
   for (std::size_t i = 0; i < data.sensors.size(); ++i) {
     const XmlRecord& e = data.sensors[i];
-    const std::string type = e.textOr("type", "");
-    if (type == "break") continue;
+    const writing::MarkerKind kind = writing::MarkerKindOf(e.textOr("type", ""));
+    if (kind == writing::MarkerKind::Break) continue;
     if (pen >= m.pens.size()) throw LetterDataError("letter data: a checkpoint after the last pen's lift");
     Marker mk;
     mk.index = static_cast<int>(i + 1);
     mk.name = "sensor" + std::to_string(i + 1);
-    mk.type = type;
-    mk.sensorType = type.empty() ? "normal" : type;
+    mk.kind = kind;
     mk.x = number(e, "x");
     mk.y = number(e, "y");
     mk.rotation = number(e, "rotation", 0.0);
@@ -90,12 +91,12 @@ LetterModel BuildLetterModel(const LetterData& data, long code) {
     m.markers.push_back(std::move(mk));
     if (prev) {
       m.markers[static_cast<std::size_t>(*prev)].next = idx;
-      if (m.markers[static_cast<std::size_t>(*prev)].type == "combo") autoCreateTriggerPoint(m, *prev);
+      if (m.markers[static_cast<std::size_t>(*prev)].kind == writing::MarkerKind::Combo) autoCreateTriggerPoint(m, *prev);
     }
     PenState& p = m.pens[pen];
     p.checkPoints.push_back(idx);
     if (!p.firstCheckPoint) p.firstCheckPoint = p.nextCheckPoint = idx;
-    if (type == "lift") {
+    if (kind == writing::MarkerKind::Lift) {
       p.lastCheckPoint = idx;
       if (pen + 1 < m.pens.size()) p.next = static_cast<int>(pen + 1);
       ++pen;
@@ -426,7 +427,7 @@ void TracingRules::reach(int pen, int marker) {
     m_.markers[static_cast<std::size_t>(*mk.comboPoint)].shouldSkip = true;
     animateCheckPoints();
   }
-  if (mk.sensorType == "combo" && !mk.shouldSkip) animateCheckPoints();
+  if (mk.kind == writing::MarkerKind::Combo && !mk.shouldSkip) animateCheckPoints();
   else if (host_.startFocusing) host_.startFocusing(n);
 }
 

@@ -34,14 +34,14 @@
 
 #include "modules/script/letter_data.h"
 #include "modules/script/stroke.h"
+#include "writing/pen/marker_kind.h"
 
 namespace writegame {
 
 struct Marker {
   int index = 0;           // 1-based position of its entry in the letter's sensors, breaks counted
   std::string name;        // "sensor" + index
-  std::string type;        // the entry's type; "" when absent
-  std::string sensorType;  // the sensor circle's type: type, or "normal"
+  writing::MarkerKind kind = writing::MarkerKind::Normal;  // the entry's "type", read once
   double x = 0, y = 0, rotation = 0;
   int colorIndex = 1;              // 1..10
   std::string text;                // the number on its face

@@ -97,8 +97,8 @@ void sayCharacter(const std::string& ch, std::function<void()> end, bool noSub) 
   sp->sayLetter(ch, std::move(end), noSub);
 }
 
-void WriteWordGame::registerScene(engine::OldSceneManager& sb) {
-  sb.addScene(NAME, [] { return std::make_shared<WriteWordGame>(); });
+void WriteWordGame::registerScene(engine::OldSceneManager& sb, WriteGameOptions o) {
+  sb.addScene(NAME, [o] { return std::make_shared<WriteWordGame>(o); });
 }
 
 std::string WriteWordGame::tx(const char* th, const char* en) const {
@@ -297,7 +297,7 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
     prepareWordInstruments(text, spriteId, pronoun);
   } else {
     // The letter's rank console first: the board restarts it after saving.
-    if (!freeWrite_ && Global().newRankConsole && index_ < static_cast<int>(letters_.size())) {
+    if (!freeWrite_ && !opts_.techDemoBuild && Global().newRankConsole && index_ < static_cast<int>(letters_.size())) {
       RankConsoleRequest rq;
       rq.letterId = CodeFromUTF8(letters_[static_cast<std::size_t>(index_)]).value_or(0);
       std::weak_ptr<bool> alive = alive_;
@@ -804,8 +804,8 @@ void WriteWordGame::animateOutlines() {
           kit().to(ring, engine::TweenParams{}.alpha(0).withTime(300));
         }
         ++outlineFlashes_;
-        const std::string& type = m.markers[static_cast<std::size_t>(**cur)].type;
-        if (type == "lift" || type == "combo") {
+        const writing::MarkerKind kind = m.markers[static_cast<std::size_t>(**cur)].kind;
+        if (kind == writing::MarkerKind::Lift || kind == writing::MarkerKind::Combo) {
           kit().cancel(outlineTicker_);
           outlineTimer_ = kit().performWithDelay(135, [this] {
             outlineTimer_ = kit().performWithDelay(5000, [this] { animateOutlines(); });

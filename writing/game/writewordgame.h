@@ -10,9 +10,9 @@
 // displayMode: numbers, arrows, or both in turn), the guide popping each run
 // in and flashing its outlines from 5 s after it stops, a rotate button that
 // turns the board a quarter about its centre, a voice button, and two-finger
-// zoom. A letter's result frame goes through its stages "drawing" (the
-// child's drawing replayed, the percentage counting up), "sounding" (the
-// result sound) and "waiting" (retry, OK, share); a tap hurries each stage.
+// zoom. A letter's result frame goes through its stages Drawing (the
+// child's drawing replayed, the percentage counting up), Sounding (the
+// result sound) and Waiting (retry, OK, share); a tap hurries each stage.
 //
 // A character without stroke data is not traced: a note tells the child so
 // and the game goes on with the next character (or ends).
@@ -74,6 +74,14 @@ int StarFocusLevel(double shown);
 
 // What ShowScoreFrame builds from: the frame's own options and the film,
 // the view and the actions of the three outside buttons.
+// A letter's result frame, stage by stage; a tap hurries each on.
+enum class FrameStage {
+  None,      // no frame
+  Drawing,   // the child's drawing replays, the percentage counts up
+  Sounding,  // the result sound plays
+  Waiting,   // the buttons show
+};
+
 struct ScoreFrameRequest : ui::ScoreFrameOptions {
   std::shared_ptr<FilmRect> filmRect;  // none: a new 0.5 film whose tap calls onClosed
   engine::Group* view = nullptr;       // default the stage
@@ -107,25 +115,35 @@ struct ReplayRequest {
 // The longest wait for the speech module's end of a letter's name, ms.
 inline constexpr double SPEECH_WAIT_MS = 2500;
 
+// The language menu of the tech-demo build, as the game entry shows it over
+// the result frame: onFlag gets the flag's key ("th" ... "la", "rn");
+// onClosed runs when it has gone, by a flag or without one.
+struct LanguageMenuRequest {
+  std::function<void(const std::string& key)> onFlag;
+  std::function<void()> onClosed;
+};
+
+// What the game entry hands the scene when it registers it.
+struct WriteGameOptions {
+  // The tech-demo build: no ranking strip; the result frame offers its own
+  // button row (home or language, retry, share) in place of the outside
+  // retry and share buttons.
+  bool techDemoBuild = false;
+  // Shows the language menu (the row's first button with showFlag); none:
+  // that button leaves as the home button does.
+  std::function<void(const LanguageMenuRequest&)> showLanguageMenu{};
+};
+
 class WriteWordGame : public engine::OldScene {
  public:
   static constexpr const char* NAME = "writewordgame";
   // Registers the scene with the older scene manager.
-  static void registerScene(engine::OldSceneManager& sb);
+  static void registerScene(engine::OldSceneManager& sb, WriteGameOptions o = {});
+  explicit WriteWordGame(WriteGameOptions o = {}) : opts_(std::move(o)) {}
 
-  void createScene(engine::OldSceneEvent&) override;
-  void willEnterScene(engine::OldSceneEvent&) override;
-  void enterScene(engine::OldSceneEvent&) override;
-  void exitScene(engine::OldSceneEvent&) override;
-  void didExitScene(engine::OldSceneEvent&) override;
-  void destroyScene(engine::OldSceneEvent&) override;
   ~WriteWordGame() override;
 
   void prepare(const nlohmann::json& sceneParams);
-  bool nextLetter(bool noFit = false);
-  // True while characters remain after the current one; a word ending in
-  // "-" ends at the character before it (its strokes "" and the strip past it).
-  bool hasNextLetter();
   void onReturn();
   // The word clock ran out: tracing stops, and the time-up band turns in
   // with its retry button.
@@ -142,19 +160,12 @@ class WriteWordGame : public engine::OldScene {
   int index() const { return index_; }
   const std::string& letterStr() const { return letterStr_; }
   WriteBoard* board() { return board_.get(); }
-  WriteVisit& visit() { return visit_; }
   engine::Group* letterGroup() { return letterGroup_.get(); }
   engine::Group* resultFrame() { return frame_.frame.get(); }
   const ScoreFrameSet& frame() const { return frame_; }
   PhotoLetterPopup* photoCard() { return photoCard_.get(); }
-  FilmRect* resultFilm() { return resultFilm_.get(); }
   ui::WriteResultGroup* writeResultGroup() { return writeResultGroup_.get(); }
   ui::TimeResultGroup* timeResultGroup() { return timeResultGroup_.get(); }
-  // The frame's focused star (1..3).
-  int focusedStar() const { return focusedStar_; }
-  // Replays a drawing in the letter's result frame; the same identity while
-  // it runs only skips it to its end.
-  void loadLetterToScoreframe(const ReplayRequest& rq);
   engine::Text* note() { return note_.get(); }
   engine::Group* timeUpGroup() { return timeUpGroup_.get(); }
   bool isTimeOuted() const { return isTimeOuted_; }
@@ -170,25 +181,42 @@ class WriteWordGame : public engine::OldScene {
   // Free writing's OK, bottom right: hidden until a letter or word is done;
   // its press leaves with half the latest coins.
   ui::GreenOkButton* greenOkButton() { return greenOkButton_.get(); }
-  // The letter's share of the result frame (press the share button).
-  void onShareButton();
   // Turns the board between horizontal and vertical (animated, 360 ms);
   // ignored while a turn runs.
   void rotate();
   bool isVertical() const { return vertical_; }
-  // Every marker's face: arrow when it shows the number, else the number.
-  void toggleDisplayMode(bool animated);
   // Marker i shows its arrow face.
   bool showsArrow(int i) const;
-  // The result frame's stage: "drawing" (the replay runs), "sounding" (the
-  // result sound plays), "waiting" (the buttons show); "" without a frame.
-  const std::string& frameState() const { return frameState_; }
+  // The result frame's stage; None without a frame.
+  FrameStage frameState() const { return frameState_; }
   // Outline flashes since the board was built (each marker of a run once).
   int outlineFlashes() const { return outlineFlashes_; }
   // Checkpoints the free-write reveal has shown.
   int revealed() const { return revealed_; }
 
  private:
+  // The scene's events, through engine::OldScene.
+  void createScene(engine::OldSceneEvent&) override;
+  void willEnterScene(engine::OldSceneEvent&) override;
+  void enterScene(engine::OldSceneEvent&) override;
+  void exitScene(engine::OldSceneEvent&) override;
+  void didExitScene(engine::OldSceneEvent&) override;
+  void destroyScene(engine::OldSceneEvent&) override;
+  bool nextLetter(bool noFit = false);
+  // True while characters remain after the current one; a word ending in
+  // "-" ends at the character before it (its strokes "" and the strip past it).
+  bool hasNextLetter();
+  // The frame's focused star (1..3).
+  int focusedStar() const { return focusedStar_; }
+  // Replays a drawing in the letter's result frame; the same identity while
+  // it runs only skips it to its end.
+  void loadLetterToScoreframe(const ReplayRequest& rq);
+  // The letter's share of the result frame (press the share button).
+  void onShareButton();
+  // Every marker's face: arrow when it shows the number, else the number.
+  void toggleDisplayMode(bool animated);
+  WriteVisit& visit() { return visit_; }
+  FilmRect* resultFilm() { return resultFilm_.get(); }
   // The home button and the back key lead out of the game.
   void takeKeys();
   void buildBoard(const LetterData& data, long code, bool noFit);
@@ -204,6 +232,9 @@ class WriteWordGame : public engine::OldScene {
                   std::function<void(const DrawingProgress&)> onStep, std::function<void()> onEnd);
   void showWriteResult();
   void onFrameOk();
+  // The tech-demo row's language menu over the frame: a flag restarts the
+  // scene at its letter.
+  void showLanguageMenu();
   // Removes the result and restarts the scene at letter index (from 1).
   void jumpToLetter(int index);
   void removeResult();
@@ -254,6 +285,7 @@ class WriteWordGame : public engine::OldScene {
   void clearLetter();
   std::string tx(const char* th, const char* en) const;
 
+  WriteGameOptions opts_;
   std::unique_ptr<nlohmann::json> params_;
   bool isWordWriting_ = false, freeWrite_ = false;
   bool isVowel_ = false;  // the word is an entry of the vowel list (vowelId)
@@ -279,7 +311,7 @@ class WriteWordGame : public engine::OldScene {
   std::vector<std::shared_ptr<engine::DisplayObject>> shareObjects_;
   std::shared_ptr<engine::DisplayObject> shareGate_;
   WriteResult lastResult_;
-  std::string frameState_;
+  FrameStage frameState_ = FrameStage::None;
   int frameStars_ = 0, focusedStar_ = 1;
   LetterData letterData_;
   ScoreFrameSet frame_;

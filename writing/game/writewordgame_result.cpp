@@ -18,6 +18,7 @@
 #include "modules/common/layout.h"
 #include "modules/common/numbers.h"
 #include "modules/common/safe.h"
+#include "modules/common/tables.h"
 #include "modules/script/stroke.h"
 #include "modules/common/text.h"
 #include "modules/script/thai_text.h"
@@ -34,10 +35,6 @@ namespace writegame {
 namespace {
 
 engine::Kit& kit() { return engine::rt().kit(); }
-
-// This is not the tech-demo build: the frame's own button row stays hidden,
-// the rank console and the outside buttons serve instead.
-constexpr bool TECH_DEMO_BUILD = false;
 
 ui::ButtonPtr pictureButton(engine::Group& view, const std::string& name, const std::string& image, double downForce,
                             std::function<void()> onRelease) {
@@ -193,8 +190,8 @@ void WriteWordGame::showScoreframe() {
   rq.onRetryButton = [this] { jumpToLetter(index_); };
   rq.onShareButton = [this] { onShareButton(); };
   rq.onButton = [this](ui::ScoreFrameButtonEvent& e) {
-    // (The row shows only in the tech-demo build, where button 1 opens the
-    // language menu of the entry.)
+    // (The row shows only in the tech-demo build.)
+    if (e.index == 1 && truthy(*params_, "showFlag") && opts_.showLanguageMenu) return showLanguageMenu();
     if (e.index == 1) return onReturn();
     if (e.index == 2) return jumpToLetter(index_);
     if (e.index == 3) onShareButton();
@@ -216,7 +213,7 @@ void WriteWordGame::showScoreframe() {
       }
   };
   rq.onShowed = [this](ui::ScoreFrameEvent&) { startFrameReplay(); };
-  frameState_.clear();
+  frameState_ = FrameStage::None;
   frame_ = ShowScoreFrame(rq);
   frame_.frame->touch = [this](engine::TouchEvent& e) {
     if (e.phase == engine::TouchPhase::Began) tapFrame();
@@ -227,7 +224,7 @@ void WriteWordGame::showScoreframe() {
 void WriteWordGame::startFrameReplay() {
   ui::ScoreFrame* f = frame_.frame.get();
   if (!f) return;
-  frameState_ = "drawing";
+  frameState_ = FrameStage::Drawing;
   f->toFront();
   focusedStar_ = 1;
   if (letterGroup_) kit().to(letterGroup_, engine::TweenParams{}.alpha(0).withTime(300));
@@ -347,9 +344,9 @@ void WriteWordGame::loadLetterToScoreframe(const ReplayRequest& rq) {
 }
 
 void WriteWordGame::tapFrame() {
-  if (frameState_ == "drawing") return enterSounding(true);
-  if (frameState_ == "sounding") return enterWaiting();
-  if (frameState_ == "waiting") {
+  if (frameState_ == FrameStage::Drawing) return enterSounding(true);
+  if (frameState_ == FrameStage::Sounding) return enterWaiting();
+  if (frameState_ == FrameStage::Waiting) {
     // The child's own drawing again (a tap while it runs: to its end).
     ReplayRequest rq;
     rq.drawPoints = lastResult_.data;
@@ -360,8 +357,8 @@ void WriteWordGame::tapFrame() {
 }
 
 void WriteWordGame::enterSounding(bool byTap) {
-  if (frameState_ != "drawing") return;
-  frameState_ = "sounding";
+  if (frameState_ != FrameStage::Drawing) return;
+  frameState_ = FrameStage::Sounding;
   ui::ScoreFrame* f = frame_.frame.get();
   if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
   if (f) {
@@ -382,15 +379,15 @@ void WriteWordGame::enterSounding(bool byTap) {
 }
 
 void WriteWordGame::enterWaiting() {
-  if (frameState_ != "sounding" || !frame_.frame) return;
-  frameState_ = "waiting";
+  if (frameState_ != FrameStage::Sounding || !frame_.frame) return;
+  frameState_ = FrameStage::Waiting;
   ui::ScoreFrame& f = *frame_.frame;
   f.setStarCount(frameStars_);
   std::weak_ptr<bool> alive = alive_;
   f.hideCaption([this, alive] {
     if (alive.expired() || !frame_.frame) return;
     ui::ScoreFrame& f = *frame_.frame;
-    if (TECH_DEMO_BUILD && f.buttonGroup) {
+    if (opts_.techDemoBuild && f.buttonGroup) {
       f.buttonGroup->setVisible(true);
       f.showButtons();
       kit().to(f.buttonGroup, engine::TweenParams{}.xScale(1).yScale(1).alpha(1).withTime(500));
@@ -445,6 +442,30 @@ void WriteWordGame::onFrameOk() {
   if (params_) params_->erase("letterIndex");
 }
 
+void WriteWordGame::showLanguageMenu() {
+  // The frame and its OK button step aside while the menu shows.
+  auto setShown = [this](bool shown) {
+    if (frame_.frame) frame_.frame->setVisible(shown);
+    if (frame_.okButton) frame_.okButton->setVisible(shown);
+  };
+  setShown(false);
+  std::weak_ptr<bool> alive = alive_;
+  LanguageMenuRequest rq;
+  rq.onFlag = [this, alive](const std::string& key) {
+    if (alive.expired()) return;
+    static const char* const keys[] = {"th", "en", "cn", "jp", "kr", "la"};
+    int index = 0;
+    for (int i = 0; i < 6; ++i)
+      if (key == keys[i]) index = i + 1;
+    if (!index) index = RandomInt(1, 5);  // "rn"
+    jumpToLetter(index);
+  };
+  rq.onClosed = [alive, setShown] {
+    if (!alive.expired()) setShown(true);
+  };
+  opts_.showLanguageMenu(rq);
+}
+
 void WriteWordGame::jumpToLetter(int index) {
   removeResult();
   nlohmann::json& p = *params_;
@@ -465,7 +486,7 @@ void WriteWordGame::removeResult() {
   // Closing the card here must not lead on to the frame: its close finds
   // no card held.
   if (auto card = std::move(photoCard_)) card->close();
-  frameState_.clear();
+  frameState_ = FrameStage::None;
   kit().cancel(panelsTimer_);
   for (auto* g : {static_cast<engine::DisplayObject*>(writeResultGroup_.get()),
                   static_cast<engine::DisplayObject*>(timeResultGroup_.get())})
@@ -548,7 +569,7 @@ void WriteWordGame::showWordScoreFrame(double average) {
           frame_.showButton(frame_.okButton, 300);
         };
         frame_ = ShowScoreFrame(rq);
-        frameState_ = "waiting";
+        frameState_ = FrameStage::Waiting;
         frame_.frame->touch = [](engine::TouchEvent&) { return true; };
       };
       if (!wordCard_) return frameIn();
@@ -592,7 +613,7 @@ void WriteWordGame::onShareButton() {
     shareGate_.reset();
     ShareSessionRequest rq;
     rq.fileName = std::to_string(letterId_) + ".png";
-    rq.coinBonusAfterPosted = !alreadyShared && !TECH_DEMO_BUILD;
+    rq.coinBonusAfterPosted = !alreadyShared && !opts_.techDemoBuild;
     rq.filmRect = resultFilm_;
     rq.onShow = [this, alive] {
       if (!alive.expired() && resultFilm_) resultFilm_->setVisible(true), resultFilm_->toFront();
@@ -618,7 +639,7 @@ void WriteWordGame::onShareButton() {
       Global().onDeviceBackBtn = [this] { onReturn(); };
       restoreAfterShare();
     };
-    if (!TECH_DEMO_BUILD) rq.onCancel = rq.onClose;
+    if (!opts_.techDemoBuild) rq.onCancel = rq.onClose;
     Global().newShareSession(rq);
   };
   for (auto& o : hideList_)
@@ -759,7 +780,7 @@ void WriteWordGame::restoreAfterShare() {
   f.setVisible(true);
   if (rankConsole_) {
     if (auto v = rankConsole_->view()) v->setVisible(true);
-  } else if (f.buttonGroup && TECH_DEMO_BUILD) {
+  } else if (f.buttonGroup && opts_.techDemoBuild) {
     f.buttonGroup->setVisible(true);
   }
   if (resultFilm_) resultFilm_->setVisible(true);

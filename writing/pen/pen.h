@@ -122,33 +122,22 @@ class Pen : public engine::Group {
   double startX = 0, startY = 0;
   Stroke points;  // whole numbers while recorded, fractions once smoothed
   double strokeSize = 9;
-  std::string lineColor, fillColor;
+  std::string lineColor;
   bool alwaysEarse = false;
-  bool moved = false;
   bool smoothed = false;
   bool isFocus = false;
   bool active = false;
   bool focusing = false;
   std::shared_ptr<PenSensor> sensor, microSensor;  // with the option sensor
-  std::shared_ptr<engine::Circle> focusFx;
   std::shared_ptr<engine::Group> lineLayer;
   std::shared_ptr<engine::Group> lineGroup;  // the drawn path, while there is one
   std::shared_ptr<engine::Line> line;
   std::shared_ptr<engine::Circle> tail;
   Stroke fillPoints;
-  std::size_t lastDrawIndex = 0;
-  double oldScaleX = PEN_SCALE, oldScaleY = PEN_SCALE;
-  ParentInfo info;
-  std::vector<std::shared_ptr<engine::Circle>> circles;  // head and joints of the drawn path
-  std::optional<double> lastDist;                        // kept for the tracing rules; cancel clears it
-  std::shared_ptr<spriteHelper::HelperSprite> picture;   // null when the pencil picture is missing
-
-  engine::Handle fxTransition, fcTransition, showTransition, hideTransition;  // kit
-  engine::Handle transition, circleFocusTransition;                           // the older set (and the elastic pop)
+  std::shared_ptr<spriteHelper::HelperSprite> picture;  // null when the pencil picture is missing
 
   void enable();
   void disable();
-  void activate();
   void deactivate();
   void move(double x, double y);
   void update();
@@ -159,26 +148,15 @@ class Pen : public engine::Group {
   void hide();
   void cancelAllTransitions();
   void cancel();
-  void showFocusFx(double delay = 100, double time = 400, double scale = 2);
   void startFocusing();
   void erase();
   Stroke getAnimatePoints() const;
   void smoothen();
   void rollback();
   void remove(bool keepLine = false);
-  void dbg(const std::string& message) const;
-  // Draws the points recorded since the last call (every frame while moved).
-  void draw(bool force = false);
-  // A position on the screen in the parent's coordinates, by the geometry
-  // captured at the touch start.
-  engine::Point toParentPoint(double x, double y) const;
 
   // The older set.
   void cancelTransition();
-  void transitionTo(double delay, double time, double alpha, double xScale, double yScale,
-                    std::function<void()> onComplete = {});
-  void transitionFrom(double delay, double time, double alpha, double xScale, double yScale,
-                      std::function<void()> onComplete = {});
   void startFocus();
   void stopFocus();
   void reset();
@@ -186,12 +164,34 @@ class Pen : public engine::Group {
  private:
   friend std::shared_ptr<Pen> newPen(const PenOptions& o);
   bool onTouchEvent(engine::TouchEvent& e);
+  void activate();
+  void showFocusFx(double delay = 100, double time = 400, double scale = 2);
+  void dbg(const std::string& message) const;
+  // Draws the points recorded since the last call (every frame while moved).
+  void draw(bool force = false);
+  // A position on the screen in the parent's coordinates, by the geometry
+  // captured at the touch start.
+  engine::Point toParentPoint(double x, double y) const;
+  void transitionTo(double delay, double time, double alpha, double xScale, double yScale,
+                    std::function<void()> onComplete = {});
+  void transitionFrom(double delay, double time, double alpha, double xScale, double yScale,
+                      std::function<void()> onComplete = {});
   void captureParent();
   void record(const engine::Point& p);
   void setFrame(int n);
   void removeSensor(std::shared_ptr<PenSensor>& s);
   std::weak_ptr<Pen> self() { return std::static_pointer_cast<Pen>(shared_from_this()); }
 
+  std::string fillColor;
+  bool moved = false;
+  std::shared_ptr<engine::Circle> focusFx;
+  std::size_t lastDrawIndex = 0;
+  double oldScaleX = PEN_SCALE, oldScaleY = PEN_SCALE;
+  ParentInfo info;
+  std::vector<std::shared_ptr<engine::Circle>> circles;  // head and joints of the drawn path
+  std::optional<double> lastDist;                        // cancel clears it
+  engine::Handle fxTransition, fcTransition, showTransition, hideTransition;  // kit
+  engine::Handle transition, circleFocusTransition;                           // the older set (and the elastic pop)
   PenOptions opts_;
   std::weak_ptr<engine::Group> parent_, canvas_;
   std::weak_ptr<engine::physics::World> world_;

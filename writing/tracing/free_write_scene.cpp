@@ -85,16 +85,16 @@ void FreeWriteScene::prepare(const std::string& letter) {
   // separator stands for the next pen's start; the final one for nothing).
   struct Spot {
     double x, y;
-    std::string type;
+    writing::MarkerKind kind;
   };
-  std::vector<Spot> spots{{board_->pen(1).startX, board_->pen(1).startY, "normal"}};
+  std::vector<Spot> spots{{board_->pen(1).startX, board_->pen(1).startY, writing::MarkerKind::Normal}};
   int pen = 1;
   for (int i = 1; i <= board_->count(); ++i) {
     const engine::Point p = board_->entry(i);
-    if (board_->type(i) == "break") {
+    if (board_->type(i) == writing::MarkerKind::Break) {
       if (i < board_->count() && pen < int(board_->pens.size())) {
         ++pen;
-        spots.push_back({board_->pen(pen).startX, board_->pen(pen).startY, "normal"});
+        spots.push_back({board_->pen(pen).startX, board_->pen(pen).startY, writing::MarkerKind::Normal});
       }
     } else {
       spots.push_back({p.x, p.y, board_->type(i)});
@@ -103,7 +103,14 @@ void FreeWriteScene::prepare(const std::string& letter) {
   const int colour = SENSOR_COLORS_INDEX[std::size_t(bgIndex_ - 1)];
   for (std::size_t k = 0; k < spots.size(); ++k) {
     const int n = static_cast<int>(k) + 1;
-    auto m = write_helper::NewCheckPoint(n, n, spots[k].x, spots[k].y, 30, colour, spots[k].type, 0.0, true);
+    auto m = write_helper::NewCheckPoint({.index = n,
+                                          .label = double(n),
+                                          .x = spots[k].x,
+                                          .y = spots[k].y,
+                                          .colourIndex = colour,
+                                          .kind = spots[k].kind,
+                                          .rotation = 0.0,
+                                          .useColourSheet = true});
     m->name = "demo" + std::to_string(n);
     m->setVisible(false);
     board_->letterGroup->insert(m);
@@ -139,7 +146,7 @@ void FreeWriteScene::enterScene(engine::OldSceneEvent&) {
         [this, alive] {
           if (alive.expired() || !board_) return;
           for (auto& m : board_->markers)
-            if (m->type != "break") m->setIndexTextVisible(true, true);
+            if (m->kind != writing::MarkerKind::Break) m->setIndexTextVisible(true, true);
         },
         0);
   Global().homeButtonOnRelease = [this, alive] {
@@ -218,7 +225,7 @@ void FreeWriteScene::hidePen(int pen) {
 }
 
 void FreeWriteScene::focusCheckpoint(int i, bool pulse) {
-  if (!board_ || i < 1 || i > board_->count() || board_->type(i) == "break") return;
+  if (!board_ || i < 1 || i > board_->count() || board_->type(i) == writing::MarkerKind::Break) return;
   auto m = board_->markers[std::size_t(i - 1)];
   if (!pulse) m->focus();
   std::weak_ptr<write_helper::CheckPoint> wm = m;
@@ -235,13 +242,13 @@ void FreeWriteScene::focusCheckpoint(int i, bool pulse) {
 }
 
 void FreeWriteScene::onActivate(int) {
-  if (board_ && expected_ <= board_->count() && board_->type(expected_) != "break")
+  if (board_ && expected_ <= board_->count() && board_->type(expected_) != writing::MarkerKind::Break)
     board_->marker(expected_).startFocusing();
 }
 
 void FreeWriteScene::onDeactivate(int) {
   if (!board_) return;
-  if (expected_ <= board_->count() && board_->type(expected_) != "break") {
+  if (expected_ <= board_->count() && board_->type(expected_) != writing::MarkerKind::Break) {
     auto m = board_->markers[std::size_t(expected_ - 1)];
     if (m->focusing) {
       m->stopFocusing();
@@ -304,13 +311,13 @@ void FreeWriteScene::onCollision(engine::physics::CollisionEvent& e) {
   }
   if (i != expected_) return;
   m.stopFocusing();
-  const std::string type = board_->type(i);
-  if (type != "break") m.explode(300);
+  const writing::MarkerKind type = board_->type(i);
+  if (type != writing::MarkerKind::Break) m.explode(300);
   kit().performWithDelay(100, [] { play(POSITIVE_SOUND, EFX_CHANNEL2); });
   const int pen = penIndex_;
   expected_ = i + 1;
   lastAccepted_ = i;
-  if (type == "break") {
+  if (type == writing::MarkerKind::Break) {
     owner->deactivate();
     owner->disable();
     liftAllowed_ = false;
@@ -336,7 +343,7 @@ void FreeWriteScene::onCollision(engine::physics::CollisionEvent& e) {
                                                                         .withTime(300)
                                                                         .withDelay(100)));
     }
-  } else if (type == "lift") {
+  } else if (type == writing::MarkerKind::Lift) {
     liftAllowed_ = true;
   } else {
     focusCheckpoint(i + 1, true);

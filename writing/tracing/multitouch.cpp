@@ -33,7 +33,7 @@ Record* recordOf(const engine::Group* g) {
   return nullptr;
 }
 
-void notify(const std::shared_ptr<engine::Group>& group, const std::string& phase) {
+void notify(const std::shared_ptr<engine::Group>& group, engine::TouchPhase phase) {
   if (!group) return;
   MultitouchEvent e;
   e.phase = phase;
@@ -49,7 +49,7 @@ void release(std::int64_t id) {
 // Takes the point out of the registry, tells its group, and removes it.
 void takeAway(const TouchPointPtr& p) {
   remove(p);
-  notify(p->target.lock(), "ended");
+  notify(p->target.lock(), engine::TouchPhase::Ended);
   SafeRemove(p);
 }
 
@@ -63,18 +63,18 @@ bool onPoint(const std::weak_ptr<TouchPoint>& weak, engine::TouchEvent& e) {
     case engine::TouchPhase::Began:
       engine::rt().stage().setFocus(p.get(), e.id);
       p->id = e.id;
-      notify(group, "moved");
+      notify(group, engine::TouchPhase::Moved);
       break;
     case engine::TouchPhase::Moved:
-      notify(group, "moved");
+      notify(group, engine::TouchPhase::Moved);
       break;
     default:
       if (state().simulator) {
-        notify(group, "moved");
+        notify(group, engine::TouchPhase::Moved);
         release(e.id);
       } else {
         remove(p);
-        notify(group, "ended");
+        notify(group, engine::TouchPhase::Ended);
         release(e.id);
         SafeRemove(p);
       }
@@ -116,7 +116,7 @@ void multitouchListener(engine::Group& group) {
     auto p = makePoint(g, e);
     add(p);
     engine::rt().stage().setFocus(p.get(), e.id);
-    notify(g, "began");
+    notify(g, engine::TouchPhase::Began);
     return true;
   });
 }

@@ -36,7 +36,7 @@ using TouchPointPtr = std::shared_ptr<TouchPoint>;
 
 // Sent to a tracked group through its own event dispatch.
 struct MultitouchEvent : engine::Event {
-  std::string phase;                // "began", "moved" or "ended"
+  engine::TouchPhase phase = engine::TouchPhase::Began;  // Began, Moved or Ended
   std::vector<TouchPointPtr> list;  // the group's points now
   MultitouchEvent() : engine::Event("multitouch") {}
 };

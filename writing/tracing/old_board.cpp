@@ -18,6 +18,8 @@
 
 namespace oldboard {
 
+using writing::MarkerKind;
+
 namespace {
 
 double numberOf(const XmlRecord& r, const char* key) {
@@ -66,25 +68,26 @@ std::unique_ptr<Board> Board::make(const BoardOptions& o) {
     const XmlRecord& e = b->data.sensors[k];
     const int i = static_cast<int>(k) + 1;
     const double x = numberOf(e, "x"), y = numberOf(e, "y");
-    const std::string type = e.textOr("type", "").empty() ? "normal" : e.textOr("type", "");
+    const MarkerKind type = writing::MarkerKindOf(e.textOr("type", ""));
     auto s = newSensor(g, x, y, SENSOR_RADIUS);
-    s->index = i, s->type = type;
+    s->index = i, s->kind = type;
     s->name = "sensor" + std::to_string(i);
     b->sensors.push_back(s);
     std::optional<double> rot;
     if (e.text("rotation")) rot = numberOf(e, "rotation");
-    auto m = write_helper::NewCheckPoint(i, number, x, y, 30, colour, type, rot);
+    auto m = write_helper::NewCheckPoint(
+        {.index = i, .label = double(number), .x = x, .y = y, .colourIndex = colour, .kind = type, .rotation = rot});
     m->name = "marker" + std::to_string(i);
     m->setAlpha(0);
     m->setIndexTextVisible(numbers);
     b->markers.push_back(m);
     SensorPtr micro;
-    if (o.scoring && type != "break") {
+    if (o.scoring && type != MarkerKind::Break) {
       micro = newSensor(g, x, y, MICROS_SENSOR_RADIUS);
-      micro->index = i, micro->type = "micro-sensor";
+      micro->index = i, micro->micro = true;
     }
     b->micros.push_back(micro);
-    if (type == "break") {
+    if (type == MarkerKind::Break) {
       number = 1, colour = 1;
     } else {
       ++number;
@@ -94,19 +97,19 @@ std::unique_ptr<Board> Board::make(const BoardOptions& o) {
   if (o.scoring)
     for (std::size_t j = 0; j < b->data.scores.size(); ++j) {
       auto s = newSensor(g, numberOf(b->data.scores[j], "x"), numberOf(b->data.scores[j], "y"), SCORE_SENSOR_RADIUS);
-      s->index = static_cast<int>(j) + 1, s->type = "micro-sensor", s->subType = "score";
+      s->index = static_cast<int>(j) + 1, s->micro = true, s->score = true;
       b->scores.push_back(s);
     }
   // Triggers: the marker after the earlier entry where a combo's next entry
   // comes back to (when that marker is no combo itself).
   const int n = b->count();
   for (int i = 1; i < n; ++i) {
-    if (b->type(i) != "combo") continue;
+    if (b->type(i) != MarkerKind::Combo) continue;
     const engine::Point next = b->entry(i + 1);
     for (int j = i - 1; j >= 1; --j) {
       const engine::Point pj = b->entry(j);
-      if (pj.x == next.x && pj.y == next.y && b->type(j + 1) != "combo") {
-        b->marker(j + 1).type = "trigger";
+      if (pj.x == next.x && pj.y == next.y && b->type(j + 1) != MarkerKind::Combo) {
+        b->marker(j + 1).kind = MarkerKind::Trigger;
         b->hasTriggers = true;
         break;
       }
@@ -176,7 +179,7 @@ int Board::microCount() const {
 
 int Board::findStopIndex(int start, bool skipCombos) const {
   for (int p = std::max(1, start); p <= count(); ++p)
-    if (type(p) == "lift" || (!skipCombos && type(p) == "combo")) return p;
+    if (type(p) == MarkerKind::Lift || (!skipCombos && type(p) == MarkerKind::Combo)) return p;
   return count() - 1;
 }
 
@@ -189,7 +192,7 @@ std::vector<int> Board::runFrom(int start, bool skipCombos) const {
 std::pair<int, int> Board::windowOf(const std::vector<int>& run) const {
   if (run.empty()) return {0, 0};
   const int last = run.back();
-  return {run.front(), type(last) == "combo" ? last : last + 1};
+  return {run.front(), type(last) == MarkerKind::Combo ? last : last + 1};
 }
 
 double Board::fitScale() const {

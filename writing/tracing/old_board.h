@@ -36,10 +36,11 @@ namespace oldboard {
 class SensorCircle : public engine::Circle {
  public:
   using engine::Circle::Circle;
-  int index = 0;         // entry (or score point) number, from 1
-  std::string type;      // checkpoint: the entry's type ("normal" when absent); else "micro-sensor"
-  std::string subType;   // "score" for a score point
-  bool alive = true;     // a micro sensor or score point that has not scored
+  int index = 0;  // entry (or score point) number, from 1
+  writing::MarkerKind kind = writing::MarkerKind::Normal;  // a checkpoint's entry type
+  bool micro = false;  // a micro sensor or a score point (they count hits), not a checkpoint
+  bool score = false;  // a score point
+  bool alive = true;   // a micro sensor or score point that has not scored
 };
 using SensorPtr = std::shared_ptr<SensorCircle>;
 
@@ -75,8 +76,8 @@ class Board {
 
   int count() const { return static_cast<int>(sensors.size()); }
   // The entry's sensor type and its marker's type ("trigger" where set), 1-based.
-  const std::string& type(int i) const { return sensors[static_cast<std::size_t>(i - 1)]->type; }
-  const std::string& markerType(int i) const { return markers[static_cast<std::size_t>(i - 1)]->type; }
+  writing::MarkerKind type(int i) const { return sensors[static_cast<std::size_t>(i - 1)]->kind; }
+  writing::MarkerKind markerType(int i) const { return markers[static_cast<std::size_t>(i - 1)]->kind; }
   write_helper::CheckPoint& marker(int i) { return *markers[static_cast<std::size_t>(i - 1)]; }
   drawsmooth::Pen& pen(int k) { return *pens[static_cast<std::size_t>(k - 1)]; }
   engine::Point entry(int i) const { return {sensors[std::size_t(i - 1)]->x(), sensors[std::size_t(i - 1)]->y()}; }

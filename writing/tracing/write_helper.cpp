@@ -26,11 +26,13 @@ void cancel(engine::Handle& h) {
 }
 }  // namespace
 
-CheckPointPtr NewCheckPoint(int index, double label, double x, double y, double /*size*/, int colourIndex,
-                            const std::string& type, std::optional<double> rotation, bool useColourSheet) {
+CheckPointPtr NewCheckPoint(const CheckPointOptions& o) {
+  const int index = o.index;
+  const double label = o.label;
+  const bool useColourSheet = o.useColourSheet;
   auto m = std::make_shared<CheckPoint>();
   m->index = index;
-  m->type = type;
+  m->kind = o.kind;
   m->name = "checkpoint" + std::to_string(index);
 
   m->focusCircle = engine::newCircle(*m, 0, 0, 12);
@@ -45,7 +47,7 @@ CheckPointPtr NewCheckPoint(int index, double label, double x, double y, double 
   m->pointSprite = spriteHelper::newSprite(so);
   if (m->pointSprite) {
     m->insert(m->pointSprite);
-    if (rotation) m->pointSprite->setRotation(*rotation);
+    if (o.rotation) m->pointSprite->setRotation(*o.rotation);
   }
 
   m->circle = engine::newCircle(*m, 0, 0, 9);
@@ -55,8 +57,8 @@ CheckPointPtr NewCheckPoint(int index, double label, double x, double y, double 
   m->insert(m->text);
   m->text->setPosition(label > 1 ? 1 : 0, 0);
 
-  m->setColor(colourIndex);
-  m->setPosition(x, y);
+  m->setColor(o.colourIndex);
+  m->setPosition(o.x, o.y);
   return m;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
+#include "writing/pen/marker_kind.h"
 
 namespace spriteHelper {
 class HelperSprite;
@@ -43,7 +44,7 @@ struct Color {
 class CheckPoint : public engine::Group {
  public:
   int index = 0;     // position in the letter's checkpoint list, from 1
-  std::string type;  // "normal", "break", "lift", "combo", "trigger": kept for the screen
+  writing::MarkerKind kind = writing::MarkerKind::Normal;  // kept for the screen
   std::shared_ptr<engine::Circle> focusCircle;
   std::shared_ptr<spriteHelper::HelperSprite> pointSprite;  // null when the sheet is missing
   std::shared_ptr<engine::Circle> circle;                   // the colour dot
@@ -85,13 +86,20 @@ class CheckPoint : public engine::Group {
 
 using CheckPointPtr = std::shared_ptr<CheckPoint>;
 
-// A marker at (x, y), fully opaque, nothing running. size is ignored (the
-// marker is always built of 30 x 30 frames); rotation turns the picture
-// alone, clockwise; useColourSheet shows the coloured spots with the dot
-// hidden, else the arrows with the dot.
-CheckPointPtr NewCheckPoint(int index, double label, double x, double y, double size, int colourIndex,
-                            const std::string& type, std::optional<double> rotation = std::nullopt,
-                            bool useColourSheet = false);
+struct CheckPointOptions {
+  int index = 1;       // position in the letter's checkpoint list, from 1 (names the marker)
+  double label = 1;    // the number on its face (a label above 1 stands 1 px right of centre)
+  double x = 0, y = 0;  // position in the parent's units (letter units on a board)
+  int colourIndex = 1;  // 1..10: the sheet's frame and the dot's colour (CHECKPOINT_COLORS)
+  writing::MarkerKind kind = writing::MarkerKind::Normal;
+  // Degrees clockwise, turning the picture alone; none: as the sheet draws it.
+  std::optional<double> rotation{};
+  // The coloured spots with the dot hidden; else the arrows with the dot.
+  bool useColourSheet = false;
+};
+
+// A marker (always MARKER_SIZE square), fully opaque, nothing running.
+CheckPointPtr NewCheckPoint(const CheckPointOptions& o);
 
 // The next and previous entries of LETTERS, in a ring. A code that is not in
 // the list counts as standing before the first entry (next: the first) and

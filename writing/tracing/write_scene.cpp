@@ -269,7 +269,7 @@ void WriteScene::enterScene(engine::OldSceneEvent&) {
         [this, alive] {
           if (alive.expired() || !board_) return;
           for (auto& m : board_->markers)
-            if (m->type != "break") m->setIndexTextVisible(true, true);
+            if (m->kind != writing::MarkerKind::Break) m->setIndexTextVisible(true, true);
         },
         0);
   setRun(board_->runFrom(1));
@@ -515,7 +515,7 @@ void WriteScene::onPenDrag(int pen) {
   if (!board_ || pen != penIndex_ || nextHitIndex_ > board_->count()) return;
   drawsmooth::Pen& p = board_->pen(pen);
   const engine::Point E = board_->entry(nextHitIndex_);
-  const engine::Point P = nextHitIndex_ > 1 && board_->type(nextHitIndex_ - 1) != "break"
+  const engine::Point P = nextHitIndex_ > 1 && board_->type(nextHitIndex_ - 1) != writing::MarkerKind::Break
                               ? board_->entry(nextHitIndex_ - 1)
                               : engine::Point{p.startX, p.startY};
   const double s = board_->letterGroup->xScale();
@@ -535,7 +535,7 @@ void WriteScene::onPenDrag(int pen) {
   const double d2 = std::ceil(std::hypot(p.x() - E.x, p.y() - E.y));
   if (lastExpected_ != nextHitIndex_) nearestDistance_ = d2;
   lastExpected_ = nextHitIndex_;
-  const double extra = nextHitIndex_ > 1 && board_->type(nextHitIndex_ - 1) == "combo" ? tolerance_ / 2 : 0;
+  const double extra = nextHitIndex_ > 1 && board_->type(nextHitIndex_ - 1) == writing::MarkerKind::Combo ? tolerance_ / 2 : 0;
   if (d2 < nearestDistance_) {
     nearestDistance_ = d2;
   } else if (d2 > nearestDistance_ && d2 - nearestDistance_ > std::ceil((tolerance_ + extra) * s)) {
@@ -550,26 +550,30 @@ void WriteScene::onCollision(engine::physics::CollisionEvent& e) {
   auto* penB = dynamic_cast<drawsmooth::PenSensor*>(e.object2);
   auto* bodyA = dynamic_cast<oldboard::SensorCircle*>(e.object1);
   auto* bodyB = dynamic_cast<oldboard::SensorCircle*>(e.object2);
-  auto typeOf = [](drawsmooth::PenSensor* p, oldboard::SensorCircle* b) {
-    return p ? p->type : b ? b->type : std::string();
+  // The pen's large sensor meets checkpoints; the micro sensors (the pen's
+  // and the board's micro sensors and score points) meet each other.
+  auto isPen = [](drawsmooth::PenSensor* p) { return p && p->type == "pen"; };
+  auto isMicro = [](drawsmooth::PenSensor* p, oldboard::SensorCircle* b) {
+    return p ? p->type == "micro-sensor" : b && b->micro;
   };
-  const std::string ta = typeOf(penA, bodyA), tb = typeOf(penB, bodyB);
-  if ((ta == "pen" && tb == "micro-sensor") || (tb == "pen" && ta == "micro-sensor")) return;
-  if (ta == "micro-sensor" && tb == "micro-sensor") {
+  const bool penOfA = isPen(penA), penOfB = isPen(penB);
+  const bool microA = isMicro(penA, bodyA), microB = isMicro(penB, bodyB);
+  if ((penOfA && microB) || (penOfB && microA)) return;
+  if (microA && microB) {
     // A scoring contact: the target is the one with an index.
     oldboard::SensorCircle* target = bodyB ? bodyB : bodyA;
     engine::DisplayObject* other = target == bodyB ? e.object1 : e.object2;
     if (!target || !target->alive) return;
     const int ordinal = nextHitIndex_ - (penIndex_ - 1);
-    const bool ready = target->subType == "score" ? target->index <= ordinal : target->index == nextHitIndex_ - 1;
+    const bool ready = target->score ? target->index <= ordinal : target->index == nextHitIndex_ - 1;
     if (!ready || (target->x() == other->x() && target->y() == other->y())) return;
     ++hitCount_;
     target->alive = false;
     return;
   }
-  drawsmooth::PenSensor* ps = ta == "pen" ? penA : tb == "pen" ? penB : nullptr;
-  oldboard::SensorCircle* cp = ta == "pen" ? bodyB : bodyA;
-  if (!ps || !cp || cp->type == "micro-sensor" || cp->index <= 0) return;
+  drawsmooth::PenSensor* ps = penOfA ? penA : penOfB ? penB : nullptr;
+  oldboard::SensorCircle* cp = penOfA ? bodyB : bodyA;
+  if (!ps || !cp || cp->micro || cp->index <= 0) return;
   auto owner = ps->owner.lock();
   if (!owner) return;
   int pen = 0;
@@ -588,9 +592,9 @@ void WriteScene::onCollision(engine::physics::CollisionEvent& e) {
     for (std::size_t j = 0; j < outlineIndex_.size(); ++j)
       if (outlineIndex_[j] == idx) plain().cancelOn(outlines_[j].get()), outlines_[j]->setAlpha(0);
   };
-  if (board_->type(i) != "break") m.explode();
+  if (board_->type(i) != writing::MarkerKind::Break) m.explode();
   dropOutline(i);
-  const bool fastDrag = board_->type(i) == "break" && i == nextHitIndex_ + 1;
+  const bool fastDrag = board_->type(i) == writing::MarkerKind::Break && i == nextHitIndex_ + 1;
   if (fastDrag && nextHitIndex_ <= board_->count()) {
     board_->marker(nextHitIndex_).explode();
     dropOutline(nextHitIndex_);
@@ -603,12 +607,12 @@ void WriteScene::onCollision(engine::physics::CollisionEvent& e) {
   // its pen began is passed over (a closed loop's pen stands on its lift).
   int L = board_->count();
   for (int q = std::max(nextHitIndex_, 2); q <= board_->count(); ++q)
-    if (board_->type(q) == "lift") {
+    if (board_->type(q) == writing::MarkerKind::Lift) {
       L = q;
       break;
     }
   const engine::Point lp = board_->entry(L);
-  if (board_->type(i) == "break" && nextHitIndex_ <= strokeStartIndex_ + 2 && std::abs(owner->startX - lp.x) < 1 &&
+  if (board_->type(i) == writing::MarkerKind::Break && nextHitIndex_ <= strokeStartIndex_ + 2 && std::abs(owner->startX - lp.x) < 1 &&
       std::abs(owner->startY - lp.y) < 1)
     return;
   error(pen);
@@ -632,9 +636,9 @@ void WriteScene::nextPen(int from) {
 }
 
 void WriteScene::accept(int i, int pen) {
-  const std::string T = board_->markerType(i);
+  const writing::MarkerKind T = board_->markerType(i);
   std::weak_ptr<bool> alive = alive_;
-  if (T != "break") kit().performWithDelay(100, [] { play(POSITIVE_SOUND, EFX_CHANNEL2); });
+  if (T != writing::MarkerKind::Break) kit().performWithDelay(100, [] { play(POSITIVE_SOUND, EFX_CHANNEL2); });
   if (penCoveredPoint_ > 0 && i < penCoveredPoint_) {
     write_helper::CheckPoint& c = board_->marker(penCoveredPoint_);
     c.toFront();
@@ -642,10 +646,10 @@ void WriteScene::accept(int i, int pen) {
   }
   nextHitIndex_ = i + 1;
   lastHitIndex_ = i;
-  if (T == "break" || T == "combo" || T == "trigger") {
+  if (T == writing::MarkerKind::Break || T == writing::MarkerKind::Combo || T == writing::MarkerKind::Trigger) {
     cancelAll(penTimers_, false);
     liftAllowed_ = false;
-    if (T == "break") {
+    if (T == writing::MarkerKind::Break) {
       drawsmooth::Pen& p = board_->pen(pen);
       p.deactivate();
       p.disable();
@@ -655,11 +659,11 @@ void WriteScene::accept(int i, int pen) {
       complete(pen);
       return;
     }
-    if (T == "break") {
+    if (T == writing::MarkerKind::Break) {
       strokeStartIndex_ = i + 1;
       play(WINK_SOUND, EFX_CHANNEL3);
       nextPen(i + 1);
-    } else if (T == "combo") {
+    } else if (T == writing::MarkerKind::Combo) {
       if (!board_->hasTriggers) {
         setRun(board_->runFrom(i + 1));
         animateGuide(animatePoints_, 0);
@@ -679,9 +683,9 @@ void WriteScene::accept(int i, int pen) {
     }
     return;
   }
-  if (T == "lift") {
+  if (T == writing::MarkerKind::Lift) {
     liftAllowed_ = true;
-  } else if (i + 1 <= board_->count() && board_->type(i + 1) != "break") {
+  } else if (i + 1 <= board_->count() && board_->type(i + 1) != writing::MarkerKind::Break) {
     board_->marker(i + 1).startFocusing();
   }
 }

@@ -45,43 +45,11 @@ class WriteScene : public engine::OldScene {
   static void registerScene(engine::OldSceneManager& sb);
   ~WriteScene() override;
 
-  void createScene(engine::OldSceneEvent&) override;
-  void willEnterScene(engine::OldSceneEvent&) override;
-  void enterScene(engine::OldSceneEvent&) override;
-  void exitScene(engine::OldSceneEvent&) override;
-  void didExitScene(engine::OldSceneEvent&) override;
-  void destroyScene(engine::OldSceneEvent&) override;
-
   // Before each entry: the letter as text. Throws as LoadLetterData does
   // for a letter without stroke data.
   void prepare(const std::string& label);
-
-  // The guide: shows a run of markers one after the other, with the pen
-  // (a pen number, or 0 for none) popping in first.
-  void animateGuide(const std::vector<int>& run, int pen, bool skipFirst = false);
-  void monitorIdle();
-  void stopIdle();
-  void blinkOutlines(double step, std::function<void()> onDone = {});
-
-  // The tracing rules.
-  void onPenPress(int pen);
-  void onPenDrag(int pen);
-  void onPenRelease(int pen);
-  void onCollision(engine::physics::CollisionEvent& e);
-  void retryStroke();
-
-  // The result.
-  void showPhotoCard();
+  // Closes the letter's photo card (as a tap on it does).
   void closePhotoCard();
-  void showWriteResult();
-  void startScoreReplay();
-  void stepStarBlink();
-  void finishScore();
-  void showScoreButtons();
-  void showNextButton(double delay = 0);
-  void restart();
-  void onCameraBtnRelease();
-  void returnToLetterMap();
 
   // State, for the screen's tests.
   int state() const { return state_; }
@@ -107,6 +75,40 @@ class WriteScene : public engine::OldScene {
   bool shareEnabled() const { return shareEnabled_; }
 
  private:
+  // The scene's events, through engine::OldScene.
+  void createScene(engine::OldSceneEvent&) override;
+  void willEnterScene(engine::OldSceneEvent&) override;
+  void enterScene(engine::OldSceneEvent&) override;
+  void exitScene(engine::OldSceneEvent&) override;
+  void didExitScene(engine::OldSceneEvent&) override;
+  void destroyScene(engine::OldSceneEvent&) override;
+
+  // The guide: shows a run of markers one after the other, with the pen
+  // (a pen number, or 0 for none) popping in first.
+  void animateGuide(const std::vector<int>& run, int pen, bool skipFirst = false);
+  void monitorIdle();
+  void stopIdle();
+  void blinkOutlines(double step, std::function<void()> onDone = {});
+
+  // The tracing rules.
+  void onPenPress(int pen);
+  void onPenDrag(int pen);
+  void onPenRelease(int pen);
+  void onCollision(engine::physics::CollisionEvent& e);
+  void retryStroke();
+
+  // The result.
+  void showPhotoCard();
+  void showWriteResult();
+  void startScoreReplay();
+  void stepStarBlink();
+  void finishScore();
+  void showScoreButtons();
+  void showNextButton(double delay = 0);
+  void restart();
+  void onCameraBtnRelease();
+  void returnToLetterMap();
+
   void setRun(const std::vector<int>& run);
   void error(int pen);
   void accept(int i, int pen);
