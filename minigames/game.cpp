@@ -80,7 +80,8 @@ void Game::loadImageBuffer() {
 
 std::vector<XmlRecord> Game::getRandomLetters(std::size_t count) { return vutils::getRandomLetters(count); }
 
-void Game::initialize(const GameOptions& o) {
+void Game::initialize(const GameOptions& options) {
+  const GameOptions o = prepare(options);
   scene = o.scene;
   view = scene ? scene->viewPtr() : nullptr;
   if (!view) view = engine::Group::make();
@@ -183,6 +184,7 @@ void Game::initialize(const GameOptions& o) {
   isBusy = isTimeOuted = false;
   speed = accurate = 0;
   FlurryLog("PLAY MINIGAME" + std::to_string(id));
+  build();
 }
 
 // --- cards ---------------------------------------------------------------
@@ -344,6 +346,12 @@ void Game::resume() {
 }
 
 void Game::begin() {
+  if (!canBegin()) return;
+  if (startsPlayAtBegin()) startPlay();
+  onBegin();
+}
+
+void Game::startPlay() {
   if (gameWatch) gameWatch->start();
   if (timeLimit && timeGauge && gameWatch) timeGauge->start(std::nullopt, gameWatch->countDown);
   if (starsGauge) starsGauge->start();
@@ -423,8 +431,6 @@ void Game::win() {
   ending();
 }
 
-void Game::ending() { report(); }
-
 void Game::report() {
   skipEnding();
   if (skipBtn) kit().to(skipBtn, engine::TweenParams{}.alpha(0).withTime(500));
@@ -433,12 +439,14 @@ void Game::report() {
   filmRect->name = "scoreFilm";
   view->insert(filmRect);
   filmRect->show(guarded([](Game& g) { g.showScoreFrame(); }));
+  onReport();
 }
 
 void Game::skipEnding() {
   cancelSpeech();
   kit().cancelAll();
   sfx::fadeMusic(500, 0.3);
+  onSkipEnding();
 }
 
 std::string Game::captionFor(double elapsedMs) {
@@ -527,6 +535,7 @@ void Game::showScoreFrame() {
                engine::TweenParams{}.alpha(1).xScale(1).yScale(1).x(p.x).y(p.y).withTime(300));
     }
   });
+  onScoreFrame();
 }
 
 std::shared_ptr<engine::DisplayObject> Game::getScoreFrameContent() {
@@ -629,6 +638,7 @@ void Game::dispose() {
   timeGauge.reset();
   timeUpGroup.reset();
   bgColorIndex.reset();
+  onDispose();
 }
 
 void Game::back() {
@@ -647,6 +657,7 @@ void Game::disable() {
     progressBar->stop();
     progressBar->setAlpha(0.5);
   }
+  onDisable();
 }
 
 void Game::showTimeUpBand(const std::string& reason) {
@@ -667,6 +678,7 @@ void Game::showTimeUpBand(const std::string& reason) {
 }
 
 void Game::fail(const std::string& reason) {
+  if (!failsFor(reason)) return;
   disable();
   auto& r = engine::rt();
   const auto vis = ui::VisibleArea();
