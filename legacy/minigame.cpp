@@ -60,22 +60,16 @@ CardFlip& Minigame::cardFlip() { return *cardFlip_; }
 LineMatching& Minigame::lineMatching() { return *lineMatching_; }
 DragMatching& Minigame::dragMatching() { return *dragMatching_; }
 
-const std::string& SECOND() {
-  static const std::array<std::string, 2> t = {"วินาที", "seconds"};
-  return t[Global().language == Language::Thai ? 0 : 1];
-}
-const std::string& SCORE() {
-  static const std::array<std::string, 2> t = {"คะแนน", "Score"};
-  return t[Global().language == Language::Thai ? 0 : 1];
-}
-const std::string& CORRECT() {
-  static const std::array<std::string, 2> t = {"ถูกต้อง!", "Correct!"};
-  return t[Global().language == Language::Thai ? 0 : 1];
-}
-const std::string& WRONG() {
-  static const std::array<std::string, 2> t = {"ผิดจ้า", "Wrong"};
-  return t[Global().language == Language::Thai ? 0 : 1];
-}
+namespace {
+using TextPair2 = std::array<std::string, 2>;  // {Thai, English}
+// The text of the current language of a pair.
+const std::string& inLanguage(const TextPair2& t) { return t[Global().language == Language::Thai ? 0 : 1]; }
+}  // namespace
+
+const std::string& SECOND() { static const TextPair2 t{"วินาที", "seconds"}; return inLanguage(t); }
+const std::string& SCORE() { static const TextPair2 t{"คะแนน", "Score"}; return inLanguage(t); }
+const std::string& CORRECT() { static const TextPair2 t{"ถูกต้อง!", "Correct!"}; return inLanguage(t); }
+const std::string& WRONG() { static const TextPair2 t{"ผิดจ้า", "Wrong"}; return inLanguage(t); }
 
 // --- sounds, sensors and small helpers ---------------------------------------------
 

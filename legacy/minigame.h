@@ -1,9 +1,9 @@
 #pragma once
 // The older minigame engine: one module object (minigame()) that runs one
 // game at a time. A host calls New (the engine's widgets in its groups),
-// one game builder (createWordCompletionGame, createLetterGuessingGame,
-// createFlipCardGame, createLineMatchingGame, createMultiDragMatchingGame)
-// and startGame; the engine supplies the game clock with its ten-second
+// the create of one game's builder (legacy/builders.h: wordCompletion(),
+// letterGuessing(), cardFlip(), lineMatching(), dragMatching()) and
+// startGame; the engine (the kit) supplies the game clock with its ten-second
 // tick, the gauges, pause and resume around the help dialog, the time notice,
 // the answers and the result frame, the time-up band with its retry, and the
 // return to the minigame menu (vutils::returnToMinigameMenu).
@@ -329,47 +329,30 @@ class Minigame {
   void showSignImage(const std::string& kind, SignOptions o);
   void hideSignImage(const std::string& kind, bool animate);
 
-  // --- state (the module's fields) ------------------------------------------
-  int gameId = 0;
-  double timeOutSec = 30;
-  int bgColorIndex = 1;  // 1-based
-  std::string bgColor;
-  std::function<void()> onReturn, onRetry, onTimeOut, onScoreFrameTap, onScoreFrameShow, onGameFinish;
-  std::optional<double> musicVolume;
-  int successCount = 0, starCount = 0, successGoal = 0;
-  bool returning = false, cleaned = false, isGameStarted = false, isTimeOuted = false;
-  engine::Handle startTimer;
+  // --- what a game shows ------------------------------------------------------
   std::optional<GameType> gameType;
-  std::function<void(engine::physics::CollisionEvent&)> collisionListener;
-  std::function<void()> choicePressHook, choiceReleaseHook;
-
-  engine::Group* sceneGroup = nullptr;
+  int successCount = 0, starCount = 0, successGoal = 0;
+  bool isGameStarted = false, isTimeOuted = false;
+  std::function<void()> onGameFinish;
+  std::string bgColor;
   std::shared_ptr<engine::Group> gameGroup;
-  std::shared_ptr<engine::DisplayObject> background, okButton, skipBtn, film, homeButton;
+  std::shared_ptr<engine::DisplayObject> okButton, skipBtn;
   ui::GameWatchPtr gameWatch;
-  bool gameWatchShouldResume = false, timeGagueShouldResume = false;
   ui::ScoreFramePtr scoreframe;
   std::shared_ptr<engine::Group> timeUpGroup;
-  std::shared_ptr<engine::DisplayObject> timeUpRect, timeUpButton, timeUpImage;
-  std::shared_ptr<engine::DisplayObject> correctSign, wrongSign, signImage;
+  std::shared_ptr<engine::DisplayObject> timeUpButton, timeUpImage;
+  std::shared_ptr<engine::DisplayObject> signImage;  // the sign shown last
   std::shared_ptr<engine::Group> timeNotice;
-  std::shared_ptr<engine::DisplayObject> noticeClock, noticePlus, noticeMinus;
-  engine::Handle noticeTimer, noticeFade;
+  std::shared_ptr<engine::DisplayObject> noticePlus, noticeMinus;
   ui::MiniTimeBarPtr timeGague;
   ui::ProgressBarPtr progressBar;
-  ui::SpinnerPtr spinner;
-  engine::Handle speechTimer;
+  ui::SpinnerPtr spinner;  // the countdown
   std::shared_ptr<ui::ImageDialog> instructionDialog;  // the help, while it shows
-
-  // Choices.
+  // The choices and answers in play; whether the dragged choice is over its answer.
   std::vector<ChoicePtr> choices;
   std::vector<std::shared_ptr<engine::DisplayObject>> answers;
-  std::weak_ptr<Choice> currentChoice;
   bool matchSuccess = false;
-  std::weak_ptr<engine::DisplayObject> hittingAnswer;
-  std::weak_ptr<Choice> lureChoice;
-  double choiceWidth = 0, choiceHeight = 0, answerWidth = 0, answerHeight = 0;
-  std::vector<double> choiceSensorShape, pairSensorShape;
+  double choiceWidth = 0, choiceHeight = 0;
 
  private:
   friend class WordCompletion;
@@ -377,6 +360,8 @@ class Minigame {
   friend class CardFlip;
   friend class LineMatching;
   friend class DragMatching;
+  friend class VoiceCard;   // the kit's cards show its signs
+  friend class PuzzleWord;
 
   void launchGame(int gameId);
   void timeOut(bool fail = false);
@@ -416,6 +401,30 @@ class Minigame {
   std::unique_ptr<CardFlip> cardFlip_;
   std::unique_ptr<LineMatching> lineMatching_;
   std::unique_ptr<DragMatching> dragMatching_;
+  // --- the module's own fields ---------------------------------------------
+  int gameId = 0;
+  double timeOutSec = 30;
+  int bgColorIndex = 1;  // 1-based
+  std::function<void()> onReturn, onRetry, onTimeOut, onScoreFrameTap, onScoreFrameShow;
+  std::optional<double> musicVolume;
+  bool returning = false, cleaned = false;
+  engine::Handle startTimer;
+  std::function<void(engine::physics::CollisionEvent&)> collisionListener;
+  std::function<void()> choicePressHook, choiceReleaseHook;
+  engine::Group* sceneGroup = nullptr;
+  std::shared_ptr<engine::DisplayObject> background, film, homeButton;
+  bool gameWatchShouldResume = false, timeGagueShouldResume = false;
+  std::shared_ptr<engine::DisplayObject> timeUpRect;
+  std::shared_ptr<engine::DisplayObject> correctSign, wrongSign;
+  std::shared_ptr<engine::DisplayObject> noticeClock;
+  engine::Handle noticeTimer, noticeFade;
+  engine::Handle speechTimer;
+  std::weak_ptr<Choice> currentChoice;
+  std::weak_ptr<engine::DisplayObject> hittingAnswer;
+  std::weak_ptr<Choice> lureChoice;
+  double answerWidth = 0, answerHeight = 0;
+  std::vector<double> choiceSensorShape, pairSensorShape;
+
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

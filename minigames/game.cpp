@@ -54,6 +54,16 @@ void placeBox(engine::DisplayObject& obj, std::optional<double> left, std::optio
   obj.translate(dx, dy);
 }
 
+// The saved record of game id, else the catalogue's default one.
+MinigameRecord recordOf(int id) {
+  if (auto r = vutils::loadMinigame(id)) return *r;
+  MinigameRecord rec;
+  auto cat = data::getData();
+  if (id >= 1 && id <= static_cast<int>(cat.games.size())) rec = vutils::loadDefaultMinigameData(cat.games[id - 1]);
+  rec.id = id;
+  return rec;
+}
+
 }  // namespace
 
 Game::~Game() = default;
@@ -283,13 +293,7 @@ std::function<void(vutils::Sensor&, engine::physics::CollisionEvent&)> Game::cho
 // --- answers and result ------------------------------------------------------
 
 void Game::save() {
-  MinigameRecord rec;
-  if (auto r = vutils::loadMinigame(id)) rec = *r;
-  else {
-    auto cat = data::getData();
-    if (id >= 1 && id <= static_cast<int>(cat.games.size())) rec = vutils::loadDefaultMinigameData(cat.games[id - 1]);
-    rec.id = id;
-  }
+  MinigameRecord rec = recordOf(id);
   if (vutils::IsBetterMinigameResult(rec, accurate, speed)) {
     rec.accurate = accurate;
     rec.speed = speed;
@@ -561,13 +565,7 @@ void Game::start() {
   }
   g.helpButtonOnRelease = guarded([](Game& self) { self.help(); });
 
-  MinigameRecord rec;
-  if (auto r = vutils::loadMinigame(id)) rec = *r;
-  else {
-    auto cat = data::getData();
-    if (id >= 1 && id <= static_cast<int>(cat.games.size())) rec = vutils::loadDefaultMinigameData(cat.games[id - 1]);
-    rec.id = id;
-  }
+  MinigameRecord rec = recordOf(id);
   if (!rec.isInstructionShowed) {
     rec.isInstructionShowed = true;
     vutils::saveMinigame(rec);

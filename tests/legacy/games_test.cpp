@@ -22,7 +22,8 @@ namespace {
 void solveWord(Kit& k) {
   auto& m = k.m();
   ASSERT_TRUE(k.until([&] {
-    return m.wordCompletion().word && !m.choices.empty() && m.timeGague && m.timeGague->isRunning && !m.timeGague->isPaused;
+    return m.wordCompletion().word && !m.choices.empty() && m.timeGague && m.timeGague->isRunning &&
+           !m.timeGague->isPaused;
   }));
   legacy::ChoicePtr right;
   for (auto& c : m.choices)
@@ -101,7 +102,8 @@ TEST(LegacyGames, GuessingIsWonByQuickRightTaps) {
   auto& m = k.m();
   ASSERT_TRUE(m.gameType == legacy::GameType::LettersGuessing);
   for (int i = 1; i <= 4; ++i) {
-    ASSERT_TRUE(k.until([&] { return m.letterGuessing().letterIndex == i && !m.choices.empty() && m.timeGague->isRunning; }, 20000));
+    auto& guess = m.letterGuessing();
+    ASSERT_TRUE(k.until([&] { return guess.letterIndex == i && !m.choices.empty() && m.timeGague->isRunning; }, 20000));
     k.h.advance(900);  // the cards have popped in
     legacy::ChoicePtr right;
     for (auto& c : m.choices)
@@ -109,7 +111,7 @@ TEST(LegacyGames, GuessingIsWonByQuickRightTaps) {
     ASSERT_TRUE(right);
     k.tapOn(*right);
     EXPECT_EQ(m.letterGuessing().spriteCards.back().starCount, 3) << "letter " << i;
-    ASSERT_TRUE(k.until([&] { return !m.timeGague->isRunning || m.letterGuessing().letterIndex > i || k.frameShown(); }, 20000));
+    ASSERT_TRUE(k.until([&] { return !m.timeGague->isRunning || guess.letterIndex > i || k.frameShown(); }, 20000));
   }
   ASSERT_TRUE(k.until([&] { return m.successCount == 4; }, 30000));
   m.showScoreFrame(engine::Group::make());
@@ -147,7 +149,8 @@ TEST(LegacyGames, CardFlipIsWonPairByPair) {
       return p && p->okButton && p->okButton->alpha() > 0.99;
     }, 15000));
     std::dynamic_pointer_cast<PhotoLetterPopup>(m.cardFlip().letterPhoto.lock())->close();
-    ASSERT_TRUE(k.until([&] { return m.cardFlip().letterPhoto.expired() || m.cardFlip().letterPhoto.lock()->isRemoved(); }, 5000));
+    auto& photo = m.cardFlip().letterPhoto;
+    ASSERT_TRUE(k.until([&] { return photo.expired() || photo.lock()->isRemoved(); }, 5000));
     k.h.advance(800);
   }
   ASSERT_TRUE(k.until([&] { return m.cardFlip().endingRunning || m.cardFlip().endingSkipped; }, 10000));
@@ -205,7 +208,8 @@ TEST(LegacyGames, LineMatchingIsWonLineByLine) {
     ASSERT_TRUE(ring);
     auto r = Kit::at(*ring);
     k.dragTo(*p.pen, r.x, r.y);
-    ASSERT_TRUE(k.until([&] { return m.lineMatching().lineSuccessCount == static_cast<int>(i) + 1 || finished; }, 10000))
+    auto& lines = m.lineMatching();
+    ASSERT_TRUE(k.until([&] { return lines.lineSuccessCount == static_cast<int>(i) + 1 || finished; }, 10000))
         << "pen " << i + 1;
     EXPECT_TRUE(p.endMarker);
   }
@@ -307,7 +311,8 @@ TEST(LegacyGames, ANewGuessingTurnReplacesTheTickerStillRunning) {
   testing_support::Span before;
   k.start("guessing");
   auto& m = k.m();
-  ASSERT_TRUE(k.until([&] { return m.letterGuessing().letterIndex == 1 && !m.choices.empty() && m.timeGague->isRunning; }, 20000));
+  auto& guess = m.letterGuessing();
+  ASSERT_TRUE(k.until([&] { return guess.letterIndex == 1 && !m.choices.empty() && m.timeGague->isRunning; }, 20000));
   k.h.advance(300);
   ASSERT_TRUE(k.h.rt().timers().isActive(m.letterGuessing().elapsedTxtTimer)) << "the ticker runs";
   before.close();

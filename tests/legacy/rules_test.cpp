@@ -70,7 +70,8 @@ TEST(LegacyRules, ElapsedTimeGivesTheStarsOfTheTimedGames) {
     long shown;
     int stars;
   };
-  for (legacy::GameType type : {legacy::GameType::Matching, legacy::GameType::LineMatching, legacy::GameType::LetterCardFlip})
+  using legacy::GameType;
+  for (GameType type : {GameType::Matching, GameType::LineMatching, GameType::LetterCardFlip})
     for (Case c : {Case{20, 3}, Case{16, 2}, Case{14, 1}}) {
       Kit k;
       setUp(k, type);
