@@ -6,6 +6,7 @@
 #include "foundation/constants.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame.h"
+#include "legacy/builders.h"
 #include "modules/common/film.h"
 #include "modules/common/layout.h"
 #include "modules/script/letter_data.h"
@@ -43,34 +44,34 @@ void fitAt(engine::DisplayObject& obj, double w, double h, double x, double y) {
 }
 }  // namespace
 
-bool Minigame::isCardRemoved(const ui::FlipCard* c) const {
+bool CardFlip::isCardRemoved(const ui::FlipCard* c) const {
   for (auto& w : removedCards)
     if (w.lock().get() == c) return true;
   return false;
 }
 
-double Minigame::getBottomBound() const {
-  return okButton ? okButton->y() - okButton->height() / 2 + 8 : Visible().bottom;
+double CardFlip::getBottomBound() const {
+  return m_.okButton ? m_.okButton->y() - m_.okButton->height() / 2 + 8 : Visible().bottom;
 }
 
-void Minigame::createFlipCardGame(FlipOptions o) {
-  gameType = LETTER_CARD_FLIP;
-  const double gameTime = o.timeOutSec.value_or(timeOutSec);
-  successGoal = static_cast<int>(o.letters.size());
-  successCount = 0;
-  if (o.onGameFinish) onGameFinish = o.onGameFinish;
-  addTimeGagueWidget(gameTime, {});
-  addGameWatchWidget();
-  addProgressBarWidget(successGoal);
-  smallerGameWatch();
+void CardFlip::create(FlipOptions o) {
+  m_.gameType = GameType::LetterCardFlip;
+  const double gameTime = o.timeOutSec.value_or(m_.timeOutSec);
+  m_.successGoal = static_cast<int>(o.letters.size());
+  m_.successCount = 0;
+  if (o.onGameFinish) m_.onGameFinish = o.onGameFinish;
+  m_.addTimeGagueWidget(gameTime, {});
+  m_.addGameWatchWidget();
+  m_.addProgressBarWidget(m_.successGoal);
+  m_.smallerGameWatch();
   letters = o.letters;
-  cardColorFirst = colourOtherThan(bgColorIndex, bgColorIndex);
-  cardColorSecond = colourOtherThan(cardColorFirst, bgColorIndex);
+  cardColorFirst = colourOtherThan(m_.bgColorIndex, m_.bgColorIndex);
+  cardColorSecond = colourOtherThan(cardColorFirst, m_.bgColorIndex);
   removedCards.clear();
   firstDraw.reset(), secondDraw.reset();
   endingSkipped = false;
 
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = m_.alive_;
   cards.clear();
   for (auto& l : letters)
     for (int kind = 0; kind < 2; ++kind) {
@@ -95,8 +96,8 @@ void Minigame::createFlipCardGame(FlipOptions o) {
   go.columns = std::max(1, static_cast<int>(letters.size()) / 2);
   auto grid = CreateGridGroup(objs, go);
   grid->name = "legacy-flip-grid";
-  const double top = getTopBound(), bottom = getBottomBound();
-  if (gameGroup) gameGroup->insert(grid);
+  const double top = m_.getTopBound(), bottom = getBottomBound();
+  if (m_.gameGroup) m_.gameGroup->insert(grid);
   fitAt(*grid, ContentW(), (bottom - top) * 0.9, ContentW() / 2, (top + bottom) / 2);
   cardGrid = grid;
 
@@ -125,22 +126,22 @@ void Minigame::createFlipCardGame(FlipOptions o) {
   };
   so.onComplete = [this, alive] {
     if (alive.expired()) return;
-    if (gameWatch) gameWatch->start();
-    if (timeGague && gameWatch) timeGague->start(std::nullopt, gameWatch->countDown);
-    if (progressBar) progressBar->blink();
+    if (m_.gameWatch) m_.gameWatch->start();
+    if (m_.timeGague && m_.gameWatch) m_.timeGague->start(std::nullopt, m_.gameWatch->countDown);
+    if (m_.progressBar) m_.progressBar->blink();
     PlaySound(WHISTLE_SOUND, EFX_CHANNEL, {});
-    isGameStarted = true;
+    m_.isGameStarted = true;
     kit().performWithDelay(100, [this, alive] {
       if (!alive.expired()) enableAllFlipCards();
     });
   };
-  addSpinnerWidget(so);
-  spinner->setVisible(false);
+  m_.addSpinnerWidget(so);
+  m_.spinner->setVisible(false);
   for (auto& c : cards) c->addContent();
   disableAllFlipCards();
 }
 
-void Minigame::disableAllFlipCards(std::optional<double> alpha) {
+void CardFlip::disableAllFlipCards(std::optional<double> alpha) {
   for (auto& c : cards)
     if (!isCardRemoved(c.get())) {
       c->disable(true);
@@ -148,14 +149,14 @@ void Minigame::disableAllFlipCards(std::optional<double> alpha) {
     }
 }
 
-void Minigame::enableAllFlipCards() {
-  if (isTimeOuted) return;
+void CardFlip::enableAllFlipCards() {
+  if (m_.isTimeOuted) return;
   for (auto& c : cards)
     if (!isCardRemoved(c.get())) c->enable();
 }
 
-void Minigame::onCardDraw(ui::FlipCard& card) {
-  if (!isGameStarted) return;
+void CardFlip::onCardDraw(ui::FlipCard& card) {
+  if (!m_.isGameStarted) return;
   auto self = std::static_pointer_cast<ui::FlipCard>(card.ptr());
   if (!firstDraw.lock()) {
     firstDraw = self;
@@ -164,7 +165,7 @@ void Minigame::onCardDraw(ui::FlipCard& card) {
   if (secondDraw.lock()) return;
   secondDraw = self;
   disableAllFlipCards();
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = m_.alive_;
   if (firstDraw.lock()->id == card.id) {
     kit().performWithDelay(700, [this, alive] {
       if (!alive.expired()) onDrawPairSuccess();
@@ -174,16 +175,16 @@ void Minigame::onCardDraw(ui::FlipCard& card) {
   }
 }
 
-void Minigame::onDrawPairSuccess() {
+void CardFlip::onDrawPairSuccess() {
   auto a = firstDraw.lock(), b = secondDraw.lock();
   if (!a || !b) return;
-  if (timeGague) timeGague->pause();
-  pauseGame();
-  std::weak_ptr<bool> alive = alive_;
+  if (m_.timeGague) m_.timeGague->pause();
+  m_.pauseGame();
+  std::weak_ptr<bool> alive = m_.alive_;
   a->animateCorrect();
-  doCorrect();
+  m_.doCorrect();
   auto p = b->localToContent(0, 0);
-  showTimeNotify(1, p.x + b->contentWidth() / 2, p.y - 30);
+  m_.showTimeNotify(1, p.x + b->contentWidth() / 2, p.y - 30);
   const long id = a->id;
   b->animateCorrect([this, alive, id](ui::FlipEvent&) {
     if (alive.expired()) return;
@@ -196,11 +197,11 @@ void Minigame::onDrawPairSuccess() {
         }
       firstDraw.reset(), secondDraw.reset();
       thai_tts::thaiTTS().cleanSubtitle();
-      if (successCount < successGoal) {
+      if (m_.successCount < m_.successGoal) {
         enableAllFlipCards();
-        resumeGame();
-        if (progressBar) progressBar->blink();
-        if (timeGague) timeGague->resume();
+        m_.resumeGame();
+        if (m_.progressBar) m_.progressBar->blink();
+        if (m_.timeGague) m_.timeGague->resume();
       } else {
         kit().performWithDelay(500, [this, alive] {
           if (!alive.expired()) animateEndingFlipGame();
@@ -210,16 +211,16 @@ void Minigame::onDrawPairSuccess() {
   });
 }
 
-void Minigame::showLetterPhoto(long code, std::function<void()> onClosed) {
+void CardFlip::showLetterPhoto(long code, std::function<void()> onClosed) {
   try {
     auto data = LoadLetterData(code);
     PhotoLetterOptions po;
-    po.view = sceneGroup;
+    po.view = m_.sceneGroup;
     const std::string letter = CodeToUTF8(code);
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<bool> alive = m_.alive_;
     po.onShowed = [this, alive, letter] {
       if (!alive.expired()) kit().performWithDelay(500, [this, alive, letter] {
-          if (!alive.expired()) speakLetter(letter);
+          if (!alive.expired()) m_.speakLetter(letter);
         });
     };
     po.onClose = [onClosed](engine::DisplayObject&) { SafeExecute(onClosed); };
@@ -229,8 +230,8 @@ void Minigame::showLetterPhoto(long code, std::function<void()> onClosed) {
   }
 }
 
-void Minigame::onDrawFail() {
-  std::weak_ptr<bool> alive = alive_;
+void CardFlip::onDrawFail() {
+  std::weak_ptr<bool> alive = m_.alive_;
   flipBackTimer = kit().performWithDelay(600, [this, alive] {
     if (alive.expired()) return;
     flipBackTimer = {};
@@ -240,7 +241,7 @@ void Minigame::onDrawFail() {
       if (alive.expired()) return;
       auto a = firstDraw.lock();
       auto finish = [this] {
-        if (isTimeOuted) disableAllFlipCards();
+        if (m_.isTimeOuted) disableAllFlipCards();
         else enableAllFlipCards();
         firstDraw.reset(), secondDraw.reset();
       };
@@ -252,42 +253,42 @@ void Minigame::onDrawFail() {
   });
 }
 
-void Minigame::hideConsole() {
+void CardFlip::hideConsole() {
   auto g = engine::Group::make();
-  for (auto& o : std::vector<std::shared_ptr<engine::DisplayObject>>{timeGague, progressBar, gameWatch})
+  for (auto& o : std::vector<std::shared_ptr<engine::DisplayObject>>{m_.timeGague, m_.progressBar, m_.gameWatch})
     if (o) {
       auto at = o->localToContent(0, 0);
       g->insert(o);
       o->setPosition(at.x, at.y);
     }
-  if (sceneGroup) sceneGroup->insert(g);
+  if (m_.sceneGroup) m_.sceneGroup->insert(g);
   kit().to(g, engine::TweenParams{}.alpha(0).withTime(300));
   if (Global().backBtnGroup) kit().to(Global().backBtnGroup, engine::TweenParams{}.alpha(0).withTime(300));
 }
 
-void Minigame::animateEndingFlipGame() {
+void CardFlip::animateEndingFlipGame() {
   SafeRemove(endingGroup);
   ui::TwinGridOptions to;
-  to.bgColorIndex = bgColorIndex, to.columns = 4, to.spacing = 48;
+  to.bgColorIndex = m_.bgColorIndex, to.columns = 4, to.spacing = 48;
   auto grid = ui::game_ui().getSomethingAwesome(twinsOf(letters), to);
   grid->name = "legacy-ending";
-  const double top = getTopBound(), bottom = getBottomBound();
-  if (sceneGroup) sceneGroup->insert(grid);
+  const double top = m_.getTopBound(), bottom = getBottomBound();
+  if (m_.sceneGroup) m_.sceneGroup->insert(grid);
   fitAt(*grid, ContentW() * 0.9, (bottom - top) * 0.9, ContentW() / 2, (top + bottom) / 2);
   grid->showFront();
   for (auto& t : grid->twinCards) t->setAlpha(0.6);
   endingGroup = grid;
   endingRunning = true;
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = m_.alive_;
   kit().performWithDelay(300, [this, alive] {
     if (!alive.expired()) hideConsole();
   });
   grid->setAlpha(0);
   kit().to(grid, engine::TweenParams{}.alpha(1).withTime(500).withDelay(300));
-  if (skipBtn) {
-    skipBtn->setVisible(true), skipBtn->setAlpha(0);
-    skipBtn->toFront();
-    kit().to(skipBtn, engine::TweenParams{}.alpha(1).withTime(300).withDelay(800));
+  if (m_.skipBtn) {
+    m_.skipBtn->setVisible(true), m_.skipBtn->setAlpha(0);
+    m_.skipBtn->toFront();
+    kit().to(m_.skipBtn, engine::TweenParams{}.alpha(1).withTime(300).withDelay(800));
   }
   Global().onDeviceBackBtn = [this, alive] {
     if (!alive.expired()) skipEndingAnimate();
@@ -297,14 +298,14 @@ void Minigame::animateEndingFlipGame() {
   });
 }
 
-void Minigame::presentTwin(std::size_t i) {
+void CardFlip::presentTwin(std::size_t i) {
   auto grid = std::dynamic_pointer_cast<ui::TwinCardGrid>(endingGroup);
   if (!grid || i >= grid->twinCards.size()) return;
   auto twin = grid->twinCards[i];
   kit().to(twin, engine::TweenParams{}.xScale(1.15).yScale(1.15).alpha(1).withTime(500));
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = m_.alive_;
   std::weak_ptr<ui::TwinGroup> weak = twin;
-  speakLetter(twin->letterStr, [this, alive, weak, i] {
+  m_.speakLetter(twin->letterStr, [this, alive, weak, i] {
     auto t = weak.lock();
     if (alive.expired() || !t) return;
     auto next = [this, alive, weak, i] {
@@ -330,7 +331,7 @@ void Minigame::presentTwin(std::size_t i) {
   });
 }
 
-void Minigame::skipEndingAnimate() {
+void CardFlip::skipEndingAnimate() {
   if (endingSkipped) return;
   endingSkipped = true;
   endingRunning = false;
@@ -338,18 +339,18 @@ void Minigame::skipEndingAnimate() {
   kit().cancelAll();
   spriteHelper::skipAllSprites();
   if (endingGroup) kit().to(endingGroup, engine::TweenParams{}.alpha(0).withTime(500));
-  if (skipBtn) kit().to(skipBtn, engine::TweenParams{}.alpha(0).withTime(500));
-  showScoreFrame(createScoreframeContent(), 0, 15);
-  std::weak_ptr<bool> alive = alive_;
+  if (m_.skipBtn) kit().to(m_.skipBtn, engine::TweenParams{}.alpha(0).withTime(500));
+  m_.showScoreFrame(createScoreframeContent(), 0, 15);
+  std::weak_ptr<bool> alive = m_.alive_;
   Global().onDeviceBackBtn = [this, alive] {
-    if (!alive.expired()) SafeExecute(onReturn);
+    if (!alive.expired()) SafeExecute(m_.onReturn);
   };
 }
 
-std::shared_ptr<engine::DisplayObject> Minigame::createScoreframeContent() {
-  if (gameType != LETTER_CARD_FLIP) return nullptr;
+std::shared_ptr<engine::DisplayObject> CardFlip::createScoreframeContent() {
+  if (m_.gameType != GameType::LetterCardFlip) return nullptr;
   ui::TwinGridOptions to;
-  to.bgColorIndex = bgColorIndex, to.columns = 2, to.spacing = 12, to.vPadding = 64;
+  to.bgColorIndex = m_.bgColorIndex, to.columns = 2, to.spacing = 12, to.vPadding = 64;
   auto grid = ui::game_ui().getSomethingAwesome(twinsOf(letters), to);
   grid->name = "legacy-result-pairs";
   auto b = grid->contentBounds();
@@ -366,7 +367,7 @@ std::shared_ptr<engine::DisplayObject> Minigame::createScoreframeContent() {
       auto twin = weak.lock();
       if (!twin || e.phase != engine::TouchPhase::Ended) return true;
       kit().to(twin, engine::TweenParams{}.xScale(1.15).yScale(1.15).alpha(1).withTime(500));
-      speakLetter(twin->letterStr, [weak] {
+      m_.speakLetter(twin->letterStr, [weak] {
         auto t2 = weak.lock();
         if (!t2) return;
         auto back = [weak] {

@@ -9,6 +9,7 @@
 #include "foundation/constants.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame.h"
+#include "legacy/builders.h"
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
 #include "modules/common/sprite_helper.h"
@@ -68,12 +69,12 @@ void Choice::restore(bool animated) {
     setPosition(xStart, yStart);
     return;
   }
-  const bool vowel = draggable && minigame().gameType == VOWEL_COMPLETION;
+  const bool vowel = draggable && minigame().gameType == GameType::VowelCompletion;
   restoreMove = plain().to(ptr(), engine::TweenParams{}.x(xStart).y(yStart).withTime(100).then([vowel] {
     if (!vowel) return;
-    auto& m = minigame();
-    if (m.word && m.word->word && m.word->word->dash)
-      kit().to(m.word->word->dash, engine::TweenParams{}.alpha(1).withTime(300));
+    auto& w = minigame().wordCompletion().word;
+    if (w && w->word && w->word->dash)
+      kit().to(w->word->dash, engine::TweenParams{}.alpha(1).withTime(300));
   }));
 }
 
@@ -168,7 +169,7 @@ void Minigame::land(Choice& c, engine::DisplayObject& ansObj) {
   if (timeGague) timeGague->pause();
   StopChannel(EFX_CHANNEL2);
   disableAll(answers);
-  if (word) word->disable();
+  if (wordCompletion().word) wordCompletion().word->disable();
 }
 
 void Minigame::releaseChoice(Choice& c, engine::TouchEvent& e) {
@@ -197,9 +198,9 @@ void Minigame::releaseChoice(Choice& c, engine::TouchEvent& e) {
       if (auto* a = t ? AsAnswer(t.get()) : nullptr)
         a->showResult([this, alive] {
           if (alive.expired()) return;
-          if (gameType == LETTER_COMPLETION) hideLockAll(choices);
+          if (gameType == GameType::LetterCompletion) hideLockAll(choices);
           if (successCount == successGoal) return;
-          if (gameType == MATCHING) {
+          if (gameType == GameType::Matching) {
             enableAllChoices();
             if (gameWatch) gameWatch->resume();
           }

@@ -10,6 +10,7 @@
 #include "foundation/constants.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame.h"
+#include "legacy/builders.h"
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
 #include "modules/common/tables.h"
@@ -41,65 +42,65 @@ void Minigame::addSpinnerWidget(SpinnerWidgetOptions o) {
   if (sceneGroup) sceneGroup->insert(spinner);
 }
 
-void Minigame::createLetterGuessingGame(GuessingOptions o) {
-  gameType = LETTERS_GUESSING;
-  onGameFinish = o.onGameFinish;
-  successGoal = static_cast<int>(o.letters.size());
+void LetterGuessing::create(GuessingOptions o) {
+  m_.gameType = GameType::LettersGuessing;
+  m_.onGameFinish = o.onGameFinish;
+  m_.successGoal = static_cast<int>(o.letters.size());
   gagueTimeOut = o.gagueTimeOut;
-  std::weak_ptr<bool> alive = alive_;
-  addTimeGagueWidget(gagueTimeOut, [this, alive] {
+  std::weak_ptr<bool> alive = m_.alive_;
+  m_.addTimeGagueWidget(gagueTimeOut, [this, alive] {
     if (!alive.expired()) guessGaugeTimeOut();
   });
-  addProgressBarWidget(successGoal);
+  m_.addProgressBarWidget(m_.successGoal);
   SpinnerWidgetOptions so;
   so.second = 3, so.sound = true;
   so.onComplete = [this, alive] {
     if (!alive.expired()) nextGuessingLetter();
   };
-  addSpinnerWidget(so);
-  spinner->setVisible(false);
+  m_.addSpinnerWidget(so);
+  m_.spinner->setVisible(false);
   threeStar = ui::threestars::New({});
   threeStar->setPosition(ContentW() / 2 - threeStar->contentWidth() / 2, 0);
   threeStar->setVisible(false);
-  if (gameGroup) gameGroup->insert(threeStar);
+  if (m_.gameGroup) m_.gameGroup->insert(threeStar);
   letters = o.letters, lettersData = o.lettersData;
   letterIndex = 0;
   spriteCards.clear();
-  answers.clear();
-  if (progressBar) progressBar->toFront();
-  if (timeGague) timeGague->toFront();
-  if (gameWatch) gameWatch->setVisible(false);
+  m_.answers.clear();
+  if (m_.progressBar) m_.progressBar->toFront();
+  if (m_.timeGague) m_.timeGague->toFront();
+  if (m_.gameWatch) m_.gameWatch->setVisible(false);
 }
 
-void Minigame::startNextGuessingLetterGame(double delay) {
-  std::weak_ptr<bool> alive = alive_;
+void LetterGuessing::startNextGuessingLetterGame(double delay) {
+  std::weak_ptr<bool> alive = m_.alive_;
   auto go = [this, alive] {
-    if (alive.expired() || !spinner) return;
-    spinner->setVisible(true);
-    spinner->toFront();
-    spinner->spin();
+    if (alive.expired() || !m_.spinner) return;
+    m_.spinner->setVisible(true);
+    m_.spinner->toFront();
+    m_.spinner->spin();
   };
   if (delay <= 0) go();
   else kit().performWithDelay(delay, go);
 }
 
-void Minigame::nextGuessingLetter() {
+void LetterGuessing::nextGuessingLetter() {
   ++letterIndex;
-  if (letterIndex > static_cast<int>(letters.size()) || !gameGroup) return;
+  if (letterIndex > static_cast<int>(letters.size()) || !m_.gameGroup) return;
   const auto& entry = letters[letterIndex - 1];
   const long code = entry.id;
   const std::string ch = CodeToUTF8(code);
 
   SafeRemove(timeElapsedTxt), SafeRemove(timeResultTxt), SafeRemove(pronounTxt);
-  for (auto& c : choices) SafeRemove(c);
-  choices.clear();
+  for (auto& c : m_.choices) SafeRemove(c);
+  m_.choices.clear();
   SafeRemoveAll(captions);
-  if (signImage) signImage->setVisible(false);
+  if (m_.signImage) m_.signImage->setVisible(false);
   if (!spriteCards.empty() && spriteCards.back().card) spriteCards.back().card->setVisible(false);
   if (threeStar) threeStar->setVisible(false);
-  gameGroup->setAlpha(1);
-  if (progressBar) progressBar->setAlpha(1);
-  if (timeGague) timeGague->setAlpha(1);
+  m_.gameGroup->setAlpha(1);
+  if (m_.progressBar) m_.progressBar->setAlpha(1);
+  if (m_.timeGague) m_.timeGague->setAlpha(1);
 
   timeElapsedTxt = Label(nullptr, "0.00", SECONARY_FONT(), 64);
   timeElapsedTxt->name = "legacy-reaction-time";
@@ -115,9 +116,9 @@ void Minigame::nextGuessingLetter() {
   std::vector<LetterEntry> pool = GetRandomWhere<LetterEntry>(
       lettersData, 3, [code](const LetterEntry& e) { return e.id == code; });
   std::vector<ChoicePtr> cards;
-  cards.push_back(createLetterCard(ch, entry.text, code));
-  for (auto& e : pool) cards.push_back(createLetterCard(CodeToUTF8(e.id), e.text, e.id));
-  std::weak_ptr<bool> alive = alive_;
+  cards.push_back(m_.createLetterCard(ch, entry.text, code));
+  for (auto& e : pool) cards.push_back(m_.createLetterCard(CodeToUTF8(e.id), e.text, e.id));
+  std::weak_ptr<bool> alive = m_.alive_;
   for (auto& c : cards) {
     ChoiceOptions co;
     std::weak_ptr<Choice> weak = c;
@@ -125,7 +126,7 @@ void Minigame::nextGuessingLetter() {
       auto self = weak.lock();
       if (self && !alive.expired()) onGuessingGameChoicePress(*self);
     };
-    createPressableChoice(c, co);
+    m_.createPressableChoice(c, co);
   }
   Shuffle(cards);
   // Four cards in a row, made smaller where the screen is too narrow for
@@ -135,7 +136,7 @@ void Minigame::nextGuessingLetter() {
   const double rowTop = std::min(v.bottom - 175 - (IsTablet() ? 84 : 0), v.bottom - GaugeRoom() - 162 * k);
   for (auto& c : cards) c->setXScale(k), c->setYScale(k);
   std::vector<std::shared_ptr<engine::DisplayObject>> objs(cards.begin(), cards.end());
-  for (auto& c : cards) gameGroup->insert(c);
+  for (auto& c : cards) m_.gameGroup->insert(c);
   ArrangeOptions ao;
   ao.width = 105 * k, ao.height = 105 * k, ao.spacing = 23 * k, ao.columns = 4;
   ao.xStart = ContentW() / 2 - 256 * k, ao.yStart = rowTop;
@@ -143,7 +144,7 @@ void Minigame::nextGuessingLetter() {
   for (auto& c : cards) {
     c->xStart = c->x(), c->yStart = c->y();
     auto* lc = dynamic_cast<LetterCard*>(c.get());
-    auto cap = Label(gameGroup.get(), lc ? lc->captionStr : "", std::string(PRIMARY_FONT), 40 * k);
+    auto cap = Label(m_.gameGroup.get(), lc ? lc->captionStr : "", std::string(PRIMARY_FONT), 40 * k);
     cap->setPosition(c->x(), c->y() + 85 * k);
     captions.push_back(cap);
     if (lc) lc->caption = cap;
@@ -159,30 +160,30 @@ void Minigame::nextGuessingLetter() {
   }
   const double cardH = card.contentHeight();
   card.setPosition(ContentW() / 2, rowTop - cardH / 2 - 27 - (IsTablet() ? 24 : 0));
-  gameGroup->insert(gc.card);
+  m_.gameGroup->insert(gc.card);
   const double cardTop = card.y() - cardH / 2;
   timeElapsedX = ContentW() / 2 - timeElapsedTxt->contentWidth() / 2;
   timeElapsedTxt->setAnchor(0, 0);
   timeElapsedTxt->setPosition(timeElapsedX, cardTop - timeElapsedTxt->contentHeight());
-  gameGroup->insert(timeElapsedTxt);
+  m_.gameGroup->insert(timeElapsedTxt);
   spriteCards.push_back(gc);
-  elasticOutAll(objs, {});
-  choices = cards;
+  m_.elasticOutAll(objs, {});
+  m_.choices = cards;
   letterStr = ch, captionStr = entry.text;
 
-  if (timeGague) {
-    timeGague->reset();
-    timeGague->start(gagueTimeOut);
-    timeGague->onTime = {};
+  if (m_.timeGague) {
+    m_.timeGague->reset();
+    m_.timeGague->start(gagueTimeOut);
+    m_.timeGague->onTime = {};
   }
-  if (progressBar) progressBar->blink(400);
+  if (m_.progressBar) m_.progressBar->blink(400);
   SafeCancel(elapsedTxtTimer);
   elapsedTxtTimer = kit().performWithDelay(
       33,
       [this, alive] {
-        if (alive.expired() || !timeElapsedTxt || !timeGague) return;
-        if (timeGague->countDown && !timeGague->countDown->isElapsed()) {
-          timeElapsedTxt->setText(twoDecimals(timeGague->getElapsed()));
+        if (alive.expired() || !timeElapsedTxt || !m_.timeGague) return;
+        if (m_.timeGague->countDown && !m_.timeGague->countDown->isElapsed()) {
+          timeElapsedTxt->setText(twoDecimals(m_.timeGague->getElapsed()));
           timeElapsedTxt->setX(timeElapsedX);
           return;
         }
@@ -198,24 +199,24 @@ void Minigame::nextGuessingLetter() {
       0);
 }
 
-void Minigame::onGuessingGameChoicePress(Choice& pressed) {
-  if (timeGague) timeGague->pause();
+void LetterGuessing::onGuessingGameChoicePress(Choice& pressed) {
+  if (m_.timeGague) m_.timeGague->pause();
   SafeCancel(elapsedTxtTimer);
   elapsedTxtTimer = {};
   PlaySound(CLICK_SOUND, EFX_CHANNEL, {});
-  for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (choices[i].get() != &pressed) {
-      kit().to(choices[i], engine::TweenParams{}.alpha(0.4).withTime(500).withEasing(engine::easing::outExpo));
+  for (std::size_t i = 0; i < m_.choices.size(); ++i) {
+    if (m_.choices[i].get() != &pressed) {
+      kit().to(m_.choices[i], engine::TweenParams{}.alpha(0.4).withTime(500).withEasing(engine::easing::outExpo));
       if (i < captions.size()) {
-        auto* lc = dynamic_cast<LetterCard*>(choices[i].get());
+        auto* lc = dynamic_cast<LetterCard*>(m_.choices[i].get());
         if (lc && lc->caption)
           kit().to(lc->caption, engine::TweenParams{}.alpha(0.4).withTime(500).withEasing(engine::easing::outExpo));
       }
     }
-    choices[i]->disable(true);
+    m_.choices[i]->disable(true);
   }
   const bool right = pressed.letterStr == letterStr;
-  const double ms = timeGague ? timeGague->getElapsed() : 0;
+  const double ms = m_.timeGague ? m_.timeGague->getElapsed() : 0;
   const std::string secs = twoDecimals(ms);
   int stars = 0;
   if (right) {
@@ -232,7 +233,7 @@ void Minigame::onGuessingGameChoicePress(Choice& pressed) {
   if (spriteCards.empty()) return;
   spriteCards.back().timeStr = secs + " " + SECOND();
   spriteCards.back().starCount = stars;
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = m_.alive_;
   std::weak_ptr<Choice> weakPressed = std::static_pointer_cast<Choice>(pressed.ptr());
   kit().performWithDelay(1500, [this, alive, right, weakPressed] {
     if (alive.expired() || spriteCards.empty()) return;
@@ -248,7 +249,7 @@ void Minigame::onGuessingGameChoicePress(Choice& pressed) {
         const std::string pronounStr = gc.pronounStr, timeStr = gc.timeStr;
         gc.card->play([this, alive, weakPressed, weakCard, pronounStr, timeStr] {
           if (alive.expired()) return;
-          for (auto& c : choices) kit().to(c, engine::TweenParams{}.alpha(0).withTime(500));
+          for (auto& c : m_.choices) kit().to(c, engine::TweenParams{}.alpha(0).withTime(500));
           for (auto& c : captions) kit().to(c, engine::TweenParams{}.alpha(0).withTime(500));
           SafeRemove(pronounTxt);
           pronounTxt = NewThaiText(pronounStr, 0, 0, std::string(PRIMARY_FONT), 72);
@@ -256,7 +257,7 @@ void Minigame::onGuessingGameChoicePress(Choice& pressed) {
           auto card = weakCard.lock();
           pronounTxt->setPosition(ContentW() / 2, p ? p->y() - 10 : card ? card->y() : 0);
           pronounTxt->setAlpha(0);
-          gameGroup->insert(pronounTxt);
+          m_.gameGroup->insert(pronounTxt);
           kit().performWithDelay(500, [this, alive, timeStr] {
             if (alive.expired()) return;
             auto done = [this, alive] {
@@ -267,7 +268,7 @@ void Minigame::onGuessingGameChoicePress(Choice& pressed) {
             if (pronounTxt) kit().to(pronounTxt, engine::TweenParams{}.alpha(1).withTime(500));
             if (timeElapsedTxt) kit().to(timeElapsedTxt, engine::TweenParams{}.alpha(0).withTime(300));
             SafeRemove(timeResultTxt);
-            timeResultTxt = Label(gameGroup.get(), timeStr, SECONARY_FONT(), 40);
+            timeResultTxt = Label(m_.gameGroup.get(), timeStr, SECONARY_FONT(), 40);
             if (timeElapsedTxt)
               timeResultTxt->setPosition(ContentW() / 2,
                                          timeElapsedTxt->y() + timeElapsedTxt->contentHeight() / 2 + 38);
@@ -282,8 +283,8 @@ void Minigame::onGuessingGameChoicePress(Choice& pressed) {
           });
         });
       };
-      showSignImage("correct", so);
-      doCorrect();
+      m_.showSignImage("correct", so);
+      m_.doCorrect();
       if (timeElapsedTxt) {
         timeElapsedTxt->setText(CORRECT());
         timeElapsedTxt->setXScale(0.1), timeElapsedTxt->setYScale(0.1), timeElapsedTxt->setAlpha(0);
@@ -291,32 +292,32 @@ void Minigame::onGuessingGameChoicePress(Choice& pressed) {
                                      engine::easing::outExpo));
       }
     } else {
-      showSignImage("wrong", so);
-      doWrong();
-      if (progressBar) progressBar->push(0);
+      m_.showSignImage("wrong", so);
+      m_.doWrong();
+      if (m_.progressBar) m_.progressBar->push(0);
       if (timeElapsedTxt) timeElapsedTxt->setText(WRONG());
       nextGuessingLetterGame();
     }
   });
 }
 
-void Minigame::guessGaugeTimeOut() {
-  disable(true);
-  disableAllChoices();
+void LetterGuessing::guessGaugeTimeOut() {
+  m_.disable(true);
+  m_.disableAllChoices();
   StopChannel(EFX_CHANNEL2);
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = m_.alive_;
   PlaySound(NEGATIVE_SOUND, EFX_CHANNEL, [this, alive] {
     if (alive.expired()) return;
-    if (progressBar) progressBar->push(0);
+    if (m_.progressBar) m_.progressBar->push(0);
     nextGuessingLetterGame();
   });
 }
 
-void Minigame::nextGuessingLetterGame() {
-  std::weak_ptr<bool> alive = alive_;
+void LetterGuessing::nextGuessingLetterGame() {
+  std::weak_ptr<bool> alive = m_.alive_;
   auto dim = [this] {
-    if (gameGroup) gameGroup->setAlpha(0.4);
-    if (timeGague) timeGague->setAlpha(0.4);
+    if (m_.gameGroup) m_.gameGroup->setAlpha(0.4);
+    if (m_.timeGague) m_.timeGague->setAlpha(0.4);
   };
   if (letterIndex < static_cast<int>(letters.size())) {
     kit().performWithDelay(1000, [this, alive, dim] {
@@ -326,19 +327,27 @@ void Minigame::nextGuessingLetterGame() {
     });
     return;
   }
-  const int bars = progressBar ? progressBar->barsCount : 0;
-  const int right = progressBar ? progressBar->getScore() : 0;
+  const int bars = m_.progressBar ? m_.progressBar->barsCount : 0;
+  const int right = m_.progressBar ? m_.progressBar->getScore() : 0;
   if (right * 2 < bars) {
     kit().performWithDelay(500, [this, alive, dim] {
       if (alive.expired()) return;
       dim();
-      timeOut(true);
+      m_.timeOut(true);
     });
   } else {
     kit().performWithDelay(600, [this, alive] {
-      if (!alive.expired()) SafeExecute(onGameFinish);
+      if (!alive.expired()) SafeExecute(m_.onGameFinish);
     });
   }
+}
+
+void LetterGuessing::clean() {
+  SafeRemove(timeElapsedTxt), SafeRemove(timeResultTxt), SafeRemove(pronounTxt), SafeRemove(threeStar);
+  timeElapsedTxt.reset(), timeResultTxt.reset(), pronounTxt.reset(), threeStar.reset();
+  SafeRemoveAll(captions);
+  for (auto& c : spriteCards) SafeRemove(c.card);
+  spriteCards.clear();
 }
 
 // A sign over a box. Its fade's completion is the only one: a wrong sign's

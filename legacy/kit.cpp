@@ -9,6 +9,7 @@
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "foundation/xml_loader.h"
+#include "legacy/builders.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame_template.h"
 #include "modules/common/safe.h"
@@ -132,15 +133,15 @@ class LegacyGameScene : public engine::OldScene {
       const int rows = 4 / cols;
       wo.yChoices = std::min(v.bottom - 135, v.bottom - GaugeRoom() - (rows * 105 + (rows - 1) * 23));
       wo.onGameFinish = finish;
-      m.createWordCompletionGame(wo);
+      m.wordCompletion().create(wo);
     } else if (game_ == "guessing" || game_ == "flip" || game_ == "lines") {
       auto all = consonantLetters();
       auto pick = all;
       Shuffle(pick);
       pick.resize(std::min<std::size_t>(pick.size(), 4));
-      if (game_ == "guessing") m.createLetterGuessingGame({pick, all, 5, finish});
-      else if (game_ == "flip") m.createFlipCardGame({pick, std::nullopt, {}});
-      else m.createLineMatchingGame({pick, finish});
+      if (game_ == "guessing") m.letterGuessing().create({pick, all, 5, finish});
+      else if (game_ == "flip") m.cardFlip().create({pick, std::nullopt, {}});
+      else m.lineMatching().create({pick, finish});
     } else if (game_ == "matching") {
       auto all = consonantLetters();
       Shuffle(all);
@@ -161,7 +162,7 @@ class LegacyGameScene : public engine::OldScene {
       }
       mo.successGoal = static_cast<int>(all.size());
       mo.onGameFinish = finish;
-      m.createMultiDragMatchingGame(mo);
+      m.dragMatching().create(mo);
     }
     m.startGame();
   }

@@ -10,6 +10,7 @@
 #include "foundation/constants.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame.h"
+#include "legacy/builders.h"
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
 #include "modules/common/tables.h"
@@ -51,17 +52,33 @@ void Ring::onRemoved() {
   engine::Group::onRemoved();
 }
 
+void LineMatching::clean() {
+  for (auto& p : pens)
+    if (p && p->pen) {
+      if (auto* w = World()) {
+        if (p->pen->microSensor) w->removeCollisionListeners(p->pen->microSensor.get());
+      }
+      SafeRemove(p->marker), SafeRemove(p->endMarker);
+      p->pen->remove();
+    }
+  pens.clear();
+  SafeRemoveAll(ansRings);
+  SafeRemoveAll(walls);
+  SafeRemove(linesGroup);
+  linesGroup.reset();
+}
+
 // --- building ---------------------------------------------------------------------------
 
-void Minigame::createLineMatchingGame(LineMatchingOptions o) {
-  gameType = LINE_MATCHING;
-  onGameFinish = o.onGameFinish;
-  successGoal = static_cast<int>(o.letters.size());
-  if (!IsTablet()) smallerGameWatch();
+void LineMatching::create(LineMatchingOptions o) {
+  m_.gameType = GameType::LineMatching;
+  m_.onGameFinish = o.onGameFinish;
+  m_.successGoal = static_cast<int>(o.letters.size());
+  if (!IsTablet()) m_.smallerGameWatch();
   letters = o.letters;
   lineSuccessCount = 0;
-  std::weak_ptr<bool> alive = alive_;
-  onTimeOut = [this, alive] {
+  std::weak_ptr<bool> alive = m_.alive_;
+  m_.onTimeOut = [this, alive] {
     if (alive.expired()) return;
     for (auto& p : pens)
       if (!p->endMarker) {
@@ -70,7 +87,7 @@ void Minigame::createLineMatchingGame(LineMatchingOptions o) {
       }
     stopFocusAnswerRings(true);
   };
-  if (!gameGroup) return;
+  if (!m_.gameGroup) return;
   lineAnswers.clear(), lineChoices.clear(), pens.clear(), ansRings.clear();
   linesGroup = engine::Group::make();
   linesGroup->name = "legacy-lines-group";
@@ -151,7 +168,7 @@ void Minigame::createLineMatchingGame(LineMatchingOptions o) {
     ArrangeOptions ao;
     ao.width = 319, ao.height = 218, ao.spacing = 20, ao.columns = 1, ao.xStart = 0, ao.yStart = 0;
     AutoArrangeObjects(objs, ao);
-    gameGroup->insert(g);
+    m_.gameGroup->insert(g);
     ScaleTo(*g, colW, v.height - 120);
     return g;
   };
@@ -198,15 +215,15 @@ void Minigame::createLineMatchingGame(LineMatchingOptions o) {
 
   for (auto* col : {ansCol.get(), choCol.get()}) {
     auto list = col == ansCol.get() ? lineAnswers : lineChoices;
-    for (auto& c : list) IsolateFromGroup(c, *col, gameGroup.get());
+    for (auto& c : list) IsolateFromGroup(c, *col, m_.gameGroup.get());
   }
   SafeRemove(ansCol), SafeRemove(choCol);
-  gameGroup->insert(linesGroup);
+  m_.gameGroup->insert(linesGroup);
 }
 
 // --- pens and rings ------------------------------------------------------------------------
 
-void Minigame::enableAllPens() {
+void LineMatching::enableAllPens() {
   for (auto& p : pens) {
     if (p->endMarker) continue;
     p->pen->setVisible(true);
@@ -215,7 +232,7 @@ void Minigame::enableAllPens() {
   }
 }
 
-void Minigame::disableAllPens(drawsmooth::Pen* except) {
+void LineMatching::disableAllPens(drawsmooth::Pen* except) {
   for (auto& p : pens) {
     if (p->pen.get() == except || p->endMarker) continue;
     p->pen->rollback();
@@ -230,7 +247,7 @@ void Minigame::disableAllPens(drawsmooth::Pen* except) {
   }
 }
 
-void Minigame::showAnswerRings() {
+void LineMatching::showAnswerRings() {
   for (auto& r : ansRings) {
     r->setVisible(true);
     ElasticOutOptions eo;
@@ -238,24 +255,24 @@ void Minigame::showAnswerRings() {
     ElasticOut(r, eo);
   }
 }
-void Minigame::startFocusAnswerRings() {
+void LineMatching::startFocusAnswerRings() {
   for (auto& r : ansRings) r->startFocus();
 }
-void Minigame::pauseFocusAnswerRings() {
+void LineMatching::pauseFocusAnswerRings() {
   for (auto& r : ansRings) r->pauseFocus();
 }
-void Minigame::stopFocusAnswerRings(bool animate) {
+void LineMatching::stopFocusAnswerRings(bool animate) {
   for (auto& r : ansRings) r->stopFocus(animate);
 }
 
-void Minigame::abortPen(LinePen& p) {
+void LineMatching::abortPen(LinePen& p) {
   PlaySound(NEGATIVE_SOUND, EFX_CHANNEL2, {});
   p.pen->disable();
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = m_.alive_;
   std::weak_ptr<engine::DisplayObject> marker = p.marker;
   kit().performWithDelay(1000, [this, alive, marker] {
     if (alive.expired()) return;
-    hideSignImage("wrong", true);
+    m_.hideSignImage("wrong", true);
     disableAllPens();
     if (auto m = marker.lock()) SafeRemove(m);
   });
@@ -268,7 +285,7 @@ void Minigame::abortPen(LinePen& p) {
 // Only the "began" phase of an overlap at the pen's tip is judged: the
 // "ended" phase of the same meeting neither counts a line twice nor aborts
 // a matched one.
-void Minigame::onPenSensorCollision(engine::physics::CollisionEvent& e, LinePen& p, KitSensor& other) {
+void LineMatching::onPenSensorCollision(engine::physics::CollisionEvent& e, LinePen& p, KitSensor& other) {
   if (e.phase != "began" || p.endMarker || !p.listening) return;
   if (other.type == "wall") return abortPen(p);
   if (other.type != "answer") return;
@@ -278,14 +295,14 @@ void Minigame::onPenSensorCollision(engine::physics::CollisionEvent& e, LinePen&
   SignOptions so;
   so.x = answer->x(), so.y = answer->y(), so.w = answer->contentWidth(), so.h = answer->contentHeight();
   so.startAlpha = 0.8;
-  if (gameWatch) gameWatch->pause();
+  if (m_.gameWatch) m_.gameWatch->pause();
   auto rc = ring->localToContent(0, 0);
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = m_.alive_;
   if (p.key == other.key) {
     PlaySound(WINK_SOUND, EFX_CHANNEL2, {});
-    if (gameWatch) gameWatch->addTime(5, true);
-    showSignImage("correct", so);
-    showTimeNotify(1, rc.x, rc.y - 45);
+    if (m_.gameWatch) m_.gameWatch->addTime(5, true);
+    m_.showSignImage("correct", so);
+    m_.showTimeNotify(1, rc.x, rc.y - 45);
     auto choice = p.card.lock();
     for (auto* c : {answer.get(), choice.get()})
       if (c && c->bgRect) kit().to(c->bgRect, engine::TweenParams{}.alpha(0.1).withTime(300));
@@ -310,10 +327,10 @@ void Minigame::onPenSensorCollision(engine::physics::CollisionEvent& e, LinePen&
           if (alive.expired() || !a2) return;
           a2->showCorrect();
           if (auto c = wc.lock()) c->showCorrect();
-          speakLetter(a2->letterStr, [this, alive] {
+          m_.speakLetter(a2->letterStr, [this, alive] {
             if (alive.expired()) return;
             ++lineSuccessCount;
-            if (lineSuccessCount >= static_cast<int>(pens.size())) return SafeExecute(onGameFinish);
+            if (lineSuccessCount >= static_cast<int>(pens.size())) return SafeExecute(m_.onGameFinish);
             bool any = false;
             for (auto& q : pens) {
               if (q->endMarker) continue;
@@ -326,19 +343,19 @@ void Minigame::onPenSensorCollision(engine::physics::CollisionEvent& e, LinePen&
               if (alive.expired()) return;
               for (auto& q : pens)
                 if (!q->endMarker) q->pen->enable();
-              if (gameWatch) gameWatch->resume();
+              if (m_.gameWatch) m_.gameWatch->resume();
             });
           });
         });
       });
     });
   } else {
-    showSignImage("wrong", so);
-    showTimeNotify(-1, rc.x, rc.y - 45);
+    m_.showSignImage("wrong", so);
+    m_.showTimeNotify(-1, rc.x, rc.y - 45);
     abortPen(p);
-    if (gameWatch) gameWatch->minusTime(5);
+    if (m_.gameWatch) m_.gameWatch->minusTime(5);
     kit().performWithDelay(1000, [this, alive] {
-      if (!alive.expired() && gameWatch) gameWatch->resume();
+      if (!alive.expired() && m_.gameWatch) m_.gameWatch->resume();
     });
   }
 }

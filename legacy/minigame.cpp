@@ -4,6 +4,8 @@
 
 #include "legacy/minigame.h"
 
+#include "legacy/builders.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -44,22 +46,30 @@ void ResetMinigame() {
   m = std::make_unique<Minigame>();
 }
 
-const std::string& SECOND() {
-  static const std::array<std::string, 2> t = {"วินาที", "seconds"};
-  return t[Global().language == Language::Thai ? 0 : 1];
-}
-const std::string& SCORE() {
-  static const std::array<std::string, 2> t = {"คะแนน", "Score"};
-  return t[Global().language == Language::Thai ? 0 : 1];
-}
-const std::string& CORRECT() {
-  static const std::array<std::string, 2> t = {"ถูกต้อง!", "Correct!"};
-  return t[Global().language == Language::Thai ? 0 : 1];
-}
-const std::string& WRONG() {
-  static const std::array<std::string, 2> t = {"ผิดจ้า", "Wrong"};
-  return t[Global().language == Language::Thai ? 0 : 1];
-}
+Minigame::Minigame()
+    : wordCompletion_(std::make_unique<WordCompletion>(*this)),
+      letterGuessing_(std::make_unique<LetterGuessing>(*this)),
+      cardFlip_(std::make_unique<CardFlip>(*this)),
+      lineMatching_(std::make_unique<LineMatching>(*this)),
+      dragMatching_(std::make_unique<DragMatching>(*this)) {}
+Minigame::~Minigame() = default;
+
+WordCompletion& Minigame::wordCompletion() { return *wordCompletion_; }
+LetterGuessing& Minigame::letterGuessing() { return *letterGuessing_; }
+CardFlip& Minigame::cardFlip() { return *cardFlip_; }
+LineMatching& Minigame::lineMatching() { return *lineMatching_; }
+DragMatching& Minigame::dragMatching() { return *dragMatching_; }
+
+namespace {
+using TextPair2 = std::array<std::string, 2>;  // {Thai, English}
+// The text of the current language of a pair.
+const std::string& inLanguage(const TextPair2& t) { return t[Global().language == Language::Thai ? 0 : 1]; }
+}  // namespace
+
+const std::string& SECOND() { static const TextPair2 t{"วินาที", "seconds"}; return inLanguage(t); }
+const std::string& SCORE() { static const TextPair2 t{"คะแนน", "Score"}; return inLanguage(t); }
+const std::string& CORRECT() { static const TextPair2 t{"ถูกต้อง!", "Correct!"}; return inLanguage(t); }
+const std::string& WRONG() { static const TextPair2 t{"ผิดจ้า", "Wrong"}; return inLanguage(t); }
 
 // --- sounds, sensors and small helpers ---------------------------------------------
 
@@ -236,7 +246,7 @@ void Minigame::New(NewOptions o) {
     okButton->setAlpha(0), okButton->setXScale(0.1), okButton->setYScale(0.1);
   }
   skipBtn = PictureButton(*holder, "images/mini/button-skip.png", 3, [this, alive] {
-    if (!alive.expired()) skipEndingAnimate();
+    if (!alive.expired()) cardFlip().skipEndingAnimate();
   });
   if (skipBtn) {
     auto v = Visible();
@@ -404,16 +414,16 @@ void Minigame::startGame(double delay) {
     isTimeOuted = false;
     if (!gameType) return;
     switch (*gameType) {
-      case MATCHING:
+      case GameType::Matching:
         if (gameWatch) gameWatch->start();
         break;
-      case LETTER_COMPLETION:
-      case VOWEL_COMPLETION:
-        playWordSpriteAndStartGame();
+      case GameType::LetterCompletion:
+      case GameType::VowelCompletion:
+        wordCompletion().playWordSpriteAndStartGame();
         break;
-      case LINE_MATCHING:
-        enableAllPens();
-        showAnswerRings();
+      case GameType::LineMatching:
+        lineMatching().enableAllPens();
+        lineMatching().showAnswerRings();
         if (gameWatch) gameWatch->start();
         break;
       default:
@@ -431,7 +441,7 @@ void Minigame::startGame(double delay) {
 }
 
 void Minigame::launchGame(int id) {
-  if (id == 4) startNextGuessingLetterGame(500);
+  if (id == 4) letterGuessing().startNextGuessingLetterGame(500);
   else if (id == 7 && spinner) spinner->spin();
 }
 
@@ -511,24 +521,8 @@ void Minigame::cleanGameObjects() {
   if (spinner) spinner->stop();
   SafeRemove(spinner);
   spinner.reset();
-  SafeRemove(timeElapsedTxt), SafeRemove(timeResultTxt), SafeRemove(pronounTxt), SafeRemove(threeStar);
-  timeElapsedTxt.reset(), timeResultTxt.reset(), pronounTxt.reset(), threeStar.reset();
-  SafeRemoveAll(captions);
-  for (auto& c : spriteCards) SafeRemove(c.card);
-  spriteCards.clear();
-  for (auto& p : pens)
-    if (p && p->pen) {
-      if (auto* w = World()) {
-        if (p->pen->microSensor) w->removeCollisionListeners(p->pen->microSensor.get());
-      }
-      SafeRemove(p->marker), SafeRemove(p->endMarker);
-      p->pen->remove();
-    }
-  pens.clear();
-  SafeRemoveAll(ansRings);
-  SafeRemoveAll(walls);
-  SafeRemove(linesGroup);
-  linesGroup.reset();
+  letterGuessing_->clean();
+  lineMatching_->clean();
 }
 
 void Minigame::clean() {
@@ -542,8 +536,8 @@ void Minigame::clean() {
     SafeRemove(o);
   film.reset(), scoreframe.reset(), timeUpGroup.reset(), gameWatch.reset(), okButton.reset(), gameGroup.reset();
   timeGague.reset(), progressBar.reset();
-  cards.clear();
-  word.reset();
+  cardFlip().cards.clear();
+  wordCompletion().word.reset();
   cleaned = true;
   isGameStarted = false;
   spriteHelper::skipAllSprites();
@@ -634,12 +628,6 @@ void Minigame::addProgressBarWidget(int barsCount) {
 void Minigame::addGameWatchWidget() {
   if (gameWatch) gameWatch->setVisible(true);
 }
-void Minigame::pauseTimeGague() {
-  if (timeGague) timeGague->pause();
-}
-void Minigame::resumeTimeGague() {
-  if (timeGague) timeGague->resume();
-}
 
 // --- answers and scoring -------------------------------------------------------------------
 
@@ -659,10 +647,10 @@ void Minigame::doWrong() {
 void Minigame::checkGameEnd() {
   std::weak_ptr<bool> alive = alive_;
   if (successCount < successGoal) {
-    if (gameType != LETTER_COMPLETION && gameType != VOWEL_COMPLETION) return;
+    if (gameType != GameType::LetterCompletion && gameType != GameType::VowelCompletion) return;
     auto old = gameGroup;
     if (Global().loadingGroup) Global().loadingGroup->setVisible(true);
-    nextWord();
+    wordCompletion().nextWord();
     auto fresh = gameGroup;
     if (!old || !fresh || old == fresh) return;
     fresh->setVisible(false);
@@ -675,7 +663,7 @@ void Minigame::checkGameEnd() {
     fresh->setAlpha(0);
     fresh->setVisible(true);
     kit().to(fresh, engine::TweenParams{}.x(home).alpha(1).withTime(1000).withEasing(ease).then([this, alive] {
-      if (!alive.expired()) playWordSpriteAndStartGame();
+      if (!alive.expired()) wordCompletion().playWordSpriteAndStartGame();
     }));
     kit().performWithDelay(500, [this, alive] {
       if (!alive.expired() && timeGague) timeGague->reset();
@@ -689,12 +677,12 @@ void Minigame::checkGameEnd() {
   for (auto* s : {&correctSign, &wrongSign}) SafeRemove(*s);
   SafeRemove(timeNotice);
   StopChannel(EFX_CHANNEL), StopChannel(EFX_CHANNEL2);
-  if (gameType == MATCHING)
+  if (gameType == GameType::Matching)
     if (auto lure = lureChoice.lock()) {
       lure->disable(true);
       lure->restore(true);
     }
-  if (gameType == LETTER_COMPLETION && progressBar && progressBar->getScore() < 2) {
+  if (gameType == GameType::LetterCompletion && progressBar && progressBar->getScore() < 2) {
     timeOut(true);
     return;
   }
@@ -743,19 +731,19 @@ void Minigame::timeOut(bool fail) {
 int Minigame::resultStars(std::string* caption) const {
   const long shown = gameWatch && gameWatch->currentSecs ? *gameWatch->currentSecs : 0;
   int stars = 1;
-  switch (gameType.value_or(0)) {
-    case LETTER_COMPLETION:
-    case VOWEL_COMPLETION: {
+  switch (gameType.value_or(GameType::Matching)) {
+    case GameType::LetterCompletion:
+    case GameType::VowelCompletion: {
       int score = progressBar ? progressBar->getScore() : 0;
-      int n = static_cast<int>(words.size());
+      int n = static_cast<int>(wordCompletion_->words.size());
       stars = score == n ? 3 : score > 2 ? 2 : 1;
       if (caption) *caption = std::to_string(score) + "/" + std::to_string(n) + " คะแนน";
       break;
     }
-    case LETTERS_GUESSING: {
+    case GameType::LettersGuessing: {
       int sum = 0;
-      for (auto& c : spriteCards) sum += c.starCount;
-      int n = static_cast<int>(spriteCards.size());
+      for (auto& c : letterGuessing_->spriteCards) sum += c.starCount;
+      int n = static_cast<int>(letterGuessing_->spriteCards.size());
       int most = 3 * n;
       stars = n ? (sum + n - 1) / n : 0;
       if (caption)

@@ -1,9 +1,9 @@
 #pragma once
 // The older minigame engine: one module object (minigame()) that runs one
 // game at a time. A host calls New (the engine's widgets in its groups),
-// one game builder (createWordCompletionGame, createLetterGuessingGame,
-// createFlipCardGame, createLineMatchingGame, createMultiDragMatchingGame)
-// and startGame; the engine supplies the game clock with its ten-second
+// the create of one game's builder (legacy/builders.h: wordCompletion(),
+// letterGuessing(), cardFlip(), lineMatching(), dragMatching()) and
+// startGame; the engine (the kit) supplies the game clock with its ten-second
 // tick, the gauges, pause and resume around the help dialog, the time notice,
 // the answers and the result frame, the time-up band with its retry, and the
 // return to the minigame menu (vutils::returnToMinigameMenu).
@@ -53,9 +53,8 @@ class Pen;
 
 namespace legacy {
 
-// Game types.
-inline constexpr int MATCHING = 1, LETTER_COMPLETION = 2, LETTERS_GUESSING = 3, LINE_MATCHING = 4,
-                     VOWEL_COMPLETION = 5, LETTER_CARD_FLIP = 6;
+// The game a builder set up (the kit's rules differ by it).
+enum class GameType { Matching = 1, LetterCompletion, LettersGuessing, LineMatching, VowelCompletion, LetterCardFlip };
 
 // The texts of the result frame and the guessing game: {Thai, English}.
 const std::string& SECOND();
@@ -245,7 +244,7 @@ struct LinePen {
   int row = 0;
 };
 
-// --- options of the engine and the builders -----------------------------------
+// --- options of the kit -------------------------------------------------------
 
 struct NewOptions {
   engine::Group* sceneGroup = nullptr;            // default the stage
@@ -255,49 +254,6 @@ struct NewOptions {
   std::function<void()> onScoreFrameTap{}, onScoreFrameShow{}, onReturn{}, onRetry{}, onTimeOut{};
   std::shared_ptr<engine::DisplayObject> homeButton{};  // default Global().homeButton
   bool useOldBgColor = false;
-};
-
-struct WordCompletionOptions {
-  std::vector<WordEntry> words;
-  std::string puzzleMode;
-  int successGoal = 0;
-  double gagueTimeOut = 12;
-  std::vector<double> choiceSensorShape{-30, -30, 30, 30};
-  double choiceWidth = 105, choiceHeight = 105, spacing = 23;
-  int choiceColumns = 4;
-  std::optional<double> xChoices, yChoices;
-  std::function<void()> onGameFinish{};
-  std::function<void()> onCreated{};
-};
-
-struct GuessingOptions {
-  std::vector<LetterEntry> letters, lettersData;
-  double gagueTimeOut = 5;
-  std::function<void()> onGameFinish{};
-};
-
-struct FlipOptions {
-  std::vector<LetterEntry> letters;
-  std::optional<double> timeOutSec;
-  std::function<void()> onGameFinish{};
-};
-
-struct LineMatchingOptions {
-  std::vector<LetterEntry> letters;
-  std::function<void()> onGameFinish{};
-};
-
-struct MultiDragOptions {
-  std::vector<ChoicePtr> choices;
-  std::vector<std::shared_ptr<engine::DisplayObject>> answers;  // each an Answer
-  double choiceWidth = 109, choiceHeight = 110, answerWidth = 109, answerHeight = 110;
-  double xChoices = 0, yChoices = 0, xAnswers = 500, yAnswers = 0;
-  int choicesColumns = 3, answerColumns = 3;
-  double spacing = 20;
-  std::vector<double> choiceSensorShape{-30, -30, 30, 30}, pairSensorShape{-20, -20, 20, 20};
-  int successGoal = 0;
-  std::function<void()> onGameFinish{}, onCreated{};
-  ChoiceOptions choice{};
 };
 
 struct SpinnerWidgetOptions {
@@ -316,23 +272,106 @@ struct SignOptions {
   std::function<void()> onComplete{};
 };
 
-// --- the engine -----------------------------------------------------------------
+// --- the kit ------------------------------------------------------------------
 
+class WordCompletion;
+class LetterGuessing;
+class CardFlip;
+class LineMatching;
+class DragMatching;
+
+// What every builder shares: the set-up and the flow, the gauges, the
+// judging of answers, the result frame and the time-up band, the choices and
+// the cards; and the one builder of each game (legacy/builders.h).
 class Minigame {
  public:
+  Minigame();
+  ~Minigame();
+  Minigame(const Minigame&) = delete;
+  Minigame& operator=(const Minigame&) = delete;
+
+  // The builders.
+  WordCompletion& wordCompletion();
+  LetterGuessing& letterGuessing();
+  CardFlip& cardFlip();
+  LineMatching& lineMatching();
+  DragMatching& dragMatching();
+
   // Set-up and flow.
   void New(NewOptions o);
   void startGame(double delay = 1000);
-  void launchGame(int gameId);
   void pauseGame();
   void resumeGame();
   void showInstruction();
   void returnToMiniGameMenu();
+  void stopGame();
   void clean();
-  int getStarCount() const { return starCount; }
   void showTimeNotify(int amount, double x, double y);
 
-  // Lists.
+  // Answers and scoring.
+  void doCorrect();
+  void doWrong();
+  void checkGameEnd();
+  void showScoreFrame(std::shared_ptr<engine::DisplayObject> content, double xShift = 0, double yShift = 0);
+  void speakLetter(const std::string& letter, std::function<void()> cb = {}, bool noSub = false);
+  // The stars of showScoreFrame for the game now, with the caption.
+  int resultStars(std::string* caption = nullptr) const;
+
+  // Choices and cards.
+  ChoicePtr createDragableChoice(ChoicePtr group, ChoiceOptions o = {});
+  std::shared_ptr<VoiceCard> createVoiceCard(const std::string& letter, bool hidden = false);
+  std::shared_ptr<LetterCard> createLetterCard(const std::string& letter, const std::string& caption, long letterId);
+
+  // Gauges.
+  void addProgressBarWidget(int barsCount);
+
+  // The right or wrong sign over a box ("correct" or "wrong"), and its fade.
+  void showSignImage(const std::string& kind, SignOptions o);
+  void hideSignImage(const std::string& kind, bool animate);
+
+  // --- what a game shows ------------------------------------------------------
+  std::optional<GameType> gameType;
+  int successCount = 0, starCount = 0, successGoal = 0;
+  bool isGameStarted = false, isTimeOuted = false;
+  std::function<void()> onGameFinish;
+  std::string bgColor;
+  std::shared_ptr<engine::Group> gameGroup;
+  std::shared_ptr<engine::DisplayObject> okButton, skipBtn;
+  ui::GameWatchPtr gameWatch;
+  ui::ScoreFramePtr scoreframe;
+  std::shared_ptr<engine::Group> timeUpGroup;
+  std::shared_ptr<engine::DisplayObject> timeUpButton, timeUpImage;
+  std::shared_ptr<engine::DisplayObject> signImage;  // the sign shown last
+  std::shared_ptr<engine::Group> timeNotice;
+  std::shared_ptr<engine::DisplayObject> noticePlus, noticeMinus;
+  ui::MiniTimeBarPtr timeGague;
+  ui::ProgressBarPtr progressBar;
+  ui::SpinnerPtr spinner;  // the countdown
+  std::shared_ptr<ui::ImageDialog> instructionDialog;  // the help, while it shows
+  // The choices and answers in play; whether the dragged choice is over its answer.
+  std::vector<ChoicePtr> choices;
+  std::vector<std::shared_ptr<engine::DisplayObject>> answers;
+  bool matchSuccess = false;
+  double choiceWidth = 0, choiceHeight = 0;
+
+ private:
+  friend class WordCompletion;
+  friend class LetterGuessing;
+  friend class CardFlip;
+  friend class LineMatching;
+  friend class DragMatching;
+  friend class VoiceCard;   // the kit's cards show its signs
+  friend class PuzzleWord;
+
+  void launchGame(int gameId);
+  void timeOut(bool fail = false);
+  void disable(bool noDim = false);
+  void speakAndZoomText(const std::shared_ptr<engine::DisplayObject>& text, const std::string& letter,
+                        std::function<void()> cb = {});
+  ChoicePtr createPressableChoice(ChoicePtr group, ChoiceOptions o = {});
+  std::shared_ptr<engine::DisplayObject> createAnswerForChoice(const std::shared_ptr<engine::DisplayObject>& answer,
+                                                               const ChoicePtr& choice = nullptr,
+                                                               std::optional<std::string> key = std::nullopt);
   void disableAllChoices(Choice* except = nullptr);
   void enableAllChoices(Choice* except = nullptr);
   void hideLockAll(const std::vector<ChoicePtr>& list);
@@ -342,165 +381,11 @@ class Minigame {
   void hideAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list);
   void showAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list);
   void elasticOutAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& list, std::function<void()> onEach);
-
-  // Gauges.
   void addTimeGagueWidget(double seconds, std::function<void()> onTimeOut = {});
-  void addProgressBarWidget(int barsCount);
   void addGameWatchWidget();
-  void pauseTimeGague();
-  void resumeTimeGague();
-
-  // Answers and scoring.
-  void doCorrect();
-  void doWrong();
-  void checkGameEnd();
-  void timeOut(bool fail = false);
-  void getSuccessScore() {}  // does nothing
-  void showScoreFrame(std::shared_ptr<engine::DisplayObject> content, double xShift = 0, double yShift = 0);
-  void speakLetter(const std::string& letter, std::function<void()> cb = {}, bool noSub = false);
-  void speakAndZoomText(const std::shared_ptr<engine::DisplayObject>& text, const std::string& letter,
-                        std::function<void()> cb = {});
-  // The stars of showScoreFrame for the game now, with the caption.
-  int resultStars(std::string* caption = nullptr) const;
-
-  // Choices and cards.
-  ChoicePtr createPressableChoice(ChoicePtr group, ChoiceOptions o = {});
-  ChoicePtr createDragableChoice(ChoicePtr group, ChoiceOptions o = {});
-  std::shared_ptr<engine::DisplayObject> createAnswerForChoice(const std::shared_ptr<engine::DisplayObject>& answer,
-                                                               const ChoicePtr& choice = nullptr,
-                                                               std::optional<std::string> key = std::nullopt);
-  std::shared_ptr<VoiceCard> createVoiceCard(const std::string& letter, bool hidden = false);
-  std::shared_ptr<LetterCard> createLetterCard(const std::string& letter, const std::string& caption, long letterId);
-
-  // Builders.
-  void createWordCompletionGame(WordCompletionOptions o);
-  void createLetterGuessingGame(GuessingOptions o);
-  void createFlipCardGame(FlipOptions o);
-  void createLineMatchingGame(LineMatchingOptions o);
-  void createMultiDragMatchingGame(MultiDragOptions o);
-
-  // Word completion.
-  void nextWord();
-  void playWordSpriteAndStartGame();
-  double getTopBound() const;
-  void smallerGameWatch();
-
-  // Letter guessing.
   void addSpinnerWidget(SpinnerWidgetOptions o);
-  void startNextGuessingLetterGame(double delay = 1000);
-  void nextGuessingLetter();
-  void onGuessingGameChoicePress(Choice& card);
-  void nextGuessingLetterGame();
-  void showSignImage(const std::string& kind, SignOptions o);
-  void hideSignImage(const std::string& kind, bool animate);
-
-  // Card flip.
-  void onCardDraw(ui::FlipCard& card);
-  void disableAllFlipCards(std::optional<double> alpha = std::nullopt);
-  void enableAllFlipCards();
-  double getBottomBound() const;
-  void animateEndingFlipGame();
-  void skipEndingAnimate();
-  void hideConsole();
-  std::shared_ptr<engine::DisplayObject> createScoreframeContent();
-
-  // Line matching.
-  void enableAllPens();
-  void disableAllPens(drawsmooth::Pen* except = nullptr);
-  void showAnswerRings();
-  void startFocusAnswerRings();
-  void pauseFocusAnswerRings();
-  void stopFocusAnswerRings(bool animate);
-  void onPenSensorCollision(engine::physics::CollisionEvent& e, LinePen& pen, KitSensor& other);
-
-  // Drag matching.
-  void disable(bool noDim = false);
-  void stopGame();
-  void shuffle();
-
-  // --- state (the module's fields) ------------------------------------------
-  int gameId = 0;
-  double timeOutSec = 30;
-  int bgColorIndex = 1;  // 1-based
-  std::string bgColor;
-  std::function<void()> onReturn, onRetry, onTimeOut, onScoreFrameTap, onScoreFrameShow, onGameFinish;
-  std::optional<double> musicVolume;
-  int successCount = 0, starCount = 0, successGoal = 0;
-  bool returning = false, cleaned = false, isGameStarted = false, isTimeOuted = false;
-  engine::Handle startTimer;
-  std::optional<int> gameType;
-  std::function<void(engine::physics::CollisionEvent&)> collisionListener;
-  std::function<void()> choicePressHook, choiceReleaseHook;
-
-  engine::Group* sceneGroup = nullptr;
-  std::shared_ptr<engine::Group> gameGroup;
-  std::shared_ptr<engine::DisplayObject> background, okButton, skipBtn, film, homeButton;
-  ui::GameWatchPtr gameWatch;
-  bool gameWatchShouldResume = false, timeGagueShouldResume = false;
-  ui::ScoreFramePtr scoreframe;
-  std::shared_ptr<engine::Group> timeUpGroup;
-  std::shared_ptr<engine::DisplayObject> timeUpRect, timeUpButton, timeUpImage;
-  std::shared_ptr<engine::DisplayObject> correctSign, wrongSign;
-  std::shared_ptr<engine::Group> timeNotice;
-  std::shared_ptr<engine::DisplayObject> noticeClock, noticePlus, noticeMinus;
-  engine::Handle noticeTimer, noticeFade;
-  ui::MiniTimeBarPtr timeGague;
-  ui::ProgressBarPtr progressBar;
-  ui::SpinnerPtr spinner;
-  engine::Handle speechTimer;
-  std::shared_ptr<ui::ImageDialog> instructionDialog;  // the help, while it shows
-
-  // Choices.
-  std::vector<ChoicePtr> choices;
-  std::vector<std::shared_ptr<engine::DisplayObject>> answers;
-  std::weak_ptr<Choice> currentChoice;
-  bool matchSuccess = false;
-  std::weak_ptr<engine::DisplayObject> hittingAnswer;
-  std::weak_ptr<Choice> lureChoice;
-  double choiceWidth = 0, choiceHeight = 0, answerWidth = 0, answerHeight = 0;
-  std::vector<double> choiceSensorShape, pairSensorShape;
-
-  // Word completion.
-  std::vector<WordEntry> words;
-  int wordIndex = 1;
-  std::shared_ptr<PuzzleWord> word;
-  double gagueTimeOut = 12;
-  WordCompletionOptions wordOptions;
-
-  // Letter guessing.
-  std::vector<LetterEntry> letters, lettersData;
-  int letterIndex = 0;
-  ui::ThreeStarsPtr threeStar;
-  std::vector<GuessCard> spriteCards;
-  std::vector<std::shared_ptr<engine::DisplayObject>> captions;
-  std::string letterStr, captionStr;
-  std::shared_ptr<engine::Text> timeElapsedTxt, timeResultTxt, pronounTxt;
-  double timeElapsedX = 0;
-  engine::Handle elapsedTxtTimer, signTrans, signTimer;
-  std::shared_ptr<engine::DisplayObject> signImage;
-
-  // Card flip.
-  std::vector<std::shared_ptr<ui::FlipCard>> cards;
-  std::vector<std::weak_ptr<ui::FlipCard>> removedCards;
-  int cardColorFirst = 1, cardColorSecond = 2;
-  std::weak_ptr<ui::FlipCard> firstDraw, secondDraw;
-  engine::Handle flipBackTimer;
-  std::shared_ptr<engine::DisplayObject> endingGroup, cardGrid;
-  std::vector<std::weak_ptr<ui::FlipCard>> previewCards;
-  bool endingRunning = false, endingSkipped = false;
-  std::weak_ptr<engine::DisplayObject> letterPhoto;  // the photo card showing
-
-  // Line matching.
-  std::vector<std::shared_ptr<ui::LetterCard>> lineAnswers, lineChoices;
-  std::vector<std::shared_ptr<LinePen>> pens;
-  std::vector<std::shared_ptr<Ring>> ansRings;
-  std::vector<std::shared_ptr<engine::DisplayObject>> walls;
-  // The pens, rings, walls and line markers, in a group whose content starts
-  // at its origin (the pens map the finger by their group's bounds).
-  std::shared_ptr<engine::Group> linesGroup;
-  int lineSuccessCount = 0;
-
- private:
+  void smallerGameWatch();
+  double getTopBound() const;
   void makeBand();
   void separateGauges();
   void showBand();
@@ -508,16 +393,38 @@ class Minigame {
   void releaseChoice(Choice& c, engine::TouchEvent& e);
   void land(Choice& c, engine::DisplayObject& ans);
   void installDragCollision(bool sameTypeFirst);
-  void wordGaugeTimeOut();
-  void guessGaugeTimeOut();
-  void onDrawPairSuccess();
-  void showLetterPhoto(long code, std::function<void()> onClosed);
-  bool isCardRemoved(const ui::FlipCard* c) const;
-  void onDrawFail();
-  void presentTwin(std::size_t i);
-  void penSuccess(LinePen& p, Ring& ring, ui::LetterCard& answer);
-  void abortPen(LinePen& p);
   void cleanGameObjects();
+  engine::Handle signTrans;
+
+  std::unique_ptr<WordCompletion> wordCompletion_;
+  std::unique_ptr<LetterGuessing> letterGuessing_;
+  std::unique_ptr<CardFlip> cardFlip_;
+  std::unique_ptr<LineMatching> lineMatching_;
+  std::unique_ptr<DragMatching> dragMatching_;
+  // --- the module's own fields ---------------------------------------------
+  int gameId = 0;
+  double timeOutSec = 30;
+  int bgColorIndex = 1;  // 1-based
+  std::function<void()> onReturn, onRetry, onTimeOut, onScoreFrameTap, onScoreFrameShow;
+  std::optional<double> musicVolume;
+  bool returning = false, cleaned = false;
+  engine::Handle startTimer;
+  std::function<void(engine::physics::CollisionEvent&)> collisionListener;
+  std::function<void()> choicePressHook, choiceReleaseHook;
+  engine::Group* sceneGroup = nullptr;
+  std::shared_ptr<engine::DisplayObject> background, film, homeButton;
+  bool gameWatchShouldResume = false, timeGagueShouldResume = false;
+  std::shared_ptr<engine::DisplayObject> timeUpRect;
+  std::shared_ptr<engine::DisplayObject> correctSign, wrongSign;
+  std::shared_ptr<engine::DisplayObject> noticeClock;
+  engine::Handle noticeTimer, noticeFade;
+  engine::Handle speechTimer;
+  std::weak_ptr<Choice> currentChoice;
+  std::weak_ptr<engine::DisplayObject> hittingAnswer;
+  std::weak_ptr<Choice> lureChoice;
+  double answerWidth = 0, answerHeight = 0;
+  std::vector<double> choiceSensorShape, pairSensorShape;
+
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

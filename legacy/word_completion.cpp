@@ -9,6 +9,7 @@
 #include "foundation/constants.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame.h"
+#include "legacy/builders.h"
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
 #include "modules/common/sprite_helper.h"
@@ -50,48 +51,48 @@ void Minigame::smallerGameWatch() {
   (void)h;
 }
 
-void Minigame::createWordCompletionGame(WordCompletionOptions o) {
-  gameType = o.puzzleMode == "vowels" ? VOWEL_COMPLETION : LETTER_COMPLETION;
-  onGameFinish = o.onGameFinish;
-  smallerGameWatch();
-  answers.clear();
-  lureChoice.reset();
+void WordCompletion::create(WordCompletionOptions o) {
+  m_.gameType = o.puzzleMode == "vowels" ? GameType::VowelCompletion : GameType::LetterCompletion;
+  m_.onGameFinish = o.onGameFinish;
+  m_.smallerGameWatch();
+  m_.answers.clear();
+  m_.lureChoice.reset();
   gagueTimeOut = o.gagueTimeOut;
-  choiceSensorShape = o.choiceSensorShape;
-  choiceWidth = choiceHeight = 105;
-  std::weak_ptr<bool> alive = alive_;
-  addTimeGagueWidget(gagueTimeOut, [this, alive] {
+  m_.choiceSensorShape = o.choiceSensorShape;
+  m_.choiceWidth = m_.choiceHeight = 105;
+  std::weak_ptr<bool> alive = m_.alive_;
+  m_.addTimeGagueWidget(gagueTimeOut, [this, alive] {
     if (!alive.expired()) wordGaugeTimeOut();
   });
-  successGoal = o.successGoal;
-  addProgressBarWidget(successGoal);
+  m_.successGoal = o.successGoal;
+  m_.addProgressBarWidget(m_.successGoal);
   words = o.words;
   wordIndex = 1;
   wordOptions = o;
   nextWord();
-  choicePressHook = [this] {
+  m_.choicePressHook = [this] {
     if (!word) return;
-    if (gameType == VOWEL_COMPLETION) word->highlight();
+    if (m_.gameType == GameType::VowelCompletion) word->highlight();
     else word->highlight(true, 0.5);
   };
-  choiceReleaseHook = [this] {
+  m_.choiceReleaseHook = [this] {
     if (word) word->unhighlight();
   };
-  installDragCollision(true);
+  m_.installDragCollision(true);
   SafeExecute(o.onCreated);
 }
 
-void Minigame::nextWord() {
-  if (wordIndex < 1 || wordIndex > static_cast<int>(words.size()) || !sceneGroup) return;
+void WordCompletion::nextWord() {
+  if (wordIndex < 1 || wordIndex > static_cast<int>(words.size()) || !m_.sceneGroup) return;
   auto& entry = words[wordIndex - 1];
-  const bool vowels = gameType == VOWEL_COMPLETION;
+  const bool vowels = m_.gameType == GameType::VowelCompletion;
   auto g = engine::Group::make();
   g->name = "legacy-word-group";
-  sceneGroup->insert(g);
-  for (auto& o : std::vector<std::shared_ptr<engine::DisplayObject>>{timeNotice, wrongSign, correctSign})
+  m_.sceneGroup->insert(g);
+  for (auto& o : std::vector<std::shared_ptr<engine::DisplayObject>>{m_.timeNotice, m_.wrongSign, m_.correctSign})
     if (o) g->insert(o);
-  gameGroup = g;
-  if (timeUpGroup) timeUpGroup->toFront();
+  m_.gameGroup = g;
+  if (m_.timeUpGroup) m_.timeUpGroup->toFront();
 
   thairender::WordOptions wo;
   wo.id = entry.id;
@@ -114,7 +115,7 @@ void Minigame::nextWord() {
   // Fit the word between the clock and the card row.
   const auto v = Visible();
   const double rowTop = wordOptions.yChoices ? *wordOptions.yChoices : v.bottom - 135;
-  const double top = getTopBound(), bottom = rowTop;
+  const double top = m_.getTopBound(), bottom = rowTop;
   auto b = pw->contentBounds();
   if (b.width() > 0 && b.height() > 0) {
     double k = std::min((bottom - top) * 0.9 / b.height(), v.width * 0.95 / b.width());
@@ -146,10 +147,10 @@ void Minigame::nextWord() {
     wrong = GetRandomThaiVowels(3, static_cast<int>(CodeFromUTF8(right).value_or(0)));
   }
   std::vector<ChoicePtr> cards;
-  auto rightCard = createLetterCard(right, "", CodeFromUTF8(right).value_or(0));
+  auto rightCard = m_.createLetterCard(right, "", CodeFromUTF8(right).value_or(0));
   for (auto& c : std::vector<std::shared_ptr<LetterCard>>{rightCard}) cards.push_back(c);
-  for (int cp : wrong) cards.push_back(createLetterCard(CodeToUTF8(cp), "", cp));
-  for (auto& c : cards) createDragableChoice(c);
+  for (int cp : wrong) cards.push_back(m_.createLetterCard(CodeToUTF8(cp), "", cp));
+  for (auto& c : cards) m_.createDragableChoice(c);
   rightCard->answer = pw;
   pw->choice = rightCard;
   Shuffle(cards);
@@ -160,7 +161,7 @@ void Minigame::nextWord() {
     objs.push_back(c);
   }
   ArrangeOptions ao;
-  ao.width = choiceWidth, ao.height = choiceHeight;
+  ao.width = m_.choiceWidth, ao.height = m_.choiceHeight;
   ao.spacing = wordOptions.spacing;
   ao.columns = wordOptions.choiceColumns;
   ao.xStart = wordOptions.xChoices ? *wordOptions.xChoices : ContentW() / 2 - 256;
@@ -172,21 +173,21 @@ void Minigame::nextWord() {
   }
   (void)placed;
   word = pw;
-  choices = cards;
+  m_.choices = cards;
   ++wordIndex;
 }
 
-void Minigame::playWordSpriteAndStartGame() {
-  if (progressBar) progressBar->blink();
-  std::weak_ptr<bool> alive = alive_;
+void WordCompletion::playWordSpriteAndStartGame() {
+  if (m_.progressBar) m_.progressBar->blink();
+  std::weak_ptr<bool> alive = m_.alive_;
   auto popCards = [this, alive] {
     if (alive.expired()) return;
-    std::vector<std::shared_ptr<engine::DisplayObject>> objs(choices.begin(), choices.end());
+    std::vector<std::shared_ptr<engine::DisplayObject>> objs(m_.choices.begin(), m_.choices.end());
     auto left = std::make_shared<std::size_t>(objs.size());
-    elasticOutAll(objs, [this, alive, left] {
+    m_.elasticOutAll(objs, [this, alive, left] {
       if (alive.expired() || --*left != 0) return;
-      if (timeGague) timeGague->start(gagueTimeOut);
-      if (gameWatch) gameWatch->start();
+      if (m_.timeGague) m_.timeGague->start(gagueTimeOut);
+      if (m_.gameWatch) m_.gameWatch->start();
     });
   };
   auto* ls = word ? dynamic_cast<spriteHelper::LetterSprite*>(word->sprite()) : nullptr;
@@ -197,18 +198,18 @@ void Minigame::playWordSpriteAndStartGame() {
   ls->playSprite(po);
 }
 
-void Minigame::wordGaugeTimeOut() {
-  if (gameWatch) gameWatch->pause();
-  disable(true);
-  disableAllChoices();
+void WordCompletion::wordGaugeTimeOut() {
+  if (m_.gameWatch) m_.gameWatch->pause();
+  m_.disable(true);
+  m_.disableAllChoices();
   if (word) word->unhighlight();
   StopChannel(EFX_CHANNEL2);
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = m_.alive_;
   PlaySound(NEGATIVE_SOUND, EFX_CHANNEL, [this, alive] {
     if (alive.expired()) return;
-    ++successCount;
-    if (progressBar) progressBar->push(0);
-    checkGameEnd();
+    ++m_.successCount;
+    if (m_.progressBar) m_.progressBar->push(0);
+    m_.checkGameEnd();
   });
 }
 

@@ -55,7 +55,7 @@ const Concentration::Letter* Concentration::letterOf(LetterKey id) const {
 
 std::vector<XmlRecord> Concentration::getRandomLetters(std::size_t count) { return drawLetterRecords(lettersData, count); }
 
-void Concentration::initialize(const GameOptions& options) {
+GameOptions Concentration::prepare(const GameOptions& options) {
   // The letters first: with fewer records than goals the game plays the
   // pairs that exist (the progress row is made for that many).
   letters.clear();
@@ -66,7 +66,10 @@ void Concentration::initialize(const GameOptions& options) {
   }
   auto o = options;
   o.goals = static_cast<int>(letters.size());
-  Game::initialize(o);
+  return o;
+}
+
+void Concentration::build() {
   scoreframeScaling = 0.8;
 
   // Two card colours, neither the background's.
@@ -141,8 +144,7 @@ void Concentration::peek() {
       true);
 }
 
-void Concentration::begin() {
-  Game::begin();
+void Concentration::onBegin() {
   enableAllCards();
   isGameStarted = true;
   firstDraw.reset(), secondDraw.reset();
@@ -332,13 +334,11 @@ void Concentration::presentTwin(std::size_t index) {
   kit().performWithDelay(2000, guarded([index](Game& g) { static_cast<Concentration&>(g).presentTwin(index + 1); }));
 }
 
-void Concentration::report() {
-  Game::report();
+void Concentration::onReport() {
   if (resultGroup) fadeOut_ = kit().to(resultGroup, engine::TweenParams{}.alpha(0).withTime(500));
 }
 
-void Concentration::skipEnding() {
-  Game::skipEnding();
+void Concentration::onSkipEnding() {
   if (!resultGroup) return;
   for (auto& c : resultGroup->cards)
     if (auto* pic = pictureOf(*c)) {
@@ -400,14 +400,12 @@ std::shared_ptr<engine::DisplayObject> Concentration::getScoreFrameContent() {
   return resultGroup;
 }
 
-void Concentration::disable() {
-  Game::disable();
+void Concentration::onDisable() {
   disableAllCards();
   if (cardsGroup) cardsGroup->setAlpha(0.5);
 }
 
-void Concentration::dispose() {
-  Game::dispose();
+void Concentration::onDispose() {
   lettersData.reset();
   firstDraw.reset(), secondDraw.reset();
 }

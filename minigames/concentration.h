@@ -40,17 +40,7 @@ class Concentration : public Game {
   std::shared_ptr<ui::TwinCardGrid> resultGroup;
 
   // Records of "minigame4.xml", kept in lettersData until dispose.
-  std::vector<XmlRecord> getRandomLetters(std::size_t count) override;
   std::optional<std::vector<XmlRecord>> lettersData;
-
-  void initialize(const GameOptions& options) override;
-  void begin() override;
-  void ending() override;
-  void report() override;
-  void skipEnding() override;
-  std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
-  void disable() override;
-  void dispose() override;
 
   void disableAllCards(std::optional<double> alpha = std::nullopt);
   void enableAllCards();
@@ -60,6 +50,18 @@ class Concentration : public Game {
   // The review grid: letters sorted by code point, each as a twin, faces up.
   std::shared_ptr<ui::TwinCardGrid> createResultGroup(std::vector<Letter> sorted, std::optional<CardColors> colors,
                                                       int columns);
+
+ protected:
+  std::vector<XmlRecord> getRandomLetters(std::size_t count) override;
+  GameOptions prepare(const GameOptions& options) override;
+  void build() override;
+  void onBegin() override;
+  void ending() override;
+  void onReport() override;
+  void onSkipEnding() override;
+  std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
+  void onDisable() override;
+  void onDispose() override;
 
  private:
   void peek();

@@ -298,14 +298,14 @@ void DropGame::refuse(const TextPair& message) {
   view->insert(t);
 }
 
-void DropGame::dispose() {
-  Game::dispose();
+void DropGame::onDispose() {
   for (auto& c : choices)
     if (c) {
       vutils::removeSensor(*c);
       c->sensor.reset();
       RemoveDrag(*c);
     }
+  disposeBoard();
 }
 
 }  // namespace minigames

@@ -84,7 +84,6 @@ class DropGame : public Game {
   // Every card enabled, their locks fading; every place enabled with its
   // speaker opaque; what pause held resumes.
   virtual void unlock();
-  void dispose() override;
   // A game that cannot be dealt: the message (Thai, English) in the play
   // band and nothing to play; begin does nothing afterwards.
   void refuse(const TextPair& message);
@@ -92,6 +91,11 @@ class DropGame : public Game {
   static DropCard* asCard(const std::shared_ptr<Choice>& c) { return dynamic_cast<DropCard*>(c.get()); }
 
  protected:
+  // No board (refuse): begin does nothing.
+  bool canBegin() const override { return !refused; }
+  // The cards' sensors and drags go, then the kind's board.
+  void onDispose() final;
+  virtual void disposeBoard() {}
   // The kind's part of a drop.
   virtual void onPressed(DropCard&) {}
   virtual void onReleased(DropCard&) {}

@@ -54,6 +54,16 @@ void placeBox(engine::DisplayObject& obj, std::optional<double> left, std::optio
   obj.translate(dx, dy);
 }
 
+// The saved record of game id, else the catalogue's default one.
+MinigameRecord recordOf(int id) {
+  if (auto r = vutils::loadMinigame(id)) return *r;
+  MinigameRecord rec;
+  auto cat = data::getData();
+  if (id >= 1 && id <= static_cast<int>(cat.games.size())) rec = vutils::loadDefaultMinigameData(cat.games[id - 1]);
+  rec.id = id;
+  return rec;
+}
+
 }  // namespace
 
 Game::~Game() = default;
@@ -80,7 +90,8 @@ void Game::loadImageBuffer() {
 
 std::vector<XmlRecord> Game::getRandomLetters(std::size_t count) { return vutils::getRandomLetters(count); }
 
-void Game::initialize(const GameOptions& o) {
+void Game::initialize(const GameOptions& options) {
+  const GameOptions o = prepare(options);
   scene = o.scene;
   view = scene ? scene->viewPtr() : nullptr;
   if (!view) view = engine::Group::make();
@@ -183,6 +194,7 @@ void Game::initialize(const GameOptions& o) {
   isBusy = isTimeOuted = false;
   speed = accurate = 0;
   FlurryLog("PLAY MINIGAME" + std::to_string(id));
+  build();
 }
 
 // --- cards ---------------------------------------------------------------
@@ -281,13 +293,7 @@ std::function<void(vutils::Sensor&, engine::physics::CollisionEvent&)> Game::cho
 // --- answers and result ------------------------------------------------------
 
 void Game::save() {
-  MinigameRecord rec;
-  if (auto r = vutils::loadMinigame(id)) rec = *r;
-  else {
-    auto cat = data::getData();
-    if (id >= 1 && id <= static_cast<int>(cat.games.size())) rec = vutils::loadDefaultMinigameData(cat.games[id - 1]);
-    rec.id = id;
-  }
+  MinigameRecord rec = recordOf(id);
   if (vutils::IsBetterMinigameResult(rec, accurate, speed)) {
     rec.accurate = accurate;
     rec.speed = speed;
@@ -344,6 +350,12 @@ void Game::resume() {
 }
 
 void Game::begin() {
+  if (!canBegin()) return;
+  if (startsPlayAtBegin()) startPlay();
+  onBegin();
+}
+
+void Game::startPlay() {
   if (gameWatch) gameWatch->start();
   if (timeLimit && timeGauge && gameWatch) timeGauge->start(std::nullopt, gameWatch->countDown);
   if (starsGauge) starsGauge->start();
@@ -423,8 +435,6 @@ void Game::win() {
   ending();
 }
 
-void Game::ending() { report(); }
-
 void Game::report() {
   skipEnding();
   if (skipBtn) kit().to(skipBtn, engine::TweenParams{}.alpha(0).withTime(500));
@@ -433,12 +443,14 @@ void Game::report() {
   filmRect->name = "scoreFilm";
   view->insert(filmRect);
   filmRect->show(guarded([](Game& g) { g.showScoreFrame(); }));
+  onReport();
 }
 
 void Game::skipEnding() {
   cancelSpeech();
   kit().cancelAll();
   sfx::fadeMusic(500, 0.3);
+  onSkipEnding();
 }
 
 std::string Game::captionFor(double elapsedMs) {
@@ -527,6 +539,7 @@ void Game::showScoreFrame() {
                engine::TweenParams{}.alpha(1).xScale(1).yScale(1).x(p.x).y(p.y).withTime(300));
     }
   });
+  onScoreFrame();
 }
 
 std::shared_ptr<engine::DisplayObject> Game::getScoreFrameContent() {
@@ -552,13 +565,7 @@ void Game::start() {
   }
   g.helpButtonOnRelease = guarded([](Game& self) { self.help(); });
 
-  MinigameRecord rec;
-  if (auto r = vutils::loadMinigame(id)) rec = *r;
-  else {
-    auto cat = data::getData();
-    if (id >= 1 && id <= static_cast<int>(cat.games.size())) rec = vutils::loadDefaultMinigameData(cat.games[id - 1]);
-    rec.id = id;
-  }
+  MinigameRecord rec = recordOf(id);
   if (!rec.isInstructionShowed) {
     rec.isInstructionShowed = true;
     vutils::saveMinigame(rec);
@@ -629,6 +636,7 @@ void Game::dispose() {
   timeGauge.reset();
   timeUpGroup.reset();
   bgColorIndex.reset();
+  onDispose();
 }
 
 void Game::back() {
@@ -647,6 +655,7 @@ void Game::disable() {
     progressBar->stop();
     progressBar->setAlpha(0.5);
   }
+  onDisable();
 }
 
 void Game::showTimeUpBand(const std::string& reason) {
@@ -667,6 +676,7 @@ void Game::showTimeUpBand(const std::string& reason) {
 }
 
 void Game::fail(const std::string& reason) {
+  if (!failsFor(reason)) return;
   disable();
   auto& r = engine::rt();
   const auto vis = ui::VisibleArea();

@@ -12,15 +12,19 @@
 // handler it hands out) holds only a weak reference and does nothing once
 // the object is gone.
 //
-// A kind derives from Game and:
-//  - replaces initialize, calling Game::initialize first, then builds its
-//    board in the play band (centerY, centerHeight) and may set
-//    scoreframeScaling / scoreframeYShift;
-//  - replaces begin, report, skipEnding, dispose and disable, calling the base;
-//  - replaces ending (its review, which calls report at its end) and
-//    getScoreFrameContent, without calling the base;
-//  - may replace showScoreFrame (calling the base first), fail,
-//    onChoiceCollision and getRandomLetters;
+// A kind derives from Game and fills in its hooks (protected; none of them
+// has a base part to call, Game runs its own part around them):
+//  - prepare draws the kind's data before the instruments are made and
+//    returns the options they are made with; build makes the board in the
+//    play band (centerY, centerHeight) and may set scoreframeScaling /
+//    scoreframeYShift;
+//  - canBegin (false: begin does nothing, the clock does not start) and
+//    onBegin, after the clock and the gauges started (startPlay; a kind
+//    whose startsPlayAtBegin is false calls startPlay itself);
+//  - ending (its review, which calls report at its end) and
+//    getScoreFrameContent; onReport, onSkipEnding, onScoreFrame, onDisable
+//    and onDispose, after Game's part of each;
+//  - failsFor (false: fail does nothing) and getRandomLetters;
 //  - calls doCorrect / doWrong per answer and win once successCount reaches
 //    goals. It may wrap an answer's judging in pause and resume: pause holds
 //    only what runs at that moment, so what the kind starts after it runs.
@@ -106,39 +110,72 @@ class Game : public std::enable_shared_from_this<Game> {
  public:
   virtual ~Game();
 
-  // --- fields of a play ---------------------------------------------------
-  engine::OldScene* scene = nullptr;
-  std::shared_ptr<engine::Group> view;
+  // --- the play, as its scene and the menu drive it --------------------------
+  // Makes the instruments with the options prepare returns, then the board.
+  void initialize(const GameOptions& options);
+  // The instruction on a game's first play, then the countdown.
+  void start();
+  void begin();
+  void pause();
+  void resume();
+  void help(std::function<void()> onDone = {});
+  void win();
+  void report();
+  void skipEnding();
+  void disable();
+  void fail(const std::string& reason = "time-out");
+  void back();
+  void dispose();
+
+  // --- answers -------------------------------------------------------------
+  void doCorrect();
+  void doWrong();
+  // The collision handler for the kinds' choice sensors (guarded: inert once
+  // the game is gone). False for an overlap of two sensors of one side.
+  bool onChoiceCollision(vutils::Sensor& sensor, engine::physics::CollisionEvent& collision);
+  std::function<void(vutils::Sensor&, engine::physics::CollisionEvent&)> choiceCollisionHandler();
+
+  // The caption of the score frame for an elapsed time in ms ("59 SECOND",
+  // "01:00 MINUTES" with the words of the current language).
+  static std::string captionFor(double elapsedMs);
+  // ceil(5 x percent / 100), 0..5.
+  static int starsFor(double percent);
+
+  // The last play's result for the record: the stars gauge's percent and the
+  // clock's ms when the last goal was solved.
+  void save();
+  void gameEnd();
+
+  // --- what a play shows ---------------------------------------------------
   int id = 0;
-  std::string gameType;
   int goals = 4;
+  std::string gameType;
   double timeOutSec = 30;
-  bool timeLimit = false, skipCountdown = false;
-  std::shared_ptr<ui::Background> background;
   std::optional<int> bgColorIndex;  // kept from initialize to dispose
+  double centerY = 0, centerHeight = 0;  // the play band between clock and progress row
+  double speed = 0;                 // ms on the clock when the last goal was solved
+  double accurate = 0;              // the stars gauge's percent then
+  std::shared_ptr<engine::Group> view;
   ui::GameWatchPtr gameWatch;
   ui::MiniTimeBarPtr timeGauge;     // shown only with timeLimit
   ui::ProgressBarPtr progressBar;
   ui::ThreeStarsPtr starsGauge;     // hidden with timeLimit (it still runs)
   ui::SpinnerPtr spinner;
-  double centerY = 0, centerHeight = 0;  // the play band between clock and progress row
   int successCount = 0;
   int starCount = 0;                // 0..5, set by the score frame
-  bool isBusy = false, isTimeOuted = false;
-  std::vector<std::shared_ptr<engine::DisplayObject>> bufferImages;
-  double speed = 0;                 // ms on the clock when the last goal was solved
-  double accurate = 0;              // the stars gauge's percent then
+  bool isBusy = false, isTimeOuted = false;  // busy: a review card or a turn plays
   ui::ButtonPtr skipBtn, okButton, retryButton;
-  std::shared_ptr<FilmRect> filmRect;
   ui::ScoreFramePtr scoreFrame;
   std::shared_ptr<engine::Group> timeUpGroup;
-  std::optional<double> scoreframeScaling, scoreframeYShift;  // default 0.7 and 0
 
-  // --- set-up, instruments, countdown, pause, help -------------------------
-  void loadImageBuffer();
-  // count letter records of "minigame4.xml" (id, key, text), reshuffled each call.
-  virtual std::vector<XmlRecord> getRandomLetters(std::size_t count);
-  virtual void initialize(const GameOptions& options);
+ protected:
+  // --- fields of a play ---------------------------------------------------
+  engine::OldScene* scene = nullptr;
+  bool timeLimit = false, skipCountdown = false;
+  std::shared_ptr<ui::Background> background;
+  std::vector<std::shared_ptr<engine::DisplayObject>> bufferImages;
+  std::shared_ptr<FilmRect> filmRect;
+  std::optional<double> scoreframeScaling, scoreframeYShift;  // default 0.7 and 0
 
   // --- cards -----------------------------------------------------------
   void placeChoice(Choice& choice, Slot& slot);
@@ -147,45 +184,39 @@ class Game : public std::enable_shared_from_this<Game> {
   void fadeAll(const std::vector<std::shared_ptr<engine::DisplayObject>>& items, FadeAllOptions o = {});
   void showCorrectSign(engine::DisplayObject& item, bool fit = false);
   void showWrongSign(engine::DisplayObject& item, bool fit = false, bool keep = false);
-  // The collision handler for the kinds' choice sensors (guarded: inert once
-  // the game is gone). False for an overlap of two sensors of one side.
-  virtual bool onChoiceCollision(vutils::Sensor& sensor, engine::physics::CollisionEvent& collision);
-  std::function<void(vutils::Sensor&, engine::physics::CollisionEvent&)> choiceCollisionHandler();
 
   // --- answers and result --------------------------------------------------
-  void save();
-  void gameEnd();
-  void doCorrect();
-  void doWrong();
-  void pause();
-  void resume();
-  virtual void begin();
+  void loadImageBuffer();
   void minusTime(engine::DisplayObject& target);
-  void showTimeNotify(engine::DisplayObject& target, int sign, std::optional<double> scale = {});
-  virtual void showScoreFrame();
-  virtual std::shared_ptr<engine::DisplayObject> getScoreFrameContent();
-  virtual void report();
-  virtual void skipEnding();
-  virtual void ending();
-  void win();
   void addTime(engine::DisplayObject& target);
-  void start();
+  void showTimeNotify(engine::DisplayObject& target, int sign, std::optional<double> scale = {});
+  void showScoreFrame();
   void disableButtons();
   void enableButtons();
-  void help(std::function<void()> onDone = {});
   void restart();
-  virtual void dispose();
-  void back();
-  virtual void disable();
-  virtual void fail(const std::string& reason = "time-out");
 
-  // The caption of the score frame for an elapsed time in ms ("59 SECOND",
-  // "01:00 MINUTES" with the words of the current language).
-  static std::string captionFor(double elapsedMs);
-  // ceil(5 x percent / 100), 0..5.
-  static int starsFor(double percent);
+  // --- the kind's hooks -------------------------------------------------------
+  // The options the instruments are made with (the kind's data drawn first).
+  virtual GameOptions prepare(const GameOptions& options) { return options; }
+  // The board, after the instruments.
+  virtual void build() {}
+  // count letter records of "minigame4.xml" (id, key, text), reshuffled each call.
+  virtual std::vector<XmlRecord> getRandomLetters(std::size_t count);
+  virtual bool canBegin() const { return true; }
+  // Whether begin starts the play (else the kind calls startPlay itself).
+  virtual bool startsPlayAtBegin() const { return true; }
+  virtual void onBegin() {}
+  // The review after win; it calls report at its end.
+  virtual void ending() { report(); }
+  virtual std::shared_ptr<engine::DisplayObject> getScoreFrameContent();
+  virtual void onReport() {}
+  virtual void onSkipEnding() {}
+  virtual void onScoreFrame() {}
+  virtual void onDisable() {}
+  virtual void onDispose() {}
+  // Whether fail(reason) ends this kind's play.
+  virtual bool failsFor(const std::string& reason) const { return true; }
 
- protected:
   // fn runs only while this object is alive (for timers, handlers, completions).
   std::function<void()> guarded(std::function<void(Game&)> fn);
   template <class E>
@@ -194,6 +225,9 @@ class Game : public std::enable_shared_from_this<Game> {
       if (auto self = w.lock()) fn(*self, e);
     };
   }
+
+  // The clock and the gauges start; the help button hides.
+  void startPlay();
 
  private:
   void startCountdown();

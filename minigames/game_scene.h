@@ -65,11 +65,8 @@ void registerMinigameScenes(engine::OldSceneManager& sb);
 // score-frame body share of 0.8 and a fail that does nothing.
 class GameTemplate : public Game {
  public:
-  void initialize(const GameOptions& o) override {
-    Game::initialize(o);
-    scoreframeScaling = 0.8;
-  }
-  void fail(const std::string&) override {}
+  void build() override { scoreframeScaling = 0.8; }
+  bool failsFor(const std::string&) const override { return false; }
 };
 
 }  // namespace minigames

@@ -103,7 +103,7 @@ int Guessing::resultStars(const std::vector<Word>& played) {
 
 std::vector<XmlRecord> Guessing::getRandomLetters(std::size_t count) { return drawLetterRecords(lettersData, count); }
 
-void Guessing::initialize(const GameOptions& options) {
+GameOptions Guessing::prepare(const GameOptions& options) {
   auto o = options;
   o.timeOutSec = 5;
   o.gaugeTimeOutSec = 5;
@@ -128,7 +128,10 @@ void Guessing::initialize(const GameOptions& options) {
     words.push_back(w);
   }
   o.goals = static_cast<int>(words.size());
-  Game::initialize(o);
+  return o;
+}
+
+void Guessing::build() {
   scoreframeScaling = 0.8;
   letterIndex = failCount = 0;
   if (spinner) {
@@ -256,8 +259,7 @@ void Guessing::nextLetter() {
   gameGroup->translate(engine::rt().contentWidth() / 2.0 - (b.xMin + b.xMax) / 2, centerY - (b.yMin + b.yMax) / 2);
 }
 
-void Guessing::begin() {
-  Game::begin();
+void Guessing::onBegin() {
   if (spinner) {
     spinner->reset();
     spinner->setVisible(false);
@@ -389,7 +391,7 @@ void Guessing::checkGameEnd() {
   turnOver_ = true;
   if (failCount > goals / 2) {
     if (gameGroup) gameGroup->setAlpha(0.5);
-    Game::fail("fail");
+    fail("fail");
     return;
   }
   if (letterIndex < goals) {
@@ -509,13 +511,11 @@ void Guessing::presentResult(std::size_t index) {
       false);
 }
 
-void Guessing::report() {
-  Game::report();
+void Guessing::onReport() {
   if (resultGroup) kit().to(resultGroup, engine::TweenParams{}.alpha(0).withTime(500));
 }
 
-void Guessing::skipEnding() {
-  Game::skipEnding();
+void Guessing::onSkipEnding() {
   for (auto& rc : resultCards)
     if (rc.sprite) rc.sprite->skip();
   if (resultGroup)
@@ -571,8 +571,7 @@ std::shared_ptr<engine::DisplayObject> Guessing::getScoreFrameContent() {
   return grid;
 }
 
-void Guessing::showScoreFrame() {
-  Game::showScoreFrame();
+void Guessing::onScoreFrame() {
   int total = 0;
   for (auto& w : words) total += w.starCount;
   const int max = 3 * static_cast<int>(words.size());
@@ -584,13 +583,11 @@ void Guessing::showScoreFrame() {
   }
 }
 
-void Guessing::disable() {
-  Game::disable();
+void Guessing::onDisable() {
   for (auto& c : choices) c.button->disable(true);
 }
 
-void Guessing::dispose() {
-  Game::dispose();
+void Guessing::onDispose() {
   lettersData.reset();
   SafeCancel(txtTimer);
 }

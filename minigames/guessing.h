@@ -66,22 +66,25 @@ class Guessing : public Game {
   static int resultStars(const std::vector<Word>& played);
 
   // Records of "minigame4.xml", kept in lettersData until dispose.
-  std::vector<XmlRecord> getRandomLetters(std::size_t count) override;
   std::optional<std::vector<XmlRecord>> lettersData;
 
-  void initialize(const GameOptions& options) override;
-  void begin() override;
-  void ending() override;
-  void report() override;
-  void skipEnding() override;
-  std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
-  void showScoreFrame() override;
-  void disable() override;
-  void dispose() override;
   // A time-out of the gauge ends a turn (tooSlow), not the game.
-  void fail(const std::string&) override {}
 
   void onChoicePress(std::size_t index);
+
+ protected:
+  std::vector<XmlRecord> getRandomLetters(std::size_t count) override;
+  GameOptions prepare(const GameOptions& options) override;
+  void build() override;
+  void onBegin() override;
+  void ending() override;
+  void onReport() override;
+  void onSkipEnding() override;
+  std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
+  void onScoreFrame() override;
+  void onDisable() override;
+  void onDispose() override;
+  bool failsFor(const std::string& reason) const override { return reason != "time-out"; }
 
  private:
   void nextLetter();

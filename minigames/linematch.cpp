@@ -143,8 +143,7 @@ std::shared_ptr<MatchSensor> LineMatch::addSensor(double w, double h, double x, 
   return s;
 }
 
-void LineMatch::initialize(const GameOptions& o) {
-  Game::initialize(o);
+void LineMatch::build() {
   scoreframeScaling = 0.8;
   letters.clear(), choices.clear(), answers.clear(), pens.clear(), ansRings.clear();
   answerSensors.clear(), walls.clear(), solved.clear();
@@ -293,9 +292,7 @@ void LineMatch::initialize(const GameOptions& o) {
   view->insert(lines);
 }
 
-void LineMatch::begin() {
-  if (refused) return;  // no board: the clock does not start
-  Game::begin();
+void LineMatch::onBegin() {
   enableAllPens();
   showAnswerRings();
 }
@@ -526,8 +523,7 @@ void LineMatch::present(std::size_t i) {
   }));
 }
 
-void LineMatch::skipEnding() {
-  Game::skipEnding();
+void LineMatch::onSkipEnding() {
   for (auto& list : {choices, answers})
     for (auto& c : list) {
       if (auto* pic = pictureOf(*c)) pic->skip();
@@ -539,7 +535,7 @@ std::shared_ptr<engine::DisplayObject> LineMatch::getScoreFrameContent() {
   auto group = engine::Group::make();
   group->name = "lineMatchResult";
   std::vector<std::shared_ptr<engine::DisplayObject>> cards;
-  std::weak_ptr<Game> wg = weak_from_this();
+  std::weak_ptr<LineMatch> wg = std::static_pointer_cast<LineMatch>(shared_from_this());
   for (const auto& l : letters) {
     ui::LetterCardOptions lo;
     lo.width = 400;
@@ -584,8 +580,7 @@ std::shared_ptr<engine::DisplayObject> LineMatch::getScoreFrameContent() {
   return group;
 }
 
-void LineMatch::disable() {
-  Game::disable();
+void LineMatch::onDisable() {
   for (auto& p : pens)
     if (!p->matched() && p->pen->alpha() > 0) {
       p->pen->disable();
@@ -600,8 +595,7 @@ void LineMatch::disable() {
     if (r->alpha() > 0) r->setAlpha(0.5);
 }
 
-void LineMatch::dispose() {
-  Game::dispose();
+void LineMatch::onDispose() {
   for (auto& p : pens) {
     setListening(*p, false);
     p->pen->remove();

@@ -59,14 +59,6 @@ struct LinePen {
 
 class LineMatch : public Game {
  public:
-  std::vector<XmlRecord> getRandomLetters(std::size_t count) override;
-  void initialize(const GameOptions& o) override;
-  void begin() override;
-  void ending() override;
-  void skipEnding() override;
-  std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
-  void disable() override;
-  void dispose() override;
 
   // The tip of p began to overlap other.
   void onPenSensorCollision(LinePen& p, MatchSensor& other);
@@ -98,6 +90,17 @@ class LineMatch : public Game {
 
   int indexOfAnswer(const ui::LetterCard* card) const;
   std::shared_ptr<ui::LetterCard> pairOf(const ui::LetterCard& card) const;
+
+ protected:
+  std::vector<XmlRecord> getRandomLetters(std::size_t count) override;
+  void build() override;
+  bool canBegin() const override { return !refused; }  // no board: the clock does not start
+  void onBegin() override;
+  void ending() override;
+  void onSkipEnding() override;
+  std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
+  void onDisable() override;
+  void onDispose() override;
 
  private:
   std::shared_ptr<MatchSensor> addSensor(double w, double h, double x, double y, const std::string& type,

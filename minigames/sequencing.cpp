@@ -136,8 +136,7 @@ std::vector<int> Sequencing::getLureLetters(int n, int start, int length, int co
 
 std::vector<std::shared_ptr<Choice>> Sequencing::choiceList() const { return {choices.begin(), choices.end()}; }
 
-void Sequencing::initialize(const GameOptions& o) {
-  Game::initialize(o);
+void Sequencing::build() {
   scoreframeScaling = 0.825;
   scoreframeYShift = -20;
   answers.clear(), choices.clear();
@@ -240,9 +239,7 @@ void Sequencing::initialize(const GameOptions& o) {
   SafeRemove(board);
 }
 
-void Sequencing::begin() {
-  if (refused) return;  // no board: the clock does not start
-  Game::begin();
+void Sequencing::onBegin() {
   for (auto& c : choices) {
     vutils::SensorOptions so;
     so.id = c->id;
@@ -425,8 +422,7 @@ void Sequencing::ending() {
       n + 1);
 }
 
-void Sequencing::skipEnding() {
-  Game::skipEnding();
+void Sequencing::onSkipEnding() {
   for (auto& slot : answers) {
     for (auto o : {std::shared_ptr<engine::DisplayObject>(slot->text), std::shared_ptr<engine::DisplayObject>(slot->sprite),
                    slot->line}) {
@@ -481,8 +477,7 @@ std::shared_ptr<engine::DisplayObject> Sequencing::getScoreFrameContent() {
   return group;
 }
 
-void Sequencing::disable() {
-  Game::disable();
+void Sequencing::onDisable() {
   for (auto& c : choices) {
     c->disable();
     c->setAlpha(0.5);
@@ -500,8 +495,7 @@ void Sequencing::disable() {
   }
 }
 
-void Sequencing::dispose() {
-  Game::dispose();
+void Sequencing::onDispose() {
   SafeCancel(walk_);
   for (auto& c : choices) {
     RemoveDrag(*c);

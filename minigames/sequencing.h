@@ -84,14 +84,6 @@ class Sequencing : public Game {
   // than count when fewer lie outside.
   static std::vector<int> getLureLetters(int n, int start, int length, int count);
 
-  void initialize(const GameOptions& o) override;
-  void begin() override;
-  void ending() override;
-  void skipEnding() override;
-  std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
-  void disable() override;
-  void dispose() override;
-
   void onChoicePress(SequenceCard& card);
   void onChoiceRelease(SequenceCard& card);
 
@@ -100,6 +92,16 @@ class Sequencing : public Game {
   std::weak_ptr<SequenceCard> currentChoice;
   std::pair<int, int> hints{};
   std::optional<std::string> refused;  // the message shown instead of a board
+
+ protected:
+  void build() override;
+  bool canBegin() const override { return !refused; }  // no board: the clock does not start
+  void onBegin() override;
+  void ending() override;
+  void onSkipEnding() override;
+  std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
+  void onDisable() override;
+  void onDispose() override;
 
  private:
   std::vector<std::shared_ptr<Choice>> choiceList() const;

@@ -166,13 +166,18 @@ std::vector<XmlRecord> SoundDigest::getRandom() {
   return {list.begin(), list.begin() + static_cast<std::ptrdiff_t>(n)};
 }
 
-void SoundDigest::initialize(const GameOptions& o) {
+GameOptions SoundDigest::prepare(const GameOptions& o) {
   scoreframeScaling = 0.7;
   goals = o.goals;
-  auto drawn = getRandom();
+  drawn_ = getRandom();
   auto opts = o;
-  if (drawn.size() >= 2) opts.goals = std::min<int>(o.goals, static_cast<int>(drawn.size()) - 1);
-  Game::initialize(opts);
+  if (drawn_.size() >= 2) opts.goals = std::min<int>(o.goals, static_cast<int>(drawn_.size()) - 1);
+  return opts;
+}
+
+void SoundDigest::build() {
+  auto drawn = std::move(drawn_);
+  drawn_.clear();
   choices.clear();
   answers.clear();
   letters.clear();
@@ -235,9 +240,7 @@ void SoundDigest::initialize(const GameOptions& o) {
   SafeRemove(board);
 }
 
-void SoundDigest::begin() {
-  if (refused) return;
-  Game::begin();
+void SoundDigest::onBegin() {
   for (auto& v : answers) {
     const double w = v->background->contentWidth(), h = v->background->contentHeight();
     armSlot(v, v->background, 0.75 * w, 0.6 * h);
@@ -260,7 +263,6 @@ void SoundDigest::onRight(DropCard& card, DropSlot& slot) {
   doCorrect();
 }
 
-void SoundDigest::fail(const std::string&) {}
 
 // --- the ending -------------------------------------------------------------------
 
@@ -285,17 +287,15 @@ void SoundDigest::replayPlace(std::size_t i) {
   answers[i]->replay();
 }
 
-void SoundDigest::report() {
-  Game::report();
+void SoundDigest::onReport() {
   fadePlaces();
 }
 
-void SoundDigest::skipEnding() {
+void SoundDigest::onSkipEnding() {
   for (auto& v : answers) {
     if (v->memberGroup) v->memberGroup->setAlpha(1);
     v->background->setVisible(false);
   }
-  Game::skipEnding();
 }
 
 std::shared_ptr<engine::DisplayObject> SoundDigest::getScoreFrameContent() {
@@ -315,8 +315,7 @@ std::shared_ptr<engine::DisplayObject> SoundDigest::getScoreFrameContent() {
   return reviewGroup;
 }
 
-void SoundDigest::dispose() {
-  DropGame::dispose();
+void SoundDigest::disposeBoard() {
   for (auto& v : answers) vutils::removeSensor(*v);
 }
 

@@ -52,6 +52,7 @@ std::string voiceCaption(const std::string& pronoun, const std::string& letterCl
 class SoundDigest : public DropGame {
  public:
   std::vector<XmlRecord> letters;   // the groups drawn, in draw order
+  std::vector<XmlRecord> drawn_;    // drawn by prepare for build
   std::vector<VoiceCardPtr> answers;  // one voice card per group, in draw order
   std::shared_ptr<engine::Group> reviewGroup;
 
@@ -60,17 +61,18 @@ class SoundDigest : public DropGame {
   // The list shuffled in place: its first goals records and the lure (record goals + 1).
   virtual std::vector<XmlRecord> getRandom();
 
-  void initialize(const GameOptions& o) override;
-  void begin() override;
-  void ending() override;
-  void report() override;
-  void skipEnding() override;
-  std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
-  void fail(const std::string& reason = "time-out") override;
-  void dispose() override;
   std::vector<DropSlot*> places() override;
 
  protected:
+  GameOptions prepare(const GameOptions& o) override;
+  void build() override;
+  void onBegin() override;
+  void ending() override;
+  void onReport() override;
+  void onSkipEnding() override;
+  std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
+  bool failsFor(const std::string&) const override { return false; }  // it never fails
+  void disposeBoard() override;
   void onRight(DropCard& card, DropSlot& slot) override;
   void replayPlace(std::size_t i) override;
 };

@@ -28,17 +28,14 @@ std::vector<XmlRecord> SoundMatching::drawRecords(std::size_t count) {
   return gameType == "vowel" ? drawFromList("vowels.xml", "vowel", count) : drawFromList("minigame4.xml", "word", count);
 }
 
-void SoundMatching::initialize(const GameOptions& o) {
+GameOptions SoundMatching::prepare(const GameOptions& o) {
   auto opts = o;
   opts.backgroundAlpha = 0.2;
   gameType = o.gameType;
   const bool vowel = gameType == "vowel";
   // The records with a key; the last one drawn is the lure.
-  struct Item {
-    std::string text;
-    LetterKey key;
-  };
-  std::vector<Item> items;
+  auto& items = items_;
+  items.clear();
   for (const auto& r : drawRecords(static_cast<std::size_t>(std::max(0, o.goals)) + 1)) {
     auto key = letterKeyOf(r.textOr("id", ""));
     const std::string text = r.textOr(vowel ? "text" : "key", "");
@@ -46,7 +43,13 @@ void SoundMatching::initialize(const GameOptions& o) {
   }
   // Too few records: as many quiz cards as there are records but the lure.
   if (items.size() >= 2) opts.goals = std::min<int>(o.goals, static_cast<int>(items.size()) - 1);
-  Game::initialize(opts);
+  return opts;
+}
+
+void SoundMatching::build() {
+  const auto items = std::move(items_);
+  items_.clear();
+  const bool vowel = gameType == "vowel";
   choices.clear();
   answers.clear();
   if (items.size() < 2) return refuse(kTooFewSounds);
@@ -127,9 +130,7 @@ void SoundMatching::layOut() {
   SafeRemove(board);
 }
 
-void SoundMatching::begin() {
-  if (refused) return;
-  Game::begin();
+void SoundMatching::onBegin() {
   for (auto& c : choices)
     if (asCard(c)) armCard(std::static_pointer_cast<DropCard>(c));
   for (auto& s : answers) {
@@ -197,13 +198,11 @@ void SoundMatching::replayPlace(std::size_t i) {
   card.replay(o);
 }
 
-void SoundMatching::report() {
-  Game::report();
+void SoundMatching::onReport() {
   fadePlaces();
 }
 
-void SoundMatching::skipEnding() {
-  Game::skipEnding();
+void SoundMatching::onSkipEnding() {
   for (auto& s : answers) {
     auto& c = *s->card;
     if (c.background) c.background->setVisible(false);
@@ -238,8 +237,7 @@ std::shared_ptr<engine::DisplayObject> SoundMatching::getScoreFrameContent() {
   return reviewGroup;
 }
 
-void SoundMatching::disable() {
-  Game::disable();
+void SoundMatching::onDisable() {
   if (auto c = currentChoice.lock()) c->goHome(0);
   for (auto& c : choices) {
     c->disable();
@@ -254,8 +252,7 @@ void SoundMatching::disable() {
   if (verticalBar) verticalBar->setAlpha(0.5);
 }
 
-void SoundMatching::dispose() {
-  DropGame::dispose();
+void SoundMatching::disposeBoard() {
   for (auto& s : answers) vutils::removeSensor(*s);
 }
 

@@ -29,22 +29,29 @@ class SoundMatching : public DropGame {
   // goals + 1 records (id, and key or text) of the game's list.
   virtual std::vector<XmlRecord> drawRecords(std::size_t count);
 
-  void initialize(const GameOptions& o) override;
-  void begin() override;
-  void ending() override;
-  void report() override;
-  void skipEnding() override;
-  std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
-  void disable() override;
-  void dispose() override;
   std::vector<DropSlot*> places() override;
 
  protected:
+  GameOptions prepare(const GameOptions& o) override;
+  void build() override;
+  void onBegin() override;
+  void ending() override;
+  void onReport() override;
+  void onSkipEnding() override;
+  std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
+  void onDisable() override;
+  void disposeBoard() override;
   void onRight(DropCard& card, DropSlot& slot) override;
   void replayPlace(std::size_t i) override;
 
  private:
   void layOut();
+  // The records with a key drawn by prepare for build; the last is the lure.
+  struct Item {
+    std::string text;
+    LetterKey key;
+  };
+  std::vector<Item> items_;
 };
 
 }  // namespace minigames

@@ -53,7 +53,7 @@ std::vector<XmlRecord> WordCompletion::getRandomWords() {
                       static_cast<std::size_t>(std::max(0, goals)));
 }
 
-void WordCompletion::initialize(const GameOptions& o) {
+GameOptions WordCompletion::prepare(const GameOptions& o) {
   scoreframeScaling = 0.8;
   scoreframeYShift = 10;
   gameType = o.gameType;
@@ -61,7 +61,10 @@ void WordCompletion::initialize(const GameOptions& o) {
   words = getRandomWords();
   auto opts = o;
   if (!words.empty()) opts.goals = std::min<int>(o.goals, static_cast<int>(words.size()));
-  Game::initialize(opts);
+  return opts;
+}
+
+void WordCompletion::build() {
   wordIndex = 0;
   curWord = {};
   curAnswer.reset();
@@ -122,7 +125,7 @@ bool WordCompletion::nextWord() {
     const double place = w.row->x();
     w.row->setX(vis.right + w.row->contentWidth() / 2);
     kit().to(w.row, engine::TweenParams{}.x(place).withTime(1000).withEasing(engine::easing::inOutExpo).then(
-                        later<WordCompletion>([](WordCompletion& g) { g.begin(); })));
+                        later<WordCompletion>([](WordCompletion& g) { g.dealNext(); })));
   }
   curWord = w;
   curAnswer = w.quizBlock;
@@ -131,9 +134,10 @@ bool WordCompletion::nextWord() {
 
 // --- one word's cards -----------------------------------------------------------
 
-void WordCompletion::begin() {
-  if (refused || !curAnswer) return;
-  deal();
+void WordCompletion::onBegin() { deal(); }
+
+void WordCompletion::dealNext() {
+  if (canBegin()) deal();
 }
 
 void WordCompletion::deal() {
@@ -186,7 +190,8 @@ void WordCompletion::arm() {
   answerSlot->setPosition(p.x, p.y);
   armSlot(answerSlot, nullptr, b.width() / 2, b.width() / 2);
   for (auto& c : choices) armCard(std::static_pointer_cast<DropCard>(c));
-  if (wordIndex <= 1) Game::begin();
+  // The clock starts with the first word's cards; later words resume it.
+  if (wordIndex <= 1) startPlay();
   else unhold();
 }
 
@@ -281,13 +286,11 @@ void WordCompletion::reviewStep(std::size_t i) {
   w.quizBlock->solve([row, id, next] { playAndSay(row, id, next); }, true);
 }
 
-void WordCompletion::report() {
-  Game::report();
+void WordCompletion::onReport() {
   if (resultGroup) reviewFade_ = kit().to(resultGroup, engine::TweenParams{}.alpha(0).withTime(500));
 }
 
-void WordCompletion::skipEnding() {
-  Game::skipEnding();
+void WordCompletion::onSkipEnding() {
   for (std::size_t i = 0; i < wordResult.size(); ++i) {
     auto& w = wordResult[i];
     if (auto q = w.quizBlock) {
@@ -342,8 +345,7 @@ std::shared_ptr<engine::DisplayObject> WordCompletion::getScoreFrameContent() {
   return resultGroup;
 }
 
-void WordCompletion::disable() {
-  Game::disable();
+void WordCompletion::onDisable() {
   if (auto c = currentChoice.lock()) c->goHome(0);
   if (curWord.row) curWord.row->setAlpha(0.3);
   for (auto& c : choices) {
@@ -352,8 +354,7 @@ void WordCompletion::disable() {
   }
 }
 
-void WordCompletion::dispose() {
-  DropGame::dispose();
+void WordCompletion::disposeBoard() {
   if (answerSlot) vutils::removeSensor(*answerSlot);
   curWord = {};
   curAnswer.reset();

@@ -43,16 +43,18 @@ class WordCompletion : public DropGame {
   // The next word: true while one was shown, false past the last.
   bool nextWord();
 
-  void initialize(const GameOptions& o) override;
-  void begin() override;
-  void ending() override;
-  void report() override;
-  void skipEnding() override;
-  std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
-  void disable() override;
-  void dispose() override;
-
  protected:
+  GameOptions prepare(const GameOptions& o) override;
+  void build() override;
+  bool canBegin() const override { return !refused && curAnswer; }
+  bool startsPlayAtBegin() const override { return false; }  // arm starts it
+  void onBegin() override;
+  void ending() override;
+  void onReport() override;
+  void onSkipEnding() override;
+  std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
+  void onDisable() override;
+  void disposeBoard() override;
   void onPressed(DropCard& card) override;
   void onReleased(DropCard& card) override;
   void onLanded(DropCard& card, DropSlot& slot) override;
@@ -60,6 +62,8 @@ class WordCompletion : public DropGame {
 
  private:
   void deal();
+  // The next word's cards, play going on.
+  void dealNext();
   void arm();
   void afterSolve();
   void reviewStep(std::size_t i);

@@ -19,6 +19,7 @@
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "legacy/kit.h"
+#include "legacy/builders.h"
 #include "legacy/minigame.h"
 #include "modules/common/tables.h"
 #include "tests/support/harness.h"

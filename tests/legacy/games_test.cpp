@@ -22,13 +22,14 @@ namespace {
 void solveWord(Kit& k) {
   auto& m = k.m();
   ASSERT_TRUE(k.until([&] {
-    return m.word && !m.choices.empty() && m.timeGague && m.timeGague->isRunning && !m.timeGague->isPaused;
+    return m.wordCompletion().word && !m.choices.empty() && m.timeGague && m.timeGague->isRunning &&
+           !m.timeGague->isPaused;
   }));
   legacy::ChoicePtr right;
   for (auto& c : m.choices)
     if (c->answer.lock()) right = c;
   ASSERT_TRUE(right);
-  auto gap = m.gameGroup->localToContent(*m.word->xChoice, *m.word->yChoice);
+  auto gap = m.gameGroup->localToContent(*m.wordCompletion().word->xChoice, *m.wordCompletion().word->yChoice);
   k.dragTo(*right, gap.x, gap.y);
 }
 
@@ -36,8 +37,8 @@ void playWords(const std::string& game) {
   Kit k;
   k.start(game);
   auto& m = k.m();
-  ASSERT_EQ(m.gameType, game == "words" ? legacy::LETTER_COMPLETION : legacy::VOWEL_COMPLETION);
-  ASSERT_EQ(m.words.size(), 4u);
+  ASSERT_TRUE(m.gameType == (game == "words" ? legacy::GameType::LetterCompletion : legacy::GameType::VowelCompletion));
+  ASSERT_EQ(m.wordCompletion().words.size(), 4u);
   for (int w = 0; w < 4; ++w) {
     const int before = m.successCount;
     solveWord(k);
@@ -77,7 +78,7 @@ TEST(LegacyGames, ARightCardOverTheGapAndAnotherCardIsRight) {
   ASSERT_TRUE(k.until([&] { return m.timeGague && m.timeGague->isRunning; }));
   legacy::ChoicePtr right, wrong;
   for (auto& c : m.choices) (c->answer.lock() ? right : wrong) = c;
-  auto gap = m.gameGroup->localToContent(*m.word->xChoice, *m.word->yChoice);
+  auto gap = m.gameGroup->localToContent(*m.wordCompletion().word->xChoice, *m.wordCompletion().word->yChoice);
   // A wrong card (a lure) let go beside the gap stays there, over its edge.
   k.dragTo(*wrong, gap.x + 50, gap.y);
   k.h.advance(100);
@@ -99,17 +100,18 @@ TEST(LegacyGames, GuessingIsWonByQuickRightTaps) {
   Kit k;
   k.start("guessing");
   auto& m = k.m();
-  ASSERT_EQ(m.gameType, legacy::LETTERS_GUESSING);
+  ASSERT_TRUE(m.gameType == legacy::GameType::LettersGuessing);
   for (int i = 1; i <= 4; ++i) {
-    ASSERT_TRUE(k.until([&] { return m.letterIndex == i && !m.choices.empty() && m.timeGague->isRunning; }, 20000));
+    auto& guess = m.letterGuessing();
+    ASSERT_TRUE(k.until([&] { return guess.letterIndex == i && !m.choices.empty() && m.timeGague->isRunning; }, 20000));
     k.h.advance(900);  // the cards have popped in
     legacy::ChoicePtr right;
     for (auto& c : m.choices)
-      if (c->letterStr == m.letterStr) right = c;
+      if (c->letterStr == m.letterGuessing().letterStr) right = c;
     ASSERT_TRUE(right);
     k.tapOn(*right);
-    EXPECT_EQ(m.spriteCards.back().starCount, 3) << "letter " << i;
-    ASSERT_TRUE(k.until([&] { return !m.timeGague->isRunning || m.letterIndex > i || k.frameShown(); }, 20000));
+    EXPECT_EQ(m.letterGuessing().spriteCards.back().starCount, 3) << "letter " << i;
+    ASSERT_TRUE(k.until([&] { return !m.timeGague->isRunning || guess.letterIndex > i || k.frameShown(); }, 20000));
   }
   ASSERT_TRUE(k.until([&] { return m.successCount == 4; }, 30000));
   m.showScoreFrame(engine::Group::make());
@@ -120,37 +122,38 @@ TEST(LegacyGames, GuessingLeftAloneFailsLetterByLetter) {
   Kit k;
   k.start("guessing");
   ASSERT_TRUE(k.until([&] { return k.bandShown(); }, 120000));
-  EXPECT_EQ(k.m().letterIndex, 4);
+  EXPECT_EQ(k.m().letterGuessing().letterIndex, 4);
   EXPECT_EQ(k.m().progressBar->getScore(), 0);
-  for (auto& c : k.m().spriteCards) EXPECT_EQ(c.starCount, 0);
+  for (auto& c : k.m().letterGuessing().spriteCards) EXPECT_EQ(c.starCount, 0);
 }
 
 TEST(LegacyGames, CardFlipIsWonPairByPair) {
   Kit k;
   k.start("flip");
   auto& m = k.m();
-  ASSERT_EQ(m.cards.size(), 8u);
-  ASSERT_TRUE(k.until([&] { return m.isGameStarted && m.cards[0]->isEnabled(); }, 10000));
-  for (auto& l : m.letters) {
+  ASSERT_EQ(m.cardFlip().cards.size(), 8u);
+  ASSERT_TRUE(k.until([&] { return m.isGameStarted && m.cardFlip().cards[0]->isEnabled(); }, 10000));
+  for (auto& l : m.cardFlip().letters) {
     std::vector<std::shared_ptr<ui::FlipCard>> pair;
-    for (auto& c : m.cards)
+    for (auto& c : m.cardFlip().cards)
       if (c->id == l.id) pair.push_back(c);
     ASSERT_EQ(pair.size(), 2u);
     const int before = m.successCount;
     k.tapOn(*pair[0]);
     k.h.advance(400);
     k.tapOn(*pair[1]);
-    ASSERT_TRUE(k.until([&] { auto p = m.letterPhoto.lock(); return p && !p->isRemoved(); }, 10000));
+    ASSERT_TRUE(k.until([&] { auto p = m.cardFlip().letterPhoto.lock(); return p && !p->isRemoved(); }, 10000));
     EXPECT_EQ(m.successCount, before + 1);
     ASSERT_TRUE(k.until([&] {
-      auto p = std::dynamic_pointer_cast<PhotoLetterPopup>(m.letterPhoto.lock());
+      auto p = std::dynamic_pointer_cast<PhotoLetterPopup>(m.cardFlip().letterPhoto.lock());
       return p && p->okButton && p->okButton->alpha() > 0.99;
     }, 15000));
-    std::dynamic_pointer_cast<PhotoLetterPopup>(m.letterPhoto.lock())->close();
-    ASSERT_TRUE(k.until([&] { return m.letterPhoto.expired() || m.letterPhoto.lock()->isRemoved(); }, 5000));
+    std::dynamic_pointer_cast<PhotoLetterPopup>(m.cardFlip().letterPhoto.lock())->close();
+    auto& photo = m.cardFlip().letterPhoto;
+    ASSERT_TRUE(k.until([&] { return photo.expired() || photo.lock()->isRemoved(); }, 5000));
     k.h.advance(800);
   }
-  ASSERT_TRUE(k.until([&] { return m.endingRunning || m.endingSkipped; }, 10000));
+  ASSERT_TRUE(k.until([&] { return m.cardFlip().endingRunning || m.cardFlip().endingSkipped; }, 10000));
   ASSERT_TRUE(k.until([&] { return m.skipBtn->alpha() > 0.99; }, 5000));
   k.tapOn(*m.skipBtn);
   ASSERT_TRUE(k.until([&] { return k.frameShown(); }, 10000));
@@ -162,10 +165,10 @@ TEST(LegacyGames, CardFlipWithWrongPairsRunsOutOfTime) {
   Kit k;
   k.start("flip");
   auto& m = k.m();
-  ASSERT_TRUE(k.until([&] { return m.isGameStarted && m.cards[0]->isEnabled(); }, 10000));
+  ASSERT_TRUE(k.until([&] { return m.isGameStarted && m.cardFlip().cards[0]->isEnabled(); }, 10000));
   // Two cards of different letters turn back and cost nothing.
-  std::shared_ptr<ui::FlipCard> a = m.cards[0], b;
-  for (auto& c : m.cards)
+  std::shared_ptr<ui::FlipCard> a = m.cardFlip().cards[0], b;
+  for (auto& c : m.cardFlip().cards)
     if (c->id != a->id) b = c;
   const long shownBefore = *m.gameWatch->currentSecs;
   k.tapOn(*a);
@@ -178,13 +181,13 @@ TEST(LegacyGames, CardFlipWithWrongPairsRunsOutOfTime) {
   EXPECT_EQ(m.successCount, 0);
   EXPECT_GE(*m.gameWatch->currentSecs, shownBefore - 3);
   ASSERT_TRUE(k.until([&] { return k.bandShown(); }, 90000));
-  for (auto& c : m.cards) EXPECT_FALSE(c->isEnabled());
+  for (auto& c : m.cardFlip().cards) EXPECT_FALSE(c->isEnabled());
 }
 
 namespace {
 // The ring of the pen's letter.
 std::shared_ptr<legacy::Ring> ringOf(Kit& k, const legacy::LinePen& p) {
-  for (auto& r : k.m().ansRings)
+  for (auto& r : k.m().lineMatching().ansRings)
     if (r->sensor && r->sensor->key == p.key) return r;
   return nullptr;
 }
@@ -194,18 +197,19 @@ TEST(LegacyGames, LineMatchingIsWonLineByLine) {
   Kit k;
   k.start("lines");
   auto& m = k.m();
-  ASSERT_EQ(m.pens.size(), 4u);
+  ASSERT_EQ(m.lineMatching().pens.size(), 4u);
   ASSERT_TRUE(k.until([&] { return m.gameWatch->isRunning; }, 5000));
   bool finished = false;
   m.onGameFinish = [&] { finished = true; };
-  for (std::size_t i = 0; i < m.pens.size(); ++i) {
+  for (std::size_t i = 0; i < m.lineMatching().pens.size(); ++i) {
     k.h.advance(1200);
-    auto& p = *m.pens[i];
+    auto& p = *m.lineMatching().pens[i];
     auto ring = ringOf(k, p);
     ASSERT_TRUE(ring);
     auto r = Kit::at(*ring);
     k.dragTo(*p.pen, r.x, r.y);
-    ASSERT_TRUE(k.until([&] { return m.lineSuccessCount == static_cast<int>(i) + 1 || finished; }, 10000))
+    auto& lines = m.lineMatching();
+    ASSERT_TRUE(k.until([&] { return lines.lineSuccessCount == static_cast<int>(i) + 1 || finished; }, 10000))
         << "pen " << i + 1;
     EXPECT_TRUE(p.endMarker);
   }
@@ -217,7 +221,7 @@ TEST(LegacyGames, LineMatchingLeftAloneRunsOutOfTime) {
   Kit k;
   k.start("lines");
   ASSERT_TRUE(k.until([&] { return k.bandShown(); }, 60000));
-  for (auto& p : k.m().pens) EXPECT_FALSE(p->endMarker);
+  for (auto& p : k.m().lineMatching().pens) EXPECT_FALSE(p->endMarker);
 }
 
 // Only an overlap that begins is judged at the pen's tip: the end of an
@@ -227,19 +231,19 @@ TEST(LegacyGames, ThePensTipJudgesOnlyTheStartOfAnOverlap) {
   k.start("lines");
   auto& m = k.m();
   ASSERT_TRUE(k.until([&] { return m.gameWatch->isRunning; }, 5000));
-  auto& p = *m.pens[0];
+  auto& p = *m.lineMatching().pens[0];
   p.listening = true;
   std::shared_ptr<legacy::Ring> wrong;
-  for (auto& r : m.ansRings)
+  for (auto& r : m.lineMatching().ansRings)
     if (r->sensor->key != p.key) wrong = r;
   engine::physics::CollisionEvent e;
   e.phase = "ended";
-  m.onPenSensorCollision(e, p, *wrong->sensor);
-  m.onPenSensorCollision(e, p, dynamic_cast<legacy::KitSensor&>(*m.walls.front()));
+  m.lineMatching().onPenSensorCollision(e, p, *wrong->sensor);
+  m.lineMatching().onPenSensorCollision(e, p, dynamic_cast<legacy::KitSensor&>(*m.lineMatching().walls.front()));
   EXPECT_EQ(k.sound->count(NEGATIVE_SOUND), 0);
   EXPECT_TRUE(p.listening);
   e.phase = "began";
-  m.onPenSensorCollision(e, p, *wrong->sensor);
+  m.lineMatching().onPenSensorCollision(e, p, *wrong->sensor);
   EXPECT_EQ(k.sound->count(NEGATIVE_SOUND), 1);
   EXPECT_FALSE(p.listening);
 }
@@ -248,7 +252,7 @@ TEST(LegacyGames, DragMatchingIsWonChoiceByChoice) {
   Kit k;
   k.start("matching");
   auto& m = k.m();
-  ASSERT_EQ(m.gameType, legacy::MATCHING);
+  ASSERT_TRUE(m.gameType == legacy::GameType::Matching);
   ASSERT_TRUE(k.until([&] { return m.gameWatch->isRunning; }, 5000));
   const auto choices = m.choices;
   for (auto& c : choices) {
@@ -296,7 +300,7 @@ TEST(LegacyGames, TheRetryButtonStartsTheGameAgain) {
   EXPECT_EQ(m.bgColor, colour);
   ASSERT_TRUE(k.until([&] { return m.gameWatch && m.gameWatch->isRunning; }, 5000));
   EXPECT_EQ(*m.gameWatch->currentSecs, 30);
-  EXPECT_EQ(m.pens.size(), 4u);
+  EXPECT_EQ(m.lineMatching().pens.size(), 4u);
 }
 
 // The reaction-time ticker of a guessing turn: the next turn started while
@@ -307,13 +311,14 @@ TEST(LegacyGames, ANewGuessingTurnReplacesTheTickerStillRunning) {
   testing_support::Span before;
   k.start("guessing");
   auto& m = k.m();
-  ASSERT_TRUE(k.until([&] { return m.letterIndex == 1 && !m.choices.empty() && m.timeGague->isRunning; }, 20000));
+  auto& guess = m.letterGuessing();
+  ASSERT_TRUE(k.until([&] { return guess.letterIndex == 1 && !m.choices.empty() && m.timeGague->isRunning; }, 20000));
   k.h.advance(300);
-  ASSERT_TRUE(k.h.rt().timers().isActive(m.elapsedTxtTimer)) << "the ticker runs";
+  ASSERT_TRUE(k.h.rt().timers().isActive(m.letterGuessing().elapsedTxtTimer)) << "the ticker runs";
   before.close();
-  m.nextGuessingLetter();
+  m.letterGuessing().nextGuessingLetter();
   k.h.advance(300);
-  EXPECT_EQ(m.letterIndex, 2);
-  EXPECT_TRUE(k.h.rt().timers().isActive(m.elapsedTxtTimer));
+  EXPECT_EQ(m.letterGuessing().letterIndex, 2);
+  EXPECT_TRUE(k.h.rt().timers().isActive(m.letterGuessing().elapsedTxtTimer));
   EXPECT_EQ(before.stillRunning(k.h.rt()), "");
 }

@@ -20,11 +20,11 @@ void midPlay(Kit& k, const std::string& game) {
     ASSERT_TRUE(k.until([&] { return m.timeGague && m.timeGague->isRunning; }, 20000));
     k.h.advance(1500);
   } else if (game == "guessing") {
-    ASSERT_TRUE(k.until([&] { return m.letterIndex == 1 && m.timeGague->isRunning; }, 20000));
+    ASSERT_TRUE(k.until([&] { return m.letterGuessing().letterIndex == 1 && m.timeGague->isRunning; }, 20000));
     k.h.advance(1000);
   } else {
-    ASSERT_TRUE(k.until([&] { return m.isGameStarted && m.cards[0]->isEnabled(); }, 20000));
-    k.tapOn(*m.cards[0]);
+    ASSERT_TRUE(k.until([&] { return m.isGameStarted && m.cardFlip().cards[0]->isEnabled(); }, 20000));
+    k.tapOn(*m.cardFlip().cards[0]);
     k.h.advance(1000);
   }
 }

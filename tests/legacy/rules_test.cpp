@@ -17,7 +17,7 @@ using legacy_test::Kit;
 namespace {
 
 // The engine set up in a group of the stage, with a 30 s clock running.
-void setUp(Kit& k, int type = legacy::MATCHING) {
+void setUp(Kit& k, legacy::GameType type = legacy::GameType::Matching) {
   legacy::NewOptions o;
   o.gameId = 2;
   k.m().New(o);
@@ -70,14 +70,15 @@ TEST(LegacyRules, ElapsedTimeGivesTheStarsOfTheTimedGames) {
     long shown;
     int stars;
   };
-  for (int type : {legacy::MATCHING, legacy::LINE_MATCHING, legacy::LETTER_CARD_FLIP})
+  using legacy::GameType;
+  for (GameType type : {GameType::Matching, GameType::LineMatching, GameType::LetterCardFlip})
     for (Case c : {Case{20, 3}, Case{16, 2}, Case{14, 1}}) {
       Kit k;
       setUp(k, type);
       k.m().gameWatch->cancel();
       k.m().gameWatch->setTime(c.shown);
       std::string caption;
-      EXPECT_EQ(k.m().resultStars(&caption), c.stars) << "clock " << c.shown << ", type " << type;
+      EXPECT_EQ(k.m().resultStars(&caption), c.stars) << "clock " << c.shown << ", type " << static_cast<int>(type);
       EXPECT_EQ(caption, std::to_string(c.shown) + " วินาที");
     }
 }
@@ -87,11 +88,11 @@ TEST(LegacyRules, WordCompletionStarsFollowTheRightWordsAndTheConsonantVariantFa
     int right;
     int stars;
   };
-  for (int type : {legacy::LETTER_COMPLETION, legacy::VOWEL_COMPLETION}) {
+  for (legacy::GameType type : {legacy::GameType::LetterCompletion, legacy::GameType::VowelCompletion}) {
     for (Case c : {Case{4, 3}, Case{3, 2}, Case{2, 1}, Case{1, 1}}) {
       Kit k;
       setUp(k, type);
-      k.m().words.resize(4);
+      k.m().wordCompletion().words.resize(4);
       k.m().addProgressBarWidget(4);
       for (int i = 0; i < 4; ++i) k.m().progressBar->push(i < c.right ? 1 : 0);
       std::string caption;
@@ -103,8 +104,8 @@ TEST(LegacyRules, WordCompletionStarsFollowTheRightWordsAndTheConsonantVariantFa
       k.m().successGoal = 4, k.m().successCount = 4;
       k.m().checkGameEnd();
       k.h.advance(2500);
-      const bool fails = type == legacy::LETTER_COMPLETION && c.right < 2;
-      EXPECT_EQ(finished, !fails) << "type " << type << ", right " << c.right;
+      const bool fails = type == legacy::GameType::LetterCompletion && c.right < 2;
+      EXPECT_EQ(finished, !fails) << "type " << static_cast<int>(type) << ", right " << c.right;
       EXPECT_EQ(k.bandShown(), fails);
       if (fails) {
         EXPECT_TRUE(k.m().timeUpImage != nullptr);
@@ -122,15 +123,15 @@ TEST(LegacyRules, GuessingGivesTheRoundedUpAverageOfTheLetters) {
   for (const Case& c : {Case{{3, 2, 0, 2}, 2, "7/12 คะแนน"}, Case{{3, 2, 0, 1}, 2, "6/12 คะแนน"},
                         Case{{0, 0, 0, 0}, 0, "0/12 คะแนน"}, Case{{3, 3, 3, 1}, 3, "10/12 คะแนน"}}) {
     Kit k;
-    setUp(k, legacy::LETTERS_GUESSING);
-    for (int s : c.stars) k.m().spriteCards.push_back({nullptr, "", "", 0, s});
+    setUp(k, legacy::GameType::LettersGuessing);
+    for (int s : c.stars) k.m().letterGuessing().spriteCards.push_back({nullptr, "", "", 0, s});
     std::string caption;
     EXPECT_EQ(k.m().resultStars(&caption), c.result);
     EXPECT_EQ(caption, c.caption);
   }
   Kit en({}, Language::English);
-  setUp(en, legacy::LETTERS_GUESSING);
-  for (int s : {3, 2, 0, 2}) en.m().spriteCards.push_back({nullptr, "", "", 0, s});
+  setUp(en, legacy::GameType::LettersGuessing);
+  for (int s : {3, 2, 0, 2}) en.m().letterGuessing().spriteCards.push_back({nullptr, "", "", 0, s});
   std::string caption;
   en.m().resultStars(&caption);
   EXPECT_EQ(caption, "Score 7/12");

@@ -71,10 +71,12 @@ class ScriptedKind : public minigames::Game {
   static inline std::function<void(minigames::GameOptions&)> tune;
   static inline int made = 0;
   ScriptedKind() { ++made; }
-  void initialize(const minigames::GameOptions& o) override {
+
+ protected:
+  minigames::GameOptions prepare(const minigames::GameOptions& o) override {
     auto opts = o;
     if (tune) tune(opts);
-    Game::initialize(opts);
+    return opts;
   }
 };
 
