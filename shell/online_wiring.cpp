@@ -189,13 +189,13 @@ void InstallOnlinePlay() {
     ShowFacebookConnectDialog(std::move(o));
   };
   g.save = [] { Save(); };
-  g.saveWriting = [](std::function<void(bool, const std::string&)> onDone) {
+  g.saveWriting = [](const LetterRecord& letter, std::function<void(bool, const std::string&)> onDone) {
     auto answer = [onDone](const online::ServerEvent& e) {
       if (!onDone) return;
       const auto message = e.data ? online::ReplyText(*e.data, "message") : std::nullopt;
       onDone(online::IsAccepted(e), message.value_or(""));
     };
-    online::server().saveWriting({.onComplete = answer, .onError = answer});
+    online::server().saveWriting(letter, {.onComplete = answer, .onError = answer});
   };
   // The player record goes to the app server only while connected.
   g.savePlayer = [](std::function<void(bool)> onDone) {

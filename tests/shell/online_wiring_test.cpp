@@ -76,7 +76,7 @@ TEST_F(Wired, TheShellReachesTheAppServerThroughThePort) {
   vutils::saveLetter(letter);
   Global().player->writingId = 3585;
   std::optional<std::pair<bool, std::string>> wrote;
-  Global().saveWriting([&](bool ok, const std::string& m) { wrote = {ok, m}; });
+  Global().saveWriting(letter, [&](bool ok, const std::string& m) { wrote = {ok, m}; });
   settle();
   ASSERT_TRUE(wrote);
   EXPECT_TRUE(wrote->first);
@@ -111,7 +111,7 @@ TEST_F(Wired, AWritingSaveAnsweredWithoutABodyIsNoSuccess) {
     SCOPED_TRACE(what);
     peer.script("/social/savewriting/", reply);
     std::optional<std::pair<bool, std::string>> wrote;
-    Global().saveWriting([&](bool ok, const std::string& m) { wrote = {ok, m}; });
+    Global().saveWriting(letter, [&](bool ok, const std::string& m) { wrote = {ok, m}; });
     settle();
     ASSERT_TRUE(wrote);
     EXPECT_FALSE(wrote->first);
