@@ -46,11 +46,9 @@ struct Wired : ::testing::Test {
   }
 };
 
-TEST_F(Wired, TheShellReachesTheAppServerThroughThePort) {
+TEST_F(Wired, TheShellReachesTheAppServer) {
   peer.addPlayer(R"({"facebookId":"222","name":"Fon","score":900})");
   peer.addPlayer(R"({"facebookId":"111","name":"Nid","score":40})");
-  auto& port = shell::AppServer();
-  ASSERT_TRUE(port.facebookConnect && port.save && port.getRank && port.logout);
   Global().isConnected = true;
   Global().player->facebookId = std::string("111");
   bool saved = false;

@@ -171,7 +171,6 @@ struct OnlineGame : ::testing::Test {
   // The app-server client lets go of its timers while the runtime still runs.
   void stop() {
     if (!g) return;
-    shell::AppServer() = {};
     online::server().reset();
     g.reset();
   }
