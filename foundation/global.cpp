@@ -268,7 +268,6 @@ void callHook(const Fn& fn, A&&... a) {
 }  // namespace
 
 void ChangeToFreeWriteScene(const std::string& label) { callHook(Global().changeToFreeWriteScene, label); }
-void ReturnToMap(engine::SceneParams result) { callHook(Global().returnToMap, std::move(result)); }
 void ChangeToMiniGameMenuScene() { callHook(Global().changeToMiniGameMenuScene); }
 void ReturnToMiniGameMenu(double stars, int gameId) { callHook(Global().returnToMiniGameMenu, stars, gameId); }
 void SwitchLanguage() { callHook(Global().switchLanguage); }

@@ -515,17 +515,17 @@ struct GlobalState {
   // --- the writing game's services (game entry, online play, sharing) -----
   // The player's global position (RefreshPlayerRank); none until fetched.
   std::optional<double> currentRank;
-  // The writing game's ways out (ReturnToMap and the other targets): the
+  // The writing game's ways out (the letter map and the other targets): the
   // scene, its effect, the time in ms and the parameters handed over.
   // Unset: the older scene manager's gotoScene when the scene is registered.
   std::function<void(const std::string& scene, const std::string& effect, double timeMs,
                      const engine::SceneParams& params)>
       writeGameReturn;
-  // The app server's saveWriting: posts the LetterRecord of player.writingId;
+  // The app server's saveWriting: posts the letter record just saved;
   // onDone(ok, the reply's message). Save: sends the player record;
   // onDone(ok). RefreshPlayerRank: fetches currentRank. Unset: a request
   // fails at once (nothing is sent).
-  std::function<void(std::function<void(bool ok, const std::string& message)>)> saveWriting;
+  std::function<void(const LetterRecord& letter, std::function<void(bool ok, const std::string& message)>)> saveWriting;
   std::function<void(std::function<void(bool ok)>)> savePlayer;
   std::function<void()> refreshPlayerRank;
   // Makes the letter's ranking strip. Unset: the writing game has none.
@@ -541,7 +541,7 @@ struct GlobalState {
   // change through `storyboard` themselves; every other scene change and
   // dialog below does nothing.
   std::function<void()> saveProfile, saveSettings;
-  std::function<void(engine::SceneParams params)> changeToWriteWordScene, returnToMap;
+  std::function<void(engine::SceneParams params)> changeToWriteWordScene;
   std::function<void(const std::string& label)> changeToFreeWriteScene;
   std::function<void(int mapIndex, const std::string& effect)> changeMapScene;
   std::function<void()> changeToMiniGameMenuScene;
@@ -653,7 +653,6 @@ void SaveSettings();
 // "zoomOutInFade" over 300 ms. Through Global().changeToWriteWordScene when set.
 void ChangeToWriteWordScene(engine::SceneParams params);
 void ChangeToFreeWriteScene(const std::string& label);
-void ReturnToMap(engine::SceneParams result);
 // The map transition through the hook; by default prevMapIndex takes
 // mapIndex, mapIndex takes index, nextScene "mapswiper", and the scene
 // "mapswiper" is entered at once with {effect}, when registered.

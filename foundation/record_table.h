@@ -311,7 +311,7 @@ bool RecordFile<R>::saveTo(const R& record, const std::filesystem::path& path) {
 template <class R>
 bool RecordFile<R>::save(const R& record, const std::string& fileName) {
   auto path = detail::documentsPath(fileName);
-  return path && saveTo(record, *path);
+  return path && detail::writeRecordText(*path, toJsonText(record));
 }
 
 }  // namespace records

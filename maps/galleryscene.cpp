@@ -178,7 +178,7 @@ std::optional<int> identifyPage(const std::string& identifier) {
 }
 
 std::optional<LetterRecord> loadGalleryRecord(const std::string& identifier) {
-  return vutils::loadTable<LetterRecord>(identifier + ".json");
+  return records::loadTable<LetterRecord>(identifier + ".json");
 }
 
 void GalleryScene::registerScene(engine::OldSceneManager& sb) {

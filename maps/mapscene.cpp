@@ -18,6 +18,7 @@
 #include "ui/game_ui.h"
 #include "ui/server_indicator.h"
 #include "ui/vscoreboard.h"
+#include "writing/game/visit_result.h"
 
 namespace maps {
 
@@ -25,18 +26,6 @@ namespace {
 
 engine::Kit& kit() { return engine::rt().kit(); }
 
-double numberIn(const nlohmann::json& p, const char* key) {
-  if (!p.is_object() || !p.contains(key)) return 0;
-  const auto& v = p[key];
-  if (v.is_number()) return v.get<double>();
-  if (v.is_string()) {
-    char* end = nullptr;
-    const std::string s = v.get<std::string>();
-    const double d = std::strtod(s.c_str(), &end);
-    return end != s.c_str() && std::isfinite(d) ? d : 0;
-  }
-  return 0;
-}
 
 SoundPlayerService* sound() { return Global().soundPlayer.get(); }
 
@@ -140,11 +129,11 @@ void MapScene::prepare() {
 }
 
 void MapScene::willEnterScene(engine::OldSceneEvent& e) {
-  const auto& p = e.paramsJson();
-  if (numberIn(p, "starsGain") > 0) {
-    if (Egg* egg = eggFor(static_cast<long>(numberIn(p, "letterId")))) {
-      egg->accurate = std::max(egg->accurate, numberIn(p, "writeAccuracy"));
-      egg->setStarCount(GetStarNums(numberIn(p, "writeAccuracy")));
+  const writegame::VisitResult back = writegame::VisitResultOf(e.paramsJson());
+  if (back.starsGain > 0) {
+    if (Egg* egg = eggFor(back.letterId)) {
+      egg->accurate = std::max(egg->accurate, back.writeAccuracy);
+      egg->setStarCount(GetStarNums(back.writeAccuracy));
     }
   }
   kit().cancelAll();
@@ -183,9 +172,9 @@ void MapScene::enterScene(engine::OldSceneEvent& e) {
   shownStars_ = g.currentStars > 0 ? g.currentStars : (pl ? pl->stars : 0);
   shownRanks_ = g.currentRanks > 0 ? g.currentRanks : (pl ? pl->ranks : 0);
 
-  const auto& p = e.paramsJson();
-  if (numberIn(p, "coinsGain") > 0) {
-    startReward(p);
+  const writegame::VisitResult back = writegame::VisitResultOf(e.paramsJson());
+  if (back.coinsGain > 0) {
+    startReward(back);
   } else {
     if (g.backBtnGroup) g.backBtnGroup->setVisible(true), g.backBtnGroup->setAlpha(1);
     takeShownFromPlayer();
@@ -397,11 +386,11 @@ void MapScene::returnToMenu() {
 
 // --- the return with rewards ------------------------------------------------------
 
-void MapScene::startReward(const nlohmann::json& p) {
+void MapScene::startReward(const writegame::VisitResult& back) {
   auto& g = Global();
   if (g.backBtnGroup) g.backBtnGroup->setAlpha(0), g.backBtnGroup->setVisible(false);
-  const double gain = numberIn(p, "coinsGain"), starsGain = numberIn(p, "starsGain");
-  const double scoreGain = numberIn(p, "scoreGain"), expGain = numberIn(p, "expGain");
+  const double gain = back.coinsGain, starsGain = back.starsGain;
+  const double scoreGain = back.scoreGain, expGain = back.expGain;
   const bool rpg = Config().RPG_ENABLED;
   const double coins = gain + (rpg ? std::floor(gain * GetCoinBonus() / 100) : 0);
   vutils::addCoins(coins);

@@ -23,6 +23,7 @@
 #include "maps/map_view.h"
 #include "maps/vwalker.h"
 #include "modules/common/film.h"
+#include "writing/game/visit_result.h"
 
 namespace maps {
 
@@ -73,7 +74,7 @@ class MapScene : public engine::OldScene {
  private:
   void onEggRelease(Egg& egg);
   void returnToMenu();
-  void startReward(const nlohmann::json& p);
+  void startReward(const writegame::VisitResult& back);
   void runCounters(double starsGain, double scoreGain, std::function<void()> onCoinsCounted);
   void closingSteps();
   void takeShownFromPlayer();

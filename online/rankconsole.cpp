@@ -225,7 +225,7 @@ void RankConsole::afterShown() {
   if (!Global().isConnected) return offline();
   startFocusModeBtn();
   Global().settings.rankMode = mode;
-  vutils::saveTable(Global().settings, "settings.json");
+  records::saveTable(Global().settings, "settings.json");
 }
 
 void RankConsole::showEntriesAndFocus() {

@@ -177,23 +177,21 @@ std::string baseAddress(const std::optional<std::string>& given = std::nullopt) 
 
 engine::net::Http* ServerHelper::client() const { return http ? http : Global().http; }
 
-void ServerHelper::send(const std::string& method, const std::string& url, const std::string& body,
-                        bool secretHeader, double timeoutMs, bool keep, ServerCallback onComplete,
-                        ServerCallback onError) {
+void ServerHelper::send(const std::string& url, SendOptions o) {
   engine::net::Http* h = client();
   if (!h) {
-    later([onError] { call(onError, ServerEvent{.isError = true, .response = "no HTTP client"}); });
+    later([onError = o.onError] { call(onError, ServerEvent{.isError = true, .response = "no HTTP client"}); });
     return;
   }
   engine::net::RequestOptions ro;
-  ro.timeoutMs = timeoutMs;
-  if (method != "GET") {
-    ro.body = body;
+  ro.timeoutMs = o.timeoutMs;
+  if (o.post) {
+    ro.body = std::move(o.body);
     ro.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
   }
-  if (secretHeader) ro.headers.emplace_back(kSecretHeader, secretValue());
-  auto id = h->request(method == "GET" ? "GET" : "POST", url, std::move(ro),
-                       [onComplete, onError](const engine::net::Response& res) {
+  if (o.secretHeader) ro.headers.emplace_back(kSecretHeader, secretValue());
+  auto id = h->request(o.post ? "POST" : "GET", url, std::move(ro),
+                       [onComplete = std::move(o.onComplete), onError = std::move(o.onError)](const engine::net::Response& res) {
                          ServerEvent e;
                          e.isError = res.isError;
                          e.timedOut = res.timedOut;
@@ -205,7 +203,7 @@ void ServerHelper::send(const std::string& method, const std::string& url, const
                          e.data = std::make_shared<const ServerReply>(std::move(*j));
                          call(onComplete, e);
                        });
-  if (keep) handles_.push_back(id);
+  if (o.cancellable) handles_.push_back(id);
 }
 
 std::uint64_t ServerHelper::request(RequestOptions o) {
@@ -222,8 +220,13 @@ std::uint64_t ServerHelper::request(RequestOptions o) {
   }
   // The address only: values (the secret, the token) never reach the log.
   dbg("server: " + std::string(get ? "GET " : "POST ") + o.path);
-  send(get ? "GET" : "POST", url, body, secret.has_value(), kRequestTimeoutMs, true, std::move(o.onComplete),
-       std::move(o.onError));
+  send(url, {.post = !get,
+             .body = std::move(body),
+             .secretHeader = secret.has_value(),
+             .timeoutMs = kRequestTimeoutMs,
+             .cancellable = true,
+             .onComplete = std::move(o.onComplete),
+             .onError = std::move(o.onError)});
   return handles_.empty() ? 0 : handles_.back();
 }
 
@@ -405,28 +408,28 @@ void ServerHelper::checkUpdate(Callbacks cb) {
 
 // --- direct calls --------------------------------------------------------------
 
-namespace {
-constexpr double kDirectTimeoutMs = 30000;  // the HTTP client's own
-}
-
 void ServerHelper::saveWriting(Callbacks cb) {
-  const auto& p = player();
-  auto rec = vutils::loadLetter(static_cast<long>(p.writingId));
+  auto rec = vutils::loadLetter(static_cast<long>(player().writingId));
   if (!rec) {
-    // The callers write the record first; without one there is nothing to send.
     later([cb] { call(cb.onError, ServerEvent{.response = "no letter record"}); });
     return;
   }
+  saveWriting(*rec, std::move(cb));
+}
+
+void ServerHelper::saveWriting(const LetterRecord& letter, Callbacks cb) {
   QueryPairs pairs{{"facebookId", PlayerSocialId()},
-                   {"letterId", p.writingId},
-                   {"points", rec->drawPoints.value_or("")},
-                   {"accurate", rec->accurate},
-                   {"speed", rec->speed},
+                   {"letterId", letter.id},
+                   {"points", letter.drawPoints.value_or("")},
+                   {"accurate", letter.accurate},
+                   {"speed", letter.speed},
                    {"version", Config().GAME_VERSION},
                    {"secret", secretValue()}};
   dbg("server: POST /social/savewriting/");
-  send("POST", baseAddress() + "/social/savewriting/", CreatePostQueryString(pairs, true), false, kDirectTimeoutMs, false,
-       [cb](const ServerEvent& e) { call(IsAccepted(e) ? cb.onComplete : cb.onError, e); }, cb.onError);
+  send(baseAddress() + "/social/savewriting/",
+       {.body = CreatePostQueryString(pairs, true),
+        .onComplete = [cb](const ServerEvent& e) { call(IsAccepted(e) ? cb.onComplete : cb.onError, e); },
+        .onError = cb.onError});
 }
 
 void ServerHelper::saveMinigame(double gameId) {
@@ -439,21 +442,23 @@ void ServerHelper::saveMinigame(double gameId) {
                    {"version", Config().GAME_VERSION},
                    {"secret", secretValue()}};
   dbg("server: POST /social/saveminigame/");
-  send("POST", baseAddress() + "/social/saveminigame/", CreatePostQueryString(pairs, true), false, kDirectTimeoutMs, false,
-       [](const ServerEvent& e) { dbg(IsAccepted(e) ? "server: minigame saved" : "server: minigame refused"); },
-       [](const ServerEvent&) { dbg("server: minigame not saved"); });
+  send(baseAddress() + "/social/saveminigame/",
+       {.body = CreatePostQueryString(pairs, true),
+        .onComplete = [](const ServerEvent& e) { dbg(IsAccepted(e) ? "server: minigame saved" : "server: minigame refused"); },
+        .onError = [](const ServerEvent&) { dbg("server: minigame not saved"); }});
 }
 
 void ServerHelper::getEventRank(Callbacks cb) {
   QueryPairs pairs{{"uuid", player().id.value_or("")}};
   dbg("server: POST /social/geteventrank/");
-  send("POST", baseAddress() + "/social/geteventrank/", CreatePostQueryString(pairs, true), false, kDirectTimeoutMs, false,
-       cb.onComplete, cb.onError);
+  send(baseAddress() + "/social/geteventrank/",
+       {.body = CreatePostQueryString(pairs, true), .onComplete = cb.onComplete, .onError = cb.onError});
 }
 
 void ServerHelper::leaderboardRequest(const std::string& path, const Keys& keys, Callbacks cb, bool stamped) {
   dbg("server: GET /leaderboard/" + path);
-  send("GET", baseAddress() + "/leaderboard/" + path + queryText(present(keys), stamped), "", false, kDirectTimeoutMs, false, cb.onComplete, cb.onError);
+  send(baseAddress() + "/leaderboard/" + path + queryText(present(keys), stamped),
+       {.post = false, .onComplete = cb.onComplete, .onError = cb.onError});
 }
 
 // --- social login glue ---------------------------------------------------------

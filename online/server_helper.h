@@ -39,6 +39,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/time/timers.h"
+#include "foundation/records.h"
 #include "modules/common/network.h"
 
 namespace engine {
@@ -85,6 +86,18 @@ struct RequestOptions {
 
 // The time-out of request, ms.
 inline constexpr double kRequestTimeoutMs = 5000;
+// The time-out of the direct calls, ms: the HTTP client's own.
+inline constexpr double kDirectTimeoutMs = 30000;
+
+// How one HTTP request to the app server goes out (ServerHelper's send).
+struct SendOptions {
+  bool post = true;             // a form POST with body; false: a GET (the keys in the url, no body)
+  std::string body{};           // the form-encoded keys of a POST
+  bool secretHeader = false;    // the secret also in its header (kSecretHeader)
+  double timeoutMs = kDirectTimeoutMs;  // ms until the request fails as timed out
+  bool cancellable = false;     // cancelAll cancels it (the request path's calls)
+  ServerCallback onComplete{}, onError{};  // a decoded reply; a failure or a reply that is no JSON
+};
 // The longest profile picture taken, bytes.
 inline constexpr std::size_t kMaxPictureBytes = std::size_t{2} << 20;
 // The header that carries the secret of a GET.
@@ -192,6 +205,11 @@ class ServerHelper {
   void checkUpdate(Callbacks cb);
 
   // --- direct calls (the HTTP client's own time-out; never cancelled) ----
+  // The letter record's best writing (its drawing, accuracy and speed,
+  // letterId the record's id).
+  void saveWriting(const LetterRecord& letter, Callbacks cb);
+  // The stored record of the player's last letter (writingId); without one
+  // nothing is sent and onError follows on a later frame.
   void saveWriting(Callbacks cb);
   void saveMinigame(double gameId);
   void getEventRank(Callbacks cb);
@@ -227,8 +245,7 @@ class ServerHelper {
 
  private:
   engine::net::Http* client() const;
-  void send(const std::string& method, const std::string& url, const std::string& body,
-            bool secretHeader, double timeoutMs, bool keep, ServerCallback onComplete, ServerCallback onError);
+  void send(const std::string& url, SendOptions o);
   void fetchPicture(const std::string& url, const std::filesystem::path& dest,
                     std::function<void(std::shared_ptr<engine::Image>)> onDone);
 

@@ -293,7 +293,6 @@ void GameEntry::installGlobalFunctions() {
   g.saveSettings = SaveSettingsNow;
   g.changeToWriteWordScene = [](engine::SceneParams p) { ChangeToWriteWordScene(engine::paramsOf(p)); };
   g.changeToFreeWriteScene = [](const std::string& label) { ChangeToFreeWriteScene(label); };
-  g.returnToMap = [](engine::SceneParams p) { ReturnToMap(engine::paramsOf(p)); };
   g.changeMapScene = [](int i, const std::string& effect) { ChangeMapScene(i, effect); };
   g.changeToMiniGameMenuScene = [] { ChangeToMiniGameMenuScene(); };
   g.changeToMiniGameScene = [](int id) { ChangeToMiniGameScene(id); };
@@ -330,11 +329,11 @@ void GameEntry::installGlobalFunctions() {
   g.createPolicyGroup = [](const std::string& text) -> std::shared_ptr<engine::DisplayObject> {
     return ui::game_ui().createPolicyGroup(text);
   };
-  // The writing game leaves through the entry's scene changes; the way back
-  // to the minigame menu that the minigame corner installed stays inside.
+  // The writing game leaves through the entry (the letter map gets the
+  // visit's result as its parameters); the way back to the minigame menu
+  // that the minigame corner installed stays inside.
   g.writeGameReturn = [minigames = std::move(g.writeGameReturn)](const std::string& scene, const std::string& effect,
                                                                   double ms, const engine::SceneParams& params) {
-    if (scene == "mapscene") return ::ReturnToMap(params);
     Global().nextScene = scene;
     if (minigames) return minigames(scene, effect, ms, params);
     Global().storyboard->gotoScene(scene, effect, ms, params);

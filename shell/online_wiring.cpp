@@ -88,42 +88,6 @@ class StripHandle : public RankConsoleHandle {
 
 std::weak_ptr<online::ExpConsole> g_console;
 
-// Fills what the port does not offer yet (a port set up before stays).
-void fillAppServerPort() {
-  auto& port = AppServer();
-  if (!port.facebookConnect)
-    port.facebookConnect = [](std::function<void(std::optional<std::vector<online::RankEntry>>)> onComplete,
-                              std::function<void()> onError, std::function<void()> onCancel) {
-    online::ConnectOptions o;
-    o.onComplete = [onComplete](const std::vector<online::RankEntry>& friends) {
-      if (onComplete) onComplete(friends);
-    };
-    o.onError = onError;
-    o.onTimeOut = onError;
-    o.onCancel = onCancel;
-    online::server().facebookConnect(std::move(o));
-  };
-  if (!port.save) port.save = [](std::function<void(bool)> onDone) {
-    // A decoded reply ("register" or "save") is the server taking the record.
-    online::server().save({.onComplete = [onDone](const online::ServerEvent&) { onDone(true); },
-                           .onError = [onDone](const online::ServerEvent&) { onDone(false); }});
-  };
-  if (!port.getRank) port.getRank = [](std::function<void(std::optional<double>)> onDone) {
-    online::server().getRank(
-        "global", {.onComplete =
-                       [onDone](const online::ServerEvent& e) {
-                         const auto position = online::ReplyNumber(*e.data, "position", 1, 1e15);
-                         // The maps and the writing game read the rank from Global().
-                         if (position) Global().currentRank = position;
-                         onDone(position);
-                       },
-                   .onError = [onDone](const online::ServerEvent&) { onDone(std::nullopt); }});
-  };
-  if (!port.logout) port.logout = [] {
-    if (auto* social = online::server().social) social->logout([](const engine::services::SocialEvent&) {});
-  };
-}
-
 void countRewardBars(const RewardCountRequest& r) {
   auto& s = Shell();
   auto done = r.onCoinsCounted;
@@ -163,7 +127,6 @@ void InstallOnlinePlay() {
   auto& g = Global();
   online::InstallLevelHooks();
   online::InstallServerHooks();
-  fillAppServerPort();
   g.newAvatarTile = [](const std::string& id) -> std::shared_ptr<AvatarTileHandle> {
     return std::make_shared<WalkerTile>(id);
   };
@@ -189,23 +152,22 @@ void InstallOnlinePlay() {
     ShowFacebookConnectDialog(std::move(o));
   };
   g.save = [] { Save(); };
-  g.saveWriting = [](std::function<void(bool, const std::string&)> onDone) {
+  g.saveWriting = [](const LetterRecord& letter, std::function<void(bool, const std::string&)> onDone) {
     auto answer = [onDone](const online::ServerEvent& e) {
       if (!onDone) return;
       const auto message = e.data ? online::ReplyText(*e.data, "message") : std::nullopt;
       onDone(online::IsAccepted(e), message.value_or(""));
     };
-    online::server().saveWriting({.onComplete = answer, .onError = answer});
+    online::server().saveWriting(letter, {.onComplete = answer, .onError = answer});
   };
   // The player record goes to the app server only while connected.
   g.savePlayer = [](std::function<void(bool)> onDone) {
-    if (!Global().isConnected || !AppServer().save) {
+    if (!Global().isConnected) {
       if (onDone) engine::rt().post([onDone] { onDone(false); });
       return;
     }
-    AppServer().save([onDone](bool ok) {
-      if (onDone) onDone(ok);
-    });
+    online::server().save({.onComplete = [onDone](const online::ServerEvent&) { if (onDone) onDone(true); },
+                           .onError = [onDone](const online::ServerEvent&) { if (onDone) onDone(false); }});
   };
   g.refreshPlayerRank = [] { RefreshPlayerRank(true); };
   g.postMinigameResult = [](int gameId) { online::server().saveMinigame(gameId); };

@@ -1,10 +1,10 @@
 #pragma once
-// The game entry's link to online play: the shell's app-server port filled
-// from the app-server client, the level system's experience console (made
+// The game entry's link to online play: the level system's experience console (made
 // once, on its first use, at the screen's centre), the letter maps' avatar
 // tile for that console, the letter ranking strip for the writing game, the
 // join dialog for the strip's connect prompt, and the bars counting after a
-// reward. Everything goes through the hooks of Global() and AppServer().
+// reward. Everything goes through the hooks of Global() and the app-server
+// client (online::server()).
 
 #include <memory>
 

@@ -94,14 +94,6 @@ void ChangeToFreeWriteScene(const std::string& label) {
   gotoScene("freewritescene", "zoomOutInFade", 300, params);
 }
 
-void ReturnToMap(const nlohmann::json& result) {
-  nlohmann::json params = nlohmann::json::object();
-  if (result.is_object())
-    for (const char* key : kMapReturnKeys)
-      if (result.contains(key)) params[key] = result[key];
-  gotoScene("mapscene", "zoomOutInFade", 300, params);
-}
-
 void ChangeMapScene(int index, const std::string& effect) {
   auto& g = Global();
   auto home = Global().homeButton;

@@ -31,7 +31,6 @@ void SetRouletteLoader(std::function<void(engine::OldScene& menu, double stars)>
 // A table, or a text standing for {"text": text}; anything else an empty table.
 void ChangeToWriteWordScene(const nlohmann::json& params);
 void ChangeToFreeWriteScene(const std::string& label);
-void ReturnToMap(const nlohmann::json& result);
 void ChangeMapScene(int index, const std::string& effect);
 void ChangeToMiniGameMenuScene();
 void ChangeToMiniGameScene(int gameId);
@@ -55,9 +54,5 @@ std::shared_ptr<engine::Group> MakeLoadingGroup();
 // They do nothing (the older screens call them).
 inline void ApplyFullScreenMask() {}
 inline void RemoveFullScreenMask() {}
-
-// The return parameters of a writing-game visit that the letter map reads.
-inline constexpr const char* kMapReturnKeys[] = {"coinsGain",  "starsGain", "expGain",  "scoreGain",      "writeAccuracy",
-                                                 "writeData",  "writeTime", "letterId", "facebookSharing"};
 
 }  // namespace shell

@@ -3,22 +3,16 @@
 #include "engine/core/runtime.h"
 #include "foundation/config.h"
 #include "foundation/constants.h"
+#include "engine/services/social.h"
 #include "foundation/global.h"
+#include "online/server_helper.h"
 #include "shell/rewards.h"
 #include "ui/server_indicator.h"
 #include "ui/vscoreboard.h"
 
 namespace shell {
 
-AppServerPort& AppServer() {
-  static AppServerPort port;
-  return port;
-}
-
 namespace {
-void later(std::function<void()> fn) {
-  if (fn) engine::rt().post(std::move(fn));
-}
 void setLoggedIn(bool on) {
   Global().isConnected = on;
   if (Global().player) Global().player->isLoggedIn = on;
@@ -26,33 +20,27 @@ void setLoggedIn(bool on) {
 }  // namespace
 
 void Connect(ConnectOptions o) {
-  auto& port = AppServer();
-  auto failed = [o] {
+  online::ConnectOptions co;
+  co.onComplete = [o](const std::vector<online::RankEntry>& friends) {
+    UpdateWalkerDict(friends, {.keepList = false, .clearCache = true});
+    setLoggedIn(true);
+    if (o.onComplete) o.onComplete();
+    SaveProfile();
+    RefreshPlayerRank(true);
+  };
+  co.onError = co.onTimeOut = [o] {
     setLoggedIn(false);
     SaveProfile();
     if (o.onError) o.onError();
   };
-  if (!port.facebookConnect) return later(failed);
-  port.facebookConnect(
-      [o](std::optional<std::vector<online::RankEntry>> list) {
-        if (list) {
-          UpdateWalkerDict(*list, {.keepList = false, .clearCache = true});
-          setLoggedIn(true);
-          if (o.onComplete) o.onComplete();
-        } else {
-          setLoggedIn(false);
-          if (o.onError) o.onError();
-        }
-        SaveProfile();
-        RefreshPlayerRank(true);
-      },
-      failed, [o] {
-        if (o.onCancel) o.onCancel();
-      });
+  co.onCancel = [o] {
+    if (o.onCancel) o.onCancel();
+  };
+  online::server().facebookConnect(std::move(co));
 }
 
 void Disconnect(std::function<void()> onComplete) {
-  if (AppServer().logout) AppServer().logout();
+  if (auto* social = online::server().social) social->logout([](const engine::services::SocialEvent&) {});
   Global().walkerDict.clear();
   setLoggedIn(false);
   SaveProfile();
@@ -68,25 +56,28 @@ void Save(SaveOptions o) {
     ind->onHide = [](ui::ServerIndicator&) {};
     if (o.indicator) ind->show();
   }
-  if (AppServer().save) {
-    AppServer().save([o, ind](bool ok) {
-      if (ind) ok ? ind->loaded(1000) : ind->fail(1000);
-      engine::rt().timers().performWithDelay(1000, [o, ok] {
-        if (ok && o.onComplete) o.onComplete();
-        if (!ok && o.onError) o.onError();
-      });
+  // A decoded reply ("register" or "save") is the server taking the record.
+  auto answered = [o, ind](bool ok) {
+    if (ind) ok ? ind->loaded(1000) : ind->fail(1000);
+    engine::rt().timers().performWithDelay(1000, [o, ok] {
+      if (ok && o.onComplete) o.onComplete();
+      if (!ok && o.onError) o.onError();
     });
-  }
+  };
+  online::server().save({.onComplete = [answered](const online::ServerEvent&) { answered(true); },
+                         .onError = [answered](const online::ServerEvent&) { answered(false); }});
   RearrangeFriendsRank();
 }
 
 void RefreshPlayerRank(bool showOnBoard) {
-  if (!AppServer().getRank) return;
-  AppServer().getRank([showOnBoard](std::optional<double> position) {
-    if (!position) return;
-    Global().currentRank = *position;
-    if (auto board = Scoreboard(); board && showOnBoard) board->setRank(static_cast<long>(*position));
-  });
+  online::server().getRank(
+      "global", {.onComplete = [showOnBoard](const online::ServerEvent& e) {
+        const auto position = online::ReplyNumber(*e.data, "position", 1, 1e15);
+        if (!position) return;
+        // The maps and the writing game read the rank from Global().
+        Global().currentRank = *position;
+        if (auto board = Scoreboard(); board && showOnBoard) board->setRank(static_cast<long>(*position));
+      }});
 }
 
 }  // namespace shell

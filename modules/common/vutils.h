@@ -35,16 +35,6 @@ namespace vutils {
 
 // --- records and files ------------------------------------------------------
 
-// The record as a whole file of the documents directory (see records.h).
-template <class R>
-bool saveTable(const R& record, const std::string& fileName) {
-  return records::saveTable(record, fileName);
-}
-template <class R>
-std::optional<R> loadTable(const std::string& fileName, records::LoadStatus* status = nullptr) {
-  return records::loadTable<R>(fileName, status);
-}
-
 // New records, seeded from the preference store (Global().preference) when
 // there is one; nothing is saved.
 SettingsRecord loadDefaultSettings();
@@ -91,11 +81,17 @@ void addCoins(double n);
 std::optional<bool> isFacebookRegistered();
 
 // The letter record after a tracing, by the best-result rules: a result with
-// at least the stored accuracy keeps its drawing; its time and score too when
-// the stored speed is 0, the accuracy rose, or it is equal and faster. Returns
-// how much the player's total score grows.
-double UpdateLetterResult(LetterRecord& r, double accurate, double speedMs, double score,
-                          const std::string& drawPoints);
+// at least the stored accuracy takes the accuracy and the drawing; the time
+// and the score too when the stored speed is 0, the accuracy rose, or it is
+// equal and faster. A more accurate but slower attempt whose score is lower
+// keeps the stored score, so a letter's score never falls on a rise.
+struct LetterResultUpdate {
+  bool taken = false;     // the accuracy and the drawing replaced
+  bool newBest = false;   // the time and the score replaced too
+  double scoreGain = 0;   // how much the letter's score (and the player's total) grows
+};
+LetterResultUpdate UpdateLetterResult(LetterRecord& r, double accurate, double speedMs, double score,
+                                      const std::string& drawPoints);
 // A minigame result is better with a higher accuracy, or an equal one in less time.
 bool IsBetterMinigameResult(const MinigameRecord& stored, double accurate, double speedMs);
 

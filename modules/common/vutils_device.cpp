@@ -307,7 +307,7 @@ void showSubscribeDialog(SubscribeOptions o) {
     req.onComplete = [stopBusy, dialog, email] {
       stopBusy();
       Global().settings.email = email;
-      saveTable(Global().settings, "settings.json");
+      records::saveTable(Global().settings, "settings.json");
       if (dialog) dialog->closeDialog();
       MessageDialogRequest s;
       s.title = tx(SUBSCRIBE_SUCCESS_TITLE);

@@ -157,14 +157,14 @@ bool saveLetter(const LetterRecord& r) {
     dbg("A letter record without a code point is not saved");
     return false;
   }
-  return saveTable(r, name);
+  return records::saveTable(r, name);
 }
 // The record is the file's: its id is the code point of the file's name,
 // whatever the id written inside it says.
 std::optional<LetterRecord> loadLetter(long code) {
   const std::string name = letterFileName(static_cast<double>(code));
   if (name.empty()) return std::nullopt;
-  auto r = loadTable<LetterRecord>(name);
+  auto r = records::loadTable<LetterRecord>(name);
   if (r) r->id = static_cast<double>(code);
   return r;
 }
@@ -174,14 +174,14 @@ bool saveMinigame(const MinigameRecord& r) {
     dbg("A minigame record without a game id is not saved");
     return false;
   }
-  return saveTable(r, "minigame" + std::to_string(*n) + ".json");
+  return records::saveTable(r, "minigame" + std::to_string(*n) + ".json");
 }
 std::optional<MinigameRecord> loadMinigame(int id) {
-  auto r = loadTable<MinigameRecord>("minigame" + std::to_string(id) + ".json");
+  auto r = records::loadTable<MinigameRecord>("minigame" + std::to_string(id) + ".json");
   if (r) r->id = id;
   return r;
 }
-bool savePlayer(const PlayerRecord& r) { return saveTable(r, "player.json"); }
+bool savePlayer(const PlayerRecord& r) { return records::saveTable(r, "player.json"); }
 bool saveLetterAndPlayer(const LetterRecord& letter, const PlayerRecord* player) {
   const std::string name = letterFileName(letter.id);
   if (name.empty()) {
@@ -193,7 +193,7 @@ bool saveLetterAndPlayer(const LetterRecord& letter, const PlayerRecord* player)
   saves.push_back(records::pendingSave(letter, name));
   return records::saveTogether(saves);
 }
-std::optional<PlayerRecord> loadPlayer() { return loadTable<PlayerRecord>("player.json"); }
+std::optional<PlayerRecord> loadPlayer() { return records::loadTable<PlayerRecord>("player.json"); }
 
 void transferLetterData() {
   // Once only: a later start without "settings.json" (lost, corrupt, or
@@ -224,7 +224,7 @@ void transferLetterData() {
     r.speed = numberOr("t" + id, WRITE_TIME_DEFAULT);
     r.drawPoints = StoredText(pref("p" + id));
     if (Value f = pref("f" + id); has(f)) r.isShared = asFlag(f);
-    if (!saveTable(records::withinRanges(r), id + ".json")) {
+    if (!records::saveTable(records::withinRanges(r), id + ".json")) {
       allSaved = false;
       continue;
     }
@@ -321,17 +321,21 @@ std::optional<bool> isFacebookRegistered() {
   return true;
 }
 
-double UpdateLetterResult(LetterRecord& r, double accurate, double speedMs, double score,
-                          const std::string& drawPoints) {
-  if (accurate < r.accurate) return 0;
-  const bool betterTime = r.speed == 0 || accurate > r.accurate || speedMs < r.speed;
+LetterResultUpdate UpdateLetterResult(LetterRecord& r, double accurate, double speedMs, double score,
+                                      const std::string& drawPoints) {
+  LetterResultUpdate out;
+  if (accurate < r.accurate) return out;
+  const bool rose = accurate > r.accurate;
+  out.taken = true;
+  out.newBest = r.speed == 0 || rose || speedMs < r.speed;
   r.accurate = accurate;
   r.drawPoints = drawPoints;
-  if (!betterTime) return 0;
-  const double gain = score - r.score;
+  if (!out.newBest) return out;
+  const double kept = std::max(score, rose ? r.score : score);
+  out.scoreGain = kept - r.score;
   r.speed = speedMs;
-  r.score = score;
-  return gain;
+  r.score = kept;
+  return out;
 }
 
 bool IsBetterMinigameResult(const MinigameRecord& stored, double accurate, double speedMs) {
@@ -344,10 +348,10 @@ StartupRecords LoadOrMigrateRecords() {
   // Saves a kill interrupted are finished before any record is read.
   records::finishInterruptedSaves();
   records::documentsWritable();
-  auto settings = loadTable<SettingsRecord>("settings.json");
+  auto settings = records::loadTable<SettingsRecord>("settings.json");
   if (!settings) {
     g.settings = loadDefaultSettings();
-    saveTable(g.settings, "settings.json");
+    records::saveTable(g.settings, "settings.json");
     // A player file that survived (the settings file alone was lost or
     // unreadable) is kept; an unreadable one has been moved aside.
     auto player = loadPlayer();
@@ -362,7 +366,7 @@ StartupRecords LoadOrMigrateRecords() {
     if (!player) savePlayer(*g.player);
     if (g.settings.version != Config().GAME_VERSION) {
       g.settings.version = Config().GAME_VERSION;
-      saveTable(g.settings, "settings.json");
+      records::saveTable(g.settings, "settings.json");
       out.firstAfterUpdate = true;
     }
   }

@@ -69,7 +69,7 @@ struct World {
     LetterRecord r;
     r.accurate = accurate;
     if (withDrawing) r.drawPoints = strokeText();
-    ASSERT_TRUE(vutils::saveTable(r, id + ".json"));
+    ASSERT_TRUE(records::saveTable(r, id + ".json"));
   }
   maps::GalleryScene& openGallery() {
     sb->gotoScene(maps::GalleryScene::NAME, "fade", 300);

@@ -354,7 +354,7 @@ TEST(Gallery, AWordRecordShowsItsCardAndItsReplaySpeaksTheWord) {
     LetterRecord r;
     r.accurate = 100;
     r.drawPoints = cell + "#" + cell + "#-";
-    ASSERT_TRUE(vutils::saveTable(r, "w1.json"));
+    ASSERT_TRUE(records::saveTable(r, "w1.json"));
   }
   Global().player->writingId = 3585;
   auto& g = w.openGallery();

@@ -346,9 +346,10 @@ TEST(MapScene, TheLevelBonusIsCreditedBeforeThePopupAndLevel99SkipsTheConsole) {
     w.sb->gotoScene("writewordgame", "", 0, engine::makeParams(nlohmann::json{{"text", "ข"}}));
     w.h.advance(100);
     pl.stars = pl.ranks = 9;  // what the writing game adds before it returns
-    nlohmann::json back = {{"coinsGain", c.gain}, {"starsGain", 3}, {"expGain", 20}, {"scoreGain", 500},
-                           {"writeAccuracy", 92}, {"letterId", 3586}};
-    w.sb->gotoScene("mapscene", "zoomOutInFade", 300, engine::makeParams(back));
+    writegame::VisitResult back;
+    back.letterId = 3586, back.coinsGain = c.gain, back.starsGain = 3, back.expGain = 20, back.scoreGain = 500;
+    back.writeAccuracy = 92;
+    w.sb->gotoScene("mapscene", "zoomOutInFade", 300, engine::makeParams(writegame::MapParamsOf(back)));
     w.h.advance(400);
     EXPECT_EQ(pl.coins, 10 + c.credited);
     EXPECT_TRUE(m.eggFor(3586)->stars[2]->isVisible());

@@ -73,7 +73,7 @@ TEST_F(RecordsTest, FirstStartWithAnEmptyStoreGivesTheDefaultRecords) {
   auto r = vutils::LoadOrMigrateRecords();
   EXPECT_TRUE(r.firstRun);
   EXPECT_TRUE(r.firstAfterUpdate);
-  auto s = vutils::loadTable<SettingsRecord>("settings.json");
+  auto s = records::loadTable<SettingsRecord>("settings.json");
   ASSERT_TRUE(s);
   EXPECT_FALSE(s->language);  // absent: the language screen opens
   EXPECT_EQ(s->bgmVolume, 0.8);
@@ -156,7 +156,7 @@ TEST_F(RecordsTest, AnUpdateRefreshesMinigameTitlesAndAMissingScoreIsRecomputed)
   writeLetterResources();
   SettingsRecord s;
   s.version = "0.0.1";
-  vutils::saveTable(s, "settings.json");
+  records::saveTable(s, "settings.json");
   PlayerRecord p;
   p.score.reset();
   vutils::savePlayer(p);
@@ -172,7 +172,7 @@ TEST_F(RecordsTest, AnUpdateRefreshesMinigameTitlesAndAMissingScoreIsRecomputed)
   auto r = vutils::LoadOrMigrateRecords();
   EXPECT_FALSE(r.firstRun);
   EXPECT_TRUE(r.firstAfterUpdate);
-  EXPECT_EQ(vutils::loadTable<SettingsRecord>("settings.json")->version, Config().GAME_VERSION);
+  EXPECT_EQ(records::loadTable<SettingsRecord>("settings.json")->version, Config().GAME_VERSION);
   auto m3 = vutils::loadMinigame(3);
   EXPECT_EQ(m3->title.second, "Word Completion");
   EXPECT_EQ(m3->accurate, 70);  // the result stays
@@ -192,15 +192,17 @@ TEST_F(RecordsTest, WriteScoreAddsTheTimeBonusAndRoundsUp) {
 TEST_F(RecordsTest, BestResultRulesWithTheirTies) {
   struct Case {
     const char* what;
-    double storedAcc, storedSpeed, acc, speed;
+    double storedAcc, storedSpeed, acc, speed, score;
     bool keepsDrawing, keepsTime;
+    double newScore;
   } cases[] = {
-      {"lower accuracy changes nothing", 80, 3000, 79, 1000, false, false},
-      {"higher accuracy takes all", 80, 3000, 90, 9000, true, true},
-      {"equal and faster takes all", 80, 3000, 80, 2000, true, true},
-      {"equal and slower keeps the time", 80, 3000, 80, 4000, true, false},
-      {"equal and as fast keeps the time", 80, 3000, 80, 3000, true, false},
-      {"stored speed 0 takes the time", 80, 0, 80, 5000, true, true},
+      {"lower accuracy changes nothing", 80, 3000, 79, 1000, 150, false, false, 100},
+      {"higher accuracy takes all", 80, 3000, 90, 9000, 150, true, true, 150},
+      {"higher accuracy, slower and a lower score keeps the score", 80, 3000, 90, 9000, 60, true, true, 100},
+      {"equal and faster takes all", 80, 3000, 80, 2000, 150, true, true, 150},
+      {"equal and slower keeps the time", 80, 3000, 80, 4000, 150, true, false, 100},
+      {"equal and as fast keeps the time", 80, 3000, 80, 3000, 150, true, false, 100},
+      {"stored speed 0 takes the time", 80, 0, 80, 5000, 150, true, true, 150},
   };
   for (const auto& c : cases) {
     LetterRecord r;
@@ -208,10 +210,14 @@ TEST_F(RecordsTest, BestResultRulesWithTheirTies) {
     r.speed = c.storedSpeed;
     r.score = 100;
     r.drawPoints = "old";
-    double gain = vutils::UpdateLetterResult(r, c.acc, c.speed, 150, "new");
+    const auto u = vutils::UpdateLetterResult(r, c.acc, c.speed, c.score, "new");
+    EXPECT_EQ(u.taken, c.keepsDrawing) << c.what;
+    EXPECT_EQ(u.newBest, c.keepsTime) << c.what;
     EXPECT_EQ(r.drawPoints == "new", c.keepsDrawing) << c.what;
-    EXPECT_EQ(r.speed == c.speed && r.score == 150, c.keepsTime) << c.what;
-    EXPECT_EQ(gain, c.keepsTime ? 50 : 0) << c.what;
+    EXPECT_EQ(r.accurate, c.keepsDrawing ? c.acc : c.storedAcc) << c.what;
+    EXPECT_EQ(r.speed, c.keepsTime ? c.speed : c.storedSpeed) << c.what;
+    EXPECT_EQ(r.score, c.newScore) << c.what;
+    EXPECT_EQ(u.scoreGain, c.newScore - 100) << c.what;
   }
   MinigameRecord m;
   m.accurate = 80;
@@ -278,19 +284,19 @@ TEST_F(RecordsTest, FacebookRegisteredNeedsFriendsAndANonZeroId) {
 TEST_F(RecordsTest, ReadingIsTolerantAndKeepsUnknownKeys) {
   write(docs / "settings.json",
         R"({"language":"two","bgmVolume":0.3,"displayMode":2,"opened":12,"isAdShown":true,"rankMode":5})");
-  auto s = vutils::loadTable<SettingsRecord>("settings.json");
+  auto s = records::loadTable<SettingsRecord>("settings.json");
   ASSERT_TRUE(s);
   EXPECT_FALSE(s->language);        // wrong type: absent
   EXPECT_EQ(s->bgmVolume, 0.3);
   EXPECT_EQ(s->displayMode, 2);
   EXPECT_EQ(s->rankMode, "global");  // wrong type: default
   s->bgmVolume = 0.5;
-  ASSERT_TRUE(vutils::saveTable(*s, "settings.json"));
+  ASSERT_TRUE(records::saveTable(*s, "settings.json"));
   auto text = read(docs / "settings.json");
   EXPECT_NE(text.find("\"opened\":12"), std::string::npos);
   EXPECT_NE(text.find("\"isAdShown\":true"), std::string::npos);
-  EXPECT_EQ(vutils::loadTable<SettingsRecord>("settings.json")->bgmVolume, 0.5);
-  EXPECT_FALSE(vutils::saveTable(*s, "../settings.json"));
+  EXPECT_EQ(records::loadTable<SettingsRecord>("settings.json")->bgmVolume, 0.5);
+  EXPECT_FALSE(records::saveTable(*s, "../settings.json"));
   EXPECT_FALSE(vutils::loadLetter(3599));
   EXPECT_FALSE(fs::exists(docs / "3599.json"));
 }
@@ -402,13 +408,13 @@ TEST_F(RecordsTest, ACorruptFileIsKeptAsideBeforeTheDefaultIsWritten) {
   EXPECT_EQ(read(docs / "settings.json.corrupt"), "{\"language\":1,");
   EXPECT_EQ(read(docs / "player.json.corrupt"), "earlier");
   EXPECT_EQ(read(docs / "player.json.corrupt2"), "[1,2]");
-  EXPECT_TRUE(vutils::loadTable<SettingsRecord>("settings.json"));
+  EXPECT_TRUE(records::loadTable<SettingsRecord>("settings.json"));
   EXPECT_TRUE(vutils::loadPlayer());
   records::LoadStatus st;
   write(docs / "3585.json", "");
-  EXPECT_FALSE(vutils::loadTable<LetterRecord>("3585.json", &st));
+  EXPECT_FALSE(records::loadTable<LetterRecord>("3585.json", &st));
   EXPECT_EQ(st, records::LoadStatus::Corrupt);
-  EXPECT_FALSE(vutils::loadTable<LetterRecord>("3585.json", &st));
+  EXPECT_FALSE(records::loadTable<LetterRecord>("3585.json", &st));
   EXPECT_EQ(st, records::LoadStatus::Missing);
 }
 
@@ -436,7 +442,7 @@ TEST_F(RecordsTest, ADocumentNestedTooDeepIsNoRecordAndIsKeptAside) {
 
   write(docs / "player.json", under("later", 10000));
   records::LoadStatus st;
-  EXPECT_FALSE(vutils::loadTable<PlayerRecord>("player.json", &st));
+  EXPECT_FALSE(records::loadTable<PlayerRecord>("player.json", &st));
   EXPECT_EQ(st, records::LoadStatus::Corrupt);
   EXPECT_EQ(read(docs / "player.json.corrupt"), under("later", 10000));
 }
@@ -514,10 +520,10 @@ TEST_F(RecordsTest, AFileThatCannotBeReadIsLeftAsItIsAndNeverWrittenOver) {
   fs::create_directory(docs / "player.json");  // not a plain file
   testing::internal::CaptureStderr();
   records::LoadStatus st;
-  EXPECT_FALSE(vutils::loadTable<PlayerRecord>("player.json", &st));
+  EXPECT_FALSE(records::loadTable<PlayerRecord>("player.json", &st));
   EXPECT_EQ(st, records::LoadStatus::Unreadable);
-  EXPECT_FALSE(vutils::saveTable(PlayerRecord{}, "player.json"));
-  EXPECT_FALSE(vutils::loadTable<PlayerRecord>("player.json", &st));
+  EXPECT_FALSE(records::saveTable(PlayerRecord{}, "player.json"));
+  EXPECT_FALSE(records::loadTable<PlayerRecord>("player.json", &st));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(testing_support::linesWith(err, "player.json"), 1) << err;
   EXPECT_TRUE(fs::is_directory(docs / "player.json"));
@@ -666,7 +672,7 @@ TEST_F(RecordsTest, OnlyAPlainFileOfARecordsSizeIsReadAsARecord) {
   fs::create_symlink("/dev/zero", docs / "3586.json");
   records::LoadStatus st;
   for (long code : {3585, 3586}) {
-    EXPECT_FALSE(vutils::loadTable<LetterRecord>(std::to_string(code) + ".json", &st)) << code;
+    EXPECT_FALSE(records::loadTable<LetterRecord>(std::to_string(code) + ".json", &st)) << code;
     EXPECT_EQ(st, records::LoadStatus::Unreadable) << code;
     LetterRecord r = vutils::createDefaultLetterData(code);
     EXPECT_FALSE(vutils::saveLetter(r)) << code;  // left as it is
@@ -677,7 +683,7 @@ TEST_F(RecordsTest, OnlyAPlainFileOfARecordsSizeIsReadAsARecord) {
 
   const std::string big = "{\"coins\": 5, \"pad\": \"" + std::string(records::kMaxRecordBytes, 'x') + "\"}";
   write(docs / "player.json", big);
-  EXPECT_FALSE(vutils::loadTable<PlayerRecord>("player.json", &st));
+  EXPECT_FALSE(records::loadTable<PlayerRecord>("player.json", &st));
   EXPECT_EQ(st, records::LoadStatus::Corrupt);
   EXPECT_EQ(fs::file_size(docs / "player.json.corrupt"), big.size());
   EXPECT_TRUE(vutils::savePlayer(PlayerRecord{}));

@@ -11,7 +11,10 @@
 #include "shell/main_menu.h"
 #include "shell/message_dialogs.h"
 #include "shell/social_connection.h"
+#include "online/server_helper.h"
 #include "shell_fixture.h"
+#include "tests/online/online_fixture.h"
+#include "tests/support/app_server_peer.h"
 
 using namespace shell_test;
 namespace fs = std::filesystem;
@@ -53,24 +56,33 @@ TEST(MenuTasks, ChainRunsOneStepAfterTheOther) {
   Game g("android");
   g.returningPlayer(2, "0.1");  // an update: what's new
   std::ofstream(g.h.documentsDir() / "player.json") << R"({"isLoggedIn": true, "isWaitForReward": true, "coins": 5})";
-  int connects = 0;
-  shell::AppServer().facebookConnect = [&](auto onComplete, auto, auto) {
-    ++connects;
-    g.h.rt().post([onComplete] { onComplete(std::vector<online::RankEntry>{}); });
-  };
+  testing_support::AppServerPeer peer{online_test::kSecret};
+  useAppServer(peer.url(), online_test::kSecret);
+  AppConfig c = Config();
+  c.NO_PARENT_GATE = true;  // an Android device connects without the gate then
+  SetConfig(c);
+  online_test::ScriptedSocial social;
+  auto connects = [&] { return std::count(social.calls.begin(), social.calls.end(), "login publish_actions"); };
   shell::GameEntryOptions o;
   o.connectInBackground = [] {};
   g.start(o);
+  online::server().social = &social;
   auto& menu = *g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE);
   menu.onMenuShowed = [] {};  // the intro's end starts no chain of its own
   auto& tasks = menu.tasks;
   tasks.onMenuShowed();
   g.h.advance(300);
   ASSERT_TRUE(showing(g, "updateDialog"));
-  EXPECT_EQ(connects, 0);  // waits for the notice
+  EXPECT_EQ(connects(), 0);  // waits for the notice
   press(g, "updateDialog", 1);
   g.h.advance(2000);
-  EXPECT_EQ(connects, 1);
+  ASSERT_EQ(connects(), 1);
+  social.answerLogin(true);
+  social.answerMe("111", "Nid");
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(g.h.pollUntil([&] { return Global().http->pendingCount() == 0; }));
+    g.h.frame();
+  }
   EXPECT_TRUE(Global().isConnected);
   g.h.advance(9000);  // the indicator and the film go, then the owed reward's popup and count
   EXPECT_EQ(Global().player->coins, 5 + COINS_VOTE_REWARD);
@@ -80,9 +92,10 @@ TEST(MenuTasks, ChainRunsOneStepAfterTheOther) {
   tasks.onMenuShowed();
   g.h.advance(6000);
   EXPECT_FALSE(showing(g, "updateDialog"));
-  EXPECT_EQ(connects, 1);
+  EXPECT_EQ(connects(), 1);
   EXPECT_EQ(Global().player->coins, 5 + COINS_VOTE_REWARD);
-  shell::AppServer() = {};
+  online::server().social = nullptr;
+  leaveAppServer();
 }
 
 TEST(MenuTasks, NoWhatsNewOnAppleDevices) {

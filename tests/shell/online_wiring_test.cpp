@@ -46,11 +46,9 @@ struct Wired : ::testing::Test {
   }
 };
 
-TEST_F(Wired, TheShellReachesTheAppServerThroughThePort) {
+TEST_F(Wired, TheShellReachesTheAppServer) {
   peer.addPlayer(R"({"facebookId":"222","name":"Fon","score":900})");
   peer.addPlayer(R"({"facebookId":"111","name":"Nid","score":40})");
-  auto& port = shell::AppServer();
-  ASSERT_TRUE(port.facebookConnect && port.save && port.getRank && port.logout);
   Global().isConnected = true;
   Global().player->facebookId = std::string("111");
   bool saved = false;
@@ -76,7 +74,7 @@ TEST_F(Wired, TheShellReachesTheAppServerThroughThePort) {
   vutils::saveLetter(letter);
   Global().player->writingId = 3585;
   std::optional<std::pair<bool, std::string>> wrote;
-  Global().saveWriting([&](bool ok, const std::string& m) { wrote = {ok, m}; });
+  Global().saveWriting(letter, [&](bool ok, const std::string& m) { wrote = {ok, m}; });
   settle();
   ASSERT_TRUE(wrote);
   EXPECT_TRUE(wrote->first);
@@ -111,7 +109,7 @@ TEST_F(Wired, AWritingSaveAnsweredWithoutABodyIsNoSuccess) {
     SCOPED_TRACE(what);
     peer.script("/social/savewriting/", reply);
     std::optional<std::pair<bool, std::string>> wrote;
-    Global().saveWriting([&](bool ok, const std::string& m) { wrote = {ok, m}; });
+    Global().saveWriting(letter, [&](bool ok, const std::string& m) { wrote = {ok, m}; });
     settle();
     ASSERT_TRUE(wrote);
     EXPECT_FALSE(wrote->first);

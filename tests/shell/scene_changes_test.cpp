@@ -8,6 +8,7 @@
 #include "shell_fixture.h"
 #include "ui/vbutton.h"
 #include "ui/vscoreboard.h"
+#include "writing/game/writewordgame.h"
 
 using namespace shell_test;
 
@@ -80,14 +81,21 @@ TEST_F(Changes, PendingChangeSurvivesAKitCancel) {
   EXPECT_TRUE(Global().disableRotationFix);
 }
 
-TEST_F(Changes, ReturnToMapCopiesOnlyTheReturnParametersThatAreThere) {
+TEST_F(Changes, TheWritingGameLeavesForTheMapWithTheVisitsResult) {
   auto& map = g.record("mapscene");
-  ReturnToMap(engine::makeParams({{"coinsGain", 50}, {"starsGain", 2}, {"writeData", "1,1|"}, {"other", 1}}));
+  writegame::VisitResult back;
+  back.letterId = 3585, back.coinsGain = 50, back.starsGain = 2, back.writeData = "1,1|";
+  writegame::LeaveWriting("mapscene", "zoomOutInFade", 300, writegame::MapParamsOf(back));
   g.h.advance(400);
   ASSERT_EQ(map.entered.size(), 1u);
-  EXPECT_EQ(map.entered[0], (nlohmann::json{{"coinsGain", 50}, {"starsGain", 2}, {"writeData", "1,1|"}}));
-  EXPECT_FALSE(map.entered[0].contains("expGain"));
-  EXPECT_EQ(changes(), std::vector<std::string>{"mapscene zoomOutInFade 300"});
+  EXPECT_EQ(Global().nextScene, "mapscene");
+  const auto got = writegame::VisitResultOf(map.entered[0]);
+  EXPECT_EQ(got.letterId, 3585);
+  EXPECT_EQ(got.coinsGain, 50);
+  EXPECT_EQ(got.starsGain, 2);
+  EXPECT_EQ(got.writeData, "1,1|");
+  EXPECT_EQ(got.expGain, 0);
+  EXPECT_FALSE(got.facebookSharing);
 }
 
 TEST_F(Changes, ChangeMapSceneMovesTheIndexAndGoesThroughTheSwiper) {

@@ -16,7 +16,9 @@
 #include "foundation/constants.h"
 #include "shell/main_menu.h"
 #include "shell/social_connection.h"
+#include "online/server_helper.h"
 #include "shell_fixture.h"
+#include "tests/online/online_fixture.h"
 #include "tests/support/golden.h"
 #include "ui/vbutton.h"
 #include "ui/voption.h"
@@ -190,12 +192,9 @@ TEST(SettingsPanel, AFailedConnectionShowsTheErrorAndTheNextPanelOffersConnect) 
   AppConfig c;
   c.NO_PARENT_GATE = true;  // on Android: no gate
   SetConfig(c);
-  int calls = 0;
-  shell::AppServer().facebookConnect = [&](auto, auto onError, auto) {
-    ++calls;
-    g.h.rt().post(onError);
-  };
+  online_test::ScriptedSocial social;
   p.open(R"({"language": 2, "version": "1.3.5"})", R"({"isLoggedIn": true})");
+  online::server().social = &social;
   EXPECT_EQ(p.connectionLabel(), "Disconnect");
   // Disconnect: the connect button comes back.
   EXPECT_FALSE(p.menu().connectButton->isVisible());
@@ -209,23 +208,22 @@ TEST(SettingsPanel, AFailedConnectionShowsTheErrorAndTheNextPanelOffersConnect) 
   g.h.advance(1000);
   EXPECT_EQ(p.connectionLabel(), "Connect");
   tapObject(g, "settingConnectionButton");
-  g.h.advance(4000);
-  EXPECT_EQ(calls, 1);
+  g.h.advance(1000);
+  ASSERT_EQ(social.logins.size(), 1u);
+  social.answerLogin(false);
+  g.h.advance(3000);
   EXPECT_TRUE(g.h.find("messageDialog"));
   EXPECT_FALSE(Global().isConnected);
   EXPECT_TRUE(p.menu().connectButton->isVisible());
-  shell::AppServer() = {};
+  online::server().social = nullptr;
 }
 
 TEST(PanelGate, OffAndroidTheConnectionWaitsForTheParentalGate) {
   Game g("phone");
   g.returningPlayer(1);
-  int calls = 0;
-  shell::AppServer().facebookConnect = [&](auto, auto onError, auto) {
-    ++calls;
-    g.h.rt().post(onError);
-  };
+  online_test::ScriptedSocial social;
   g.start();
+  online::server().social = &social;
   g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE)->onMenuShowed = [] {};
   g.h.advance(9500);
   tapObject(g, "settingButton");
@@ -233,12 +231,12 @@ TEST(PanelGate, OffAndroidTheConnectionWaitsForTheParentalGate) {
   tapObject(g, "settingConnectionButton");
   g.h.advance(1500);
   EXPECT_TRUE(g.h.find("parentGate"));
-  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(social.calls.empty());
   g.back();  // cancels the gate: no connection
   g.h.advance(3000);
-  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(social.calls.empty());
   EXPECT_TRUE(records::loadTable<SettingsRecord>("settings.json"));  // saved on closing
-  shell::AppServer() = {};
+  online::server().social = nullptr;
 }
 
 TEST(PanelPictures, OnEachScreenInBothLanguages) {

@@ -104,7 +104,6 @@ struct Game {
 // The app server at url with its shared secret, nothing left of an earlier
 // test's connection or requests; leaveAppServer forgets them again.
 inline void leaveAppServer() {
-  shell::AppServer() = {};
   online::server().reset();
 }
 inline void useAppServer(const std::string& url, const std::string& secret) {

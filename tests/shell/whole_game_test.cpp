@@ -105,7 +105,7 @@ TEST(WholeGame, EveryServiceHookIsInstalledByTheEntry) {
       HOOK(skipAnimateDrawing), HOOK(newThaiText), HOOK(facebookLogin), HOOK(showParentGateOr),
       HOOK(setCoinsText), HOOK(setStarsText), HOOK(postMinigameResult), HOOK(writeGameReturn),
       HOOK(saveWriting), HOOK(savePlayer), HOOK(refreshPlayerRank), HOOK(newRankConsole), HOOK(saveProfile),
-      HOOK(saveSettings), HOOK(changeToWriteWordScene), HOOK(returnToMap), HOOK(changeToFreeWriteScene),
+      HOOK(saveSettings), HOOK(changeToWriteWordScene), HOOK(changeToFreeWriteScene),
       HOOK(changeMapScene), HOOK(changeToMiniGameMenuScene), HOOK(changeToMiniGameScene),
       HOOK(returnToMiniGameMenu), HOOK(showBackButton), HOOK(switchLanguage), HOOK(showExitDialog),
       HOOK(exitApp), HOOK(showNetworkErrorDialog), HOOK(showLockPopup), HOOK(reportError), HOOK(save),
@@ -171,7 +171,6 @@ struct OnlineGame : ::testing::Test {
   // The app-server client lets go of its timers while the runtime still runs.
   void stop() {
     if (!g) return;
-    shell::AppServer() = {};
     online::server().reset();
     g.reset();
   }
@@ -336,7 +335,9 @@ TEST_F(OnlineGame, FriendsFromTheAppServerStandOnTheMapAndTheBoardRisesOnAReturn
   Global().homeButtonOnRelease();
   run(1500);
   ASSERT_EQ(g->scene(), shell::MENU_SCENE);
-  ReturnToMap(engine::makeParams({{"coinsGain", 100}, {"starsGain", 3}, {"scoreGain", 900}, {"expGain", 10}}));
+  writegame::VisitResult back;
+  back.coinsGain = 100, back.starsGain = 3, back.scoreGain = 900, back.expGain = 10;
+  writegame::LeaveWriting("mapscene", "zoomOutInFade", 300, writegame::MapParamsOf(back));
   bool rose = false;
   for (int i = 0; i < 200 && !rose; ++i) {
     run(50);

@@ -17,7 +17,7 @@
 #include "tests/modules/letter_pack.h"
 #include "engine/display/shapes.h"
 #include "tests/support/harness.h"
-#include "tests/writing/golden.h"
+#include "tests/writing/picture_harness.h"
 #include "writing/pen/pen.h"
 #include "writing/game/tracing_rules.h"
 #include "writing/game/writewordgame.h"
@@ -391,7 +391,7 @@ TEST(FairTracing, PictureAndDataShareOneSpaceOnEveryScreen) {
     for (const auto& screen : testing_support::kPictureScreens) {
       SCOPED_TRACE(std::to_string(code) + " " + screen.name);
       engine::SoftwareRenderer* sw = nullptr;
-      Scene sc(code, writing_golden::pixels(screen.w, screen.h, sw));
+      Scene sc(code, writing_pictures::pixels(screen.w, screen.h, sw));
       ASSERT_TRUE(sc.g && sc.g->board());
       sc.h.advance(kBoardStartMs + kGuideMs);
       auto& lg = *sc.g->letterGroup();
@@ -412,7 +412,7 @@ TEST(FairTracing, PictureAndDataShareOneSpaceOnEveryScreen) {
       EXPECT_NEAR(first.x, origin.x + m.markers.front().x * lg.xScale(), 1e-6);
       auto pic = sc.h.picture();
       ASSERT_TRUE(pic);
-      EXPECT_TRUE(writing_golden::matches(pic.get(), "fair-" + std::to_string(code) + "-" + screen.name + ".png"));
+      EXPECT_TRUE(testing_support::matchesGolden(pic.get(), "writing/fair-" + std::to_string(code) + "-" + screen.name));
     }
 }
 

@@ -1,5 +1,5 @@
 // Pictures of the older tracing screens on the phone, the tall phone and
-// the tablet, in Thai and English, compared with goldens (tests/writing/
+// the tablet, in Thai and English, compared with goldens (tests/support/
 // golden.h states the tolerance): the scored screen half traced, its
 // result frame, and the free screen after its reveal with a stroke begun.
 
@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "engine/native/device.h"
-#include "tests/writing/golden.h"
+#include "tests/writing/picture_harness.h"
 #include "tests/writing/old_screens_fixture.h"
 
 using oldscreens::along;
@@ -26,7 +26,7 @@ void forEveryScreen(const std::function<void(testing_support::HarnessOptions, La
       const engine::DeviceProfile dev = *engine::findDeviceProfile(name);
       engine::setDevice(dev);
       engine::SoftwareRenderer* sw = nullptr;
-      fn(writing_golden::pixels(dev.pixelWidth, dev.pixelHeight, sw), lang,
+      fn(writing_pictures::pixels(dev.pixelWidth, dev.pixelHeight, sw), lang,
          std::string(name) + (lang == Language::Thai ? "-th" : "-en"));
       engine::setDevice(engine::defaultDeviceProfile());
     }
@@ -53,7 +53,7 @@ TEST(OldScreensPictures, ScoredTracingAndResultOnEveryDevice) {
     way.resize(way.size() / 2);
     s.touch(b, way, false);
     s.h.advance(400);
-    EXPECT_TRUE(writing_golden::matches(s.h.picture().get(), "oldscreens-trace-" + tag + ".png")) << tag;
+    EXPECT_TRUE(testing_support::matchesGolden(s.h.picture().get(), "writing/oldscreens-trace-" + tag)) << tag;
     auto rest = along(strokeWays(b)[0]);
     rest.erase(rest.begin(), rest.begin() + static_cast<long>(way.size()));
     for (auto& p : rest) {
@@ -66,7 +66,7 @@ TEST(OldScreensPictures, ScoredTracingAndResultOnEveryDevice) {
     s.h.advance(1200);
     w.closePhotoCard();
     s.h.advance(20000);
-    EXPECT_TRUE(writing_golden::matches(s.h.picture().get(), "oldscreens-result-" + tag + ".png")) << tag;
+    EXPECT_TRUE(testing_support::matchesGolden(s.h.picture().get(), "writing/oldscreens-result-" + tag)) << tag;
   });
 }
 
@@ -79,7 +79,7 @@ TEST(OldScreensPictures, PhotoCardOnEveryDevice) {
     s.touch(b, along(strokeWays(b)[0]));
     s.h.advance(1200);
     ASSERT_EQ(w.state(), STATE_SHOW_PHOTO) << tag;
-    EXPECT_TRUE(writing_golden::matches(s.h.picture().get(), "oldscreens-photo-" + tag + ".png")) << tag;
+    EXPECT_TRUE(testing_support::matchesGolden(s.h.picture().get(), "writing/oldscreens-photo-" + tag)) << tag;
   });
 }
 
@@ -93,6 +93,6 @@ TEST(OldScreensPictures, FreeTracingAfterTheRevealOnEveryDevice) {
     way.resize(way.size() / 3);
     s.touch(b, way, false);
     s.h.advance(300);
-    EXPECT_TRUE(writing_golden::matches(s.h.picture().get(), "oldscreens-free-" + tag + ".png")) << tag;
+    EXPECT_TRUE(testing_support::matchesGolden(s.h.picture().get(), "writing/oldscreens-free-" + tag)) << tag;
   });
 }

@@ -15,7 +15,7 @@
 #include "engine/display/sprite.h"
 #include "foundation/constants.h"
 #include "modules/common/sprite_helper.h"
-#include "tests/writing/golden.h"
+#include "tests/writing/picture_harness.h"
 #include "tests/writing/tracing_fixture.h"
 #include "writing/pen/curve.h"
 
@@ -77,7 +77,7 @@ TEST(Pen, DragIsRecordedRoundedUpWithAMinimumStepAndCallsBackInOrder) {
 
 TEST(Pen, ATapRecordsOnePointAndTheFirstMoveOfAStrokeLeavesInk) {
   engine::SoftwareRenderer* sw = nullptr;
-  TracingFixture f(1, writing_golden::pixels(600, 600, sw));
+  TracingFixture f(1, writing_pictures::pixels(600, 600, sw));
   auto pen = f.pen(60, 100, {.strokeSize = 9, .lineColor = "ff8800"});
   auto red = [&](double x, double y) {
     auto s = f.screen(x, y);
@@ -112,7 +112,7 @@ TEST(Pen, ATapRecordsOnePointAndTheFirstMoveOfAStrokeLeavesInk) {
 
 TEST(Pen, LiveLineIsOnePolylineExtendedInPlaceWithJointsAtSharpTurnsAndATail) {
   engine::SoftwareRenderer* sw = nullptr;
-  TracingFixture f(1, writing_golden::pixels(600, 600, sw));
+  TracingFixture f(1, writing_pictures::pixels(600, 600, sw));
   auto pen = f.pen(60, 100, {.strokeSize = 9, .lineColor = "ff8800"});
   f.press(60, 100);
   // Right along y 100, a sharp turn down at x 160 with a little overshoot

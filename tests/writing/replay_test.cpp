@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/backend/software_renderer.h"
-#include "tests/writing/golden.h"
+#include "tests/writing/picture_harness.h"
 #include "tests/writing/tracing_fixture.h"
 #include "writing/pen/curve.h"
 #include "writing/pen/drawsmooth.h"
@@ -327,7 +327,7 @@ TEST(Replay, TheInstalledHookReplaysOnThisEngine) {
 
 TEST(Replay, GoldenPictureOfAReplayedLetterHalfwayAndDone) {
   engine::SoftwareRenderer* sw = nullptr;
-  auto ho = writing_golden::pixels(240, 280, sw);
+  auto ho = writing_pictures::pixels(240, 280, sw);
   TracingFixture f(1, std::move(ho));
   f.h.stage().setBackground(0.97, 0.95, 0.88);
   f.letter->removeSelf();
@@ -348,11 +348,11 @@ TEST(Replay, GoldenPictureOfAReplayedLetterHalfwayAndDone) {
   while (static_cast<int>(rec.drawn.size()) < half) f.h.frame();
   f.h.frame();
   sw->render(f.h.stage());
-  EXPECT_TRUE(writing_golden::matches(sw->surface(), "replay-ko-kai-half.png"));
+  EXPECT_TRUE(testing_support::matchesGolden(sw->surface(), "writing/replay-ko-kai-half"));
   while (!rec.completed) f.h.frame();
   f.h.frame();
   sw->render(f.h.stage());
-  EXPECT_TRUE(writing_golden::matches(sw->surface(), "replay-ko-kai.png"));
+  EXPECT_TRUE(testing_support::matchesGolden(sw->surface(), "writing/replay-ko-kai"));
 }
 
 TEST(Replay, ReplaysChainedFromTheirCompletionsAsTheWordRendererDoes) {

@@ -367,8 +367,10 @@ TEST(WriteResult, TheAppServerHearsOfASaveOnlyWhenConnectedAndTheRankConsoleRest
     ResetGlobal();
     Global().isConnected = c.connected;
     int saves = 0, refreshes = 0;
-    Global().saveWriting = [&](std::function<void(bool, const std::string&)> done) {
+    Global().saveWriting = [&](const LetterRecord& sent, std::function<void(bool, const std::string&)> done) {
       ++saves;
+      EXPECT_EQ(sent.id, 3585) << c.what;
+      EXPECT_EQ(sent.drawPoints, "d") << c.what;
       done(c.ok, c.message);
     };
     Global().savePlayer = [&](std::function<void(bool)> done) { done(c.ok); };

@@ -13,7 +13,7 @@
 #include "foundation/global.h"
 #include "modules/script/stroke.h"
 #include "tests/support/harness.h"
-#include "tests/writing/golden.h"
+#include "tests/writing/picture_harness.h"
 #include "thai/thairender.h"
 #include "writing/pen/curve.h"
 #include "writing/pen/drawsmooth.h"
@@ -86,7 +86,7 @@ struct WordOnBoard {
   int completed = 0;
   double lastProgress = 0;
 
-  explicit WordOnBoard(const std::string& text) : h(writing_golden::pixels(kWidth, kHeight, sw)) {
+  explicit WordOnBoard(const std::string& text) : h(writing_pictures::pixels(kWidth, kHeight, sw)) {
     ResetGlobal();
     drawsmooth::resetReplay();
     drawsmooth::InstallReplayHook();
@@ -169,14 +169,14 @@ void writeAndCheck(const std::string& text, const std::string& golden) {
     }
   }
   w.sw->render(w.h.stage());
-  EXPECT_TRUE(writing_golden::matches(w.sw->surface(), golden));
+  EXPECT_TRUE(testing_support::matchesGolden(w.sw->surface(), golden));
 }
 
 }  // namespace
 
-TEST(WordReplay, WaterIsWrittenLetterByLetter) { writeAndCheck("น้ำ", "word-replay-water.png"); }
-TEST(WordReplay, AdultIsWrittenLetterByLetter) { writeAndCheck("ผู้ใหญ่", "word-replay-adult.png"); }
-TEST(WordReplay, CrowIsWrittenLetterByLetter) { writeAndCheck("กา", "word-replay-crow.png"); }
+TEST(WordReplay, WaterIsWrittenLetterByLetter) { writeAndCheck("น้ำ", "writing/word-replay-water"); }
+TEST(WordReplay, AdultIsWrittenLetterByLetter) { writeAndCheck("ผู้ใหญ่", "writing/word-replay-adult"); }
+TEST(WordReplay, CrowIsWrittenLetterByLetter) { writeAndCheck("กา", "writing/word-replay-crow"); }
 
 TEST(WordReplay, ASkippedWordShowsEveryLetterAtOnce) {
   WordOnBoard w("ผู้ใหญ่");

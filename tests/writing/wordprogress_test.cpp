@@ -9,7 +9,7 @@
 #include "engine/backend/software_renderer.h"
 #include "foundation/global.h"
 #include "tests/support/harness.h"
-#include "tests/writing/golden.h"
+#include "tests/writing/picture_harness.h"
 
 using testing_support::Harness;
 
@@ -112,7 +112,7 @@ TEST(WordProgress, BurstShowsAtOnceCountsLaterAndThenBlinksTheNext) {
 
 TEST(WordProgress, GoldenPictureOfAWordHalfWritten) {
   engine::SoftwareRenderer* sw = nullptr;
-  auto ho = writing_golden::pixels(520, 180, sw);
+  auto ho = writing_pictures::pixels(520, 180, sw);
   Harness h(std::move(ho));
   h.stage().setBackground(0.35, 0.62, 0.45);
   auto w = wordprogress::New({.text = "ผู้ใหญ่", .x = 260, .y = 90});
@@ -120,5 +120,5 @@ TEST(WordProgress, GoldenPictureOfAWordHalfWritten) {
   w->reset(3);
   h.frame();
   sw->render(h.stage());
-  EXPECT_TRUE(writing_golden::matches(sw->surface(), "wordprogress-half.png"));
+  EXPECT_TRUE(testing_support::matchesGolden(sw->surface(), "writing/wordprogress-half"));
 }

@@ -11,7 +11,7 @@
 #include "modules/common/layout.h"
 #include "modules/common/sprite_helper.h"
 #include "tests/support/harness.h"
-#include "tests/writing/golden.h"
+#include "tests/writing/picture_harness.h"
 
 using testing_support::Harness;
 using write_helper::NewCheckPoint;
@@ -176,7 +176,7 @@ TEST(CheckPoint, LetterNavigationIsARingOverTheLetterList) {
 
 TEST(CheckPoint, GoldenRowOfMarkers) {
   engine::SoftwareRenderer* sw = nullptr;
-  auto ho = writing_golden::pixels(260, 60, sw);
+  auto ho = writing_pictures::pixels(260, 60, sw);
   Harness h(std::move(ho));
   h.stage().setBackground(0.25, 0.28, 0.33);
   for (int i = 1; i <= 10; ++i) {
@@ -192,5 +192,5 @@ TEST(CheckPoint, GoldenRowOfMarkers) {
   }
   h.frame();
   sw->render(h.stage());
-  EXPECT_TRUE(writing_golden::matches(sw->surface(), "markers.png"));
+  EXPECT_TRUE(testing_support::matchesGolden(sw->surface(), "writing/markers"));
 }

@@ -5,6 +5,7 @@
 
 #include "writing/game/writewordgame.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +21,7 @@
 #include "modules/common/tables.h"
 #include "modules/common/safe.h"
 #include "modules/common/vutils.h"
-#include "tests/writing/golden.h"
+#include "tests/writing/picture_harness.h"
 #include "ui/vimagedialog.h"
 #include "ui/vparentgate.h"
 #include "writing/game/tracing_rules.h"
@@ -166,7 +167,7 @@ void forEveryScreen(const std::function<void(testing_support::HarnessOptions, La
       const engine::DeviceProfile dev = *engine::findDeviceProfile(name);
       engine::setDevice(dev);
       engine::SoftwareRenderer* sw = nullptr;
-      fn(writing_golden::pixels(dev.pixelWidth, dev.pixelHeight, sw), lang,
+      fn(writing_pictures::pixels(dev.pixelWidth, dev.pixelHeight, sw), lang,
          std::string(name) + (lang == Language::Thai ? "-th" : "-en"));
       engine::setDevice(engine::defaultDeviceProfile());
     }
@@ -632,14 +633,14 @@ TEST(WriteWordGamePictures, MidTraceErrorAndResultOnEveryDevice) {
       game.h.advance(3000);
       game.trace(g, game.letter(3585), 40);
       game.h.advance(400);
-      EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-trace-" + tag + ".png")) << tag;
+      EXPECT_TRUE(testing_support::matchesGolden(game.h.picture().get(), "writing/game-trace-" + tag)) << tag;
       // Straying: the error, drawn just after it.
       auto* lg = g.letterGroup();
       auto far = lg->localToContent(20, 20);
       game.h.touchMoved(far.x, far.y);
       game.h.advance(200);
       EXPECT_EQ(g.board()->rules().errors(), 1);
-      EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-error-" + tag + ".png")) << tag;
+      EXPECT_TRUE(testing_support::matchesGolden(game.h.picture().get(), "writing/game-error-" + tag)) << tag;
       game.h.touchEnded(far.x, far.y);
       game.h.advance(3500);
       game.trace(g, game.letter(3585));
@@ -648,16 +649,16 @@ TEST(WriteWordGamePictures, MidTraceErrorAndResultOnEveryDevice) {
       AppRandom().seed(23);
       ASSERT_TRUE(game.advanceUntil([&] { return g.photoCard() != nullptr; }, 5000)) << tag;
       game.h.advance(1500);
-      EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-photo-" + tag + ".png")) << tag;
+      EXPECT_TRUE(testing_support::matchesGolden(game.h.picture().get(), "writing/game-photo-" + tag)) << tag;
       // The frame mid-count, then waiting with its buttons and panels.
       game.h.tap(3, 3);
       ASSERT_TRUE(game.advanceUntil([&] { return g.frameState() == FrameStage::Drawing; }, 3000)) << tag;
       game.h.advance(400);
-      EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-frame-count-" + tag + ".png")) << tag;
+      EXPECT_TRUE(testing_support::matchesGolden(game.h.picture().get(), "writing/game-frame-count-" + tag)) << tag;
       ASSERT_TRUE(game.advanceUntil([&] { return g.frameState() == FrameStage::Waiting; }, 20000)) << tag;
       game.h.advance(3500);
       ASSERT_TRUE(g.resultFrame()) << tag;
-      EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-result-" + tag + ".png")) << tag;
+      EXPECT_TRUE(testing_support::matchesGolden(game.h.picture().get(), "writing/game-result-" + tag)) << tag;
     }
   });
 }
@@ -669,7 +670,7 @@ TEST(WriteWordGamePictures, AWordMidTraceAndItsReplayOnEveryDevice) {
     game.h.advance(kWordStartMs + 400);
     game.trace(g, game.letter(3585), 40);
     game.h.advance(300);
-    EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-trace-" + tag + ".png")) << tag;
+    EXPECT_TRUE(testing_support::matchesGolden(game.h.picture().get(), "writing/game-word-trace-" + tag)) << tag;
     // Lifted early: the stroke rolls back, and is then traced whole.
     auto* lg = g.letterGroup();
     const auto lift = lg->localToContent(g.board()->pens()[0]->x(), g.board()->pens()[0]->y());
@@ -681,14 +682,14 @@ TEST(WriteWordGamePictures, AWordMidTraceAndItsReplayOnEveryDevice) {
     game.trace(g, game.letter(3586));
     for (int i = 0; i < 40 && !g.skipButton()->isVisible(); ++i) game.h.advance(50);
     game.h.advance(700);  // the skip button grown in, the replay under way
-    EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-replay-" + tag + ".png")) << tag;
+    EXPECT_TRUE(testing_support::matchesGolden(game.h.picture().get(), "writing/game-word-replay-" + tag)) << tag;
     auto c = g.skipButton()->localToContent(0, 0);
     game.h.tap(c.x, c.y);
     // The word's result frame, with its speed.
     ASSERT_TRUE(game.advanceUntil([&] { return g.resultFrame() != nullptr; }, 15000)) << tag;
     game.h.advance(2500);  // slid in, its OK grown
     EXPECT_TRUE(game.h.find("timeResultGroup")) << tag;
-    EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-result-" + tag + ".png")) << tag;
+    EXPECT_TRUE(testing_support::matchesGolden(game.h.picture().get(), "writing/game-word-result-" + tag)) << tag;
   });
 }
 
@@ -709,7 +710,7 @@ TEST(WriteWordGame, TimeUpStopsTracingAndRetryBeginsTheWordAgain) {
     ASSERT_TRUE(g.timeUpGroup());
     EXPECT_TRUE(g.timeUpGroup()->isVisible());
     EXPECT_EQ(g.timeUpGroup()->yScale(), 1);
-    EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-timeup-" + tag + ".png")) << tag;
+    EXPECT_TRUE(testing_support::matchesGolden(game.h.picture().get(), "writing/game-timeup-" + tag)) << tag;
     auto* retry = game.h.find("retryButton");
     ASSERT_TRUE(retry);
     auto c = retry->localToContent(0, 0);
@@ -838,7 +839,7 @@ TEST(WriteWordGamePictures, TheSharePictureOnEveryDevice) {
     ASSERT_EQ(share.sessions, 1) << tag;
     engine::SurfacePtr shot = engine::adoptSurface(IMG_Load(share.file.c_str()));
     ASSERT_TRUE(shot) << tag;
-    EXPECT_TRUE(writing_golden::matches(shot.get(), "game-share-" + tag + ".png")) << tag;
+    EXPECT_TRUE(testing_support::matchesGolden(shot.get(), "writing/game-share-" + tag)) << tag;
     ui::ParentGate::resetFailures();
   });
 }
@@ -1130,7 +1131,7 @@ TEST(WriteWordGamePictures, TheWordHelpOnEveryDevice) {
     game.h.advance(1500);
     auto* dialog = game.h.find<ui::ImageDialog>("instructionDialog");
     ASSERT_TRUE(dialog) << tag;
-    EXPECT_TRUE(writing_golden::matches(game.h.picture().get(), "game-word-help-" + tag + ".png")) << tag;
+    EXPECT_TRUE(testing_support::matchesGolden(game.h.picture().get(), "writing/game-word-help-" + tag)) << tag;
     dialog->onClosed();
     dialog->remove();
     EXPECT_TRUE(g.board()) << tag;

@@ -10,6 +10,17 @@
 
 namespace writegame {
 
+VisitResult WriteVisit::result(long code) const {
+  VisitResult r;
+  r.letterId = code;
+  r.coinsGain = bestCoins, r.starsGain = starsGain, r.expGain = expGain, r.scoreGain = scoreGain;
+  r.writeAccuracy = bestAccuracy;
+  r.writeData = writeData;
+  r.writeTime = writeTime;
+  r.facebookSharing = facebookSharing;
+  return r;
+}
+
 void calculateWriteResult(WriteVisit& visit, const WriteResult& r) {
   visit.expGain = r.exp;
   visit.writeData = r.data;
@@ -18,24 +29,17 @@ void calculateWriteResult(WriteVisit& visit, const WriteResult& r) {
 
 void saveWriting(WriteVisit& visit, const WriteResult& r, long code, std::weak_ptr<RankConsoleHandle> console) {
   LetterRecord rec = vutils::loadLetter(code).value_or(vutils::createDefaultLetterData(code));
-  const double oldAccurate = rec.accurate, oldSpeed = rec.speed, oldScore = rec.score;
+  const double oldAccurate = rec.accurate, oldScore = rec.score;
   visit.previousBestScore = oldScore;
   visit.newRecord = false;
   auto& player = Global().player;
-  if (r.accurate >= oldAccurate) {
-    rec.accurate = r.accurate;
-    rec.drawPoints = r.data;
+  const vutils::LetterResultUpdate update = vutils::UpdateLetterResult(rec, r.accurate, r.time, r.score, r.data);
+  if (update.taken) {
     visit.writeData = r.data;
-    const bool rose = r.accurate > oldAccurate;
-    if (oldSpeed == 0 || rose || r.time < oldSpeed) {
+    if (update.newBest) {
       visit.newRecord = true;
-      rec.speed = r.time;
-      // A more accurate but slower attempt never lowers the best score.
-      const double score = std::max(r.score, rose ? oldScore : r.score);
-      const double gain = score - oldScore;
-      visit.scoreGain += gain;
-      rec.score = score;
-      if (player) player->score = player->score.value_or(0) + gain;
+      visit.scoreGain += update.scoreGain;
+      if (player) player->score = player->score.value_or(0) + update.scoreGain;
     }
     const int stars = GetStarNums(r.accurate), oldStars = GetStarNums(oldAccurate);
     if (stars > oldStars) {
@@ -69,7 +73,7 @@ void saveWriting(WriteVisit& visit, const WriteResult& r, long code, std::weak_p
     return;
   }
   if (g.saveWriting)
-    g.saveWriting([console, restart](bool ok, const std::string& message) {
+    g.saveWriting(rec, [console, restart](bool ok, const std::string& message) {
       if (auto c = console.lock(); c && ok && (message == "updated" || message == "added")) c->isNewRecord = true;
       restart();
     });

@@ -3,10 +3,10 @@
 // result and saved: the letter's record ("<code point>.json") and the player
 // ("player.json"), and, for a connected player, the app server.
 //
-// One rule differs from a plain "a more accurate attempt replaces the best":
-// an attempt that is more accurate but so much slower that its score is
-// lower keeps the stored score, so neither the letter's score nor the
-// player's total ever falls (the accuracy, time and drawing are replaced).
+// The best result is weighed by vutils::UpdateLetterResult: an attempt that
+// is more accurate but so much slower that its score is lower keeps the
+// stored score, so neither the letter's score nor the player's total ever
+// falls (the accuracy, time and drawing are replaced).
 
 #include <functional>
 #include <memory>
@@ -15,6 +15,7 @@
 
 #include "foundation/global.h"
 #include "writing/game/tracing_rules.h"
+#include "writing/game/visit_result.h"
 
 namespace writegame {
 
@@ -31,6 +32,9 @@ struct WriteVisit {
   double previousBestScore = 0;  // the record's score before the latest save (BEST)
   bool newRecord = false;        // the latest save changed the letter's best result
   bool facebookSharing = false;  // the letter's first share was rewarded in this visit
+
+  // What the visit hands back to the letter map for the letter code.
+  VisitResult result(long code) const;
 };
 
 

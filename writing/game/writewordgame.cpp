@@ -937,17 +937,8 @@ void WriteWordGame::onReturn() {
     // The language demonstration goes back to its menu.
     LeaveWriting("techmenu", "zoomOutInFade", 300, out);
   } else if (!isWordWriting_) {
-    out["scoreGain"] = visit_.scoreGain;
-    out["coinsGain"] = visit_.bestCoins;
-    out["starsGain"] = visit_.starsGain;
-    out["expGain"] = visit_.expGain;
-    out["writeAccuracy"] = visit_.bestAccuracy;
-    if (visit_.writeData) out["writeData"] = *visit_.writeData;
-    out["writeTime"] = visit_.writeTime;
-    if (visit_.facebookSharing) out["facebookSharing"] = 1;
-    out["letterId"] = letterId_;
     if (rankConsole_) rankConsole_->kill();
-    LeaveWriting("mapscene", "zoomOutInFade", 300, out);
+    LeaveWriting("mapscene", "zoomOutInFade", 300, MapParamsOf(visit_.result(letterId_)));
   } else {
     out["previousStars"] = wordStars_;
     out["previousGameId"] = 99;

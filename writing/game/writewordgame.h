@@ -27,9 +27,8 @@
 //
 // Leaving hands the visit's gains to the caller through the game entry's
 // Global().writeGameReturn (default: the older scene manager's gotoScene):
-// the target scene and its parameters (the letter map gets scoreGain,
-// coinsGain, starsGain, expGain, writeAccuracy, writeData, writeTime,
-// facebookSharing, letterId). Sharing goes through the parental gate and then
+// the target scene and its parameters (the letter map gets the visit's
+// VisitResult, writing/game/visit_result.h). Sharing goes through the parental gate and then
 // Global().newShareSession; without one no share button shows.
 
 #include <array>

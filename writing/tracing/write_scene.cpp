@@ -1172,14 +1172,12 @@ void WriteScene::returnToLetterMap() {
   const double stored = Global().preference ? Profiler(Global().preference).getWriteAccuracy(code_) : 0;
   const int more = starsOf(bestAccuracy_) - starsOf(stored);
   if (more > 0) starsGain_ += more;
-  nlohmann::json out = nlohmann::json::object();
-  out["coinsGain"] = coinsGain_;
-  out["starsGain"] = starsGain_;
-  out["writeAccuracy"] = bestAccuracy_;
-  if (writeData_) out["writeData"] = *writeData_;
-  if (facebookSharing_) out["facebookSharing"] = 1;
-  out["letterId"] = code_;
-  writegame::LeaveWriting("mapscene", "zoomOutInFade", 300, out);
+  writegame::VisitResult back;
+  back.letterId = code_;
+  back.coinsGain = coinsGain_, back.starsGain = starsGain_, back.writeAccuracy = bestAccuracy_;
+  back.writeData = writeData_;
+  back.facebookSharing = facebookSharing_;
+  writegame::LeaveWriting("mapscene", "zoomOutInFade", 300, writegame::MapParamsOf(back));
 }
 
 }  // namespace writescene
