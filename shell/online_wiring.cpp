@@ -8,7 +8,13 @@
 #include "engine/scene/layers.h"
 #include "engine/services/social.h"
 #include "foundation/config.h"
-#include "foundation/global.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/online.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/writing.h"
 #include "maps/vwalker.h"
 #include "modules/common/numbers.h"
 #include "online/exp_console.h"
@@ -114,7 +120,7 @@ void fillAppServerPort() {
                        [onDone](const online::ServerEvent& e) {
                          const auto position = online::ReplyNumber(*e.data, "position", 1, 1e15);
                          // The maps and the writing game read the rank from Global().
-                         if (position) Global().currentRank = position;
+                         if (position) hooks::writing().currentRank = position;
                          onDone(position);
                        },
                    .onError = [onDone](const online::ServerEvent&) { onDone(std::nullopt); }});
@@ -160,14 +166,13 @@ std::shared_ptr<online::ExpConsole> RpgConsole() {
 }
 
 void InstallOnlinePlay() {
-  auto& g = Global();
   online::InstallLevelHooks();
   online::InstallServerHooks();
   fillAppServerPort();
-  g.newAvatarTile = [](const std::string& id) -> std::shared_ptr<AvatarTileHandle> {
+  hooks::online().newAvatarTile = [](const std::string& id) -> std::shared_ptr<AvatarTileHandle> {
     return std::make_shared<WalkerTile>(id);
   };
-  g.showAddExpDialog = [](const AddExpRequest& r) {
+  hooks::maps().showAddExpDialog = [](const AddExpRequest& r) {
     if (auto c = RpgConsole())
       return c->showAddExpDialog(r.exp, {.onShowed = r.onShown, .onClosing = r.onClosing, .onClosed = r.onClosed});
     // The level system is off: no console, the caller goes on.
@@ -176,11 +181,11 @@ void InstallOnlinePlay() {
         if (fn) fn();
     });
   };
-  g.countRewardBars = countRewardBars;
-  g.newRankConsole = [](const RankConsoleRequest& r) -> std::shared_ptr<RankConsoleHandle> {
+  hooks::maps().countRewardBars = countRewardBars;
+  hooks::writing().newRankConsole = [](const RankConsoleRequest& r) -> std::shared_ptr<RankConsoleHandle> {
     return std::make_shared<StripHandle>(r);
   };
-  g.showFacebookConnectDialog = [](const FacebookConnectRequest& r) {
+  hooks::online().showFacebookConnectDialog = [](const FacebookConnectRequest& r) {
     FacebookConnectOptions o;
     o.onComplete = r.onComplete;
     o.onCancel = r.onCancel;
@@ -188,8 +193,8 @@ void InstallOnlinePlay() {
     o.yIndicator = r.yIndicator;
     ShowFacebookConnectDialog(std::move(o));
   };
-  g.save = [] { Save(); };
-  g.saveWriting = [](std::function<void(bool, const std::string&)> onDone) {
+  hooks::maps().save = [] { Save(); };
+  hooks::writing().saveWriting = [](std::function<void(bool, const std::string&)> onDone) {
     auto answer = [onDone](const online::ServerEvent& e) {
       if (!onDone) return;
       const auto message = e.data ? online::ReplyText(*e.data, "message") : std::nullopt;
@@ -198,8 +203,8 @@ void InstallOnlinePlay() {
     online::server().saveWriting({.onComplete = answer, .onError = answer});
   };
   // The player record goes to the app server only while connected.
-  g.savePlayer = [](std::function<void(bool)> onDone) {
-    if (!Global().isConnected || !AppServer().save) {
+  hooks::writing().savePlayer = [](std::function<void(bool)> onDone) {
+    if (!hooks::social().isConnected || !AppServer().save) {
       if (onDone) engine::rt().post([onDone] { onDone(false); });
       return;
     }
@@ -207,12 +212,12 @@ void InstallOnlinePlay() {
       if (onDone) onDone(ok);
     });
   };
-  g.refreshPlayerRank = [] { RefreshPlayerRank(true); };
-  g.postMinigameResult = [](int gameId) { online::server().saveMinigame(gameId); };
-  g.reportError = [](const std::string& message, const std::string& location) {
+  hooks::writing().refreshPlayerRank = [] { RefreshPlayerRank(true); };
+  hooks::bars().postMinigameResult = [](int gameId) { online::server().saveMinigame(gameId); };
+  hooks::entry().reportError = [](const std::string& message, const std::string& location) {
     online::server().reportError(message, location, {});
   };
-  g.subscribe = [](const SubscribeRequest& r) {
+  hooks::dialogs().subscribe = [](const SubscribeRequest& r) {
     online::server().subscribe(r.email, r.product,
                                {.onComplete = [done = r.onComplete](const online::ServerEvent&) {
                                   if (done) done();

@@ -4,6 +4,10 @@
 #include "foundation/config.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/writing.h"
 #include "shell/rewards.h"
 #include "ui/server_indicator.h"
 #include "ui/vscoreboard.h"
@@ -20,7 +24,7 @@ void later(std::function<void()> fn) {
   if (fn) engine::rt().post(std::move(fn));
 }
 void setLoggedIn(bool on) {
-  Global().isConnected = on;
+  hooks::social().isConnected = on;
   if (Global().player) Global().player->isLoggedIn = on;
 }
 }  // namespace
@@ -53,14 +57,14 @@ void Connect(ConnectOptions o) {
 
 void Disconnect(std::function<void()> onComplete) {
   if (AppServer().logout) AppServer().logout();
-  Global().walkerDict.clear();
+  hooks::maps().walkerDict.clear();
   setLoggedIn(false);
   SaveProfile();
   if (onComplete) onComplete();
 }
 
 void Save(SaveOptions o) {
-  if (!Global().isConnected) return;
+  if (!hooks::social().isConnected) return;
   auto ind = LoadIndicator();
   if (ind) {
     ind->setPosition("bottomRight");
@@ -84,7 +88,7 @@ void RefreshPlayerRank(bool showOnBoard) {
   if (!AppServer().getRank) return;
   AppServer().getRank([showOnBoard](std::optional<double> position) {
     if (!position) return;
-    Global().currentRank = *position;
+    hooks::writing().currentRank = *position;
     if (auto board = Scoreboard(); board && showOnBoard) board->setRank(static_cast<long>(*position));
   });
 }

@@ -12,6 +12,8 @@
 #include "shell/message_dialogs.h"
 #include "shell/social_connection.h"
 #include "shell_fixture.h"
+#include "foundation/hooks/social.h"
+#include "foundation/global.h"
 
 using namespace shell_test;
 namespace fs = std::filesystem;
@@ -71,7 +73,7 @@ TEST(MenuTasks, ChainRunsOneStepAfterTheOther) {
   press(g, "updateDialog", 1);
   g.h.advance(2000);
   EXPECT_EQ(connects, 1);
-  EXPECT_TRUE(Global().isConnected);
+  EXPECT_TRUE(hooks::social().isConnected);
   g.h.advance(9000);  // the indicator and the film go, then the owed reward's popup and count
   EXPECT_EQ(Global().player->coins, 5 + COINS_VOTE_REWARD);
   EXPECT_FALSE(Global().player->isWaitForReward);

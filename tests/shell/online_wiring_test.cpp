@@ -23,6 +23,11 @@
 #include "tests/support/app_server_peer.h"
 #include "tests/support/golden.h"
 #include "ui/counter_bars.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/net.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/writing.h"
+#include "foundation/global.h"
 
 using namespace shell_test;
 
@@ -41,7 +46,7 @@ struct Wired : ::testing::Test {
   }
   void TearDown() override { leaveAppServer(); }
   void settle() {
-    ASSERT_TRUE(g.h.pollUntil([&] { return Global().http->pendingCount() == 0; }));
+    ASSERT_TRUE(g.h.pollUntil([&] { return hooks::net().http->pendingCount() == 0; }));
     g.h.frame();
   }
 };
@@ -51,7 +56,7 @@ TEST_F(Wired, TheShellReachesTheAppServerThroughThePort) {
   peer.addPlayer(R"({"facebookId":"111","name":"Nid","score":40})");
   auto& port = shell::AppServer();
   ASSERT_TRUE(port.facebookConnect && port.save && port.getRank && port.logout);
-  Global().isConnected = true;
+  hooks::social().isConnected = true;
   Global().player->facebookId = std::string("111");
   bool saved = false;
   shell::SaveOptions so;
@@ -67,8 +72,8 @@ TEST_F(Wired, TheShellReachesTheAppServerThroughThePort) {
   shell::RefreshPlayerRank(true);
   settle();
   ASSERT_EQ(peer.requestsTo("/social/getrank/").size(), 1u);
-  ASSERT_TRUE(Global().currentRank);
-  EXPECT_EQ(*Global().currentRank, 2);
+  ASSERT_TRUE(hooks::writing().currentRank);
+  EXPECT_EQ(*hooks::writing().currentRank, 2);
   // The writing game's saves: the writing, and the record only while connected.
   LetterRecord letter;
   letter.id = 3585;
@@ -76,14 +81,14 @@ TEST_F(Wired, TheShellReachesTheAppServerThroughThePort) {
   vutils::saveLetter(letter);
   Global().player->writingId = 3585;
   std::optional<std::pair<bool, std::string>> wrote;
-  Global().saveWriting([&](bool ok, const std::string& m) { wrote = {ok, m}; });
+  hooks::writing().saveWriting([&](bool ok, const std::string& m) { wrote = {ok, m}; });
   settle();
   ASSERT_TRUE(wrote);
   EXPECT_TRUE(wrote->first);
   EXPECT_EQ(wrote->second, "added");
-  Global().isConnected = false;
+  hooks::social().isConnected = false;
   std::optional<bool> sentRecord;
-  Global().savePlayer([&](bool ok) { sentRecord = ok; });
+  hooks::writing().savePlayer([&](bool ok) { sentRecord = ok; });
   g.h.frame();
   ASSERT_TRUE(sentRecord);
   EXPECT_FALSE(*sentRecord);
@@ -111,7 +116,7 @@ TEST_F(Wired, AWritingSaveAnsweredWithoutABodyIsNoSuccess) {
     SCOPED_TRACE(what);
     peer.script("/social/savewriting/", reply);
     std::optional<std::pair<bool, std::string>> wrote;
-    Global().saveWriting([&](bool ok, const std::string& m) { wrote = {ok, m}; });
+    hooks::writing().saveWriting([&](bool ok, const std::string& m) { wrote = {ok, m}; });
     settle();
     ASSERT_TRUE(wrote);
     EXPECT_FALSE(wrote->first);
@@ -158,8 +163,8 @@ TEST_F(Wired, TheMapsGetTheConsoleWithTheTileAndTheCountingBars) {
 }
 
 TEST_F(Wired, TheWritingGameGetsTheRankingStrip) {
-  ASSERT_TRUE(Global().newRankConsole);
-  auto handle = Global().newRankConsole({.letterId = 3585, .mode = "global"});
+  ASSERT_TRUE(hooks::writing().newRankConsole);
+  auto handle = hooks::writing().newRankConsole({.letterId = 3585, .mode = "global"});
   ASSERT_TRUE(handle);
   auto* strip = dynamic_cast<online::RankConsole*>(handle->view().get());
   ASSERT_TRUE(strip);
@@ -190,7 +195,7 @@ TEST(OnlinePictures, TheConsoleWithItsTileOnEachScreenInBothLanguages) {
         std::ofstream(g.h.documentsDir() / "111-s.jpg", std::ios::binary)
             .write(png.data(), std::streamsize(png.size()));
       }
-      Global().isConnected = true;
+      hooks::social().isConnected = true;
       Global().player->facebookId = std::string("111");
       Global().player->level = 12, Global().player->exp = 260;
       auto c = shell::RpgConsole();

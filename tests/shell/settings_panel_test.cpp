@@ -20,6 +20,8 @@
 #include "tests/support/golden.h"
 #include "ui/vbutton.h"
 #include "ui/voption.h"
+#include "foundation/hooks/social.h"
+#include "foundation/global.h"
 
 using namespace shell_test;
 
@@ -212,7 +214,7 @@ TEST(SettingsPanel, AFailedConnectionShowsTheErrorAndTheNextPanelOffersConnect) 
   g.h.advance(4000);
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(g.h.find("messageDialog"));
-  EXPECT_FALSE(Global().isConnected);
+  EXPECT_FALSE(hooks::social().isConnected);
   EXPECT_TRUE(p.menu().connectButton->isVisible());
   shell::AppServer() = {};
 }

@@ -11,6 +11,11 @@
 #include "shell/message_dialogs.h"
 #include "shell_fixture.h"
 #include "ui/vscoreboard.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/online.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/writing.h"
+#include "foundation/global.h"
 
 using namespace shell_test;
 
@@ -59,7 +64,7 @@ TEST_F(Social, ConnectOutcomes) {
   for (Case c : {Case{Outcome::List, true, "complete"}, Case{Outcome::NoList, false, "error"},
                  Case{Outcome::Fail, false, "error"}, Case{Outcome::Cancel, true, "cancel"}}) {
     outcome = c.outcome;
-    Global().isConnected = c.outcome == Outcome::Cancel;  // a cancel changes nothing
+    hooks::social().isConnected = c.outcome == Outcome::Cancel;  // a cancel changes nothing
     std::string called;
     shell::ConnectOptions o;
     o.onComplete = [&] { called = "complete"; };
@@ -68,7 +73,7 @@ TEST_F(Social, ConnectOutcomes) {
     shell::Connect(o);
     g.h.advance(100);
     EXPECT_EQ(called, c.callback);
-    EXPECT_EQ(Global().isConnected, c.connected);
+    EXPECT_EQ(hooks::social().isConnected, c.connected);
     if (c.outcome != Outcome::Cancel) {
       EXPECT_EQ(savedLoggedIn(), c.connected);
     }
@@ -78,8 +83,8 @@ TEST_F(Social, ConnectOutcomes) {
 TEST_F(Social, ConnectedPlayerGetsWalkersAndTheRankOnTheBoard) {
   shell::Connect();
   g.h.advance(100);
-  EXPECT_EQ(Global().walkerDict[3600].size(), 1u);
-  EXPECT_EQ(Global().currentRank, 12.0);
+  EXPECT_EQ(hooks::maps().walkerDict[3600].size(), 1u);
+  EXPECT_EQ(hooks::writing().currentRank, 12.0);
   EXPECT_EQ(shell::Scoreboard()->rank, 12);
   bool done = false;
   shell::Save({.indicator = true, .onComplete = [&] { done = true; }, .onError = {}});
@@ -87,8 +92,8 @@ TEST_F(Social, ConnectedPlayerGetsWalkersAndTheRankOnTheBoard) {
   EXPECT_EQ(saves, 1);
   EXPECT_TRUE(done);
   shell::Disconnect();
-  EXPECT_TRUE(Global().walkerDict.empty());
-  EXPECT_FALSE(Global().isConnected);
+  EXPECT_TRUE(hooks::maps().walkerDict.empty());
+  EXPECT_FALSE(hooks::social().isConnected);
   EXPECT_FALSE(savedLoggedIn());
   EXPECT_EQ(shell::Shell().playerList->size(), 1u);  // the list stays as it was
   int calls = 0;

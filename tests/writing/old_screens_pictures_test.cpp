@@ -10,6 +10,7 @@
 
 #include "tests/writing/golden.h"
 #include "tests/writing/old_screens_fixture.h"
+#include "foundation/global.h"
 
 using oldscreens::along;
 using oldscreens::Screens;

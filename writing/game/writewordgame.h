@@ -22,15 +22,15 @@
 // percentage (bottom left), the three-star gauge (top) and, while the word's
 // strokes replay at the end, the skip button.
 //
-// Each letter's name is said through the speech module (Global().speech);
+// Each letter's name is said through the speech module (hooks::speech().speech);
 // when it reports no end (no clip), the game goes on after SPEECH_WAIT_MS.
 //
 // Leaving hands the visit's gains to the caller through the game entry's
-// Global().writeGameReturn (default: the older scene manager's gotoScene):
+// hooks::writing().writeGameReturn (default: the older scene manager's gotoScene):
 // the target scene and its parameters (the letter map gets scoreGain,
 // coinsGain, starsGain, expGain, writeAccuracy, writeData, writeTime,
 // facebookSharing, letterId). Sharing goes through the parental gate and then
-// Global().newShareSession; without one no share button shows.
+// hooks::dialogs().newShareSession; without one no share button shows.
 
 #include <array>
 #include <cstdint>
@@ -55,10 +55,14 @@
 #include "writing/game/wordprogress.h"
 #include "writing/game/write_board.h"
 #include "writing/game/write_result.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/drawing.h"
+#include "foundation/hooks/speech.h"
+#include "foundation/hooks/writing.h"
 
 namespace writegame {
 
-// Leaves the writing screens for scene through Global().writeGameReturn, or
+// Leaves the writing screens for scene through hooks::writing().writeGameReturn, or
 // the older scene manager when the scene is registered there.
 void LeaveWriting(const std::string& scene, const std::string& effect, double timeMs, const nlohmann::json& params);
 
