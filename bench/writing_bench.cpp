@@ -34,7 +34,6 @@
 #include "engine/core/runtime.h"
 #include "engine/display/shapes.h"
 #include "engine/input/input.h"
-#include "foundation/global.h"
 #include "modules/script/stroke.h"
 #include "writing/pen/curve.h"
 #include "writing/pen/drawsmooth.h"

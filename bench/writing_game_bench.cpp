@@ -36,6 +36,7 @@
 #include "engine/native/device.h"
 #include "foundation/app_setup.h"
 #include "foundation/global.h"
+#include "foundation/hooks/writing.h"
 #include "foundation/xml_loader.h"
 #include "modules/script/letter_data.h"
 #include "writing/game/tracing_rules.h"
@@ -108,7 +109,7 @@ void BM_GameDragFrame(benchmark::State& state) {
       auto sb = std::make_shared<OldSceneManager>(rt);
       Global().storyboard = sb;
       writegame::WriteWordGame::registerScene(*sb);
-      Global().writeGameReturn = [](const std::string&, const std::string&, double, const SceneParams&) {};
+      hooks::writing().writeGameReturn = [](const std::string&, const std::string&, double, const SceneParams&) {};
       nlohmann::json params{{"text", "ฐ"}, {"isRetry", 1}, {"backgroundColor", "33b4ff"}};
       sb->gotoScene(writegame::WriteWordGame::NAME, "", 0, makeParams(std::move(params)));
       rt.advance(3000);  // the board and its guide are up

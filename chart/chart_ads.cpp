@@ -17,7 +17,7 @@
 #include "engine/core/runtime.h"
 #include "engine/native/alert.h"
 #include "engine/services/ads.h"
-#include "foundation/global.h"
+#include "foundation/hooks/log.h"
 
 namespace chart {
 

@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "foundation/checked_number.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/log.h"
 
 namespace chart {
 

@@ -13,6 +13,8 @@
 #include "chart/device_class.h"
 #include "chart/settings.h"
 #include "engine/native/alert.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/log.h"
 
 namespace engine {
 class DisplayObject;

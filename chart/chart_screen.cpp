@@ -17,7 +17,7 @@
 #include "engine/time/timers.h"
 #include "engine/widget/scroll_view.h"
 #include "foundation/debugger.h"
-#include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "modules/common/touch.h"
 #include "ui/vbutton.h"
 

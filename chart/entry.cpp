@@ -23,6 +23,7 @@
 #include "foundation/config.h"
 #include "foundation/debugger.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "modules/common/network.h"
 #include "modules/script/thai_text.h"
 #include "modules/script/thai_tts.h"

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/native/device.h"
+#include "foundation/global.h"
 
 namespace engine {
 class Runtime;

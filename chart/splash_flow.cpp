@@ -3,7 +3,7 @@
 #include "chart/ad_manager.h"
 #include "engine/core/runtime.h"
 #include "engine/time/timers.h"
-#include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "ui/stopwatch.h"
 
 namespace chart {

@@ -5,7 +5,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
-#include "foundation/global.h"
+#include "foundation/hooks/log.h"
 
 void AssetLoader::say(const std::string& s) {
   if (log) log(s);

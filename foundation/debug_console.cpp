@@ -9,6 +9,7 @@
 #include "engine/display/text.h"
 #include "foundation/config.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
 
 namespace debugger {
 
@@ -138,9 +139,9 @@ void LineConsole::append(const std::string& raw) {
 
 void LineConsole::override() {
   if (overridden_) return;
-  kept_ = Global().dbg;
+  kept_ = hooks::log().dbg;
   overridden_ = true;
-  Global().dbg = [this, kept = kept_](const std::string& m) {
+  hooks::log().dbg = [this, kept = kept_](const std::string& m) {
     if (kept) kept(m);
     append(m);
   };
@@ -148,7 +149,7 @@ void LineConsole::override() {
 
 void LineConsole::restore() {
   if (!overridden_) return;
-  Global().dbg = kept_;
+  hooks::log().dbg = kept_;
   overridden_ = false;
 }
 

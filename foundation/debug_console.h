@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/events.h"
+#include "foundation/hooks/log.h"
 
 namespace engine {
 class Group;
@@ -49,7 +50,7 @@ class LineConsole {
   void init(ConsoleOptions o = {});
   void clear();
   void append(const std::string& text);
-  // Puts a log function in Global().dbg that logs through the present one
+  // Puts a log function in hooks::log().dbg that logs through the present one
   // and appends the message here; restore puts the kept one back.
   void override();
   void restore();

@@ -8,6 +8,7 @@
 #include "engine/scene/layers.h"
 #include "foundation/debug_console.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
 
 namespace {
 std::unique_ptr<Debugger>& slot() {
@@ -49,7 +50,7 @@ Debugger::Debugger() {
     if (auto* err = dynamic_cast<engine::ErrorEvent*>(&e)) log(err->errorMessage);
     return false;  // logged, not handled
   });
-  Global().dbg = [this](const std::string& m) { log(m); };
+  hooks::log().dbg = [this](const std::string& m) { log(m); };
 }
 
 Debugger::~Debugger() {
@@ -59,7 +60,7 @@ Debugger::~Debugger() {
   }
   if (film) film->removeSelf();
   if (label) label->removeSelf();
-  Global().dbg = nullptr;
+  hooks::log().dbg = nullptr;
 }
 
 void Debugger::log(const std::string& message) {

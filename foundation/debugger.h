@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/display/display_object.h"
+#include "foundation/hooks/log.h"
 
 namespace engine {
 class Rect;

@@ -10,7 +10,7 @@
 #include "engine/io/data.h"
 #include "engine/io/files.h"
 #include "foundation/checked_number.h"
-#include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "foundation/record_table.h"
 
 namespace records {

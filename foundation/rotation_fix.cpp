@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/native/device.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
 
 namespace {
 bool g_isRotated = false;

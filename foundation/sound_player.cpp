@@ -5,6 +5,9 @@
 #include "engine/display/text.h"
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/texts.h"
+#include "foundation/global.h"
 
 using engine::audio::CompletionEvent;
 using engine::audio::SoundHandle;

@@ -1,7 +1,7 @@
 #pragma once
 // The sound player: the app's effects and music by sound id over the fixed
 // channels (music on BGM_CHANNEL 1, effects on 2 to 5). One per process; the
-// game entry keeps it as Global().soundPlayer.
+// game entry keeps it as hooks::sound().soundPlayer.
 //
 // Each id's file is loaded once and kept until unload. A music track plays
 // once from its start and then repeats from its loop point inside the track
@@ -22,7 +22,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/time/timers.h"
-#include "foundation/global.h"
+#include "foundation/hooks/sound.h"
 
 namespace engine {
 class Group;

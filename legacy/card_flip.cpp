@@ -17,6 +17,7 @@
 #include "modules/script/utf8.h"
 #include "ui/flip_cards.h"
 #include "ui/game_ui.h"
+#include "foundation/global.h"
 
 namespace legacy {
 

@@ -18,6 +18,7 @@
 #include "modules/script/utf8.h"
 #include "ui/cards.h"
 #include "ui/game_ui.h"
+#include "foundation/hooks/speech.h"
 
 namespace legacy {
 
@@ -263,7 +264,7 @@ void LetterGuessing::onGuessingGameChoicePress(Choice& pressed) {
             auto done = [this, alive] {
               if (!alive.expired()) nextGuessingLetterGame();
             };
-            if (auto& sp = Global().speech) sp->sayLetter(letterStr, done, false);
+            if (auto& sp = hooks::speech().speech) sp->sayLetter(letterStr, done, false);
             else kit().performWithDelay(1, done);
             if (pronounTxt) kit().to(pronounTxt, engine::TweenParams{}.alpha(1).withTime(500));
             if (timeElapsedTxt) kit().to(timeElapsedTxt, engine::TweenParams{}.alpha(0).withTime(300));

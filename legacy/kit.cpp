@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/speech.h"
 #include "foundation/xml_loader.h"
 #include "legacy/builders.h"
 #include "legacy/kit_internal.h"
@@ -179,8 +180,8 @@ void registerLegacyScenes(engine::OldSceneManager& sb) {
     g.physics->setGravity(0, 0);
   }
   if (!g.physics->isRunning()) g.physics->start();
-  if (!g.speakLetter)
-    g.speakLetter = [](const std::string& letter, std::function<void()> done, bool noSub) {
+  if (!hooks::speech().speakLetter)
+    hooks::speech().speakLetter = [](const std::string& letter, std::function<void()> done, bool noSub) {
       minigame().speakLetter(letter, std::move(done), noSub);
     };
   for (const auto& name : legacyGameNames())

@@ -16,6 +16,11 @@
 #include "engine/physics/physics.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/speech.h"
+#include "foundation/hooks/texts.h"
+#include "foundation/image_button.h"
 #include "foundation/sound_player.h"
 #include "legacy/kit_internal.h"
 #include "modules/common/layout.h"
@@ -74,7 +79,7 @@ const std::string& WRONG() { static const TextPair2 t{"ผิดจ้า", "Wro
 // --- sounds, sensors and small helpers ---------------------------------------------
 
 void PlaySound(int id, int channel, std::function<void()> done) {
-  auto& p = Global().soundPlayer;
+  auto& p = hooks::sound().soundPlayer;
   if (!p) {
     if (done) kit().performWithDelay(1, std::move(done));
     return;
@@ -82,7 +87,7 @@ void PlaySound(int id, int channel, std::function<void()> done) {
   p->playOnChannel(id, channel, std::move(done));
 }
 void LoopSound(int id, int channel) {
-  auto& p = Global().soundPlayer;
+  auto& p = hooks::sound().soundPlayer;
   if (auto* sp = dynamic_cast<SoundPlayer*>(p.get())) {
     SoundPlayer::PlayArgs a;
     a.channel = channel;
@@ -93,14 +98,14 @@ void LoopSound(int id, int channel) {
   }
 }
 void StopChannel(int channel) {
-  if (auto& p = Global().soundPlayer) p->stopChannel(channel);
+  if (auto& p = hooks::sound().soundPlayer) p->stopChannel(channel);
 }
 bool ChannelPlaying(int channel) {
-  auto& p = Global().soundPlayer;
+  auto& p = hooks::sound().soundPlayer;
   return p && p->isChannelPlaying(channel);
 }
 void FadeMusic(double ms, double volume) {
-  if (auto& p = Global().soundPlayer) p->fade(BGM_CHANNEL, ms, volume);
+  if (auto& p = hooks::sound().soundPlayer) p->fade(BGM_CHANNEL, ms, volume);
 }
 
 engine::Kit& kit() { return engine::rt().kit(); }
@@ -213,7 +218,7 @@ void Minigame::New(NewOptions o) {
   // Music and effects.
   musicVolume = Global().settings.bgmVolume;
   FadeMusic(1000, 0.3 * *musicVolume);
-  if (auto* sp = dynamic_cast<SoundPlayer*>(Global().soundPlayer.get())) sp->setEffectVolume(Global().settings.sfxVolume);
+  if (auto* sp = dynamic_cast<SoundPlayer*>(hooks::sound().soundPlayer.get())) sp->setEffectVolume(Global().settings.sfxVolume);
 
   const double W = ContentW(), H = ContentH();
   const auto bleed = Bleeds();
@@ -804,10 +809,10 @@ void Minigame::speakLetter(const std::string& letter, std::function<void()> cb, 
     auto done = [this, alive, cb] {
       if (alive.expired()) return;
       SafeExecute(cb);
-      auto& sp = Global().speech;
+      auto& sp = hooks::speech().speech;
       if (musicVolume && !(sp && sp->isSpeaking())) FadeMusic(500, 0.4 * *musicVolume);
     };
-    if (auto& sp = Global().speech) sp->sayLetter(letter, done, noSub);
+    if (auto& sp = hooks::speech().speech) sp->sayLetter(letter, done, noSub);
     else kit().performWithDelay(1, done);
   });
 }

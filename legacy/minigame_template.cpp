@@ -6,6 +6,7 @@
 #include "engine/display/shapes.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame.h"
 #include "modules/common/safe.h"

@@ -17,6 +17,7 @@
 #include "modules/script/utf8.h"
 #include "modules/common/utils.h"
 #include "thai/thairender.h"
+#include "foundation/hooks/speech.h"
 
 namespace legacy {
 
@@ -261,7 +262,7 @@ void PuzzleWord::showResult(std::function<void()> cb) {
         s->showSprite(
             [weak, end] {
               auto s2 = weak.lock();
-              auto& sp = Global().speech;
+              auto& sp = hooks::speech().speech;
               if (s2 && sp && s2->word) sp->sayWord(s2->word->pronoun.empty() ? "" : s2->word->pronoun, end, false);
               else kit().performWithDelay(1, end);
             },

@@ -23,13 +23,16 @@
 #include "ui/vbutton.h"
 #include "ui/zozuzade_ui.h"
 #include "writing/pen/drawsmooth.h"
+#include "foundation/hooks/drawing.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/global.h"
 
 namespace maps {
 
 namespace {
 
 engine::Kit& kit() { return engine::rt().kit(); }
-SoundPlayerService* sound() { return Global().soundPlayer.get(); }
+SoundPlayerService* sound() { return hooks::sound().soundPlayer.get(); }
 void setScale(engine::DisplayObject& o, double s) { o.setXScale(s), o.setYScale(s); }
 
 constexpr double kTile = 64, kGap = 6, kEdge = 25;

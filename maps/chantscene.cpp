@@ -9,6 +9,9 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/texts.h"
 #include "foundation/xml_loader.h"
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
@@ -303,14 +306,14 @@ void ChantScene::createMusicButton() {
 
 void ChantScene::toggleMusic() {
   musicOn_ = !musicOn_;
-  if (auto& s = Global().soundPlayer) s->fade(BGM_CHANNEL, 33, musicOn_ ? musicVolume_ : 0);
+  if (auto& s = hooks::sound().soundPlayer) s->fade(BGM_CHANNEL, 33, musicOn_ ? musicVolume_ : 0);
   createMusicButton();
 }
 
 void ChantScene::enterScene(engine::OldSceneEvent&) {
   auto& g = Global();
   musicVolume_ = g.settings.bgmVolume;
-  if (auto& s = g.soundPlayer) {
+  if (auto& s = hooks::sound().soundPlayer) {
     if (!s->isChannelPlaying(BGM_CHANNEL)) s->play(MENU_BGM);
     s->fade(BGM_CHANNEL, 1000, musicVolume_);
   }
@@ -337,7 +340,7 @@ void ChantScene::returnToMenu() {
 }
 
 void ChantScene::exitScene(engine::OldSceneEvent&) {
-  if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL), s->stopChannel(EFX_CHANNEL2);
+  if (auto& s = hooks::sound().soundPlayer) s->stopChannel(EFX_CHANNEL), s->stopChannel(EFX_CHANNEL2);
   Global().backButtonDisabled = true;
 }
 
@@ -357,7 +360,7 @@ void ChantScene::destroyScene(engine::OldSceneEvent&) {
   SafeRemove(background_);
   SafeRemove(musicButton_);
   thai_tts::thaiTTS().cancel();
-  if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL2);
+  if (auto& s = hooks::sound().soundPlayer) s->stopChannel(EFX_CHANNEL2);
   cards_.clear();
   scrollViews_.clear();
   items_.clear();
@@ -465,7 +468,7 @@ void ChantScene::startAnimation(ChantCard& card) {
 
 void ChantScene::speak(const std::string& item, const std::string& kind, std::function<void()> onComplete) {
   kit().cancel(speakTimer_);
-  auto& sound = Global().soundPlayer;
+  auto& sound = hooks::sound().soundPlayer;
   if (musicOn_ && sound) sound->fade(BGM_CHANNEL, 500, 0.3 * musicVolume_);
   const std::uint64_t token = ++speakToken_;
   speakTimer_ = kit().performWithDelay(100, [this, item, kind, onComplete, token] {
@@ -474,7 +477,7 @@ void ChantScene::speak(const std::string& item, const std::string& kind, std::fu
     auto done = [this, onComplete, token] {
       if (token != speakToken_ || thai_tts::thaiTTS().isSpeaking()) return;
       if (musicOn_)
-        if (auto& s = Global().soundPlayer) s->fade(BGM_CHANNEL, 500, musicVolume_);
+        if (auto& s = hooks::sound().soundPlayer) s->fade(BGM_CHANNEL, 500, musicVolume_);
       if (onComplete) onComplete();
     };
     if (kind == "letter") tts.sayLetter(item, done);

@@ -12,6 +12,9 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/drawing.h"
+#include "foundation/hooks/sound.h"
 #include "foundation/xml_loader.h"
 #include "modules/common/layout.h"
 #include "modules/script/letter_data.h"
@@ -37,7 +40,7 @@ namespace maps {
 namespace {
 
 engine::Kit& kit() { return engine::rt().kit(); }
-SoundPlayerService* sound() { return Global().soundPlayer.get(); }
+SoundPlayerService* sound() { return hooks::sound().soundPlayer.get(); }
 
 void setScale(engine::DisplayObject& o, double s) { o.setXScale(s), o.setYScale(s); }
 
@@ -216,7 +219,7 @@ double GalleryScene::accurateOf(const std::string& identifier) const {
 void GalleryScene::createScene(engine::OldSceneEvent&) {
   auto& g = Global();
   // The word cards draw their strokes through the pen replay.
-  if (!g.animateDrawing) drawsmooth::InstallReplayHook();
+  if (!hooks::drawing().animateDrawing) drawsmooth::InstallReplayHook();
   vowels(), words();
   page_ = 1;
   std::optional<std::string> writingId;
@@ -1020,11 +1023,11 @@ void GalleryScene::onSwipeLetter(const std::string& direction) {
 
 void GalleryScene::onHelpButton() {
   auto& g = Global();
-  if (!g.showMessageDialog) return;
+  if (!hooks::dialogs().showMessageDialog) return;
   MessageDialogRequest r;
   r.title = std::string(Tx(HELP_TITLE, g.language));
   r.message = std::string(Tx(HELP_MSG2, g.language));
-  g.showMessageDialog(r);
+  hooks::dialogs().showMessageDialog(r);
 }
 
 void GalleryScene::returnToMenu() {

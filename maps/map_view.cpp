@@ -8,6 +8,7 @@
 #include "engine/native/device.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/texts.h"
 #include "foundation/xml_loader.h"
 #include "modules/common/numbers.h"
 #include "modules/script/utf8.h"

@@ -8,6 +8,14 @@
 #include "foundation/config.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/level.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/writing.h"
 #include "modules/common/notifier.h"
 #include "modules/common/numbers.h"
 #include "modules/common/safe.h"
@@ -27,7 +35,7 @@ namespace {
 engine::Kit& kit() { return engine::rt().kit(); }
 
 
-SoundPlayerService* sound() { return Global().soundPlayer.get(); }
+SoundPlayerService* sound() { return hooks::sound().soundPlayer.get(); }
 
 std::string socialIdText(const std::optional<SocialId>& id) {
   if (!id) return {};
@@ -70,7 +78,7 @@ ui::ButtonOptions MapScene::eggHandlers(Egg& egg) {
 }
 
 void MapScene::createScene(engine::OldSceneEvent&) {
-  mapIndex_ = std::clamp(Global().mapIndex, 1, MAP_COUNT);
+  mapIndex_ = std::clamp(hooks::scenes().mapIndex, 1, MAP_COUNT);
   mapGroup_ = newMapGroup(mapIndex_, &picture_);
   view()->insert(mapGroup_);
   if (picture_) {
@@ -143,7 +151,7 @@ void MapScene::willEnterScene(engine::OldSceneEvent& e) {
 
 namespace {
 // The shell's score board, when the game entry built one.
-ui::ScoreBoard* scoreBoard() { return dynamic_cast<ui::ScoreBoard*>(Global().scoreboard.get()); }
+ui::ScoreBoard* scoreBoard() { return dynamic_cast<ui::ScoreBoard*>(hooks::maps().scoreboard.get()); }
 void removeTrackName() {
   if (auto* s = sound()) s->removeTrackNameDisplay();
 }
@@ -168,9 +176,9 @@ void MapScene::enterScene(engine::OldSceneEvent& e) {
   view()->insert(filmRect_);
   const auto& pl = g.player;
   // What the bars showed when the map was left; nothing shown yet (0): the record's.
-  shownCoins_ = g.currentCoins > 0 ? g.currentCoins : (pl ? pl->coins : 0);
-  shownStars_ = g.currentStars > 0 ? g.currentStars : (pl ? pl->stars : 0);
-  shownRanks_ = g.currentRanks > 0 ? g.currentRanks : (pl ? pl->ranks : 0);
+  shownCoins_ = hooks::bars().currentCoins > 0 ? hooks::bars().currentCoins : (pl ? pl->coins : 0);
+  shownStars_ = hooks::bars().currentStars > 0 ? hooks::bars().currentStars : (pl ? pl->stars : 0);
+  shownRanks_ = hooks::entry().currentRanks > 0 ? hooks::entry().currentRanks : (pl ? pl->ranks : 0);
 
   const writegame::VisitResult back = writegame::VisitResultOf(e.paramsJson());
   if (back.coinsGain > 0) {
@@ -191,7 +199,7 @@ void MapScene::enterScene(engine::OldSceneEvent& e) {
   RestoreBackDeviceHandler(backToken_);
   backToken_ = SetBackDeviceHandler([this] { returnToMenu(); }, "ReturnToMenu");
   if (g.textBarGroup) g.textBarGroup->setVisible(true);
-  if (g.isConnected) {
+  if (hooks::social().isConnected) {
     for (auto& w : walkers_) w->load();
     if (playerWalker_) playerWalker_->load();
   }
@@ -208,21 +216,21 @@ void MapScene::exitScene(engine::OldSceneEvent&) {
   if (popup_) popup_->setVisible(false);
   if (g.player) {
     // The bars show the record's values, without counting.
-    if (g.setCoinsText) g.setCoinsText(g.player->coins, false);
-    if (g.setStarsText) g.setStarsText(g.player->stars, g.player->ranks, false);
-    g.currentCoins = g.player->coins;
-    g.currentStars = g.player->stars;
-    g.currentRanks = g.player->ranks;
+    if (hooks::bars().setCoinsText) hooks::bars().setCoinsText(g.player->coins, false);
+    if (hooks::bars().setStarsText) hooks::bars().setStarsText(g.player->stars, g.player->ranks, false);
+    hooks::bars().currentCoins = g.player->coins;
+    hooks::bars().currentStars = g.player->stars;
+    hooks::entry().currentRanks = g.player->ranks;
   }
   showLoadingBadge(false);
   g.previousScene = NAME;
   for (auto& w : walkers_) w->cancel();
   kit().cancelAll();
   ui::game_ui().clearEffect();
-  if (auto* ind = dynamic_cast<ui::ServerIndicator*>(g.loadIndicator.get())) ind->hide();
+  if (auto* ind = dynamic_cast<ui::ServerIndicator*>(hooks::maps().loadIndicator.get())) ind->hide();
   g.backButtonDisabled = true;
   if (auto* board = scoreBoard()) board->setVisible(false);
-  if (auto& invite = g.inviteBtn) invite->cancelAndClear();
+  if (auto& invite = hooks::maps().inviteBtn) invite->cancelAndClear();
   RestoreBackDeviceHandler(backToken_);
   SafeRemove(mapHint_);
   mapHint_.reset();
@@ -347,7 +355,7 @@ void MapScene::changeMap(int index, const std::string& effect) {
   // The map is on its way out: a second swipe or a tap on the arrow in the
   // next 33 ms would start a second change and skip a map.
   touchLock_ = true;
-  Global().currentCoins = shownCoins_;
+  hooks::bars().currentCoins = shownCoins_;
   kit().performWithDelay(33, [index, effect] { ChangeMapScene(index, effect); });
 }
 
@@ -396,15 +404,15 @@ void MapScene::startReward(const writegame::VisitResult& back) {
   vutils::addCoins(coins);
   shownCoins_ = g.player ? g.player->coins : 0;
   filmRect_->show();
-  if (g.scoreboard) g.scoreboard->toFront();
+  if (hooks::maps().scoreboard) hooks::maps().scoreboard->toFront();
   if (g.textBarGroup) g.textBarGroup->toFront();
-  if (g.coinsBonusGroup) g.coinsBonusGroup->toFront();
+  if (hooks::maps().coinsBonusGroup) hooks::maps().coinsBonusGroup->toFront();
   notifier::ShowOptions so;
   so.coins = coins;
   so.stars = starsGain;
   so.onShow = [this, rpg] {
     touchLock_ = true;
-    if (auto* pill = dynamic_cast<ui::CoinsBonusGroup*>(Global().coinsBonusGroup.get()); pill && rpg) {
+    if (auto* pill = dynamic_cast<ui::CoinsBonusGroup*>(hooks::maps().coinsBonusGroup.get()); pill && rpg) {
       pill->toFront();
       pill->show(true);
     }
@@ -437,7 +445,7 @@ void MapScene::runCounters(double starsGain, double scoreGain, std::function<voi
   r.coins = shownCoins_;
   r.starsGain = starsGain, r.scoreGain = scoreGain;
   if (starsGain > 0) r.stars = shownStars_ + starsGain, r.ranks = shownRanks_ + starsGain;
-  r.rank = Global().currentRank;
+  r.rank = hooks::writing().currentRank;
   r.onCoinsCounted = std::move(onCoinsCounted);
   CountRewardBars(r);
 }
@@ -450,7 +458,7 @@ void MapScene::onExpDialogClosed(bool noConsole) {
     playerWalker_->opt.stars = pl.stars;
     playerWalker_->opt.level = pl.level;
     playerWalker_->opt.score = pl.score.value_or(0);
-    playerWalker_->opt.rank = Global().currentRank;
+    playerWalker_->opt.rank = hooks::writing().currentRank;
   }
   if (Config().RPG_ENABLED && !noConsole) {
     closingSteps();
@@ -493,12 +501,12 @@ void MapScene::prepareWalkers() {
     o.name = pl.name.value_or("");
     o.stars = pl.ranks;
     o.score = pl.score.value_or(0);
-    o.rank = g.currentRank;
+    o.rank = hooks::writing().currentRank;
     o.scene = view();
     o.onExpand = [this] { onWalkerExpand(); };
     o.onCollapse = [this] { onWalkerCollapse(); };
     playerWalker_ = vwalker::New(o);
-    if (g.isConnected)
+    if (hooks::social().isConnected)
       playerWalker_->loadFromCache();
     else
       playerWalker_->offline();
@@ -506,8 +514,8 @@ void MapScene::prepareWalkers() {
   }
   walkers_.clear();
   for (auto& egg : eggs_) {
-    auto it = g.walkerDict.find(egg->entry.code);
-    if (it != g.walkerDict.end()) {
+    auto it = hooks::maps().walkerDict.find(egg->entry.code);
+    if (it != hooks::maps().walkerDict.end()) {
       for (const auto& rec : it->second) {
         vwalker::WalkerOptions o;
         o.type = rec.type, o.colorId = rec.colorId, o.facebookId = rec.facebookId, o.letterId = rec.letterId;
@@ -532,13 +540,13 @@ void MapScene::prepareWalkers() {
 void MapScene::onWalkerExpand() {
   setMapHintVisible(false);
   if (auto* board = scoreBoard()) board->show(300, 200);
-  if (auto& invite = Global().inviteBtn) invite->show(300, 200);
+  if (auto& invite = hooks::maps().inviteBtn) invite->show(300, 200);
 }
 
 void MapScene::onWalkerCollapse() {
   setMapHintVisible(true);
   if (auto* board = scoreBoard()) board->hide(0, 200);
-  if (auto& invite = Global().inviteBtn) invite->hide(0, 200);
+  if (auto& invite = hooks::maps().inviteBtn) invite->hide(0, 200);
 }
 
 void MapScene::createWalkerButtonForEgg(Egg& egg) {

@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/scenes.h"
 #include "modules/common/safe.h"
 #include "maps/mapscene.h"
 
@@ -33,7 +34,7 @@ void MapSwiperScene::registerScene(engine::OldSceneManager& sb) {
 }
 
 void MapSwiperScene::createScene(engine::OldSceneEvent&) {
-  shownMap_ = std::clamp(Global().prevMapIndex, 1, MAP_COUNT);
+  shownMap_ = std::clamp(hooks::scenes().prevMapIndex, 1, MAP_COUNT);
   copy_ = std::make_shared<engine::Group>();
   copy_->name = "mapCopy";
   view()->insert(copy_);

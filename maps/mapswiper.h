@@ -11,6 +11,7 @@
 
 #include "engine/scene/old_scene_manager.h"
 #include "maps/map_view.h"
+#include "foundation/hooks/scenes.h"
 
 namespace maps {
 

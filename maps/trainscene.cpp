@@ -10,6 +10,11 @@
 #include "engine/scene/scene_params.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/texts.h"
 #include "foundation/sound_player.h"
 #include "foundation/xml_loader.h"
 #include "modules/common/layout.h"
@@ -623,7 +628,7 @@ void PracticePicker::enterCommon(double musicVolume) {
   settlePages();
   ShowBackButton();
   g.homeButtonOnRelease = [this] { returnToMenu(); };
-  if (auto& s = g.soundPlayer) {
+  if (auto& s = hooks::sound().soundPlayer) {
     if (!s->isChannelPlaying(BGM_CHANNEL)) s->play(MENU_BGM);
     else s->fade(BGM_CHANNEL, 1000, musicVolume);
   }
@@ -636,7 +641,7 @@ void PracticePicker::exitCommon() {
   if (g.backBtnGroup) g.backBtnGroup->setVisible(false);
   HideLoadingGroup();
   g.previousScene = "selectscene";
-  if (g.soundPlayer) g.soundPlayer->removeTrackNameDisplay();
+  if (hooks::sound().soundPlayer) hooks::sound().soundPlayer->removeTrackNameDisplay();
 }
 
 void PracticePicker::destroyScene(engine::OldSceneEvent&) {
@@ -680,8 +685,8 @@ void TrainScene::enterScene(engine::OldSceneEvent& e) {
     Global().backButtonDisabled = false;
     if (auto s = sel.lock()) s->blinkArrow(0);
   };
-  if (g.giveReward) {
-    g.giveReward(r);
+  if (hooks::dialogs().giveReward) {
+    hooks::dialogs().giveReward(r);
     return;
   }
   // Without the reward popup the coins still reach the player.

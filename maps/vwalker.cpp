@@ -9,6 +9,9 @@
 #include "engine/net/http.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/net.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/texts.h"
 #include "modules/common/numbers.h"
 #include "modules/common/safe.h"
 #include "modules/common/sprite_helper.h"
@@ -125,7 +128,7 @@ void Walker::cancel() {
   if (isLoaded) return;
   isTimeOut = true;
   kit().cancel(loadTimer);
-  if (request_ && Global().http) Global().http->cancel(request_);
+  if (request_ && hooks::net().http) hooks::net().http->cancel(request_);
   request_ = 0;
   unload();
 }
@@ -169,7 +172,7 @@ void Walker::fallBack() {
 void Walker::load() {
   if (isLoaded) return;
   auto f = cacheFileName(opt.facebookId);
-  auto* http = Global().http;
+  auto* http = hooks::net().http;
   SafeRemove(image);
   image.reset(), imagePath.clear();
   isTimeOut = false, isLoaded = false;
@@ -198,7 +201,7 @@ void Walker::load() {
     auto w = self.lock();
     if (!w || w->isLoaded) return;
     w->timeOut();
-    if (w->request_ && Global().http) Global().http->cancel(w->request_);
+    if (w->request_ && hooks::net().http) hooks::net().http->cancel(w->request_);
     w->request_ = 0;
     w->fallBack();
   });
@@ -256,7 +259,7 @@ void Walker::blinkTo(Pile* pile, BlinkOptions o) {
   // The pile's tiles take no presses during the pop.
   setXScale(0.3), setYScale(0.3);
   for (auto& t : pile->walkers) t->disabled = true;
-  if (Global().soundPlayer) Global().soundPlayer->play(WINK_SOUND);
+  if (hooks::sound().soundPlayer) hooks::sound().soundPlayer->play(WINK_SOUND);
   kit().to(me, engine::TweenParams{}
                    .xScale(1)
                    .yScale(1)
@@ -429,7 +432,7 @@ void Walker::touch() {
   Pile& p = *egg;
   if (p.expanding) return;
   if (p.disableMap) p.disableMap(true);
-  if (Global().soundPlayer) Global().soundPlayer->playOnChannel(MENU_POP_SOUND, EFX_CHANNEL, {});
+  if (hooks::sound().soundPlayer) hooks::sound().soundPlayer->playOnChannel(MENU_POP_SOUND, EFX_CHANNEL, {});
   if (!p.expanded)
     expand(p);
   else

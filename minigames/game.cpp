@@ -12,6 +12,9 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/scenes.h"
 #include "minigames/game_scene.h"
 #include "minigames/sounds.h"
 #include "modules/common/safe.h"
@@ -299,7 +302,7 @@ void Game::save() {
     rec.speed = speed;
     vutils::saveMinigame(rec);
   }
-  if (Global().postMinigameResult) Global().postMinigameResult(id);
+  if (hooks::bars().postMinigameResult) hooks::bars().postMinigameResult(id);
 }
 
 void Game::gameEnd() { save(); }
@@ -360,7 +363,7 @@ void Game::startPlay() {
   if (timeLimit && timeGauge && gameWatch) timeGauge->start(std::nullopt, gameWatch->countDown);
   if (starsGauge) starsGauge->start();
   if (progressBar) progressBar->blink();
-  if (auto& hb = Global().helpButton) {
+  if (auto& hb = hooks::bars().helpButton) {
     hb->setAlpha(0);
     hb->setVisible(false);
   }
@@ -559,11 +562,11 @@ void Game::start() {
   g.backButtonDisabled = false;
   RestoreBackDeviceHandler(backToken_);  // a retry: the earlier play's entry
   backToken_ = SetBackDeviceHandler(backAction, "[MINIGAME] RETURN TO MINIGAME MENU");
-  if (g.helpButton) {
-    g.helpButton->setVisible(true);
-    g.helpButton->setAlpha(1);
+  if (hooks::bars().helpButton) {
+    hooks::bars().helpButton->setVisible(true);
+    hooks::bars().helpButton->setAlpha(1);
   }
-  g.helpButtonOnRelease = guarded([](Game& self) { self.help(); });
+  hooks::bars().helpButtonOnRelease = guarded([](Game& self) { self.help(); });
 
   MinigameRecord rec = recordOf(id);
   if (!rec.isInstructionShowed) {
@@ -582,7 +585,7 @@ void Game::startCountdown() {
 
 void Game::disableButtons() {
   auto& g = Global();
-  for (auto& b : {g.helpButton, g.homeButton}) {
+  for (auto& b : {hooks::bars().helpButton, g.homeButton}) {
     if (!b) continue;
     if (auto* btn = dynamic_cast<ui::Button*>(b.get())) btn->disable(true);
     b->setAlpha(0.6);
@@ -591,7 +594,7 @@ void Game::disableButtons() {
 
 void Game::enableButtons() {
   auto& g = Global();
-  for (auto& b : {g.helpButton, g.homeButton}) {
+  for (auto& b : {hooks::bars().helpButton, g.homeButton}) {
     if (!b) continue;
     if (auto* btn = dynamic_cast<ui::Button*>(b.get())) btn->enable();
     b->setAlpha(1);
@@ -669,7 +672,7 @@ void Game::showTimeUpBand(const std::string& reason) {
   kit().performWithDelay(2000, [rb] {
     if (auto b = rb.lock()) b->setAlpha(1);
   });
-  if (auto& hb = Global().helpButton) {
+  if (auto& hb = hooks::bars().helpButton) {
     hb->setVisible(true);
     hb->setAlpha(1);
   }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/global.h"
+#include "foundation/hooks/writing.h"
 #include "modules/common/vutils.h"
 #include "writing/game/writewordgame.h"
 #include "minigames/minigame8.h"
@@ -72,7 +73,7 @@ namespace {
 // menu by the minigame return protocol: the menu is loaded and its wheel made
 // ready before the change when the word earned stars.
 void installWritingReturn() {
-  auto& hook = Global().writeGameReturn;
+  auto& hook = hooks::writing().writeGameReturn;
   hook = [previous = hook](const std::string& scene, const std::string& effect, double timeMs,
                            const engine::SceneParams& p) {
     const nlohmann::json& params = engine::paramsOf(p);

@@ -20,6 +20,7 @@
 #include "modules/common/vutils.h"
 #include "ui/cards.h"
 #include "ui/game_ui.h"
+#include "foundation/global.h"
 
 namespace minigames {
 

@@ -7,6 +7,9 @@
 #include "engine/display/image.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/scenes.h"
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
 #include "modules/script/thai_text.h"
@@ -151,7 +154,7 @@ void WordWritingScene::enterScene(engine::OldSceneEvent&) {
   base_ = std::make_shared<Game>();
   base_->id = WRITE_WORD_GAME_ID;
   base_->starCount = 0;
-  if (g.helpButton) g.helpButton->setAlpha(0);
+  if (hooks::bars().helpButton) hooks::bars().helpButton->setAlpha(0);
   std::weak_ptr<Game> w = base_;
   auto back = [w] {
     if (auto b = w.lock()) b->back();

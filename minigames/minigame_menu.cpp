@@ -16,6 +16,13 @@
 #include "modules/script/thai_text.h"
 #include "modules/common/utils.h"
 #include "ui/game_ui.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/global.h"
 
 namespace minigames {
 
@@ -261,11 +268,10 @@ void MinigameMenu::copyPlayer() {
 }
 
 void MinigameMenu::willEnterScene(engine::OldSceneEvent&) {
-  auto& g = Global();
   copyPlayer();
-  if (g.setCoinsText) g.setCoinsText(coins, false);
-  if (g.setStarsText) g.setStarsText(stars, ranks, false);
-  if (!Config().RPG_ENABLED && g.helpButton) g.helpButton->setVisible(false);
+  if (hooks::bars().setCoinsText) hooks::bars().setCoinsText(coins, false);
+  if (hooks::bars().setStarsText) hooks::bars().setStarsText(stars, ranks, false);
+  if (!Config().RPG_ENABLED && hooks::bars().helpButton) hooks::bars().helpButton->setVisible(false);
   kit().cancelAll();
 }
 
@@ -281,7 +287,7 @@ void MinigameMenu::enterScene(engine::OldSceneEvent& e) {
   g.onDeviceBackBtn = backAction_;
   g.homeButtonOnRelease = backAction_;
   g.backButtonDisabled = false;
-  g.helpButtonOnRelease = [this] { showInstruction(); };
+  hooks::bars().helpButtonOnRelease = [this] { showInstruction(); };
   if (g.textBarGroup) g.textBarGroup->setVisible(true);
   if (!sfx::playing(BGM_CHANNEL)) {
     if (auto* s = sfx::player()) s->play(MENU_BGM);
@@ -322,9 +328,9 @@ void MinigameMenu::enterScene(engine::OldSceneEvent& e) {
   headerGroup_->setAlpha(1);
   if (headerBg_) headerBg_->setVisible(false);
   if (headerTitle_) headerTitle_->setVisible(false);
-  if (Config().RPG_ENABLED && g.helpButton) {
-    g.helpButton->setVisible(true);
-    g.helpButton->setAlpha(1);
+  if (Config().RPG_ENABLED && hooks::bars().helpButton) {
+    hooks::bars().helpButton->setVisible(true);
+    hooks::bars().helpButton->setAlpha(1);
   }
   if (g.backBtnGroup) g.backBtnGroup->setVisible(false);
   if (g.textBarGroup) g.textBarGroup->setVisible(false);
@@ -396,8 +402,8 @@ void MinigameMenu::enterScene(engine::OldSceneEvent& e) {
 void MinigameMenu::exitScene(engine::OldSceneEvent&) {
   auto& g = Global();
   g.previousScene = "minigamescene";
-  g.currentCoins = coins;
-  g.currentStars = stars;
+  hooks::bars().currentCoins = coins;
+  hooks::bars().currentStars = stars;
   HideLoadingGroup();
   g.backButtonDisabled = true;
   if (selector_) selector_->stopBlinkArrow();
@@ -442,7 +448,7 @@ void MinigameMenu::loadPage(int index, const std::string& direction) {
   const double homeX = next->x();
   const double halfW = kPageWidth * next->xScale() / 2;
   next->setX((forward ? right + halfW : left - halfW) - halfW);
-  Global().miniGamePageIndex = index;
+  hooks::bars().miniGamePageIndex = index;
   const auto ease = engine::easing::inOutExpo;
   incoming_ = next;
   kit().to(next, engine::TweenParams{}.x(homeX).withTime(800).withEasing(ease));
@@ -501,12 +507,12 @@ void MinigameMenu::onTileRelease(GameBox& box) {
 void MinigameMenu::showInstruction() {
   auto& g = Global();
   const Language lang = g.settings.lang();
-  if (g.showMessageDialog) {
+  if (hooks::dialogs().showMessageDialog) {
     MessageDialogRequest r;
     r.title = std::string(Tx(HELP_TITLE, lang));
     r.message = std::string(Tx(MINIGAME_INSTRUCTION, lang));
     r.xBodyShift = 8;
-    g.showMessageDialog(r);
+    hooks::dialogs().showMessageDialog(r);
   }
   if (!g.player) g.player = PlayerRecord{};
   g.player->isMinigameInstructionShowed = true;
@@ -530,13 +536,13 @@ void MinigameMenu::loadRoulette(int) {
     if (e.gain > MINIGAME_STARS_REWARD) {
       coins = std::min<double>(MAX_COINS, coins + e.gain);
       g.player->coins = coins;
-      if (g.setCoinsText) g.setCoinsText(coins, true);
+      if (hooks::bars().setCoinsText) hooks::bars().setCoinsText(coins, true);
     } else {
       stars = std::min<double>(MAX_STARS, stars + MINIGAME_STARS_REWARD);
       ranks = std::min<double>(MAX_STARS, ranks + MINIGAME_STARS_REWARD);
       g.player->stars = stars;
       g.player->ranks = ranks;
-      if (g.setStarsText) g.setStarsText(stars, ranks, true);
+      if (hooks::bars().setStarsText) hooks::bars().setStarsText(stars, ranks, true);
     }
     vutils::savePlayer(*g.player);
     Save();  // to the app server while connected
@@ -586,8 +592,8 @@ void MinigameMenu::back() {
     auto& gl = Global();
     if (auto sb = gl.storyboard; sb && sb->hasScene("menuscene")) sb->gotoScene("menuscene");
     else dbg("minigame menu: no main menu scene");
-    if (gl.soundPlayer) gl.soundPlayer->removeTrackNameDisplay();
-    if (gl.helpButton) gl.helpButton->setVisible(false);
+    if (hooks::sound().soundPlayer) hooks::sound().soundPlayer->removeTrackNameDisplay();
+    if (hooks::bars().helpButton) hooks::bars().helpButton->setVisible(false);
   });
 }
 

@@ -18,6 +18,7 @@
 #include "modules/script/thai_text.h"
 #include "modules/common/vutils.h"
 #include "ui/game_ui.h"
+#include "foundation/global.h"
 
 namespace minigames {
 

@@ -11,6 +11,7 @@
 #include "modules/common/text.h"
 #include "modules/script/thai_text.h"
 #include "ui/game_ui.h"
+#include "foundation/global.h"
 
 namespace minigames {
 

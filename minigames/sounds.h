@@ -1,5 +1,5 @@
 #pragma once
-// The sound player as the minigame screens use it (Global().soundPlayer);
+// The sound player as the minigame screens use it (hooks::sound().soundPlayer);
 // without one nothing plays, and a completion still comes on a later frame.
 
 #include <functional>
@@ -7,11 +7,12 @@
 #include "engine/core/runtime.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/sound.h"
 #include "foundation/sound_player.h"
 
 namespace minigames::sfx {
 
-inline SoundPlayerService* player() { return Global().soundPlayer.get(); }
+inline SoundPlayerService* player() { return hooks::sound().soundPlayer.get(); }
 
 inline void play(int id, int channel, std::function<void()> done = {}) {
   if (auto* s = player()) s->playOnChannel(id, channel, std::move(done));

@@ -12,6 +12,7 @@
 #include "modules/common/text.h"
 #include "ui/game_ui.h"
 #include "ui/vbutton.h"
+#include "foundation/hooks/bars.h"
 
 namespace minigames {
 
@@ -174,7 +175,7 @@ void WordCompletion::deal() {
     ElasticOut(choices[i], eo);
   }
   sfx::play(HIGH_POP_SOUND, EFX_CHANNEL2);
-  if (auto& hb = Global().helpButton) hb->setVisible(false);
+  if (auto& hb = hooks::bars().helpButton) hb->setVisible(false);
   kit().performWithDelay(600, later<WordCompletion>([](WordCompletion& g) { g.arm(); }));
 }
 

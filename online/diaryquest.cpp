@@ -6,6 +6,8 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/texts.h"
 #include "modules/common/layout.h"
 #include "modules/script/thai_text.h"
 #include "modules/common/touch.h"

@@ -13,6 +13,9 @@
 #include "engine/io/files.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/online.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/texts.h"
 #include "modules/common/layout.h"
 #include "modules/common/numbers.h"
 #include "modules/common/safe.h"
@@ -259,7 +262,7 @@ void ExpConsole::addExp(double gain, std::function<void(const AddExpEvent&)> onD
 }
 
 void ExpConsole::show(std::function<void()> onShown, double ms) {
-  if (Global().isConnected) refresh();
+  if (hooks::social().isConnected) refresh();
   else offline();
   setVisible(true);
   setXScale(0.1), setYScale(0.1);

@@ -13,7 +13,7 @@
 // need is dropped, so the count always ends on the saved values.
 // Every delay and fade runs on the timer and transition kit.
 //
-// The avatar is the letter maps' still player tile (Global().newAvatarTile),
+// The avatar is the letter maps' still player tile (hooks::online().newAvatarTile),
 // in its offline look at first; without that hook a plain picture of the
 // player's avatar stands in its place and follows the same calls.
 
@@ -24,7 +24,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
-#include "foundation/global.h"
+#include "foundation/hooks/online.h"
 #include "online/rpgconsole.h"
 
 namespace engine {

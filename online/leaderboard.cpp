@@ -11,6 +11,9 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/texts.h"
 #include "modules/common/film.h"
 #include "modules/common/layout.h"
 #include "modules/common/numbers.h"
@@ -186,7 +189,7 @@ void Leaderboard::build() {
               options.y.value_or((v.top + v.bottom) / 2) - panelHeight / 2);
   setThroughTouchPrevent(*this);
   setVisible(false);
-  if (!Global().isConnected) setTabEnabled(friendsBtn.get(), false), friendsBtn->setAlpha(0.3);
+  if (!hooks::social().isConnected) setTabEnabled(friendsBtn.get(), false), friendsBtn->setAlpha(0.3);
   (void)area;
 }
 
@@ -348,7 +351,7 @@ void Leaderboard::showTime(bool loadNow) {
   auto step = [this] {
     removeTable();
     setTabEnabled(globalBtn.get(), false);
-    if (Global().isConnected) setTabEnabled(friendsBtn.get(), true);
+    if (hooks::social().isConnected) setTabEnabled(friendsBtn.get(), true);
     showLoader();
     showLoader2();
     load();
@@ -368,7 +371,7 @@ void Leaderboard::load() {
     s->hideLoader2();
     s->fadeIn(s->bottomGroup);
     s->fadeIn(s->tableView);
-    if (auto& invite = Global().inviteBtn) invite->show(300);
+    if (auto& invite = hooks::maps().inviteBtn) invite->show(300);
   };
   auto fail = [self, failed](const ServerEvent&) {
     auto s = self.lock();
@@ -379,7 +382,7 @@ void Leaderboard::load() {
     s->hideLoader();
     s->hideLoader2();
   };
-  if (Global().isConnected) {
+  if (hooks::social().isConnected) {
     server().getRank("global", {.onComplete =
                                     [self, done](const ServerEvent& e) {
                                       auto s = self.lock();
@@ -494,7 +497,7 @@ void Leaderboard::close() {
 
 void Leaderboard::doAfterClose() {
   engine::rt().kit().cancelAll();
-  if (auto& invite = Global().inviteBtn) invite->hide();
+  if (auto& invite = hooks::maps().inviteBtn) invite->hide();
   if (auto& f = leaderboard().film) {
     auto film = f;
     film->keepAlive = false;
@@ -527,14 +530,14 @@ void Leaderboard::saveAndShow() {
     if (!s) return;
     s->removeTable();
     s->setTabEnabled(s->globalBtn.get(), false);
-    if (Global().isConnected) s->setTabEnabled(s->friendsBtn.get(), true);
+    if (hooks::social().isConnected) s->setTabEnabled(s->friendsBtn.get(), true);
     s->showLoader();
     s->showLoader2();
     auto after = [self](const ServerEvent&) {
       if (auto l = self.lock(); l && !l->removed) l->load();
     };
     // Offline nothing is saved: the rankings load at once.
-    if (Global().isConnected) server().save({.onComplete = after, .onError = after});
+    if (hooks::social().isConnected) server().save({.onComplete = after, .onError = after});
     else s->load();
   });
 }

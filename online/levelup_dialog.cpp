@@ -7,6 +7,11 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/texts.h"
 #include "engine/io/files.h"
 #include "modules/common/film.h"
 #include "modules/common/layout.h"
@@ -95,7 +100,7 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
   rpg.isDoubleReward = false;
   auto self = std::make_shared<LevelUpDialog>();
   g_current = self;
-  Global().openLevelUpDialog = self;  // kept while it shows
+  hooks::maps().openLevelUpDialog = self;  // kept while it shows
   std::weak_ptr<LevelUpDialog> weak = self;
 
   ui::ImageDialogOptions io;
@@ -107,7 +112,7 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
     if (auto& bars = Global().textBarGroup) engine::rt().kit().to(bars, engine::TweenParams{}.alpha(0).withTime(300));
   };
   io.onShowed = [] {
-    if (auto& p = Global().soundPlayer) p->playOnChannel(ROOSTER_SOUND, EFX_CHANNEL, nullptr);
+    if (auto& p = hooks::sound().soundPlayer) p->playOnChannel(ROOSTER_SOUND, EFX_CHANNEL, nullptr);
   };
   io.onClosing = [weak] {
     auto s = weak.lock();
@@ -119,7 +124,7 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
     if (auto s = weak.lock()) {
       if (s->chicken) s->chicken->removeSelf();
       if (s->bottomGroup) s->bottomGroup->removeSelf();
-      if (Global().openLevelUpDialog == s) Global().openLevelUpDialog.reset();
+      if (hooks::maps().openLevelUpDialog == s) hooks::maps().openLevelUpDialog.reset();
     }
     const LevelReward r = rpgConsole().getRewardForLevel(Global().player ? Global().player->level : 1);
     vutils::GiveReward({.coins = r.coins,
@@ -184,7 +189,7 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
     heading(NEXT_REWARD, 310);
   }
   // The share button, only when there is a sharing flow.
-  if (Global().newShareSession) {
+  if (hooks::dialogs().newShareSession) {
     ui::ButtonOptions bo;
     bo.bodyImage = "images/share-button.png";
     bo.onRelease = [weak](ui::ButtonEvent&) {
@@ -316,7 +321,7 @@ void LevelUpDialog::shareOnFacebook() {
   std::weak_ptr<LevelUpDialog> weak = std::static_pointer_cast<LevelUpDialog>(shared_from_this());
   auto share = [weak] {
     auto s = weak.lock();
-    if (!s || !Global().newShareSession) return;
+    if (!s || !hooks::dialogs().newShareSession) return;
     s->levelUpGroup->setVisible(false);
     ShareSessionRequest r;
     r.fileName = "levelup" + ScreenCaptureExtension;
@@ -349,12 +354,12 @@ void LevelUpDialog::shareOnFacebook() {
       if (auto& ok = s->lvUpDialog->okButton) ok->setVisible(true), ok->toFront();
       if (rpgConsole().isDoubleReward) s->showShareSuccessGroup();
     };
-    Global().newShareSession(r);
+    hooks::dialogs().newShareSession(r);
   };
   // The parental gate first, as before every way out of the child's part; a
   // gate that is not passed leaves the dialog as it was.
   if (Config().NO_PARENT_GATE && device().isAndroid) return share();
-  if (auto& gate = Global().showParentGate) gate(share);
+  if (auto& gate = hooks::dialogs().showParentGate) gate(share);
 }
 
 }  // namespace online

@@ -2,7 +2,7 @@
 // The level-up dialog of the level system: a picture dialog with the level
 // reached, the reward of this level and of the next one, a line with the
 // level's bonuses, and a share button that posts the screen through the
-// sharing flow (Global().newShareSession) and so doubles the reward. Closing it
+// sharing flow (hooks::dialogs().newShareSession) and so doubles the reward. Closing it
 // (its OK button or the back key; its film takes no taps) pays the reward of
 // the level reached, then onClosed.
 
@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
 #include "online/rpgconsole.h"
 #include "ui/vimagedialog.h"
 

@@ -9,6 +9,9 @@
 #include "engine/widget/scroll_view.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/online.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/texts.h"
 #include "modules/common/layout.h"
 #include "modules/common/touch.h"
 #include "modules/common/vutils.h"
@@ -208,7 +211,7 @@ void RankConsole::loadOwn() {
     auto s = self.lock();
     if (!s || s->isDead) return;
     RankEntry own = row.value_or(RankEntry{});
-    if (!Global().isConnected) own = RankEntry{};  // facebookId 0, accuracy 0, no time, no rank
+    if (!hooks::social().isConnected) own = RankEntry{};  // facebookId 0, accuracy 0, no time, no rank
     own.facebookId = PlayerSocialId();
     s->userRanker->load(own);
     s->userRanker->refresh();
@@ -222,7 +225,7 @@ void RankConsole::loadOwn() {
 
 void RankConsole::afterShown() {
   if (isDead) return;
-  if (!Global().isConnected) return offline();
+  if (!hooks::social().isConnected) return offline();
   startFocusModeBtn();
   Global().settings.rankMode = mode;
   records::saveTable(Global().settings, "settings.json");
@@ -256,7 +259,7 @@ void RankConsole::showEntries(std::function<void()> onDone) {
         auto s = self.lock();
         if (!s || s->isDead) return;
         if (onDone) onDone();
-        if (s->isNewRecord && Global().isConnected) s->showNewRecord();
+        if (s->isNewRecord && hooks::social().isConnected) s->showNewRecord();
       });
     kit.to(obj, p);
   }
@@ -320,7 +323,7 @@ void RankConsole::stopLoading() {
 }
 
 void RankConsole::startFocusModeBtn() {
-  if (fader->isVisible() || !Global().isConnected) return;
+  if (fader->isVisible() || !hooks::social().isConnected) return;
   engine::TweenParams p;
   p.xScale(0.925).yScale(0.925).withTime(500);
   p.reverse = true;
@@ -368,7 +371,7 @@ void RankConsole::anmiateToggleModeBtn(std::function<void()> onDone) {
     auto s = self.lock();
     if (!s) return;
     if (s->mode == "friends") s->setMode("global");
-    else if (Global().isConnected) s->setMode("friends");
+    else if (hooks::social().isConnected) s->setMode("friends");
     auto& k = engine::rt().kit();
     k.to(s->modeBtn, engine::TweenParams{}.xScale(1).yScale(1).alpha(1).withTime(300).then([self] {
       if (auto s2 = self.lock()) s2->modeTaps = true;
@@ -380,7 +383,7 @@ void RankConsole::anmiateToggleModeBtn(std::function<void()> onDone) {
 }
 
 void RankConsole::onModeBtn() {
-  if (!Global().isConnected || isDead) return;
+  if (!hooks::social().isConnected || isDead) return;
   std::weak_ptr<RankConsole> self = std::static_pointer_cast<RankConsole>(shared_from_this());
   auto reload = [self] {
     if (auto s = self.lock())
@@ -440,7 +443,7 @@ void RankConsole::kill() {
 
 void RankConsole::onRankerRelease(Ranker& entry) {
   isCancelled = false;
-  if (&entry == userRanker.get() && !Global().isConnected) {
+  if (&entry == userRanker.get() && !hooks::social().isConnected) {
     entry.offline = true;
     if (options.onLoadLetterComplete) options.onLoadLetterComplete(entry);
     return;

@@ -20,6 +20,7 @@
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
 #include "online/ranker.h"
+#include "foundation/hooks/online.h"
 
 namespace engine {
 class Image;

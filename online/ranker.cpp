@@ -12,6 +12,7 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/texts.h"
 #include "modules/common/layout.h"
 #include "modules/common/numbers.h"
 #include "modules/common/vutils.h"

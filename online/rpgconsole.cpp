@@ -5,6 +5,8 @@
 
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/level.h"
+#include "foundation/hooks/log.h"
 #include "modules/common/numbers.h"
 #include "modules/common/vutils.h"
 
@@ -87,7 +89,7 @@ RPGConsole& rpgConsole() {
 }
 
 void InstallLevelHooks() {
-  Global().getCoinBonus = [] { return rpgConsole().getCoinBonus(); };
+  hooks::level().getCoinBonus = [] { return rpgConsole().getCoinBonus(); };
 }
 
 }  // namespace online

@@ -15,6 +15,7 @@
 // level of 1 to 99 and an experience of 0 or more.
 
 #include <functional>
+#include "foundation/hooks/level.h"
 
 namespace online {
 
@@ -56,7 +57,7 @@ class RPGConsole {
 
 RPGConsole& rpgConsole();
 
-// Makes the foundation's GetCoinBonus ask the level rules (Global().getCoinBonus).
+// Makes the foundation's GetCoinBonus ask the level rules (hooks::level().getCoinBonus).
 void InstallLevelHooks();
 
 }  // namespace online

@@ -18,6 +18,12 @@
 #include "foundation/config.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/level.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/net.h"
+#include "foundation/hooks/social.h"
 #include "modules/common/badwords.h"
 #include "modules/common/numbers.h"
 #include "modules/common/text.h"
@@ -118,7 +124,7 @@ std::optional<std::string> ProfilePictureName(const std::string& id, bool square
 
 void ParentGateThen(std::function<void()> onPass) {
   if (Config().NO_PARENT_GATE && device().isAndroid) return onPass();
-  if (auto& gate = Global().showParentGate) gate(std::move(onPass));
+  if (auto& gate = hooks::dialogs().showParentGate) gate(std::move(onPass));
 }
 
 // --- the request path --------------------------------------------------------
@@ -175,7 +181,7 @@ std::string baseAddress(const std::optional<std::string>& given = std::nullopt) 
 
 }  // namespace
 
-engine::net::Http* ServerHelper::client() const { return http ? http : Global().http; }
+engine::net::Http* ServerHelper::client() const { return http ? http : hooks::net().http; }
 
 void ServerHelper::send(const std::string& url, SendOptions o) {
   engine::net::Http* h = client();
@@ -559,7 +565,7 @@ void ServerHelper::facebookConnect(ConnectOptions o) {
                                            for (std::size_t i = 0; i < rows.size(); ++i)
                                              ids += (i ? "," : "") + rows[i].facebookId;
                                            if (Global().player) Global().player->friends = ids;
-                                           Global().friendsId = ids;
+                                           hooks::social().friendsId = ids;
                                            saveProfile();
                                            if (o.onComplete) o.onComplete(rows);
                                          },
@@ -662,7 +668,7 @@ ServerHelper& server() {
 }
 
 void InstallServerHooks() {
-  Global().getEventRank = [](std::function<void(std::optional<double>)> onDone) {
+  hooks::level().getEventRank = [](std::function<void(std::optional<double>)> onDone) {
     server().getEventRank({.onComplete =
                                [onDone](const ServerEvent& e) {
                                  if (onDone) onDone(ReplyNumber(*e.data, "position", 1, 1e15));

@@ -41,6 +41,8 @@
 #include "engine/time/timers.h"
 #include "foundation/records.h"
 #include "modules/common/network.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/net.h"
 
 namespace engine {
 class DisplayObject;
@@ -175,7 +177,7 @@ struct ConnectOptions {
 
 // The one rule for the parental gate before a social login: passed at once on
 // an Android device with NO_PARENT_GATE set; otherwise the gate
-// (Global().showParentGate) must be passed first. Without a gate installed
+// (hooks::dialogs().showParentGate) must be passed first. Without a gate installed
 // nothing opens and onPass never runs.
 void ParentGateThen(std::function<void()> onPass);
 
@@ -235,7 +237,7 @@ class ServerHelper {
 
   const std::optional<std::string>& token() const { return token_; }
 
-  // The clients used: the runtime's HTTP client (Global().http) and the
+  // The clients used: the runtime's HTTP client (hooks::net().http) and the
   // social client; set by the entry (tests set their own).
   engine::net::Http* http = nullptr;
   engine::services::SocialClient* social = nullptr;

@@ -11,6 +11,8 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/texts.h"
 #include "engine/io/files.h"
 #include "modules/common/badwords.h"
 #include "modules/common/safe.h"

@@ -9,6 +9,10 @@
 #include "engine/physics/physics.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/texts.h"
 #include "foundation/sound_player.h"
 #include "modules/common/layout.h"
 #include "shell/back_key.h"
@@ -81,7 +85,7 @@ void TechMenuScene::enterScene(engine::OldSceneEvent& e) {
   if (auto& g = Global().backBtnGroup) g->setVisible(true);
   Global().homeButtonOnRelease = [] { Exit(); };
   Global().onDeviceBackBtn = ExitHandler();
-  if (auto* sp = dynamic_cast<SoundPlayer*>(Global().soundPlayer.get())) {
+  if (auto* sp = dynamic_cast<SoundPlayer*>(hooks::sound().soundPlayer.get())) {
     if (!sp->isChannelPlaying(BGM_CHANNEL)) sp->play(MENU_BGM);
     else sp->fade(BGM_CHANNEL, 1000, Global().settings.bgmVolume);
   }

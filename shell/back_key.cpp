@@ -5,6 +5,8 @@
 #include "engine/scene/layers.h"
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/global.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/log.h"
 #include "shell/game_entry.h"
 #include "shell/shell_state.h"
 #include "ui/vbutton.h"

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include "foundation/hooks/entry.h"
 
 namespace shell {
 

@@ -9,6 +9,7 @@
 #include "foundation/config.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/entry.h"
 #include "shell/message_dialogs.h"
 #include "shell/shell_state.h"
 #include "shell/stand_ins.h"
@@ -27,9 +28,9 @@ void reportAndExit() {
   auto& s = Shell();
   if (s.exitScheduled) return;
   s.exitScheduled = true;
-  if (Config().REPORT_ERROR && Global().reportError) {
+  if (Config().REPORT_ERROR && hooks::entry().reportError) {
     const std::string location = Global().storyboard ? Global().storyboard->currentName() : "";
-    Global().reportError(ScrubReport(s.ErrorMsg), location);
+    hooks::entry().reportError(ScrubReport(s.ErrorMsg), location);
   }
   engine::rt().timers().performWithDelay(33, [] { Exit(); });
 }

@@ -22,6 +22,17 @@
 #include "foundation/constants.h"
 #include "foundation/debugger.h"
 #include "foundation/global.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/drawing.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/net.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/speech.h"
+#include "foundation/hooks/writing.h"
 #include "foundation/profiler.h"
 #include "foundation/sound_player.h"
 #include "modules/common/film.h"
@@ -96,9 +107,9 @@ ShellState* g_shell = new ShellState();
 
 ShellState& Shell() { return *g_shell; }
 
-std::shared_ptr<ui::ScoreBoard> Scoreboard() { return std::dynamic_pointer_cast<ui::ScoreBoard>(Global().scoreboard); }
+std::shared_ptr<ui::ScoreBoard> Scoreboard() { return std::dynamic_pointer_cast<ui::ScoreBoard>(hooks::maps().scoreboard); }
 std::shared_ptr<ui::ServerIndicator> LoadIndicator() {
-  return std::dynamic_pointer_cast<ui::ServerIndicator>(Global().loadIndicator);
+  return std::dynamic_pointer_cast<ui::ServerIndicator>(hooks::maps().loadIndicator);
 }
 
 namespace {
@@ -146,11 +157,11 @@ GameEntry::GameEntry(engine::Runtime& rt, GameEntryOptions o) : rt_(rt), opts_(s
   audio_ = std::make_unique<engine::audio::Audio>(
       rt_, opts_.simulatedAudio ? engine::audio::Audio::simulated(rt_) : engine::audio::Audio::mixer(rt_));
   sound_ = std::make_shared<SoundPlayer>(*audio_);
-  g.soundPlayer = sound_;
+  hooks::sound().soundPlayer = sound_;
   physics_ = std::make_shared<engine::physics::World>(rt_);
   g.physics = physics_;
   http_ = std::make_unique<engine::net::Http>(rt_);
-  g.http = http_.get();
+  hooks::net().http = http_.get();
   SetNetworkHttp(http_.get());  // the online test and the downloads
   social_ = std::make_unique<SocialWiring>(rt_, *http_);
   loader_ = std::make_shared<AssetLoader>(audio_.get());
@@ -158,7 +169,7 @@ GameEntry::GameEntry(engine::Runtime& rt, GameEntryOptions o) : rt_(rt), opts_(s
   // What the screens say goes through the speech module's clips and subtitles.
   thai_tts::thaiTTS().setAudio(audio_.get());
   thai::installSubtitle();
-  g.speech = std::make_shared<thai_tts::TtsSpeech>(thai_tts::thaiTTS());
+  hooks::speech().speech = std::make_shared<thai_tts::TtsSpeech>(thai_tts::thaiTTS());
   // The game's screens; what is not built yet gets a placeholder below.
   writegame::WriteWordGame::registerScene(*storyboard_, writingGameOptions(opts_.switches));
   writescene::WriteScene::registerScene(*storyboard_);
@@ -251,8 +262,8 @@ void GameEntry::start() {
   SetUpPreferenceStore(*prefs_, *older, Config().GAME_VERSION);
   vutils::InstallSaveFailureNotice();
   const vutils::StartupRecords st = vutils::LoadOrMigrateRecords();
-  g.isFirstRun = st.firstRun;
-  g.isJustUpdated = st.firstAfterUpdate;
+  hooks::entry().isFirstRun = st.firstRun;
+  hooks::entry().isJustUpdated = st.firstAfterUpdate;
   // 7-9. The first screen.
   if (opts_.switches.TECH_DEMO_BUILD) {
     Initialize();
@@ -282,31 +293,30 @@ void GameEntry::start() {
 }
 
 void GameEntry::installGlobalFunctions() {
-  auto& g = Global();
-  g.flurryLog = [this](const std::string& name) { FlurryLog(name); };
+  hooks::log().flurryLog = [this](const std::string& name) { FlurryLog(name); };
   const bool debug = Config().DEBUG;
-  g.dbg = [debug](const std::string& text) {
+  hooks::log().dbg = [debug](const std::string& text) {
     if (debug) Debugger::load().log(text);
     else std::fprintf(stderr, "%s\n", text.c_str());
   };
-  g.saveProfile = SaveProfileNow;
-  g.saveSettings = SaveSettingsNow;
-  g.changeToWriteWordScene = [](engine::SceneParams p) { ChangeToWriteWordScene(engine::paramsOf(p)); };
-  g.changeToFreeWriteScene = [](const std::string& label) { ChangeToFreeWriteScene(label); };
-  g.changeMapScene = [](int i, const std::string& effect) { ChangeMapScene(i, effect); };
-  g.changeToMiniGameMenuScene = [] { ChangeToMiniGameMenuScene(); };
-  g.changeToMiniGameScene = [](int id) { ChangeToMiniGameScene(id); };
-  g.returnToMiniGameMenu = [](double stars, int id) { ReturnToMiniGameMenu(stars, id); };
-  g.showBackButton = [](bool fade) { ShowBackButton(fade); };
-  g.switchLanguage = [] { SwitchLanguage(); };
-  g.showExitDialog = [] { ShowExitDialogNow(); };
-  g.showNetworkErrorDialog = [](std::function<void()> onClosed) { ShowNetworkErrorDialogNow(std::move(onClosed)); };
-  g.showLockPopup = [](double points) { ShowLockPopupNow(points); };
-  g.exitApp = [this] { Exit(); };
-  g.showMessageDialog = ShowMessageDialogFor;
-  g.showParentGate = [](std::function<void()> onSuccess) { ShowParentGate(std::move(onSuccess)); };
-  g.giveReward = GiveReward;
-  g.showImageDialog = [](const ImageDialogRequest& r) {
+  hooks::entry().saveProfile = SaveProfileNow;
+  hooks::entry().saveSettings = SaveSettingsNow;
+  hooks::scenes().changeToWriteWordScene = [](engine::SceneParams p) { ChangeToWriteWordScene(engine::paramsOf(p)); };
+  hooks::scenes().changeToFreeWriteScene = [](const std::string& label) { ChangeToFreeWriteScene(label); };
+  hooks::scenes().changeMapScene = [](int i, const std::string& effect) { ChangeMapScene(i, effect); };
+  hooks::scenes().changeToMiniGameMenuScene = [] { ChangeToMiniGameMenuScene(); };
+  hooks::scenes().changeToMiniGameScene = [](int id) { ChangeToMiniGameScene(id); };
+  hooks::scenes().returnToMiniGameMenu = [](double stars, int id) { ReturnToMiniGameMenu(stars, id); };
+  hooks::scenes().showBackButton = [](bool fade) { ShowBackButton(fade); };
+  hooks::entry().switchLanguage = [] { SwitchLanguage(); };
+  hooks::entry().showExitDialog = [] { ShowExitDialogNow(); };
+  hooks::entry().showNetworkErrorDialog = [](std::function<void()> onClosed) { ShowNetworkErrorDialogNow(std::move(onClosed)); };
+  hooks::entry().showLockPopup = [](double points) { ShowLockPopupNow(points); };
+  hooks::entry().exitApp = [this] { Exit(); };
+  hooks::dialogs().showMessageDialog = ShowMessageDialogFor;
+  hooks::dialogs().showParentGate = [](std::function<void()> onSuccess) { ShowParentGate(std::move(onSuccess)); };
+  hooks::dialogs().giveReward = GiveReward;
+  hooks::dialogs().showImageDialog = [](const ImageDialogRequest& r) {
     ui::ImageDialogOptions o;
     o.background = r.picture;
     o.duration = r.duration;
@@ -319,20 +329,20 @@ void GameEntry::installGlobalFunctions() {
     d->show();
   };
   // The word renderer's replays are the drawing engine's.
-  g.animateDrawing = [](const DrawingReplayRequest& r) {
+  hooks::drawing().animateDrawing = [](const DrawingReplayRequest& r) {
     drawsmooth::AnimateOptions o;
     static_cast<DrawingReplayRequest&>(o) = r;
     drawsmooth::animateDrawing(o);
   };
-  g.skipAnimateDrawing = [](bool silent) { drawsmooth::skipAnimateDrawing(silent); };
-  g.newTextBox = [](const TextBoxRequest& r) -> std::shared_ptr<TextBoxHandle> { return std::make_shared<TextBoxOf>(r); };
-  g.createPolicyGroup = [](const std::string& text) -> std::shared_ptr<engine::DisplayObject> {
+  hooks::drawing().skipAnimateDrawing = [](bool silent) { drawsmooth::skipAnimateDrawing(silent); };
+  hooks::dialogs().newTextBox = [](const TextBoxRequest& r) -> std::shared_ptr<TextBoxHandle> { return std::make_shared<TextBoxOf>(r); };
+  hooks::dialogs().createPolicyGroup = [](const std::string& text) -> std::shared_ptr<engine::DisplayObject> {
     return ui::game_ui().createPolicyGroup(text);
   };
   // The writing game leaves through the entry (the letter map gets the
   // visit's result as its parameters); the way back to the minigame menu
   // that the minigame corner installed stays inside.
-  g.writeGameReturn = [minigames = std::move(g.writeGameReturn)](const std::string& scene, const std::string& effect,
+  hooks::writing().writeGameReturn = [minigames = std::move(hooks::writing().writeGameReturn)](const std::string& scene, const std::string& effect,
                                                                   double ms, const engine::SceneParams& params) {
     Global().nextScene = scene;
     if (minigames) return minigames(scene, effect, ms, params);
@@ -367,7 +377,7 @@ void GameEntry::Initialize() {
   ui::ButtonOptions hp = ho;
   hp.body = HelpButtonPicture();
   hp.onRelease = [](ui::ButtonEvent&) {
-    if (auto fn = Global().helpButtonOnRelease) fn();
+    if (auto fn = hooks::bars().helpButtonOnRelease) fn();
   };
   auto helpButton = ui::vbutton::New(hp);
   helpButton->name = "helpButton";
@@ -386,26 +396,26 @@ void GameEntry::Initialize() {
   top.insert(group);
   g.backBtnGroup = group;
   g.homeButton = homeButton;
-  g.helpButton = helpButton;
+  hooks::bars().helpButton = helpButton;
   // 3. The loading badge.
   g.language = g.settings.lang();
   g.loadingGroup = MakeLoadingGroup();
   // 4. What the bars show.
   const PlayerRecord& p = g.player ? *g.player : g.player.emplace();
-  g.mapIndex = static_cast<int>(p.mapIndex);
-  g.currentCoins = p.coins;
-  g.currentStars = p.stars;
-  g.currentRanks = p.ranks;
+  hooks::scenes().mapIndex = static_cast<int>(p.mapIndex);
+  hooks::bars().currentCoins = p.coins;
+  hooks::bars().currentStars = p.stars;
+  hooks::entry().currentRanks = p.ranks;
   // 5. The coin bar at the top-right, the star bar 6 px left of it.
   auto bars = std::make_shared<engine::Group>();
   bars->name = "textBarGroup";
-  s.coinsGroup = ui::textbar::New({.defaultImage = "images/coin-bar.png", .max = MAX_COINS, .text = g.currentCoins});
+  s.coinsGroup = ui::textbar::New({.defaultImage = "images/coin-bar.png", .max = MAX_COINS, .text = hooks::bars().currentCoins});
   s.coinsGroup->name = "coinsGroup";
   const double cw = s.coinsGroup->contentWidth(), ch = s.coinsGroup->contentHeight();
   s.coinsGroup->setPosition(cb.right - 10 - cw / 2, cb.top + 10 + ch / 2);
   s.starsGroup = ui::multi_textbar::New({.defaultImage = "images/star-bar.png", .max = MAX_STARS});
   s.starsGroup->name = "starsGroup";
-  s.starsGroup->setText(g.currentStars, g.currentRanks);
+  s.starsGroup->setText(hooks::bars().currentStars, hooks::entry().currentRanks);
   const double sw = s.starsGroup->contentWidth();
   s.starsGroup->setPosition(cb.right - 10 - cw - 6 - sw / 2, cb.top + 10 + ch / 2);
   bars->insert(s.starsGroup);
@@ -414,20 +424,20 @@ void GameEntry::Initialize() {
   top.insert(bars);
   g.textBarGroup = bars;
   // The screens that pay coins or stars (the minigame menu's wheel) set the bars.
-  g.setCoinsText = [](double coins, bool animate) {
-    Global().currentCoins = coins;
+  hooks::bars().setCoinsText = [](double coins, bool animate) {
+    hooks::bars().currentCoins = coins;
     if (auto& bar = Shell().coinsGroup) bar->setText(coins, {.animate = animate, .sound = animate});
   };
-  g.setStarsText = [](double stars, double ranks, bool animate) {
-    Global().currentStars = stars;
-    Global().currentRanks = ranks;
+  hooks::bars().setStarsText = [](double stars, double ranks, bool animate) {
+    hooks::bars().currentStars = stars;
+    hooks::entry().currentRanks = ranks;
     if (auto& bar = Shell().starsGroup) bar->setText(stars, ranks, {.animate = animate, .sound = animate});
   };
   // 6-7. Volumes and language.
   sound_->setBgmVolume(g.settings.bgmVolume);
   sound_->setEffectVolume(g.settings.sfxVolume);
   // 8-9. The server indicator and the rating countdown.
-  g.loadIndicator = ui::game_ui().createLoadIndicator();
+  hooks::maps().loadIndicator = ui::game_ui().createLoadIndicator();
   s.askCountdown = ui::stopwatch::New(300);
   // 10. The score board.
   if (Config().SCORE_BOARD_ENABLE) {
@@ -437,7 +447,7 @@ void GameEntry::Initialize() {
     board->setVisible(false);
     board->load();
     top.insert(board);
-    g.scoreboard = board;
+    hooks::maps().scoreboard = board;
   }
   // 11. The key listener.
   keyListener_ = engine::Native::of(rt_).pushBackHandler([](engine::KeyEvent& e) {
@@ -447,7 +457,7 @@ void GameEntry::Initialize() {
   if (Config().RPG_ENABLED) {
     auto pill = ui::game_ui().createCoinsBonusGroup();
     if (pill && !pill->parent()) top.insert(pill);
-    g.coinsBonusGroup = pill;
+    hooks::maps().coinsBonusGroup = pill;
   }
   // 13. The invite button.
   if (opts_.switches.INVITE_FREINDS) MakeInviteButton();

@@ -26,6 +26,8 @@
 #include <string>
 
 #include "engine/native/device.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/log.h"
 
 namespace engine {
 class Runtime;

@@ -13,6 +13,11 @@
 #include "foundation/config.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/online.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/texts.h"
 #include "foundation/sound_player.h"
 #include "modules/common/film.h"
 #include "modules/common/layout.h"
@@ -97,7 +102,7 @@ std::shared_ptr<engine::DisplayObject> pictureOr(const std::string& path,
 }
 
 void pop() {
-  if (auto& p = Global().soundPlayer) p->play(MENU_POP_SOUND);
+  if (auto& p = hooks::sound().soundPlayer) p->play(MENU_POP_SOUND);
 }
 
 }  // namespace
@@ -320,7 +325,7 @@ void MainMenu::enterScene(engine::OldSceneEvent&) {
     menuGroup->setAlpha(1);
     menuShowed();
   }
-  if (auto* sp = dynamic_cast<SoundPlayer*>(g.soundPlayer.get())) {
+  if (auto* sp = dynamic_cast<SoundPlayer*>(hooks::sound().soundPlayer.get())) {
     if (!sp->isChannelPlaying(BGM_CHANNEL)) sp->play(MENU_BGM);
     else sp->fade(BGM_CHANNEL, 1000, g.settings.bgmVolume);
   }
@@ -337,7 +342,7 @@ void MainMenu::enterScene(engine::OldSceneEvent&) {
 void MainMenu::exitScene(engine::OldSceneEvent&) {
   auto& g = Global();
   HideLoadingGroup();
-  if (g.soundPlayer) g.soundPlayer->fade(BGM_CHANNEL, 1000, 0.2 * g.settings.bgmVolume);
+  if (hooks::sound().soundPlayer) hooks::sound().soundPlayer->fade(BGM_CHANNEL, 1000, 0.2 * g.settings.bgmVolume);
   g.backButtonDisabled = true;
 }
 
@@ -368,7 +373,7 @@ void MainMenu::startIntro() {
 
 void MainMenu::endIntro() {
   if (!bigLogo_ || !tap_) return;
-  if (auto* sp = dynamic_cast<SoundPlayer*>(Global().soundPlayer.get())) sp->hideAndRemoveTrackNameDisplay();
+  if (auto* sp = dynamic_cast<SoundPlayer*>(hooks::sound().soundPlayer.get())) sp->hideAndRemoveTrackNameDisplay();
   background->removeEventListener(tap_);
   tap_ = 0;
   rt().kit().cancel(introTimer_);
@@ -408,7 +413,7 @@ bool MainMenu::busy() const {
 void MainMenu::onMenuBtn(const std::string& button) {
   if (busy()) return;
   auto wink = [] {
-    if (auto& p = Global().soundPlayer) p->play(WINK_SOUND);
+    if (auto& p = hooks::sound().soundPlayer) p->play(WINK_SOUND);
   };
   auto change = [](const std::string& scene, double delay, nlohmann::json params) {
     ShowLoadingGroup();
@@ -444,7 +449,7 @@ void MainMenu::onMenuBtn(const std::string& button) {
   } else if (button == "connect") {
     FacebookConnectOptions o;
     o.onComplete = [this] {
-      if (auto& p = Global().soundPlayer) p->play(WINK_SOUND);
+      if (auto& p = hooks::sound().soundPlayer) p->play(WINK_SOUND);
       rt().kit().to(connectButton, engine::TweenParams{}.alpha(0).withTime(300).then([this] {
         rt().kit().performWithDelay(400, [this] { goToMapScene(); });
       }));

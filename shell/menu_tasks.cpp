@@ -5,6 +5,9 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/social.h"
 #include "modules/common/vutils.h"
 #include "shell/game_entry.h"
 #include "shell/message_dialogs.h"
@@ -34,7 +37,7 @@ void MenuTasks::onMenuShowed() {
 
 void MenuTasks::showUpdateNotify(std::function<void()> next) {
   auto& g = Global();
-  if (!g.isJustUpdated || isUpdateNotifyShowed || device().isApple) return next();
+  if (!hooks::entry().isJustUpdated || isUpdateNotifyShowed || device().isApple) return next();
   isUpdateNotifyShowed = true;
   const std::string file = std::string("changelog") + (g.language == Language::English ? "2" : "") + ".txt";
   auto text = vutils::fileToString(file);
@@ -51,7 +54,7 @@ void MenuTasks::showUpdateNotify(std::function<void()> next) {
 }
 
 void MenuTasks::autoConnect(std::function<void()> next) {
-  const bool run = !Global().isConnected && !autoConnected && Global().player && Global().player->isLoggedIn;
+  const bool run = !hooks::social().isConnected && !autoConnected && Global().player && Global().player->isLoggedIn;
   autoConnected = true;
   if (!run || !connect) return next();
   MenuConnectOptions o;

@@ -21,6 +21,13 @@
 #include "ui/server_indicator.h"
 #include "ui/vbutton.h"
 #include "ui/vparentgate.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/online.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/texts.h"
+#include "foundation/global.h"
 
 namespace shell {
 
@@ -214,7 +221,7 @@ std::shared_ptr<DialogHandle> ShowMessageDialogFor(const MessageDialogRequest& r
 }
 
 std::shared_ptr<MessageDialog> ShowExitDialogNow() {
-  if (auto& p = Global().soundPlayer) p->play(MENU_POP_SOUND);
+  if (auto& p = hooks::sound().soundPlayer) p->play(MENU_POP_SOUND);
   MessageDialogOptions o;
   o.dialog.height = 185;
   o.dialog.title = tx(EXIT_TITLE);

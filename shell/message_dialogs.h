@@ -18,6 +18,9 @@
 #include <string>
 
 #include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/online.h"
 #include "modules/common/film.h"
 #include "ui/vdialog.h"
 
@@ -63,7 +66,7 @@ class MessageDialog : public engine::Group, public DialogHandle {
 };
 
 std::shared_ptr<MessageDialog> ShowMessageDialog(MessageDialogOptions o);
-// The libraries' request (Global().showMessageDialog) as a message dialog.
+// The libraries' request (hooks::dialogs().showMessageDialog) as a message dialog.
 std::shared_ptr<DialogHandle> ShowMessageDialogFor(const MessageDialogRequest& r);
 
 // The exit dialog: its first button leaves the app, the second closes it; a

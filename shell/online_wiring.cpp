@@ -9,6 +9,13 @@
 #include "engine/services/social.h"
 #include "foundation/config.h"
 #include "foundation/global.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/online.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/writing.h"
 #include "maps/vwalker.h"
 #include "modules/common/numbers.h"
 #include "online/exp_console.h"
@@ -124,13 +131,12 @@ std::shared_ptr<online::ExpConsole> RpgConsole() {
 }
 
 void InstallOnlinePlay() {
-  auto& g = Global();
   online::InstallLevelHooks();
   online::InstallServerHooks();
-  g.newAvatarTile = [](const std::string& id) -> std::shared_ptr<AvatarTileHandle> {
+  hooks::online().newAvatarTile = [](const std::string& id) -> std::shared_ptr<AvatarTileHandle> {
     return std::make_shared<WalkerTile>(id);
   };
-  g.showAddExpDialog = [](const AddExpRequest& r) {
+  hooks::maps().showAddExpDialog = [](const AddExpRequest& r) {
     if (auto c = RpgConsole())
       return c->showAddExpDialog(r.exp, {.onShowed = r.onShown, .onClosing = r.onClosing, .onClosed = r.onClosed});
     // The level system is off: no console, the caller goes on.
@@ -139,11 +145,11 @@ void InstallOnlinePlay() {
         if (fn) fn();
     });
   };
-  g.countRewardBars = countRewardBars;
-  g.newRankConsole = [](const RankConsoleRequest& r) -> std::shared_ptr<RankConsoleHandle> {
+  hooks::maps().countRewardBars = countRewardBars;
+  hooks::writing().newRankConsole = [](const RankConsoleRequest& r) -> std::shared_ptr<RankConsoleHandle> {
     return std::make_shared<StripHandle>(r);
   };
-  g.showFacebookConnectDialog = [](const FacebookConnectRequest& r) {
+  hooks::online().showFacebookConnectDialog = [](const FacebookConnectRequest& r) {
     FacebookConnectOptions o;
     o.onComplete = r.onComplete;
     o.onCancel = r.onCancel;
@@ -151,8 +157,8 @@ void InstallOnlinePlay() {
     o.yIndicator = r.yIndicator;
     ShowFacebookConnectDialog(std::move(o));
   };
-  g.save = [] { Save(); };
-  g.saveWriting = [](const LetterRecord& letter, std::function<void(bool, const std::string&)> onDone) {
+  hooks::maps().save = [] { Save(); };
+  hooks::writing().saveWriting = [](const LetterRecord& letter, std::function<void(bool, const std::string&)> onDone) {
     auto answer = [onDone](const online::ServerEvent& e) {
       if (!onDone) return;
       const auto message = e.data ? online::ReplyText(*e.data, "message") : std::nullopt;
@@ -161,20 +167,20 @@ void InstallOnlinePlay() {
     online::server().saveWriting(letter, {.onComplete = answer, .onError = answer});
   };
   // The player record goes to the app server only while connected.
-  g.savePlayer = [](std::function<void(bool)> onDone) {
-    if (!Global().isConnected) {
+  hooks::writing().savePlayer = [](std::function<void(bool)> onDone) {
+    if (!hooks::social().isConnected) {
       if (onDone) engine::rt().post([onDone] { onDone(false); });
       return;
     }
     online::server().save({.onComplete = [onDone](const online::ServerEvent&) { if (onDone) onDone(true); },
                            .onError = [onDone](const online::ServerEvent&) { if (onDone) onDone(false); }});
   };
-  g.refreshPlayerRank = [] { RefreshPlayerRank(true); };
-  g.postMinigameResult = [](int gameId) { online::server().saveMinigame(gameId); };
-  g.reportError = [](const std::string& message, const std::string& location) {
+  hooks::writing().refreshPlayerRank = [] { RefreshPlayerRank(true); };
+  hooks::bars().postMinigameResult = [](int gameId) { online::server().saveMinigame(gameId); };
+  hooks::entry().reportError = [](const std::string& message, const std::string& location) {
     online::server().reportError(message, location, {});
   };
-  g.subscribe = [](const SubscribeRequest& r) {
+  hooks::dialogs().subscribe = [](const SubscribeRequest& r) {
     online::server().subscribe(r.email, r.product,
                                {.onComplete = [done = r.onComplete](const online::ServerEvent&) {
                                   if (done) done();

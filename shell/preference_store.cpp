@@ -7,7 +7,7 @@
 
 #include "engine/io/files.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "foundation/record_table.h"
 #include "foundation/profiler.h"
 #include "modules/common/numbers.h"

@@ -11,6 +11,12 @@
 #include "modules/common/film.h"
 #include "modules/common/notifier.h"
 #include "ui/counter_bars.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/social.h"
+#include "foundation/global.h"
 
 namespace shell {
 
@@ -94,9 +100,9 @@ void GiveReward(const RewardRequest& r) {
       to.sound = true;
       s.starsGroup->setText(newStars, newRanks, to);
     }
-    Global().currentCoins = newCoins;
-    Global().currentStars = newStars;
-    Global().currentRanks = newRanks;
+    hooks::bars().currentCoins = newCoins;
+    hooks::bars().currentStars = newStars;
+    hooks::entry().currentRanks = newRanks;
     if (auto& pl = Global().player) {
       pl->coins = newCoins;
       pl->stars = newStars;
@@ -156,12 +162,12 @@ void UpdateWalkerDict(const std::vector<online::RankEntry>& list, WalkerOptions 
     w.exp = row.exp;
     dict[w.letterId].push_back(w);
   }
-  Global().walkerDict = std::move(dict);
+  hooks::maps().walkerDict = std::move(dict);
 }
 
 void RearrangeFriendsRank() {
   auto& s = Shell();
-  if (!Global().isConnected) return;
+  if (!hooks::social().isConnected) return;
   const std::string me = PlayerSocialId();
   auto& list = *s.playerList;
   for (auto& row : list) {

@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/maps.h"
 #include "shell/shell_state.h"
 
 namespace shell {
@@ -28,7 +30,7 @@ struct WalkerOptions {
   bool keepList = false;    // playerList is left as it is
   bool clearCache = false;  // the ranked players' square profile pictures are deleted
 };
-// Rebuilds Global().walkerDict from the list (the player's own row makes no
+// Rebuilds hooks::maps().walkerDict from the list (the player's own row makes no
 // walker): friends get the colours 2, 3 .. 7, 1, 2 .. in list order. Only a
 // social id of digits names a cached picture; other ids delete nothing.
 void UpdateWalkerDict(const std::vector<online::RankEntry>& list, WalkerOptions o = {});

@@ -12,6 +12,11 @@
 #include "foundation/config.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/sound.h"
 #include "foundation/sound_player.h"
 #include "shell/shell_state.h"
 #include "shell/stand_ins.h"
@@ -56,7 +61,7 @@ void gotoScene(const std::string& name, const std::string& effect, double ms, nl
 void later33(std::function<void()> fn) { engine::rt().timers().performWithDelay(33, std::move(fn)); }
 
 void loadSound(int id) {
-  if (auto* player = dynamic_cast<SoundPlayer*>(Global().soundPlayer.get())) player->load(id);
+  if (auto* player = dynamic_cast<SoundPlayer*>(hooks::sound().soundPlayer.get())) player->load(id);
 }
 
 void setVisible(const std::shared_ptr<engine::DisplayObject>& o, bool v) {
@@ -100,8 +105,8 @@ void ChangeMapScene(int index, const std::string& effect) {
   if (!home || home->isRemoved()) return;
   g.disableRotationFix = false;
   home->setRotation(0);
-  g.prevMapIndex = g.mapIndex;
-  g.mapIndex = index;
+  hooks::scenes().prevMapIndex = hooks::scenes().mapIndex;
+  hooks::scenes().mapIndex = index;
   gotoScene("mapswiper", "", 0, {{"effect", effect}});
 }
 
@@ -109,7 +114,7 @@ void ChangeToMiniGameMenuScene() {
   later33([] {
     Global().previousScene = "menuscene";
     prepareScene("minigame-scene", {}, false);
-    gotoScene("minigame-scene", "", 0, {{"pageIndex", Global().miniGamePageIndex}});
+    gotoScene("minigame-scene", "", 0, {{"pageIndex", hooks::bars().miniGamePageIndex}});
   });
 }
 

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/scenes.h"
 
 namespace engine {
 class OldScene;

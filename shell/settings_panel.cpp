@@ -15,6 +15,10 @@
 #include "foundation/debug_console.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/texts.h"
 #include "foundation/sound_player.h"
 #include "modules/common/film.h"
 #include "modules/common/layout.h"
@@ -34,9 +38,9 @@ namespace shell {
 namespace {
 
 engine::Runtime& rt() { return engine::rt(); }
-SoundPlayer* player() { return dynamic_cast<SoundPlayer*>(Global().soundPlayer.get()); }
+SoundPlayer* player() { return dynamic_cast<SoundPlayer*>(hooks::sound().soundPlayer.get()); }
 void pop() {
-  if (auto& p = Global().soundPlayer) p->play(MENU_POP_SOUND);
+  if (auto& p = hooks::sound().soundPlayer) p->play(MENU_POP_SOUND);
 }
 
 const TextPair kTitle = {"การตั้งค่า", "Settings"};
@@ -460,7 +464,7 @@ void MainMenu::connect(MenuConnectOptions o) {
       buttonLater([silence = o.silence](engine::DisplayObject& b) {
         if (!b.isVisible()) return;
         if (!silence)
-          if (auto& p = Global().soundPlayer) p->play(WINK_SOUND);
+          if (auto& p = hooks::sound().soundPlayer) p->play(WINK_SOUND);
         rt().kit().to(b.ptr(), engine::TweenParams{}.alpha(0).withTime(300));
       });
     };
@@ -488,7 +492,7 @@ void MainMenu::disconnect() {
   placeIndicator(INDICATOR_CANCELING);
   auto after = [this] {
     hideFilm([this] {
-      if (auto& p = Global().soundPlayer) p->play(WINK_SOUND);
+      if (auto& p = hooks::sound().soundPlayer) p->play(WINK_SOUND);
       if (connectButton) {
         connectButton->setVisible(true);
         connectButton->setAlpha(0);

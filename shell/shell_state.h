@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "online/server_helper.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/writing.h"
 
 namespace engine {
 class Group;
@@ -60,7 +62,7 @@ struct ShellState {
 
   // --- the social connection ------------------------------------------------
   // The friends ranking as the app server sent it (the walkers made from
-  // it are Global().walkerDict, the player's rank Global().currentRank).
+  // it are hooks::maps().walkerDict, the player's rank hooks::writing().currentRank).
   std::shared_ptr<std::vector<online::RankEntry>> playerList = std::make_shared<std::vector<online::RankEntry>>();
 
   // --- screen globals of the older screens ------------------------------------

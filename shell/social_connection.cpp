@@ -5,6 +5,9 @@
 #include "foundation/constants.h"
 #include "engine/services/social.h"
 #include "foundation/global.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/writing.h"
 #include "online/server_helper.h"
 #include "shell/rewards.h"
 #include "ui/server_indicator.h"
@@ -14,7 +17,7 @@ namespace shell {
 
 namespace {
 void setLoggedIn(bool on) {
-  Global().isConnected = on;
+  hooks::social().isConnected = on;
   if (Global().player) Global().player->isLoggedIn = on;
 }
 }  // namespace
@@ -41,14 +44,14 @@ void Connect(ConnectOptions o) {
 
 void Disconnect(std::function<void()> onComplete) {
   if (auto* social = online::server().social) social->logout([](const engine::services::SocialEvent&) {});
-  Global().walkerDict.clear();
+  hooks::maps().walkerDict.clear();
   setLoggedIn(false);
   SaveProfile();
   if (onComplete) onComplete();
 }
 
 void Save(SaveOptions o) {
-  if (!Global().isConnected) return;
+  if (!hooks::social().isConnected) return;
   auto ind = LoadIndicator();
   if (ind) {
     ind->setPosition("bottomRight");
@@ -75,7 +78,7 @@ void RefreshPlayerRank(bool showOnBoard) {
         const auto position = online::ReplyNumber(*e.data, "position", 1, 1e15);
         if (!position) return;
         // The maps and the writing game read the rank from Global().
-        Global().currentRank = *position;
+        hooks::writing().currentRank = *position;
         if (auto board = Scoreboard(); board && showOnBoard) board->setRank(static_cast<long>(*position));
       }});
 }

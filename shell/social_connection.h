@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/shell_state.h"
+#include "foundation/hooks/maps.h"
 
 namespace shell {
 

@@ -5,7 +5,9 @@
 #include "engine/core/runtime.h"
 #include "engine/scene/layers.h"
 #include "engine/services/social.h"
-#include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/social.h"
 #include "online/server_helper.h"
 #include "shell/message_dialogs.h"
 #include "social/facebook_sender.h"
@@ -73,10 +75,9 @@ SocialWiring::SocialWiring(engine::Runtime& rt, engine::net::Http& http)
     : client_(std::make_shared<engine::services::HttpSocial>(rt, http)) {
   lib_facebook::installWrapper(std::make_shared<lib_facebook::Wrapper>(client_));
   online::server().social = client_.get();
-  auto& g = Global();
-  g.newShareSession = [](const ShareSessionRequest& r) { facebook_sender::newSession(sessionOf(r)); };
-  g.facebookLogin = loginThroughServer;
-  g.showParentGateOr = [](std::function<void()> onSuccess, std::function<void()> onNotPassed) {
+  hooks::dialogs().newShareSession = [](const ShareSessionRequest& r) { facebook_sender::newSession(sessionOf(r)); };
+  hooks::social().facebookLogin = loginThroughServer;
+  hooks::dialogs().showParentGateOr = [](std::function<void()> onSuccess, std::function<void()> onNotPassed) {
     ParentGateCallbacks o;
     o.onFail = onNotPassed;
     o.onCancel = std::move(onNotPassed);
@@ -88,16 +89,16 @@ SocialWiring::~SocialWiring() {
   facebook_sender::dropSessions();
   if (online::server().social == client_.get()) online::server().social = nullptr;
   lib_facebook::installWrapper(nullptr);
-  Global().inviteBtn.reset();
+  hooks::maps().inviteBtn.reset();
 }
 
 void MakeInviteButton() {
-  if (Global().inviteBtn) return;
+  if (hooks::maps().inviteBtn) return;
   auto b = vinvite::New();
   b->name = "inviteButton";
   b->setAlpha(0);
   engine::topLayer(engine::rt().stage()).insert(b);
-  Global().inviteBtn = std::make_shared<InviteHandle>(b);
+  hooks::maps().inviteBtn = std::make_shared<InviteHandle>(b);
 }
 
 }  // namespace shell

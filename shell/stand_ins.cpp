@@ -5,7 +5,7 @@
 #include "engine/display/text.h"
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
-#include "foundation/global.h"
+#include "foundation/hooks/texts.h"
 #include "modules/common/layout.h"
 #include "shell/screen_pictures.h"
 

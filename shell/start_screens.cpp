@@ -14,6 +14,8 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/texts.h"
 #include "modules/common/layout.h"
 #include "shell/game_entry.h"
 #include "shell/message_dialogs.h"

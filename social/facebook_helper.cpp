@@ -13,6 +13,10 @@
 #include "social/facebook_sender.h"
 #include "social/lib_facebook.h"
 #include "social/social_common.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/global.h"
 
 namespace facebook_helper {
 
@@ -153,7 +157,7 @@ void onSubmit() {
     auto& f2 = flow();
     cleanProgress();
     if (f2.s.onBeforeCapture) f2.s.onBeforeCapture(f2.s.facebookId, f2.s.sendingMsg);
-    if (auto& p = Global().soundPlayer) p->playOnChannel(CAMERA_SOUND, EFX_CHANNEL2, nullptr);
+    if (auto& p = hooks::sound().soundPlayer) p->playOnChannel(CAMERA_SOUND, EFX_CHANNEL2, nullptr);
     const auto path = engine::io::documentsDir() / f2.s.fileName;
     const bool saved = engine::captureToFile(rt().stage(), path.string());
     dbg("Capture " + f2.s.fileName);

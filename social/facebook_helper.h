@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
 
 namespace engine {
 class TextField;

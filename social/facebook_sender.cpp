@@ -17,6 +17,10 @@
 #include "modules/common/safe.h"
 #include "social/lib_facebook.h"
 #include "social/social_common.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/global.h"
 
 namespace facebook_sender {
 
@@ -46,7 +50,7 @@ std::shared_ptr<engine::Image> image(engine::Group& parent, const std::string& p
 // A dialog through the game entry's hook; without one a stand-in whose
 // show callbacks still come, so a flow that waits for them goes on.
 std::shared_ptr<DialogHandle> openDialog(MessageDialogRequest r) {
-  auto& hook = Global().showMessageDialog;
+  auto& hook = hooks::dialogs().showMessageDialog;
   if (auto d = hook ? hook(r) : nullptr) return d;
   auto d = std::make_shared<DialogHandle>();
   if (!r.showLater)
@@ -197,7 +201,7 @@ class Session : public std::enable_shared_from_this<Session> {
         if (auto* t = std::get_if<std::string>(&*p->facebookId)) id = *t;
         else if (double v = std::get<double>(*p->facebookId); v > 0 && v < 1e18) id = std::to_string((long long)v);
       }
-      if (Global().isConnected && lib_facebook::isSafeSocialId(id))
+      if (hooks::social().isConnected && lib_facebook::isSafeSocialId(id))
         return s.messageBox(id, p && p->name ? *p->name : "");
       SocialLoginRequest r;
       r.onComplete = s.guarded([](Session& s2, const SocialLoginResult& res) { s2.messageBox(res.facebookId, res.facebookName); });
@@ -304,7 +308,7 @@ class Session : public std::enable_shared_from_this<Session> {
       if (s.o_.filmRect) s.o_.filmRect->setVisible(false);
       if (view) view->setVisible(false);
       if (s.o_.onBeforeCapture) s.o_.onBeforeCapture({s.facebookId_, s.facebookName_, s.message_});
-      if (auto& p = Global().soundPlayer) p->playOnChannel(CAMERA_SOUND, EFX_CHANNEL2, nullptr);
+      if (auto& p = hooks::sound().soundPlayer) p->playOnChannel(CAMERA_SOUND, EFX_CHANNEL2, nullptr);
       engine::DisplayObject& what = s.o_.screenGroup ? *s.o_.screenGroup : rt().stage();
       s.captured_ = engine::captureToFile(what, (engine::io::documentsDir() / s.o_.fileName).string());
       if (s.o_.filmRect) s.o_.filmRect->setVisible(true);

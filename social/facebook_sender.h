@@ -5,7 +5,7 @@
 // box whose text must pass the refused-word filter, the capture of the
 // screen to a file of the documents directory, the photo post and a
 // success dialog. The dialogs are the game entry's message dialogs
-// (Global().showMessageDialog).
+// (hooks::dialogs().showMessageDialog).
 //
 //   facebook_sender::SessionOptions o;
 //   o.fileName = "3585" + ScreenCaptureExtension;
@@ -20,7 +20,7 @@
 #include <string>
 
 #include "engine/display/display_object.h"
-#include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
 
 namespace engine {
 class Group;

@@ -6,7 +6,7 @@
 #include "engine/io/codec.h"
 #include "engine/net/http.h"
 #include "foundation/config.h"
-#include "foundation/global.h"
+#include "foundation/hooks/net.h"
 #include "social/social_common.h"
 
 namespace ftp {
@@ -58,7 +58,7 @@ bool upload(const Connection& c, const TransferOptions& o) {
     return false;
   };
   if (!c.available()) return fail("The picture host is not available");
-  auto* http = Global().http;
+  auto* http = hooks::net().http;
   if (!http) return fail("No network");
   const std::string path = remotePath(o.remoteFile);
   if (path.empty()) return fail("Unsupported remote file");

@@ -7,7 +7,8 @@
 #include "engine/io/data.h"
 #include "engine/services/social.h"
 #include "foundation/config.h"
-#include "foundation/global.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/net.h"
 
 namespace lib_facebook {
 
@@ -254,8 +255,8 @@ Wrapper& libFacebook() {
   auto& w = installed();
   if (!w) {
     std::shared_ptr<engine::services::SocialClient> client;
-    if (Global().http && engine::Runtime::hasCurrent())
-      client = std::make_shared<engine::services::HttpSocial>(engine::Runtime::current(), *Global().http);
+    if (hooks::net().http && engine::Runtime::hasCurrent())
+      client = std::make_shared<engine::services::HttpSocial>(engine::Runtime::current(), *hooks::net().http);
     w = std::make_shared<Wrapper>(std::move(client));
   }
   return *w;

@@ -27,6 +27,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/time/timers.h"
+#include "foundation/hooks/net.h"
 
 namespace engine::services {
 class SocialClient;
@@ -111,7 +112,7 @@ class Wrapper {
 };
 
 // The wrapper of the run, made on first use on the runtime's HTTP client
-// (Global().http) and the setting "social"; without an HTTP client every
+// (hooks::net().http) and the setting "social"; without an HTTP client every
 // operation fails quietly.
 Wrapper& libFacebook();
 // Replaces it (tests; null: made again on next use).

@@ -12,6 +12,7 @@
 #include "foundation/config.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/image_button.h"
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
 #include "modules/script/thai_text.h"

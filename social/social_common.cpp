@@ -17,6 +17,10 @@
 #include "modules/common/badwords.h"
 #include "modules/script/thai_text.h"
 #include "social/lib_facebook.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/net.h"
+#include "foundation/hooks/social.h"
+#include "foundation/global.h"
 
 namespace social {
 
@@ -28,9 +32,8 @@ void Later(std::function<void()> fn) {
 
 void BehindParentGate(std::function<void()> onSuccess, std::function<void()> onNotPassed) {
   if (Config().NO_PARENT_GATE && device().isAndroid) return onSuccess ? onSuccess() : void();
-  auto& g = Global();
-  if (g.showParentGateOr) return g.showParentGateOr(std::move(onSuccess), std::move(onNotPassed));
-  if (g.showParentGate) return g.showParentGate(std::move(onSuccess));
+  if (hooks::dialogs().showParentGateOr) return hooks::dialogs().showParentGateOr(std::move(onSuccess), std::move(onNotPassed));
+  if (hooks::dialogs().showParentGate) return hooks::dialogs().showParentGate(std::move(onSuccess));
   Later(std::move(onNotPassed));
 }
 
@@ -49,7 +52,7 @@ bool MayBePosted(const std::string& text) { return !badwords::isBadWords(text); 
 std::string RefusedWordText() { return Global().language == Language::English ? "Bad word" : "พบคำไม่เหมาะสม"; }
 
 void SocialLogin(const SocialLoginRequest& r) {
-  if (auto& hook = Global().facebookLogin) return hook(r);
+  if (auto& hook = hooks::social().facebookLogin) return hook(r);
   auto done = std::make_shared<bool>(false);
   auto& rt = engine::Runtime::current();
   auto timeout = rt.timers().performWithDelay(Config().TIMEOUT_MSEC, [done, r] {
@@ -122,7 +125,7 @@ void LoadSocialPicture(const std::string& id, const std::string& type, PictureFn
   if (auto img = decoded(file)) return Later([fn, img] { if (fn) fn(img, false); });
   auto endpoint = engine::net::host("socialPicture");
   if (!endpoint) endpoint = engine::net::host("social");
-  auto* http = Global().http;
+  auto* http = hooks::net().http;
   if (!endpoint || !http) return fail();
   std::string base = *endpoint;
   while (!base.empty() && base.back() == '/') base.pop_back();

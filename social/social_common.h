@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/social.h"
 
 namespace engine {
 class Group;
@@ -19,7 +20,7 @@ namespace social {
 
 // Every login, post and invitation passes the parental gate first. One rule:
 // only an Android device with NO_PARENT_GATE set goes through at once;
-// otherwise the gate (Global().showParentGateOr, else showParentGate) runs
+// otherwise the gate (hooks::dialogs().showParentGateOr, else showParentGate) runs
 // onSuccess when passed and onNotPassed when failed or cancelled. Without a
 // gate the way stays closed: onNotPassed on a later frame.
 void BehindParentGate(std::function<void()> onSuccess, std::function<void()> onNotPassed = {});
@@ -30,7 +31,7 @@ bool MayBePosted(const std::string& text);
 // The refusal under a refused text, in the language of the game.
 std::string RefusedWordText();
 
-// The social login: Global().facebookLogin when installed, else through the
+// The social login: hooks::social().facebookLogin when installed, else through the
 // wrapper (with the permission to publish, then "me"), given up after the
 // setting TIMEOUT_MSEC with onError. A social id that is not all digits is
 // passed on empty.

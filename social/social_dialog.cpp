@@ -10,6 +10,7 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/image_button.h"
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
 #include "modules/script/thai_text.h"

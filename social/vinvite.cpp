@@ -6,6 +6,9 @@
 #include "engine/display/image.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/social.h"
 #include "modules/script/thai_text.h"
 #include "social/lib_facebook.h"
 #include "social/social_common.h"
@@ -46,7 +49,7 @@ void thank() {
   r.message = std::string(Tx(INVITE_SENT_TEXT, Global().language));
   r.labels = {std::string(Tx(BUTTON_OK, Global().language))};
   r.onClose = [] { call(callbacks().onClose); };
-  auto& hook = Global().showMessageDialog;
+  auto& hook = hooks::dialogs().showMessageDialog;
   if (!hook || !hook(r)) call(callbacks().onClose);
 }
 
@@ -94,7 +97,7 @@ void InviteButton::refresh() {
 }
 
 void InviteButton::show(double delay, double time) {
-  if (isShowing || !Global().isConnected) return;
+  if (isShowing || !hooks::social().isConnected) return;
   auto& rt = engine::Runtime::current();
   rt.kit().cancel(transition);
   toFront();

@@ -16,6 +16,9 @@
 #include "modules/script/thai_validation.h"
 #include "modules/script/utf8.h"
 #include "modules/common/vutils.h"
+#include "foundation/hooks/drawing.h"
+#include "foundation/hooks/log.h"
+#include "foundation/global.h"
 
 namespace thairender {
 

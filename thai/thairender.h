@@ -42,7 +42,7 @@
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
+#include "foundation/hooks/drawing.h"
 #include "modules/script/stroke.h"
 #include "modules/script/thai_cut.h"
 

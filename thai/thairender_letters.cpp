@@ -6,7 +6,7 @@
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
+#include "foundation/hooks/sound.h"
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
 #include "modules/common/sprite_helper.h"
@@ -134,7 +134,7 @@ void Letter::solve(std::function<void()> onDone, bool silent) {
     text->setAlpha(0);
     return goOn();
   }
-  if (Global().soundPlayer) Global().soundPlayer->play(WINK_SOUND);
+  if (hooks::sound().soundPlayer) hooks::sound().soundPlayer->play(WINK_SOUND);
   SafeRemove(correctImg);
   correctImg.reset();
   if (auto sign = engine::Image::make(kCorrectSign)) {

@@ -5,6 +5,7 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/level.h"
 #include "modules/common/numbers.h"
 #include "modules/script/thai_text.h"
 #include "ui/common.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
+#include "foundation/hooks/speech.h"
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
 #include "modules/common/sprite_helper.h"
@@ -128,7 +128,7 @@ void WordCard::play(std::function<void()> onDone, bool keepPronoun) {
   into->insert(pronounTxt);
   pronounTxt->setAlpha(0);
   kit().to(pronounTxt, engine::TweenParams{}.alpha(1).withTime(500));
-  if (id && Global().speech) Global().speech->sayVowel(static_cast<int>(*id), {}, false);
+  if (id && hooks::speech().speech) hooks::speech().speech->sayVowel(static_cast<int>(*id), {}, false);
 
   std::weak_ptr<WordCard> self = std::static_pointer_cast<WordCard>(ptr());
   pronounTimer_ = kit().performWithDelay(1600, [self, onDone, keepPronoun] {

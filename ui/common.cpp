@@ -3,7 +3,8 @@
 
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
-#include "foundation/global.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/sound.h"
 #include "modules/common/layout.h"
 
 namespace ui {
@@ -29,7 +30,7 @@ void TintPicture(engine::DisplayObject& pic, const engine::Color& c) {
 engine::Color Hex(const std::string& hex, double alpha) { return ConvHexColorRGBA(hex, alpha); }
 
 void PlayEffect(int soundId, int channel) {
-  if (auto& p = Global().soundPlayer) p->playOnChannel(soundId, channel, nullptr);
+  if (auto& p = hooks::sound().soundPlayer) p->playOnChannel(soundId, channel, nullptr);
 }
 
 void CancelKit(engine::Handle& h) {

@@ -9,6 +9,9 @@
 #include "foundation/gametext.h"
 #include "modules/common/network.h"
 #include "foundation/global.h"
+#include "foundation/hooks/level.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/net.h"
 #include "modules/common/numbers.h"
 #include "modules/common/safe.h"
 #include "modules/common/utils.h"
@@ -26,7 +29,7 @@ std::shared_ptr<engine::Text> field(engine::Group& g, double rightX) {
   return t;
 }
 
-engine::net::Http* httpOf(const ScoreboardOptions& o) { return o.http ? o.http : Global().http; }
+engine::net::Http* httpOf(const ScoreboardOptions& o) { return o.http ? o.http : hooks::net().http; }
 
 }  // namespace
 

@@ -27,6 +27,7 @@
 #include "foundation/language.h"
 #include "ui/stopwatch.h"
 #include "ui/vbutton.h"
+#include "foundation/hooks/net.h"
 
 namespace engine::net {
 class Http;
@@ -38,7 +39,7 @@ struct ScoreboardOptions {
   bool fullMode = false;  // the time left, its countdown and the rank refresh
   std::function<void()> onRelease{};      // the left part released
   std::function<void()> onServerError{};  // the time request failed on the network
-  // The HTTP client; null: Global().http, the entry's one client. With
+  // The HTTP client; null: hooks::net().http, the entry's one client. With
   // neither, a time request fails as a network error.
   engine::net::Http* http = nullptr;
   double timeoutMs = 5000;  // of the time request

@@ -5,6 +5,8 @@
 #include "engine/core/runtime.h"
 #include "engine/native/device.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/sound.h"
 
 namespace ui {
 
@@ -34,7 +36,7 @@ std::map<int, std::uint64_t>& loops() {
 }
 
 void playLoopStep(int soundId, int channel, std::uint64_t gen) {
-  auto& p = Global().soundPlayer;
+  auto& p = hooks::sound().soundPlayer;
   if (!p) return;
   p->playOnChannel(soundId, channel, [soundId, channel, gen] {
     if (loops()[channel] == gen) playLoopStep(soundId, channel, gen);
@@ -49,11 +51,11 @@ void LoopEffect(int soundId, int channel) {
 
 void StopLoop(int channel) {
   ++loops()[channel];
-  if (auto& p = Global().soundPlayer) p->stopChannel(channel);
+  if (auto& p = hooks::sound().soundPlayer) p->stopChannel(channel);
 }
 
 void PlayOnChannel(int soundId, int channel) {
-  if (auto& p = Global().soundPlayer) p->playOnChannel(soundId, channel, {});
+  if (auto& p = hooks::sound().soundPlayer) p->playOnChannel(soundId, channel, {});
 }
 
 }  // namespace ui

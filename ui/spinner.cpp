@@ -6,6 +6,7 @@
 #include "engine/display/shapes.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "ui/common.h"
 
 namespace ui {

@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/sound.h"
 #include "ui/common.h"
 
 namespace ui {
@@ -75,7 +76,7 @@ void MiniTimeBar::setBarWidth(double w) {
 }
 
 void MiniTimeBar::beat(unsigned session) {
-  auto& p = Global().soundPlayer;
+  auto& p = hooks::sound().soundPlayer;
   if (!p) return;
   std::weak_ptr<MiniTimeBar> self = std::static_pointer_cast<MiniTimeBar>(shared_from_this());
   // Looping without end: each completion starts the next beat of this run.
@@ -87,7 +88,7 @@ void MiniTimeBar::beat(unsigned session) {
 void MiniTimeBar::stopHeart(bool fade) {
   playingSound = false;
   ++heartSession_;
-  auto& p = Global().soundPlayer;
+  auto& p = hooks::sound().soundPlayer;
   if (!p) return;
   if (!fade) {
     p->stopChannel(EFX_CHANNEL4);
@@ -97,7 +98,7 @@ void MiniTimeBar::stopHeart(bool fade) {
   p->fade(EFX_CHANNEL4, 100, 0);
   CancelKit(heartStop_);
   heartStop_ = kit().performWithDelay(100, [] {
-    if (auto& sp = Global().soundPlayer) {
+    if (auto& sp = hooks::sound().soundPlayer) {
       sp->stopChannel(EFX_CHANNEL4);
       sp->fade(EFX_CHANNEL4, 0, sfxVolume());
     }
@@ -112,7 +113,7 @@ void MiniTimeBar::endBlink() {
 void MiniTimeBar::updateTimeRect() {
   double f = timeOutMSec > 0 ? remainMSec / timeOutMSec : 0;
   if (!noSound && f < 0.3 && !playingSound) {
-    if (auto& p = Global().soundPlayer) p->fade(EFX_CHANNEL4, 0, sfxVolume() / 5);
+    if (auto& p = hooks::sound().soundPlayer) p->fade(EFX_CHANNEL4, 0, sfxVolume() / 5);
     playingSound = true;
     CancelKit(heartStop_);
     beat(++heartSession_);
@@ -147,7 +148,7 @@ void MiniTimeBar::onFrame(engine::FrameEvent& e) {
 void MiniTimeBar::cancel() {
   if (!countDown) return;
   endBlink();
-  if (playingSound || Global().soundPlayer) stopHeart(false);
+  if (playingSound || hooks::sound().soundPlayer) stopHeart(false);
   auto& rt = engine::rt();
   if (frameId_) rt.removeEnterFrame(frameId_), frameId_ = 0;
   if (refillId_) rt.removeEnterFrame(refillId_), refillId_ = 0;

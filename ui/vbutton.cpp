@@ -7,7 +7,7 @@
 #include "engine/display/shapes.h"
 #include "engine/widget/scroll_view.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "modules/script/thai_text.h"
 #include "ui/common.h"
 

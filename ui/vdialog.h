@@ -29,6 +29,7 @@
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
 #include "ui/vbutton.h"
+#include "foundation/hooks/maps.h"
 
 namespace ui {
 

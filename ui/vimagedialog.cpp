@@ -4,6 +4,7 @@
 #include "engine/display/shapes.h"
 #include "modules/common/utils.h"
 #include "ui/common.h"
+#include "foundation/global.h"
 
 namespace ui {
 

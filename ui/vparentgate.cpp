@@ -12,6 +12,7 @@
 #include "engine/io/files.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "foundation/record_table.h"
 #include "modules/common/film.h"
 #include "modules/common/tables.h"

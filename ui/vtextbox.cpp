@@ -6,6 +6,7 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "modules/script/thai_text.h"
 #include "ui/common.h"
 

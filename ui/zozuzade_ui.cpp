@@ -5,7 +5,6 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
 #include "foundation/xml_loader.h"
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"

@@ -6,6 +6,8 @@
 #include "engine/display/fonts.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
+#include "foundation/image_button.h"
 #include "modules/common/layout.h"
 #include "modules/common/sprite_helper.h"
 #include "modules/common/tables.h"

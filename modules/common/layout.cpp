@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "foundation/global.h"
+#include "foundation/hooks/sound.h"
 #include "modules/common/safe.h"
 #include "modules/common/tables.h"
 #include "modules/script/utf8.h"
@@ -148,7 +149,7 @@ engine::Handle ElasticOut(const std::shared_ptr<DisplayObject>& obj, ElasticOutO
   obj->setAlpha(1);
   obj->setXScale(factor);
   obj->setYScale(factor);
-  if (!opt.noSound && Global().soundPlayer) Global().soundPlayer->play(opt.soundTrack);
+  if (!opt.noSound && hooks::sound().soundPlayer) hooks::sound().soundPlayer->play(opt.soundTrack);
   auto st = g_pop.get(*obj);
   SafeCancel(st->transition);
   engine::TweenParams p;

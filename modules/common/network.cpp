@@ -26,7 +26,7 @@
 #include "engine/io/data.h"
 #include "engine/io/files.h"
 #include "engine/net/http.h"
-#include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "modules/script/utf8.h"
 #include "foundation/config.h"
 #include "modules/common/numbers.h"

@@ -5,7 +5,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
+#include "foundation/hooks/sound.h"
 #include "modules/common/layout.h"
 #include "modules/common/numbers.h"
 #include "modules/script/thai_text.h"
@@ -69,7 +69,7 @@ std::shared_ptr<Badge> createNotify(BadgeOptions o) {
 
 void Badge::show() {
   if (opt.onShow) opt.onShow();
-  if (auto& sp = Global().soundPlayer) {
+  if (auto& sp = hooks::sound().soundPlayer) {
     if (opt.sound == 1) sp->playOnChannel(CASH_SOUND, EFX_CHANNEL, {});
     if (opt.sound == 2) sp->playOnChannel(WINK_SOUND, EFX_CHANNEL, {});
   }

@@ -6,7 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
+#include "foundation/hooks/sound.h"
 #include "modules/script/letter_data.h"
 #include "modules/script/utf8.h"
 
@@ -182,7 +182,7 @@ std::shared_ptr<LetterSprite> newSpriteFromLetter(long code, bool withSound) {
       ls->soundDelay = std::stod(std::get<std::string>(data.soundDelay));
     } catch (...) {
     }
-  if (withSound && Global().soundPlayer) ls->effect = Global().soundPlayer->loadSound("sounds/effects/" + c + ".mp3");
+  if (withSound && hooks::sound().soundPlayer) ls->effect = hooks::sound().soundPlayer->loadSound("sounds/effects/" + c + ".mp3");
   registry().push_back(ls);
   return ls;
 }
@@ -190,12 +190,12 @@ std::shared_ptr<LetterSprite> newSpriteFromLetter(long code, bool withSound) {
 void LetterSprite::playSprite(PlayOptions o) {
   if (animating) return;
   animating = true;
-  if (effect && !o.noSound && Global().soundPlayer && engine::Runtime::hasCurrent()) {
+  if (effect && !o.noSound && hooks::sound().soundPlayer && engine::Runtime::hasCurrent()) {
     std::weak_ptr<engine::DisplayObject> weak = weak_from_this();
     auto sound = effect;
     soundTimer_ = engine::rt().timers().performWithDelay(soundDelay, [weak, sound] {
-      if (weak.expired() || !Global().soundPlayer) return;
-      Global().soundPlayer->playEffect(sound, EFX_CHANNEL, {});
+      if (weak.expired() || !hooks::sound().soundPlayer) return;
+      hooks::sound().soundPlayer->playEffect(sound, EFX_CHANNEL, {});
     });
   }
   if (!sprite) return;  // a text letter stays animating
@@ -262,7 +262,7 @@ void LetterSprite::skip() {
 }
 
 void LetterSprite::stopSound() {
-  if (Global().soundPlayer) Global().soundPlayer->stopChannel(EFX_CHANNEL);
+  if (hooks::sound().soundPlayer) hooks::sound().soundPlayer->stopChannel(EFX_CHANNEL);
 }
 
 bool LetterSprite::pauseSprite() {

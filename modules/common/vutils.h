@@ -19,7 +19,7 @@
 
 #include "data/minigames.h"
 #include "engine/io/files.h"
-#include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
 #include "engine/time/timers.h"
 #include "foundation/records.h"
 #include "foundation/xml_loader.h"
@@ -402,7 +402,7 @@ void returnToMinigameMenu(ReturnOptions o = {});
 namespace vutils {
 
 // --- dialogs -------------------------------------------------------------------
-// Built on the game entry's message dialog (Global().showMessageDialog);
+// Built on the game entry's message dialog (hooks::dialogs().showMessageDialog);
 // texts follow the settings' language (1 Thai, 2 English). Without the
 // entry's dialogs nothing shows.
 

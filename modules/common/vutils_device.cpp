@@ -24,6 +24,11 @@
 #include "modules/common/text.h"
 #include "modules/common/utils.h"
 #include "modules/common/vutils.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/net.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/global.h"
 
 namespace vutils {
 
@@ -37,7 +42,7 @@ Language lang() { return Global().settings.lang(); }
 std::string tx(const TextPair& t) { return std::string(Tx(t, lang())); }
 
 std::shared_ptr<DialogHandle> messageDialog(const MessageDialogRequest& s) {
-  auto& hook = Global().showMessageDialog;
+  auto& hook = hooks::dialogs().showMessageDialog;
   return hook ? hook(s) : nullptr;
 }
 
@@ -48,7 +53,7 @@ void commonColours(MessageDialogRequest& s) {
 }
 
 void playWink() {
-  if (auto& p = Global().soundPlayer) p->playOnChannel(WINK_SOUND, EFX_CHANNEL2, nullptr);
+  if (auto& p = hooks::sound().soundPlayer) p->playOnChannel(WINK_SOUND, EFX_CHANNEL2, nullptr);
 }
 
 void later(std::function<void()> fn) {
@@ -61,7 +66,7 @@ void later(std::function<void()> fn) {
 // with NO_PARENT_GATE set skips (the same rule as the entry's ShowParentGate).
 void behindParentGate(std::function<void()> onSuccess) {
   if (Config().NO_PARENT_GATE && device().isAndroid) return onSuccess();
-  if (auto& gate = Global().showParentGate) gate(std::move(onSuccess));
+  if (auto& gate = hooks::dialogs().showParentGate) gate(std::move(onSuccess));
 }
 
 void savePlayerNow() {
@@ -75,7 +80,7 @@ std::vector<std::shared_ptr<InputDialog>> g_inputDialogs;
 }  // namespace
 
 void GiveReward(const RewardRequest& r) {
-  if (auto& hook = Global().giveReward) return hook(r);
+  if (auto& hook = hooks::dialogs().giveReward) return hook(r);
   auto& p = Global().player;
   if (p) {
     // A negative reward takes away, down to 0 at most.
@@ -120,7 +125,7 @@ std::shared_ptr<InputDialog> showInputDialog(InputDialogOptions o) {
     if (onTouch) return onTouch();
     if (auto self = weak.lock(); self && self->dialog) self->dialog->setTop(ContentBounds().top);
   };
-  if (auto& make = Global().newTextBox) d->inputTf = make(tb);
+  if (auto& make = hooks::dialogs().newTextBox) d->inputTf = make(tb);
 
   auto body = engine::Group::make();
   body->setAnchorChildren(true);
@@ -233,7 +238,7 @@ void showSubscribeDialog(SubscribeOptions o) {
   };
   auto st = std::make_shared<State>();
   const auto& cb = ContentBounds();
-  if (auto& make = Global().createPolicyGroup) st->policy = make(tx(EMAIL_POLICY));
+  if (auto& make = hooks::dialogs().createPolicyGroup) st->policy = make(tx(EMAIL_POLICY));
   if (st->policy) {
     st->policyY = st->policy->y();
     st->policy->setY(cb.bottom + st->policy->contentHeight() / 2);
@@ -328,7 +333,7 @@ void showSubscribeDialog(SubscribeOptions o) {
       }
       if (dialog) dialog->enableButtons();
     };
-    if (auto& sub = Global().subscribe) sub(req);
+    if (auto& sub = hooks::dialogs().subscribe) sub(req);
     else req.onError();
   };
   auto d = showInputDialog(in);
@@ -408,7 +413,7 @@ void showLikeDialog() {
 void giveBeginningReward(std::function<void()> done) {
   Global().backButtonDisabled = true;
   engine::rt().kit().performWithDelay(300, [] {
-    if (auto& sp = Global().soundPlayer) sp->playOnChannel(ROOSTER_SOUND, EFX_CHANNEL, nullptr);
+    if (auto& sp = hooks::sound().soundPlayer) sp->playOnChannel(ROOSTER_SOUND, EFX_CHANNEL, nullptr);
   });
   ImageDialogRequest s;
   s.picture = "images/welcome" + utils::getLSuffix() + ".png";
@@ -429,7 +434,7 @@ void giveBeginningReward(std::function<void()> done) {
     };
     GiveReward(r);
   };
-  if (auto& show = Global().showImageDialog) show(s);
+  if (auto& show = hooks::dialogs().showImageDialog) show(s);
   else later(s.onClosed);
 }
 
@@ -474,7 +479,7 @@ void getCurrentVersion(std::function<void(const VersionResult&)> done) {
   };
   const auto& dev = engine::device();
   const bool android = dev.platformName == "Android", apple = dev.platformName == "iPhone OS";
-  auto* http = Global().http ? Global().http : NetworkHttp();
+  auto* http = hooks::net().http ? hooks::net().http : NetworkHttp();
   if ((android && dev.storeName == "amazon") || (!android && !apple) || !http) return report(fallback);
   const auto& c = Config();
   const std::string url = android ? c.STORE_HOST_ANDROID + "/store/apps/details?id=" + EscapeQueryValue(c.ANDROID_ID)

@@ -10,6 +10,10 @@
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/speech.h"
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
 #include "modules/common/sprite_helper.h"
@@ -212,7 +216,7 @@ void VoiceQuizCard::solve(std::function<void()> done, SolveOptions o) {
   fadeTo(quizTxt, 0, 200);
   fadeTo(background, 0.4, 300);
   fadeTo(speakerImg, 0, 100);
-  if (!o.noSfx && Global().soundPlayer) Global().soundPlayer->playOnChannel(WINK_SOUND, EFX_CHANNEL2, nullptr);
+  if (!o.noSfx && hooks::sound().soundPlayer) hooks::sound().soundPlayer->playOnChannel(WINK_SOUND, EFX_CHANNEL2, nullptr);
   std::weak_ptr<engine::DisplayObject> weak = weak_from_this();
   auto self = [weak] { return std::dynamic_pointer_cast<VoiceQuizCard>(weak.lock()); };
   auto reveal = [self, done] {
@@ -424,7 +428,7 @@ std::shared_ptr<Sensor> addSensor(const std::shared_ptr<engine::DisplayObject>& 
 void speak(const std::string& text, SpeakOptions o) {
   auto& g = Global();
   const double level = g.settings.bgmVolume * 0.3;
-  if (g.soundPlayer) g.soundPlayer->fade(BGM_CHANNEL, 500, level / 10);
+  if (hooks::sound().soundPlayer) hooks::sound().soundPlayer->fade(BGM_CHANNEL, 500, level / 10);
   // A call still waiting is replaced: it says nothing, but its caller is
   // told it is over (on the next frame), so nothing chained on it stalls.
   if (g_speakTimer && kit().holds(g_speakTimer) && g_speakPendingDone && engine::Runtime::hasCurrent())
@@ -434,17 +438,16 @@ void speak(const std::string& text, SpeakOptions o) {
   g_speakTimer = kit().performWithDelay(100, [text, o] {
     g_speakTimer = {};
     g_speakPendingDone = nullptr;
-    auto& g2 = Global();
     auto restoreMusic = [] {
       auto& g3 = Global();
-      if (g3.speech && g3.speech->isSpeaking()) return;
-      if (g3.soundPlayer) g3.soundPlayer->fade(BGM_CHANNEL, 500, g3.settings.bgmVolume * 0.3);
+      if (hooks::speech().speech && hooks::speech().speech->isSpeaking()) return;
+      if (hooks::sound().soundPlayer) hooks::sound().soundPlayer->fade(BGM_CHANNEL, 500, g3.settings.bgmVolume * 0.3);
     };
     auto done = [onComplete = o.onComplete, restoreMusic] {
       if (onComplete) onComplete();
       restoreMusic();
     };
-    auto sp = g2.speech;
+    auto sp = hooks::speech().speech;
     const bool sub = o.noSubtitle;
     if (o.speakType == "letter") {
       if (sp) sp->sayLetter(text, done, sub);

@@ -12,6 +12,8 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/log.h"
 #include "foundation/profiler.h"
 #include "foundation/xml_loader.h"
 #include "modules/script/letter_data.h"
@@ -249,12 +251,12 @@ void InstallSaveFailureNotice() {
     // (the start-up, a scene change), and the notice belongs above it.
     engine::rt().timers().performWithDelay(0, [] {
       auto& g = Global();
-      if (!g.showMessageDialog) return;
+      if (!hooks::dialogs().showMessageDialog) return;
       MessageDialogRequest r;
       r.title = std::string(Tx(SAVE_FAILED_TITLE, g.language));
       r.message = std::string(Tx(SAVE_FAILED_MSG, g.language));
       r.labels = {std::string(Tx(BUTTON_OK, g.language))};
-      g.showMessageDialog(r);
+      hooks::dialogs().showMessageDialog(r);
     });
   });
 }

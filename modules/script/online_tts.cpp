@@ -3,7 +3,7 @@
 #include "engine/io/codec.h"
 #include "engine/io/files.h"
 #include "engine/net/http.h"
-#include "foundation/global.h"
+#include "foundation/hooks/log.h"
 
 namespace online_tts {
 

@@ -1,7 +1,7 @@
 #include "modules/script/thai_text.h"
 
 #include "engine/core/runtime.h"
-#include "foundation/global.h"
+#include "foundation/hooks/texts.h"
 #include "modules/script/thai_validation.h"
 
 ThaiText::ThaiText(const engine::TextOptions& o, std::string raw)
@@ -52,7 +52,7 @@ std::shared_ptr<ThaiText> NewThaiText(const std::string& text, double x, double 
 }
 
 void InstallThaiTextHook() {
-  Global().newThaiText = [](const std::string& text, const std::string& font, double size) {
+  hooks::texts().newThaiText = [](const std::string& text, const std::string& font, double size) {
     std::shared_ptr<engine::Text> t = NewThaiText(text, 0, 0, font, size);
     if (auto* p = t->parent()) p->remove(t.get());
     return t;

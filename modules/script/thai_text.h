@@ -18,6 +18,7 @@
 
 #include "engine/display/text.h"
 #include "foundation/constants.h"
+#include "foundation/hooks/texts.h"
 
 class ThaiText : public engine::Text {
  public:
@@ -44,6 +45,6 @@ std::shared_ptr<ThaiText> NewThaiText(const std::string& text, double x, double 
                                       const std::string& font, double size,
                                       engine::TextAlign align = engine::TextAlign::Left);
 
-// Makes the foundation's text (Global().newThaiText) Thai text objects; the
+// Makes the foundation's text (hooks::texts().newThaiText) Thai text objects; the
 // entries call it at start-up.
 void InstallThaiTextHook();

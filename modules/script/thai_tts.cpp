@@ -8,6 +8,7 @@
 #include "engine/io/files.h"
 #include "engine/time/timers.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "foundation/xml_loader.h"
 #include "modules/script/thai_validation.h"
 #include "modules/script/utf8.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "modules/script/utf8.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // module: what the writing game, the minigames, the maps and the widget kit
 // say goes through ThaiTTS's channels, clips and subtitles.
 
-#include "foundation/global.h"
+#include "foundation/hooks/speech.h"
 #include "modules/script/thai_tts.h"
 
 namespace thai_tts {

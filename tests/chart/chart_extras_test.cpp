@@ -18,6 +18,7 @@
 #include "engine/widget/theme.h"
 #include "foundation/debugger.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "modules/common/layout.h"
 #include "tests/support/harness.h"
 #include "ui/flag.h"

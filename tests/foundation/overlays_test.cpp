@@ -14,6 +14,7 @@
 #include "foundation/debug_console.h"
 #include "foundation/debugger.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "foundation/rotation_fix.h"
 #include "foundation/scene_template.h"
 #include "tests/modules/png.h"
@@ -171,7 +172,7 @@ TEST_F(Overlays, LineConsoleScrollsAndSkipsTheEmptyMarker) {
   EXPECT_EQ(c->lines[1]->text(), "key (hidden)");
 
   std::vector<std::string> printed;
-  Global().dbg = [&](const std::string& m) { printed.push_back(m); };
+  hooks::log().dbg = [&](const std::string& m) { printed.push_back(m); };
   c->override();
   dbg("both");
   c->restore();

@@ -7,6 +7,7 @@
 #include "foundation/sound_player.h"
 #include "tests/support/wav.h"
 #include "tests/support/harness.h"
+#include "foundation/global.h"
 
 namespace {
 

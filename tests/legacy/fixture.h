@@ -18,6 +18,7 @@
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/sound.h"
 #include "legacy/kit.h"
 #include "legacy/builders.h"
 #include "legacy/minigame.h"
@@ -81,7 +82,7 @@ struct Kit {
     g.language = lang;
     g.settings.language = lang;
     g.player = PlayerRecord{};
-    g.soundPlayer = sound;
+    hooks::sound().soundPlayer = sound;
     sb = std::make_shared<engine::OldSceneManager>(h.rt());
     g.storyboard = sb;
     world = std::make_shared<engine::physics::World>(h.rt());

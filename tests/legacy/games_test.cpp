@@ -13,6 +13,7 @@
 #include "thai/thairender.h"
 #include "ui/flip_cards.h"
 #include "writing/pen/pen.h"
+#include "foundation/global.h"
 
 using legacy_test::Kit;
 

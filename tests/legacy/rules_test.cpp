@@ -11,6 +11,8 @@
 #include "modules/common/vutils.h"
 #include "ui/cards.h"
 #include "ui/vimagedialog.h"
+#include "foundation/hooks/log.h"
+#include "foundation/global.h"
 
 using legacy_test::Kit;
 
@@ -212,7 +214,7 @@ TEST(LegacyRules, AChoicesOwnMovesEndWithTheChoice) {
 TEST(LegacyRules, WithoutAGameIdNothingIsBuilt) {
   Kit k;
   std::vector<std::string> log;
-  Global().dbg = [&](const std::string& m) { log.push_back(m); };
+  hooks::log().dbg = [&](const std::string& m) { log.push_back(m); };
   legacy::NewOptions o;
   k.m().New(o);
   EXPECT_FALSE(k.m().gameWatch);

@@ -9,6 +9,7 @@
 #include "foundation/constants.h"
 #include "tests/maps/gallery_world.h"
 #include "ui/zozuzade_ui.h"
+#include "foundation/global.h"
 
 using gallery_world::World;
 using maps::BookScene;

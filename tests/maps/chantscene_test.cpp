@@ -7,6 +7,7 @@
 #include "engine/widget/scroll_view.h"
 #include "modules/common/sprite_helper.h"
 #include "tests/maps/picker_world.h"
+#include "foundation/global.h"
 
 using maps::ChantScene;
 using picker_world::World;

@@ -11,6 +11,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/runtime.h"
 #include "foundation/global.h"
+#include "foundation/hooks/sound.h"
 #include "foundation/sound_player.h"
 #include "maps/bookscene.h"
 #include "maps/galleryscene.h"
@@ -51,7 +52,7 @@ struct World {
     Global().settings.bgmVolume = 0.8;
     Global().player = PlayerRecord{};
     audio = std::make_unique<engine::audio::Audio>(h.rt(), engine::audio::Audio::simulated(h.rt()));
-    Global().soundPlayer = std::make_shared<SoundPlayer>(*audio);
+    hooks::sound().soundPlayer = std::make_shared<SoundPlayer>(*audio);
     thai_tts::thaiTTS().setAudio(audio.get());
     sb = std::make_shared<engine::OldSceneManager>(h.rt());
     Global().storyboard = sb;

@@ -16,6 +16,7 @@
 #include "ui/cards.h"
 #include "ui/threestars.h"
 #include "ui/voption.h"
+#include "foundation/global.h"
 
 using gallery_world::World;
 using maps::GalleryScene;

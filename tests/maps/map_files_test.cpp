@@ -9,7 +9,6 @@
 
 #include "engine/io/files.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
 #include "foundation/xml_loader.h"
 #include "maps/map_view.h"
 #include "modules/script/utf8.h"

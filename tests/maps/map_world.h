@@ -9,6 +9,7 @@
 #include "engine/backend/software_renderer.h"
 #include "engine/core/runtime.h"
 #include "foundation/global.h"
+#include "foundation/hooks/scenes.h"
 #include "maps/mapscene.h"
 #include "maps/mapswiper.h"
 #include "maps/newmapscene.h"
@@ -42,7 +43,7 @@ struct World {
   ~World() { ResetGlobal(); }
   // The map as the menu opens it: loaded, prepared, entered with a fade.
   maps::MapScene& open(int n) {
-    Global().mapIndex = n;
+    hooks::scenes().mapIndex = n;
     auto* m = sb->loadSceneAs<maps::MapScene>(maps::MapScene::NAME);
     m->prepare();
     sb->gotoScene(maps::MapScene::NAME, "fade", 300);

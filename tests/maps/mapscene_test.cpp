@@ -9,6 +9,9 @@
 
 #include "engine/core/runtime.h"
 #include "foundation/global.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/writing.h"
 #include "modules/script/letter_data.h"
 #include "modules/common/numbers.h"
 #include "modules/common/vutils.h"
@@ -68,7 +71,7 @@ TEST(MapScene, AnOpenEggIsTracedAndTheReturnAddsItsRewardsInOrderAndOpensTheNext
   std::vector<std::string> log;
   double coinsAtExp = 0;
   bool lockedAtExp = false, lockedAtSave = true;
-  Global().showAddExpDialog = [&](const AddExpRequest& r) {
+  hooks::maps().showAddExpDialog = [&](const AddExpRequest& r) {
     log.push_back("exp");
     coinsAtExp = Global().player->coins;
     lockedAtExp = w.map()->eggFor(3589)->locked;
@@ -78,13 +81,13 @@ TEST(MapScene, AnOpenEggIsTracedAndTheReturnAddsItsRewardsInOrderAndOpensTheNext
     kit.performWithDelay(800, [r] { r.onClosing(); });
     kit.performWithDelay(1100, [r] { r.onClosed(); });
   };
-  Global().countRewardBars = [&](const RewardCountRequest& r) {
+  hooks::maps().countRewardBars = [&](const RewardCountRequest& r) {
     log.push_back("count");
     EXPECT_EQ(r.coins, Global().player->coins);
     EXPECT_EQ(r.stars, 9);
     EXPECT_EQ(r.ranks, 9);
   };
-  Global().save = [&] {
+  hooks::maps().save = [&] {
     log.push_back("save");
     lockedAtSave = w.map()->eggFor(3589)->locked;
   };
@@ -143,7 +146,7 @@ TEST(MapScene, AnOpenEggIsTracedAndTheReturnAddsItsRewardsInOrderAndOpensTheNext
 TEST(MapScene, LeavingTheLetterAtOnceReturnsWithNothingGained) {
   World w(map_world::size(640, 1136));
   bool console = false;
-  Global().showAddExpDialog = [&](const AddExpRequest&) { console = true; };
+  hooks::maps().showAddExpDialog = [&](const AddExpRequest&) { console = true; };
   auto& m = w.open(1);
   w.tapEgg(3586);
   w.h.advance(1500);  // the tile's pop onto ข, then the change
@@ -181,8 +184,8 @@ TEST(MapScene, ASwipeAndTheHintArrowChangeMapsThroughTheTransitionScene) {
   EXPECT_EQ(swiper->shownMap(), 1);
   ASSERT_EQ(swiper->eggs().size(), 7u);
   EXPECT_EQ(swiper->eggs()[0].entry.label, "ก");
-  EXPECT_EQ(Global().prevMapIndex, 1);
-  EXPECT_EQ(Global().mapIndex, 2);
+  EXPECT_EQ(hooks::scenes().prevMapIndex, 1);
+  EXPECT_EQ(hooks::scenes().mapIndex, 2);
   w.h.advance(400);
   ASSERT_EQ(w.sb->currentName(), "mapscene");
   EXPECT_EQ(w.map()->mapIndex(), 2);
@@ -302,11 +305,11 @@ TEST(MapScenePictures, TwoMapsOnEveryDeviceInBothLanguages) {
         World w(testing_support::drawingAt(d.w, d.h), lang);
         Global().player->writingId = 3586;
         Global().player->name = "ด.ญ. มะลิ";
-        Global().currentRank = 12;
+        hooks::writing().currentRank = 12;
         WalkerRecord a, b;
         a.facebookId = "11", a.name = "Ann", a.rank = 4, a.score = 12345, a.level = 7, a.colorId = 2;
         b.facebookId = "12", b.colorId = 3;
-        Global().walkerDict[3586] = {a, b};
+        hooks::maps().walkerDict[3586] = {a, b};
         auto& m = w.open(1);
         auto c = m.eggFor(3586)->walkers[0]->localToContent(0, 0);
         w.h.tap(c.x, c.y);
@@ -330,18 +333,18 @@ TEST(MapScene, TheLevelBonusIsCreditedBeforeThePopupAndLevel99SkipsTheConsole) {
     pl.stars = pl.ranks = 6;
     bool console = false;
     double counted = -1;
-    Global().showAddExpDialog = [&](const AddExpRequest& r) {
+    hooks::maps().showAddExpDialog = [&](const AddExpRequest& r) {
       console = true;
       w.h.rt().kit().performWithDelay(200, [r] { r.onShown(), r.onClosing(), r.onClosed(); });
     };
-    Global().countRewardBars = [&](const RewardCountRequest& r) {
+    hooks::maps().countRewardBars = [&](const RewardCountRequest& r) {
       counted = r.coins;
       w.h.rt().kit().performWithDelay(600, r.onCoinsCounted);
     };
     auto pill = ui::game_ui().createCoinsBonusGroup();
     pill->setVisible(false);
     w.h.stage().insert(pill);
-    Global().coinsBonusGroup = pill;
+    hooks::maps().coinsBonusGroup = pill;
     auto& m = w.open(1);
     w.sb->gotoScene("writewordgame", "", 0, engine::makeParams(nlohmann::json{{"text", "ข"}}));
     w.h.advance(100);
@@ -377,7 +380,7 @@ TEST(MapScene, APileFansOutWithItsPanelsAndCollapsesBeforeTheEggsTakeTapsAgain) 
   WalkerRecord a, b;
   a.facebookId = "11", a.name = "Ann", a.rank = 4, a.score = 12345;
   b.facebookId = "12", b.name = "";
-  Global().walkerDict[3586] = {a, b};
+  hooks::maps().walkerDict[3586] = {a, b};
   auto& m = w.open(1);
   auto* egg = m.eggFor(3586);
   ASSERT_EQ(egg->walkers.size(), 3u);

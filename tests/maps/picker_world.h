@@ -11,6 +11,8 @@
 #include "engine/audio/audio.h"
 #include "engine/core/runtime.h"
 #include "foundation/global.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/sound.h"
 #include "foundation/sound_player.h"
 #include "maps/chantscene.h"
 #include "maps/selectscene.h"
@@ -39,13 +41,13 @@ struct World {
     sb = std::make_shared<engine::OldSceneManager>(h.rt());
     Global().storyboard = sb;
     audio = std::make_unique<engine::audio::Audio>(h.rt(), engine::audio::Audio::simulated(h.rt()));
-    Global().soundPlayer = std::make_shared<SoundPlayer>(*audio);
+    hooks::sound().soundPlayer = std::make_shared<SoundPlayer>(*audio);
     thai_tts::thaiTTS().setAudio(audio.get());
     maps::TrainScene::registerScene(*sb);
     maps::SelectScene::registerScene(*sb);
     prepareChant = maps::ChantScene::registerScene(*sb);
     sb->addScene(std::string(MENU_SCENE), [] { return std::make_shared<MenuStandIn>(); });
-    Global().changeToWriteWordScene = [this](engine::SceneParams p) { writes.push_back(engine::paramsOf(p)); };
+    hooks::scenes().changeToWriteWordScene = [this](engine::SceneParams p) { writes.push_back(engine::paramsOf(p)); };
   }
   ~World() {
     thai_tts::thaiTTS().cancel();

@@ -12,6 +12,8 @@
 #include "modules/script/utf8.h"
 #include "tests/maps/picker_world.h"
 #include "ui/voption.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/global.h"
 
 using maps::PracticePicker;
 using maps::SelectScene;
@@ -205,7 +207,7 @@ TEST(PracticePicker, TheReturnPaysItsCoinsWithTheBackKeyHeldUntilThePopupHasClos
   World w(picker_world::size(320, 568));
   std::function<void()> closePopup;
   double paid = 0;
-  Global().giveReward = [&](const RewardRequest& r) {
+  hooks::dialogs().giveReward = [&](const RewardRequest& r) {
     paid = r.coins;
     EXPECT_EQ(r.stars, 0);
     closePopup = r.onClosed;

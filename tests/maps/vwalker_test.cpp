@@ -10,6 +10,7 @@
 #include "engine/io/files.h"
 #include "engine/net/http.h"
 #include "foundation/global.h"
+#include "foundation/hooks/net.h"
 #include "tests/support/harness.h"
 #include "tests/support/loopback_http.h"
 
@@ -31,7 +32,7 @@ struct Tiles : ::testing::Test {
     Global().player = PlayerRecord{};
     Global().player->avatarIndex = 3;
     http = std::make_unique<engine::net::Http>(h.rt());
-    Global().http = http.get();
+    hooks::net().http = http.get();
     engine::net::setHost(vwalker::GRAPH_HOST, peer.url());
   }
   void TearDown() override {

@@ -13,6 +13,7 @@
 #include "engine/display/display_object.h"
 #include "engine/physics/physics.h"
 #include "tests/minigames/fixture.h"
+#include "foundation/global.h"
 
 namespace minitest {
 

@@ -15,6 +15,7 @@
 #include "modules/common/tables.h"
 #include "tests/minigames/fixture.h"
 #include "tests/support/golden.h"
+#include "foundation/hooks/scenes.h"
 
 using minigames::Concentration;
 using minitest::Corner;

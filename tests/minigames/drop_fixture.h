@@ -12,6 +12,8 @@
 #include "engine/physics/physics.h"
 #include "minigames/drop_play.h"
 #include "tests/minigames/fixture.h"
+#include "foundation/hooks/speech.h"
+#include "foundation/global.h"
 
 namespace minitest {
 
@@ -56,7 +58,7 @@ struct DropCorner : Corner {
     world->setGravity(0, 0);
     world->start();
     Global().physics = world;
-    Global().speech = speech;
+    hooks::speech().speech = speech;
     minigames::clearGameLists();
   }
   // Presses at from's centre, moves to (x, y) a frame per 12 px, as a

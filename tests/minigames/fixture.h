@@ -15,6 +15,10 @@
 #include "engine/core/runtime.h"
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/global.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/sound.h"
 #include "minigames/game.h"
 #include "minigames/game_scene.h"
 #include "minigames/minigame_menu.h"
@@ -97,16 +101,16 @@ struct Corner {
     g.language = lang;
     g.player = PlayerRecord{};
     g.player->isMinigameInstructionShowed = true;
-    g.soundPlayer = sound;
-    g.flurryLog = [this](const std::string& n) { logged.push_back(n); };
+    hooks::sound().soundPlayer = sound;
+    hooks::log().flurryLog = [this](const std::string& n) { logged.push_back(n); };
     sb = std::make_shared<engine::OldSceneManager>(h.rt());
     g.storyboard = sb;
     g.backBtnGroup = engine::Group::make();
     g.loadingGroup = engine::Group::make();
     g.textBarGroup = engine::Group::make();
-    g.helpButton = engine::Group::make();
+    hooks::bars().helpButton = engine::Group::make();
     for (auto& grp : {g.backBtnGroup, g.loadingGroup, g.textBarGroup}) h.stage().insert(grp);
-    g.backBtnGroup->insert(g.helpButton);
+    g.backBtnGroup->insert(hooks::bars().helpButton);
     minigames::kinds()["Sequencing"] = [] { return std::make_shared<ScriptedKind>(); };
     minigames::registerMinigameScenes(*sb);
     minigames::registerMinigameMenu(*sb);

@@ -38,7 +38,7 @@ TEST(Game, APlayToAWinCountsDownJudgesAnswersAndShowsTheScoreFrame) {
   ASSERT_TRUE(g.spinner);
   // 3-2-1 with a beep each second; the help button shows during the count.
   EXPECT_EQ(g.spinner->spinTxt->text(), "3");
-  EXPECT_EQ(Global().helpButton->alpha(), 1);
+  EXPECT_EQ(hooks::bars().helpButton->alpha(), 1);
   const double t0 = c.h.rt().clock().nowMs();
   c.h.advance(1000);
   EXPECT_EQ(g.spinner->spinTxt->text(), "2");
@@ -48,7 +48,7 @@ TEST(Game, APlayToAWinCountsDownJudgesAnswersAndShowsTheScoreFrame) {
   EXPECT_FALSE(g.gameWatch->isRunning);
   c.h.advance(1100);
   EXPECT_TRUE(g.gameWatch->isRunning);
-  EXPECT_FALSE(Global().helpButton->isVisible());  // help is not offered during play
+  EXPECT_FALSE(hooks::bars().helpButton->isVisible());  // help is not offered during play
 
   // A wrong answer takes 5 s from the gauge, with the minus-five badge.
   c.h.advance(2000);
@@ -138,7 +138,7 @@ TEST(Game, ATimeOutFailsWithTheBandAndRetryPlaysAgainInTheSameScene) {
   g.resume();
   c.h.advance(2100);
   EXPECT_EQ(g.retryButton->alpha(), 1);
-  EXPECT_EQ(Global().helpButton->alpha(), 1);
+  EXPECT_EQ(hooks::bars().helpButton->alpha(), 1);
   auto rb = g.retryButton->contentBounds();
   const int made = minitest::ScriptedKind::made;
   c.h.tap((rb.xMin + rb.xMax) / 2, (rb.yMin + rb.yMax) / 2);
@@ -269,7 +269,7 @@ TEST(Game, TheBestResultRule) {
       {std::nullopt, 0, 999999, false},
   };
   int posted = 0;
-  Global().postMinigameResult = [&](int id) {
+  hooks::bars().postMinigameResult = [&](int id) {
     EXPECT_EQ(id, 3);
     ++posted;
   };
@@ -328,7 +328,7 @@ TEST(Game, HelpDuringTheCountdownHoldsItAndClosingGoesOnFromThere) {
   c.h.advance(1000);
   EXPECT_EQ(g.spinner->spinTxt->text(), "2");
   const int beeps = c.sound->count(BEEP_SOUND);
-  Global().helpButtonOnRelease();
+  hooks::bars().helpButtonOnRelease();
   c.h.advance(3000);
   EXPECT_EQ(g.spinner->spinTxt->text(), "2");  // held: no count, no beep
   EXPECT_EQ(c.sound->count(BEEP_SOUND), beeps);
@@ -495,6 +495,9 @@ TEST(Game, TheTickStopsWhilePausedAndStartsAgainAfterResume) {
 }
 
 #include "minigames/keys.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/global.h"
 
 TEST(LetterKeyTest, NumbersAndLettersMeetInOneKey) {
   struct Case { const char* text; std::optional<long> key; };

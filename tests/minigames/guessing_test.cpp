@@ -18,6 +18,9 @@
 #include "modules/common/tables.h"
 #include "tests/minigames/fixture.h"
 #include "tests/support/golden.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/global.h"
 
 using minigames::Guessing;
 using minitest::Corner;
@@ -30,7 +33,7 @@ struct Play {
   int posted = 0;
   explicit Play(testing_support::HarnessOptions o = {}, Language lang = Language::Thai) : c(std::move(o), lang) {
     c.playedBefore(4);
-    Global().postMinigameResult = [this](int id) { posted += id == 4; };
+    hooks::bars().postMinigameResult = [this](int id) { posted += id == 4; };
     c.openMenu();
     ChangeToMiniGameScene(4);
     c.h.advance(33 + 300 + 50);

@@ -8,6 +8,10 @@
 
 #include "foundation/constants.h"
 #include "tests/minigames/fixture.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/global.h"
 
 using minigames::MinigameMenu;
 using minitest::Corner;
@@ -55,7 +59,7 @@ TEST(MinigameMenu, TwoPagesOfSixWithComingSoonTilesOnTheSecond) {
   for (auto& b : m.page()->boxes) ids.push_back(b->id);
   EXPECT_EQ(ids, (std::vector<int>{7, 8, 9, 10, 99, 99}));
   EXPECT_TRUE(m.page()->boxes[4]->notReady);
-  EXPECT_EQ(Global().miniGamePageIndex, 1);  // a fresh entry does not write it
+  EXPECT_EQ(hooks::bars().miniGamePageIndex, 1);  // a fresh entry does not write it
   // A coming-soon tile does nothing.
   auto p = centreOf(*m.page()->boxes[5]->button);
   c.h.tap(p.x, p.y);
@@ -80,7 +84,7 @@ TEST(MinigameMenu, DragsOnTheDimmerPageByThirtyPixelsUnlessTheyDrift) {
     EXPECT_EQ(m.selector()->index, k.page);
     EXPECT_EQ(m.page()->boxes[0]->id, k.page == 1 ? 1 : 7);
     if (k.page != 1) {
-      EXPECT_EQ(Global().miniGamePageIndex, k.page);
+      EXPECT_EQ(hooks::bars().miniGamePageIndex, k.page);
     }
   }
 }
@@ -128,7 +132,7 @@ TEST(MinigameMenu, TheHelpShowsOnceAfterThePopInAndIsMarkedAtOnce) {
   Corner c;
   Global().player->isMinigameInstructionShowed = false;
   std::vector<std::string> titles;
-  Global().showMessageDialog = [&](const MessageDialogRequest& r) {
+  hooks::dialogs().showMessageDialog = [&](const MessageDialogRequest& r) {
     titles.push_back(r.title);
     return std::make_shared<DialogHandle>();
   };
@@ -148,7 +152,7 @@ TEST(MinigameMenu, TheHelpShowsOnceAfterThePopInAndIsMarkedAtOnce) {
   c.sb->gotoScene("minigame-scene", "", 0, engine::makeParams(nlohmann::json{{"pageIndex", 1}}));
   c.h.advance(1500);
   EXPECT_EQ(titles.size(), 1u);
-  Global().helpButtonOnRelease();  // the help button opens it every time
+  hooks::bars().helpButtonOnRelease();  // the help button opens it every time
   EXPECT_EQ(titles.size(), 2u);
 }
 
@@ -182,7 +186,7 @@ TEST(MinigameMenu, AReturnWithStarsShowsTheWheelAndPaysWithinTheCaps) {
     SCOPED_TRACE(k.draw);
     Corner c;
     int sent = 0;
-    Global().save = [&] { ++sent; };
+    hooks::maps().save = [&] { ++sent; };
     Global().player->coins = k.coins;
     Global().player->stars = k.stars;
     Global().player->ranks = k.ranks;

@@ -9,6 +9,7 @@
 #include "foundation/constants.h"
 #include "minigames/roulette.h"
 #include "tests/minigames/fixture.h"
+#include "foundation/global.h"
 
 using minigames::Roulette;
 using minigames::RouletteOptions;

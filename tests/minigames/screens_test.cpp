@@ -12,6 +12,7 @@
 #include "modules/common/tables.h"
 #include "tests/minigames/fixture.h"
 #include "tests/support/golden.h"
+#include "foundation/hooks/scenes.h"
 
 using minitest::Corner;
 

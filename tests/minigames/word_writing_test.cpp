@@ -10,6 +10,10 @@
 #include "modules/common/tables.h"
 #include "tests/minigames/fixture.h"
 #include "writing/game/writewordgame.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/writing.h"
+#include "foundation/global.h"
 
 using minigames::WordWritingScene;
 using minitest::Corner;
@@ -66,9 +70,8 @@ struct Game8 {
   std::shared_ptr<FakeDialog> dialog;
   MessageDialogRequest request;
   explicit Game8(Language lang = Language::Thai) : c({}, lang) {
-    auto& g = Global();
     // What reaches the entry, read back into a request.
-    g.changeToWriteWordScene = [this](engine::SceneParams p) {
+    hooks::scenes().changeToWriteWordScene = [this](engine::SceneParams p) {
       const auto& j = engine::paramsOf(p);
       WriteWordRequest r;
       if (j.contains("text")) r.text = j["text"].get<std::string>();
@@ -78,8 +81,8 @@ struct Game8 {
       r.forceWriteWord = j.value("forceWriteWord", 0) == 1;
       handed.push_back(r);
     };
-    g.newTextBox = [this](const TextBoxRequest&) { return box = std::make_shared<FakeBox>(); };
-    g.showMessageDialog = [this](const MessageDialogRequest& r) {
+    hooks::dialogs().newTextBox = [this](const TextBoxRequest&) { return box = std::make_shared<FakeBox>(); };
+    hooks::dialogs().showMessageDialog = [this](const MessageDialogRequest& r) {
       request = r;
       return dialog = std::make_shared<FakeDialog>();
     };
@@ -173,7 +176,7 @@ TEST(WordWriting, BackFromTheWritingGameItOpenedLeadsToTheMinigameMenu) {
   Game8 t;
   t.c.playedBefore(WRITE_WORD_GAME_ID);  // no instruction over the word
   writegame::WriteWordGame::registerScene(*t.c.sb);
-  Global().changeToWriteWordScene = [&t](engine::SceneParams p) {
+  hooks::scenes().changeToWriteWordScene = [&t](engine::SceneParams p) {
     t.c.sb->gotoScene("writewordgame", "zoomOutInFade", 300, std::move(p));
   };
   auto p = Corner::centre(*t.scene().buttons[0]);
@@ -194,11 +197,11 @@ TEST(WordWriting, NothingOfTheWritingGameRunsOnAfterItWasLeftDuringTheCard) {
     Game8 t;
     t.c.playedBefore(WRITE_WORD_GAME_ID);
     writegame::WriteWordGame::registerScene(*t.c.sb);
-    Global().changeToWriteWordScene = [&t](engine::SceneParams p) {
+    hooks::scenes().changeToWriteWordScene = [&t](engine::SceneParams p) {
       t.c.sb->gotoScene("writewordgame", "zoomOutInFade", 300, std::move(p));
     };
     int leaves = 0;
-    Global().writeGameReturn = [&](const std::string& s, const std::string& e, double ms, const engine::SceneParams& p) {
+    hooks::writing().writeGameReturn = [&](const std::string& s, const std::string& e, double ms, const engine::SceneParams& p) {
       ++leaves;
       t.c.sb->gotoScene(s, e, ms, p);
     };

@@ -23,7 +23,6 @@
 #include "engine/display/mask.h"
 #include "engine/io/files.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
 #include "foundation/sound_player.h"
 #include "foundation/xml_loader.h"
 #include "modules/common/sprite_helper.h"

@@ -3,6 +3,7 @@
 #include "engine/core/runtime.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/sound.h"
 #include "modules/common/layout.h"
 #include "tests/support/box.h"
 #include "tests/support/harness.h"
@@ -105,7 +106,7 @@ TEST(Elastic, PopsFromFactorToTargetWithOneSound) {
   Harness h;
   ResetGlobal();
   auto player = std::make_shared<RecordingPlayer>();
-  Global().soundPlayer = player;
+  hooks::sound().soundPlayer = player;
   auto box = std::make_shared<testing_support::Box>(50, 50);
   h.stage().insert(box);
   box->setVisible(false);

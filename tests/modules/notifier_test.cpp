@@ -6,6 +6,7 @@
 #include "modules/common/notifier.h"
 #include "tests/modules/sound_recorder.h"
 #include "tests/support/harness.h"
+#include "foundation/global.h"
 
 namespace {
 

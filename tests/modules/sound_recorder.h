@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
-#include "foundation/global.h"
+#include "foundation/hooks/sound.h"
 
 struct SoundRecorder : SoundPlayerService {
   struct Play {
@@ -26,7 +26,7 @@ struct SoundRecorder : SoundPlayerService {
   }
   static std::shared_ptr<SoundRecorder> install() {
     auto r = std::make_shared<SoundRecorder>();
-    Global().soundPlayer = r;
+    hooks::sound().soundPlayer = r;
     return r;
   }
 };

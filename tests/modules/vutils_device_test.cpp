@@ -10,6 +10,7 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
 #include "modules/common/vutils.h"
 #include "tests/support/harness.h"
 
@@ -54,19 +55,19 @@ struct Dialogs : ::testing::Test {
     auto& g = Global();
     g.settings.language = Language::English;
     g.player = PlayerRecord{};
-    g.showMessageDialog = [this](const MessageDialogRequest& s) {
+    hooks::dialogs().showMessageDialog = [this](const MessageDialogRequest& s) {
       auto d = std::make_shared<FakeDialog>();
       d->req = s;
       d->shown = !s.showLater;
       dialogs.push_back(d);
       return d;
     };
-    g.newTextBox = [this](const TextBoxRequest& s) {
+    hooks::dialogs().newTextBox = [this](const TextBoxRequest& s) {
       box = std::make_shared<FakeBox>();
       box->req = s;
       return box;
     };
-    g.showParentGate = [this](std::function<void()> ok) {
+    hooks::dialogs().showParentGate = [this](std::function<void()> ok) {
       ++gates;
       ok();
     };
@@ -149,7 +150,7 @@ TEST_F(Dialogs, LikeInvitationRewardsTheFirstVisitOnly) {
 
 TEST_F(Dialogs, WelcomeRewardOnceTheImageDialogHasClosed) {
   std::vector<ImageDialogRequest> shown;
-  Global().showImageDialog = [&](const ImageDialogRequest& s) { shown.push_back(s); };
+  hooks::dialogs().showImageDialog = [&](const ImageDialogRequest& s) { shown.push_back(s); };
   int done = 0;
   giveBeginningReward([&] { ++done; });
   EXPECT_TRUE(Global().backButtonDisabled);
@@ -169,7 +170,7 @@ TEST_F(Dialogs, WelcomeRewardOnceTheImageDialogHasClosed) {
 
 TEST_F(Dialogs, SubscriptionStoresTheAddressOnlyOnceTheServerAccepts) {
   std::vector<SubscribeRequest> sent;
-  Global().subscribe = [&](const SubscribeRequest& r) { sent.push_back(r); };
+  hooks::dialogs().subscribe = [&](const SubscribeRequest& r) { sent.push_back(r); };
   int completed = 0;
   showSubscribeDialog({.onComplete = [&] { ++completed; }, .product = "zz"});
   ASSERT_EQ(dialogs.size(), 1u);

@@ -12,6 +12,8 @@
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/speech.h"
 #include "modules/common/vutils.h"
 #include "tests/modules/png.h"
 #include "tests/support/harness.h"
@@ -63,8 +65,8 @@ struct Kit : ::testing::Test {
     test_png::write(res / "images/mini/block-bg.png", 120, 120);
     test_png::write(res / "images/mini/block-alpha.png", 120, 120);
     test_png::write(res / "images/mini/cancel.png", 30, 30);
-    Global().speech = speech;
-    Global().soundPlayer = player;
+    hooks::speech().speech = speech;
+    hooks::sound().soundPlayer = player;
     Global().settings.bgmVolume = 1;
   }
   void TearDown() override {

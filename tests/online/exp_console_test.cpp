@@ -8,6 +8,9 @@
 #include "engine/display/text.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/online.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/sound.h"
 #include "modules/common/vutils.h"
 #include "engine/io/files.h"
 #include "tests/support/app_server_peer.h"
@@ -34,7 +37,7 @@ struct ConsoleTest : ::testing::Test {
   void SetUp() override {
     ResetGlobal();
     Global().player = PlayerRecord{};
-    Global().soundPlayer = sounds;
+    hooks::sound().soundPlayer = sounds;
     rpgConsole().onLevelUp = nullptr;
   }
   void TearDown() override {
@@ -159,7 +162,7 @@ struct FakeTile : AvatarTileHandle {
 TEST_F(ConsoleTest, TheTileTakesThePlayersSocialIdAndFollowsTheConnection) {
   auto tile = std::make_shared<FakeTile>();
   std::vector<std::string> made;
-  Global().newAvatarTile = [&](const std::string& id) {
+  hooks::online().newAvatarTile = [&](const std::string& id) {
     made.push_back(id);
     tile->id = id;
     return tile;
@@ -174,7 +177,7 @@ TEST_F(ConsoleTest, TheTileTakesThePlayersSocialIdAndFollowsTheConnection) {
   EXPECT_EQ(c->facebookId, "111");
   // Showing refreshes the tile when connected, else the anonymous face.
   c->show();
-  Global().isConnected = true;
+  hooks::social().isConnected = true;
   Global().player->facebookId = std::string("222");
   c->show();
   EXPECT_EQ(c->facebookId, "222");

@@ -12,6 +12,8 @@
 #include "tests/online/online_fixture.h"
 #include "ui/toast.h"
 #include "ui/vbutton.h"
+#include "foundation/hooks/social.h"
+#include "foundation/global.h"
 
 using namespace online;
 using online_test::OnlineFixture;
@@ -33,7 +35,7 @@ struct LeaderboardTest : OnlineFixture {
     OnlineFixture::TearDown();
   }
   void connect(const std::string& id = "111") {
-    Global().isConnected = true;
+    hooks::social().isConnected = true;
     Global().player->facebookId = id;
     Global().player->friends = "222";
   }

@@ -9,6 +9,7 @@
 #include "engine/backend/software_renderer.h"
 #include "engine/display/text.h"
 #include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
 #include "engine/io/files.h"
 #include "tests/support/app_server_peer.h"
 #include "tests/support/golden.h"
@@ -37,8 +38,8 @@ struct LevelUpTest : ::testing::Test {
     ResetGlobal();
     Global().player = PlayerRecord{};
     Global().player->level = 10;
-    Global().showParentGate = [this](std::function<void()> ok) { gates.push_back(std::move(ok)); };
-    Global().newShareSession = [this](const ShareSessionRequest& r) { ++shares, share = r; };
+    hooks::dialogs().showParentGate = [this](std::function<void()> ok) { gates.push_back(std::move(ok)); };
+    hooks::dialogs().newShareSession = [this](const ShareSessionRequest& r) { ++shares, share = r; };
   }
   void TearDown() override { ResetGlobal(); }
   void closeWithOk(LevelUpDialog& d) {
@@ -120,7 +121,7 @@ TEST(LevelUpPictures, LevelTenAndTheTopLevelOnEveryScreen) {
         Global().settings.language = lang;
         Global().player = PlayerRecord{};
         Global().player->level = level;
-        Global().newShareSession = [](const ShareSessionRequest&) {};
+        hooks::dialogs().newShareSession = [](const ShareSessionRequest&) {};
         ShowLevelUpDialog({});
         h.advance(2000);
         EXPECT_TRUE(testing_support::matchesGolden(h.picture().get(), "online/levelup-" + std::to_string(level) + "-" +
@@ -146,8 +147,8 @@ TEST(LevelUpPictures, TheCapturedScreenOnEveryScreen) {
       Global().player = PlayerRecord{};
       Global().player->level = 10;
       ShareSessionRequest share;
-      Global().newShareSession = [&](const ShareSessionRequest& r) { share = r; };
-      Global().showParentGate = [](std::function<void()> ok) { ok(); };
+      hooks::dialogs().newShareSession = [&](const ShareSessionRequest& r) { share = r; };
+      hooks::dialogs().showParentGate = [](std::function<void()> ok) { ok(); };
       {
         const auto png = testing_support::AppServerPeer::pngBytes(80, 80, 0x4fc3f7);
         std::ofstream(engine::io::documentsDir() / "111.jpg", std::ios::binary)

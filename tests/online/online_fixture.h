@@ -14,6 +14,7 @@
 #include "engine/services/social.h"
 #include "foundation/config.h"
 #include "foundation/global.h"
+#include "foundation/hooks/net.h"
 #include "online/server_helper.h"
 #include "tests/support/app_server_peer.h"
 #include "tests/support/harness.h"
@@ -85,7 +86,7 @@ struct OnlineFixture : ::testing::Test {
     c.GAME_VERSION = "1.3.5";
     SetConfig(c);
     engine::net::setHost("graph", peer.url());
-    Global().http = &http;
+    hooks::net().http = &http;
     online::server().reset();
     online::server().http = &http;
     online::server().social = &social;

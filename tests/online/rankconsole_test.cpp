@@ -18,6 +18,10 @@
 #include "ui/server_indicator.h"
 #include "ui/vbutton.h"
 #include "writing/pen/drawsmooth.h"
+#include "foundation/hooks/drawing.h"
+#include "foundation/hooks/online.h"
+#include "foundation/hooks/social.h"
+#include "foundation/global.h"
 
 using namespace online;
 using online_test::OnlineFixture;
@@ -41,7 +45,7 @@ struct StripTest : OnlineFixture {
     OnlineFixture::TearDown();
   }
   void connect() {
-    Global().isConnected = true;
+    hooks::social().isConnected = true;
     Global().player->facebookId = std::string("111");
   }
   void make(const std::string& mode = "global") {
@@ -206,7 +210,7 @@ TEST(StripPictures, TheStripWithThreeWriters) {
     StripPicture f(600);
     f.SetUp();
     Global().language = lang;
-    Global().isConnected = true;
+    hooks::social().isConnected = true;
     Global().player->facebookId = std::string("111");
     f.peer.addWriting("333", 3585, "1,1;2,2|", 71, 5200);
     f.peer.addWriting("222", 3585, "1,1;2,2|", 95, 3100);
@@ -303,7 +307,7 @@ TEST_F(StripTest, TheConnectPromptSendsTheLastWritingOnceConnected) {
   letter.drawPoints = "5,5;6,6|";
   vutils::saveLetter(letter);
   std::vector<FacebookConnectRequest> asked;
-  Global().showFacebookConnectDialog = [&](const FacebookConnectRequest& r) { asked.push_back(r); };
+  hooks::online().showFacebookConnectDialog = [&](const FacebookConnectRequest& r) { asked.push_back(r); };
   int done = 0;
   showConnectFacebookDialog([&] { ++done; });
   ASSERT_EQ(asked.size(), 1u);

@@ -11,6 +11,7 @@
 #include "tests/online/online_fixture.h"
 #include "tests/support/golden.h"
 #include "ui/vbutton.h"
+#include "foundation/global.h"
 
 using namespace online;
 using online_test::OnlineFixture;

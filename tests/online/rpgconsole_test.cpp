@@ -6,6 +6,7 @@
 
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/level.h"
 #include "modules/common/vutils.h"
 #include "tests/support/harness.h"
 

@@ -9,6 +9,8 @@
 #include "online/signup.h"
 #include "tests/online/online_fixture.h"
 #include "tests/support/golden.h"
+#include "foundation/hooks/social.h"
+#include "foundation/global.h"
 
 using namespace online;
 
@@ -23,7 +25,7 @@ struct Screen : online_test::OnlineFixture {
     SetUp();
     Global().language = lang;
     Global().settings.language = lang;
-    Global().isConnected = true;
+    hooks::social().isConnected = true;
     Global().player->facebookId = std::string("111");
     Global().player->name = "นิด";
     const char* rows[] = {

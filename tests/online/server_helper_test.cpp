@@ -10,6 +10,9 @@
 #include "foundation/records.h"
 #include "modules/common/vutils.h"
 #include "tests/online/online_fixture.h"
+#include "foundation/hooks/level.h"
+#include "foundation/hooks/log.h"
+#include "foundation/global.h"
 
 using namespace online;
 using online_test::kNow;
@@ -228,7 +231,7 @@ TEST_F(ServerHelperTest, UndecodableRepliesAreErrorsWithTheRawText) {
 
 TEST_F(ServerHelperTest, SaveTakesOnlyWellFormedLevelsAndExperience) {
   std::vector<std::string> events;
-  Global().flurryLog = [&](const std::string& n) { events.push_back(n); };
+  hooks::log().flurryLog = [&](const std::string& n) { events.push_back(n); };
   server().save(counting());  // the first save registers
   settle();
   EXPECT_EQ(events, Strings{"REGISTER"});

@@ -18,6 +18,9 @@
 #include "ui/toast.h"
 #include "ui/vbutton.h"
 #include "ui/vdialog.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/log.h"
+#include "foundation/global.h"
 
 using namespace online;
 using online_test::OnlineFixture;
@@ -32,7 +35,7 @@ struct SignupTest : OnlineFixture {
   SignupDialog& dlg() { return *leaderboard().dialog; }
   void SetUp() override {
     OnlineFixture::SetUp();
-    Global().flurryLog = [this](const std::string& n) { events.push_back(n); };
+    hooks::log().flurryLog = [this](const std::string& n) { events.push_back(n); };
   }
   void TearDown() override {
     if (lb && !lb->removed) lb->removeSelf();
@@ -198,7 +201,7 @@ TEST_F(SignupTest, AvatarTapsCycleThroughTheSocialPicture) {
 
 TEST_F(SignupTest, TheSocialConnectPassesTheGateAndIsWatchedForEightSeconds) {
   std::vector<std::function<void()>> gates;
-  Global().showParentGate = [&](std::function<void()> ok) { gates.push_back(std::move(ok)); };
+  hooks::dialogs().showParentGate = [&](std::function<void()> ok) { gates.push_back(std::move(ok)); };
   h.rt().setUnhandledErrorListener([](const std::string& m) { ADD_FAILURE() << m; return true; });
   open();
   tapOn(*dlg().fbConnectBtn);

@@ -6,6 +6,9 @@
 #include "modules/common/vutils.h"
 #include "online/server_helper.h"
 #include "tests/online/online_fixture.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/social.h"
+#include "foundation/global.h"
 
 using namespace online;
 using online_test::OnlineFixture;
@@ -65,7 +68,7 @@ TEST_F(SocialLoginTest, EachAnswerOfTheLoginAndMeRequest) {
 
 TEST_F(SocialLoginTest, TheParentalGateComesBeforeEveryLoginThePlayerStarts) {
   std::vector<std::function<void()>> gates;
-  Global().showParentGate = [&](std::function<void()> ok) { gates.push_back(std::move(ok)); };
+  hooks::dialogs().showParentGate = [&](std::function<void()> ok) { gates.push_back(std::move(ok)); };
   auto o = logging();
   o.askParent = true;
   server().facebookLogin(o);
@@ -114,7 +117,7 @@ TEST_F(SocialLoginTest, TheConnectSavesWithTheTokenAndKeepsTheFriends) {
   EXPECT_EQ(ranks[0].value("mode"), "friends");
   EXPECT_EQ(ranks[0].value("token"), "tok-7");
   ASSERT_EQ(friends.size(), 3u);  // the player's own row too, first by score
-  EXPECT_EQ(Global().friendsId, "111,222,333");
+  EXPECT_EQ(hooks::social().friendsId, "111,222,333");
   auto file = vutils::loadPlayer();
   ASSERT_TRUE(file);
   EXPECT_EQ(file->friends, "111,222,333");
@@ -151,7 +154,7 @@ TEST_F(SocialLoginTest, AConnectWithNoFriendsEndsWithEmptyLists) {
   social.answerLogin(true);
   social.answerMe("111", "Nok");
   until([&] { return done; });
-  EXPECT_EQ(Global().friendsId, "");
+  EXPECT_EQ(hooks::social().friendsId, "");
   EXPECT_EQ(Global().player->friends, "");
 }
 

@@ -33,6 +33,7 @@
 #include "engine/time/timers.h"
 #include "foundation/config.h"
 #include "foundation/global.h"
+#include "foundation/hooks/net.h"
 #include "foundation/records.h"
 #include "modules/common/tables.h"
 #include "shell/error_handler.h"
@@ -319,7 +320,7 @@ class GameProgram final : public App {
     // long the replies take in real time); the replies are delivered at the
     // current virtual time.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
-    while (Global().http && Global().http->pendingCount() > 0) {
+    while (hooks::net().http && hooks::net().http->pendingCount() > 0) {
       if (std::chrono::steady_clock::now() > giveUp) {
         if (!toldPending_ && log_)
           log_("network: requests still pending after 3 s of real time (the run may not replay exactly)");
@@ -327,7 +328,7 @@ class GameProgram final : public App {
         break;
       }
       std::this_thread::sleep_for(std::chrono::microseconds(200));
-      if (auto* http = Global().http) http->step(h().rt().getTimer());
+      if (auto* http = hooks::net().http) http->step(h().rt().getTimer());
     }
   }
 

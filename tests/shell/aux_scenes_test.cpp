@@ -9,6 +9,9 @@
 #include "engine/services/analytics.h"
 #include "shell/message_dialogs.h"
 #include "shell_fixture.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/log.h"
+#include "foundation/global.h"
 
 using namespace shell_test;
 

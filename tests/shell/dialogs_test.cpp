@@ -10,6 +10,7 @@
 #include "foundation/gametext.h"
 #include "shell/back_key.h"
 #include "shell_fixture.h"
+#include "foundation/global.h"
 
 using namespace shell_test;
 

@@ -13,6 +13,9 @@
 #include "shell/main_menu.h"
 #include "ui/counter_bars.h"
 #include "shell_fixture.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/global.h"
 
 using namespace shell_test;
 
@@ -80,13 +83,12 @@ TEST(EntryPractice, TheBarsShowWhatTheScreensPay) {
   g.returningPlayer();
   g.start();
   g.h.advance(1000);
-  auto& glob = Global();
-  ASSERT_TRUE(glob.setCoinsText && glob.setStarsText);
-  glob.setCoinsText(1250, false);
+  ASSERT_TRUE(hooks::bars().setCoinsText && hooks::bars().setStarsText);
+  hooks::bars().setCoinsText(1250, false);
   EXPECT_DOUBLE_EQ(shell::Shell().coinsGroup->getText(), 1250);
-  glob.setStarsText(40, 45, true);
+  hooks::bars().setStarsText(40, 45, true);
   g.h.advance(5000);  // the count runs out
   EXPECT_DOUBLE_EQ(shell::Shell().starsGroup->getText(), 40);
-  EXPECT_DOUBLE_EQ(glob.currentCoins, 1250);
-  EXPECT_DOUBLE_EQ(glob.currentRanks, 45);
+  EXPECT_DOUBLE_EQ(hooks::bars().currentCoins, 1250);
+  EXPECT_DOUBLE_EQ(hooks::entry().currentRanks, 45);
 }

@@ -16,6 +16,8 @@
 #include "foundation/gametext.h"
 #include "shell/message_dialogs.h"
 #include "shell_fixture.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/global.h"
 
 using namespace shell_test;
 
@@ -27,7 +29,7 @@ struct Errors : ::testing::Test {
   void SetUp() override {
     g.returningPlayer(2);
     g.start();
-    Global().reportError = [this](const std::string& m, const std::string& l) { reports.emplace_back(m, l); };
+    hooks::entry().reportError = [this](const std::string& m, const std::string& l) { reports.emplace_back(m, l); };
   }
   void throwLater(const std::string& what, double ms = 10) {
     g.h.rt().timers().performWithDelay(ms, [what] { throw std::runtime_error(what); });

@@ -31,6 +31,9 @@
 #include "shell_fixture.h"
 #include "tests/support/app_server_peer.h"
 #include "tests/support/leftovers.h"
+#include "foundation/hooks/net.h"
+#include "foundation/hooks/writing.h"
+#include "foundation/global.h"
 
 using namespace shell_test;
 
@@ -65,7 +68,7 @@ struct World {
     g.h.advance(9500);
   }
   void settle() {
-    g.h.pollUntil([&] { return !Global().http || Global().http->pendingCount() == 0; });
+    g.h.pollUntil([&] { return !hooks::net().http || hooks::net().http->pendingCount() == 0; });
     g.h.frame();
   }
   // The minigame corner from the main menu's button, on the page of game id.
@@ -157,8 +160,8 @@ std::vector<Screen> screens() {
   auto strip = std::make_shared<std::shared_ptr<RankConsoleHandle>>();
   out.push_back({"the letter ranking strip", [](World& w) { w.pastIntro(); },
                  [strip](World& w) {
-                   ASSERT_TRUE(Global().newRankConsole);
-                   *strip = Global().newRankConsole({.letterId = 3585, .mode = "global"});
+                   ASSERT_TRUE(hooks::writing().newRankConsole);
+                   *strip = hooks::writing().newRankConsole({.letterId = 3585, .mode = "global"});
                    auto view = (*strip)->view();
                    view->setPosition(w.g.h.rt().contentWidth() / 2.0, w.g.h.rt().contentHeight() / 2.0);
                    w.g.h.stage().insert(view);

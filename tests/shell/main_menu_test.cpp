@@ -16,6 +16,7 @@
 #include "shell_fixture.h"
 #include "tests/support/golden.h"
 #include "ui/vparentgate.h"
+#include "foundation/global.h"
 
 using namespace shell_test;
 

@@ -8,6 +8,8 @@
 
 #include "engine/io/files.h"
 #include "foundation/constants.h"
+#include "foundation/hooks/net.h"
+#include "foundation/hooks/social.h"
 #include "shell/main_menu.h"
 #include "shell/message_dialogs.h"
 #include "shell/social_connection.h"
@@ -80,10 +82,10 @@ TEST(MenuTasks, ChainRunsOneStepAfterTheOther) {
   social.answerLogin(true);
   social.answerMe("111", "Nid");
   for (int i = 0; i < 4; ++i) {
-    ASSERT_TRUE(g.h.pollUntil([&] { return Global().http->pendingCount() == 0; }));
+    ASSERT_TRUE(g.h.pollUntil([&] { return hooks::net().http->pendingCount() == 0; }));
     g.h.frame();
   }
-  EXPECT_TRUE(Global().isConnected);
+  EXPECT_TRUE(hooks::social().isConnected);
   g.h.advance(9000);  // the indicator and the film go, then the owed reward's popup and count
   EXPECT_EQ(Global().player->coins, 5 + COINS_VOTE_REWARD);
   EXPECT_FALSE(Global().player->isWaitForReward);

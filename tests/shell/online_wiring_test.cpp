@@ -13,6 +13,9 @@
 #include "engine/net/http.h"
 #include "engine/scene/layers.h"
 #include "foundation/config.h"
+#include "foundation/hooks/net.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/writing.h"
 #include "maps/vwalker.h"
 #include "modules/common/vutils.h"
 #include "online/exp_console.h"
@@ -41,7 +44,7 @@ struct Wired : ::testing::Test {
   }
   void TearDown() override { leaveAppServer(); }
   void settle() {
-    ASSERT_TRUE(g.h.pollUntil([&] { return Global().http->pendingCount() == 0; }));
+    ASSERT_TRUE(g.h.pollUntil([&] { return hooks::net().http->pendingCount() == 0; }));
     g.h.frame();
   }
 };
@@ -49,7 +52,7 @@ struct Wired : ::testing::Test {
 TEST_F(Wired, TheShellReachesTheAppServer) {
   peer.addPlayer(R"({"facebookId":"222","name":"Fon","score":900})");
   peer.addPlayer(R"({"facebookId":"111","name":"Nid","score":40})");
-  Global().isConnected = true;
+  hooks::social().isConnected = true;
   Global().player->facebookId = std::string("111");
   bool saved = false;
   shell::SaveOptions so;
@@ -65,8 +68,8 @@ TEST_F(Wired, TheShellReachesTheAppServer) {
   shell::RefreshPlayerRank(true);
   settle();
   ASSERT_EQ(peer.requestsTo("/social/getrank/").size(), 1u);
-  ASSERT_TRUE(Global().currentRank);
-  EXPECT_EQ(*Global().currentRank, 2);
+  ASSERT_TRUE(hooks::writing().currentRank);
+  EXPECT_EQ(*hooks::writing().currentRank, 2);
   // The writing game's saves: the writing, and the record only while connected.
   LetterRecord letter;
   letter.id = 3585;
@@ -74,14 +77,14 @@ TEST_F(Wired, TheShellReachesTheAppServer) {
   vutils::saveLetter(letter);
   Global().player->writingId = 3585;
   std::optional<std::pair<bool, std::string>> wrote;
-  Global().saveWriting(letter, [&](bool ok, const std::string& m) { wrote = {ok, m}; });
+  hooks::writing().saveWriting(letter, [&](bool ok, const std::string& m) { wrote = {ok, m}; });
   settle();
   ASSERT_TRUE(wrote);
   EXPECT_TRUE(wrote->first);
   EXPECT_EQ(wrote->second, "added");
-  Global().isConnected = false;
+  hooks::social().isConnected = false;
   std::optional<bool> sentRecord;
-  Global().savePlayer([&](bool ok) { sentRecord = ok; });
+  hooks::writing().savePlayer([&](bool ok) { sentRecord = ok; });
   g.h.frame();
   ASSERT_TRUE(sentRecord);
   EXPECT_FALSE(*sentRecord);
@@ -109,7 +112,7 @@ TEST_F(Wired, AWritingSaveAnsweredWithoutABodyIsNoSuccess) {
     SCOPED_TRACE(what);
     peer.script("/social/savewriting/", reply);
     std::optional<std::pair<bool, std::string>> wrote;
-    Global().saveWriting(letter, [&](bool ok, const std::string& m) { wrote = {ok, m}; });
+    hooks::writing().saveWriting(letter, [&](bool ok, const std::string& m) { wrote = {ok, m}; });
     settle();
     ASSERT_TRUE(wrote);
     EXPECT_FALSE(wrote->first);
@@ -156,8 +159,8 @@ TEST_F(Wired, TheMapsGetTheConsoleWithTheTileAndTheCountingBars) {
 }
 
 TEST_F(Wired, TheWritingGameGetsTheRankingStrip) {
-  ASSERT_TRUE(Global().newRankConsole);
-  auto handle = Global().newRankConsole({.letterId = 3585, .mode = "global"});
+  ASSERT_TRUE(hooks::writing().newRankConsole);
+  auto handle = hooks::writing().newRankConsole({.letterId = 3585, .mode = "global"});
   ASSERT_TRUE(handle);
   auto* strip = dynamic_cast<online::RankConsole*>(handle->view().get());
   ASSERT_TRUE(strip);
@@ -188,7 +191,7 @@ TEST(OnlinePictures, TheConsoleWithItsTileOnEachScreenInBothLanguages) {
         std::ofstream(g.h.documentsDir() / "111-s.jpg", std::ios::binary)
             .write(png.data(), std::streamsize(png.size()));
       }
-      Global().isConnected = true;
+      hooks::social().isConnected = true;
       Global().player->facebookId = std::string("111");
       Global().player->level = 12, Global().player->exp = 260;
       auto c = shell::RpgConsole();

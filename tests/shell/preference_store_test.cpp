@@ -15,6 +15,7 @@
 
 #include "foundation/profiler.h"
 #include "shell_fixture.h"
+#include "foundation/global.h"
 
 using engine::prefs::Absent;
 using engine::prefs::Store;

@@ -17,6 +17,8 @@
 #include "shell/preference_store.h"
 #include "shell_fixture.h"
 #include "tests/support/child_process.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/global.h"
 
 using namespace shell_test;
 namespace fs = std::filesystem;
@@ -74,7 +76,7 @@ TEST(GameRecordsOnDisk, AStartWithoutSettingsNeverBringsOlderResultsBackOverNewe
     {
       Game g("desktop", false, docs);
       g.start(o);
-      EXPECT_TRUE(Global().isFirstRun);
+      EXPECT_TRUE(hooks::entry().isFirstRun);
       auto r = vutils::loadLetter(3585);
       ASSERT_TRUE(r);
       EXPECT_EQ(r->accurate, 95);

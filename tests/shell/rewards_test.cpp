@@ -11,6 +11,10 @@
 #include "modules/common/vutils.h"
 #include "shell_fixture.h"
 #include "ui/counter_bars.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/social.h"
+#include "foundation/global.h"
 
 using namespace shell_test;
 
@@ -148,7 +152,7 @@ TEST(Walkers, ColoursLettersAndTheOwnRow) {
     list.push_back(e);
   }
   shell::UpdateWalkerDict(list);
-  auto& dict = Global().walkerDict;
+  auto& dict = hooks::maps().walkerDict;
   std::vector<int> colours;
   for (auto& [code, walkers] : dict)
     for (auto& w : walkers) colours.push_back(w.colorId);
@@ -161,7 +165,7 @@ TEST(Walkers, ColoursLettersAndTheOwnRow) {
   EXPECT_EQ(dict.count(3590), 0u);  // the player's own row makes no walker
   EXPECT_EQ(shell::Shell().playerList->size(), 9u);
   // Re-sorted after the player's coins changed, while connected.
-  Global().isConnected = true;
+  hooks::social().isConnected = true;
   Global().player->coins = 999;
   (*shell::Shell().playerList)[5].score = 100;
   shell::RearrangeFriendsRank();

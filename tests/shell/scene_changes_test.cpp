@@ -1,6 +1,8 @@
 // The global scene changes: each one's loading badge, effect, time and
 // parameters, its prepared target, and the shell objects it hides or shows.
 
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/scenes.h"
 #include "shell/scene_changes.h"
 
 #include <gtest/gtest.h>
@@ -100,13 +102,13 @@ TEST_F(Changes, TheWritingGameLeavesForTheMapWithTheVisitsResult) {
 
 TEST_F(Changes, ChangeMapSceneMovesTheIndexAndGoesThroughTheSwiper) {
   auto& swiper = g.record("mapswiper");
-  Global().mapIndex = 2;
+  hooks::scenes().mapIndex = 2;
   Global().homeButton->setRotation(180);
   Global().disableRotationFix = true;
   shell::ChangeMapScene(5, "slideUp");
   g.h.advance(100);
-  EXPECT_EQ(Global().prevMapIndex, 2);
-  EXPECT_EQ(Global().mapIndex, 5);
+  EXPECT_EQ(hooks::scenes().prevMapIndex, 2);
+  EXPECT_EQ(hooks::scenes().mapIndex, 5);
   EXPECT_FALSE(Global().disableRotationFix);
   EXPECT_EQ(Global().homeButton->rotation(), 0);
   ASSERT_EQ(swiper.entered.size(), 1u);
@@ -115,7 +117,7 @@ TEST_F(Changes, ChangeMapSceneMovesTheIndexAndGoesThroughTheSwiper) {
   // With the home button gone nothing changes, not even the index.
   Global().homeButton->removeSelf();
   shell::ChangeMapScene(1, "slideDown");
-  EXPECT_EQ(Global().mapIndex, 5);
+  EXPECT_EQ(hooks::scenes().mapIndex, 5);
   EXPECT_EQ(changes().size(), 1u);
 }
 
@@ -123,7 +125,7 @@ TEST_F(Changes, MinigameMenuBothWays) {
   auto& menu = g.record("minigame-scene");
   std::vector<double> roulette;
   shell::SetRouletteLoader([&](engine::OldScene&, double stars) { roulette.push_back(stars); });
-  Global().miniGamePageIndex = 3;
+  hooks::bars().miniGamePageIndex = 3;
   shell::ChangeToMiniGameMenuScene();
   g.h.advance(100);
   EXPECT_EQ(Global().previousScene, "menuscene");

@@ -22,6 +22,8 @@
 #include "tests/support/golden.h"
 #include "ui/vbutton.h"
 #include "ui/voption.h"
+#include "foundation/hooks/social.h"
+#include "foundation/global.h"
 
 using namespace shell_test;
 
@@ -213,7 +215,7 @@ TEST(SettingsPanel, AFailedConnectionShowsTheErrorAndTheNextPanelOffersConnect) 
   social.answerLogin(false);
   g.h.advance(3000);
   EXPECT_TRUE(g.h.find("messageDialog"));
-  EXPECT_FALSE(Global().isConnected);
+  EXPECT_FALSE(hooks::social().isConnected);
   EXPECT_TRUE(p.menu().connectButton->isVisible());
   online::server().social = nullptr;
 }

@@ -20,6 +20,7 @@
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/config.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "modules/common/tables.h"
 #include "online/server_helper.h"
 #include "shell/game_entry.h"
@@ -76,7 +77,7 @@ struct Game {
     o.simulatedAudio = true;
     entry = std::make_unique<shell::GameEntry>(h.rt(), std::move(o));
     entry->start();
-    Global().dbg = [this](const std::string& line) { log.push_back(line); };
+    hooks::log().dbg = [this](const std::string& line) { log.push_back(line); };
     h.advance(50);
     return *entry;
   }

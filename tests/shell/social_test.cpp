@@ -4,6 +4,10 @@
 // the join dialog ending in the network error dialog only after its own
 // failed connection.
 
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/net.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/writing.h"
 #include "shell/social_connection.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +47,7 @@ struct Social : ::testing::Test {
   }
   // Every exchange with the app server finished, then a frame.
   void settle() {
-    ASSERT_TRUE(g.h.pollUntil([&] { return Global().http->pendingCount() == 0; }));
+    ASSERT_TRUE(g.h.pollUntil([&] { return hooks::net().http->pendingCount() == 0; }));
     g.h.frame();
   }
   // Answers the social login waiting (at most 2 s away) as the outcome says.
@@ -74,7 +78,7 @@ TEST_F(Social, ConnectOutcomes) {
   };
   for (Case c : {Case{Outcome::List, true, "complete"}, Case{Outcome::Fail, false, "error"},
                  Case{Outcome::Cancel, true, "cancel"}}) {
-    Global().isConnected = c.outcome == Outcome::Cancel;  // a cancel changes nothing
+    hooks::social().isConnected = c.outcome == Outcome::Cancel;  // a cancel changes nothing
     std::string called;
     shell::ConnectOptions o;
     o.onComplete = [&] { called = "complete"; };
@@ -84,7 +88,7 @@ TEST_F(Social, ConnectOutcomes) {
     answer(c.outcome);
     g.h.advance(100);
     EXPECT_EQ(called, c.callback);
-    EXPECT_EQ(Global().isConnected, c.connected);
+    EXPECT_EQ(hooks::social().isConnected, c.connected);
     if (c.outcome != Outcome::Cancel) {
       EXPECT_EQ(savedLoggedIn(), c.connected);
     }
@@ -95,8 +99,8 @@ TEST_F(Social, ConnectedPlayerGetsWalkersAndTheRankOnTheBoard) {
   shell::Connect();
   answer(Outcome::List);
   g.h.advance(100);
-  EXPECT_EQ(Global().walkerDict[3600].size(), 1u);
-  EXPECT_EQ(Global().currentRank, 12.0);
+  EXPECT_EQ(hooks::maps().walkerDict[3600].size(), 1u);
+  EXPECT_EQ(hooks::writing().currentRank, 12.0);
   EXPECT_EQ(shell::Scoreboard()->rank, 12);
   const std::size_t before = saves();
   bool done = false;
@@ -108,8 +112,8 @@ TEST_F(Social, ConnectedPlayerGetsWalkersAndTheRankOnTheBoard) {
   const std::size_t listed = shell::Shell().playerList->size();
   shell::Disconnect();
   EXPECT_EQ(social.calls.back(), "logout");
-  EXPECT_TRUE(Global().walkerDict.empty());
-  EXPECT_FALSE(Global().isConnected);
+  EXPECT_TRUE(hooks::maps().walkerDict.empty());
+  EXPECT_FALSE(hooks::social().isConnected);
   EXPECT_FALSE(savedLoggedIn());
   EXPECT_EQ(shell::Shell().playerList->size(), listed);  // the list stays as it was
   int calls = 0;

@@ -14,6 +14,7 @@
 #include "shell_fixture.h"
 #include "tests/support/golden.h"
 #include "ui/progress_bars.h"
+#include "foundation/global.h"
 
 using namespace shell_test;
 

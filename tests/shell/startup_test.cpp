@@ -14,6 +14,8 @@
 #include "ui/stopwatch.h"
 #include "shell_fixture.h"
 #include "ui/counter_bars.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/global.h"
 
 using namespace shell_test;
 
@@ -24,8 +26,8 @@ TEST(GameStartup, FirstStartWritesDefaultsAndOpensTheLanguageScreen) {
   EXPECT_TRUE(g.exists("settings.json"));
   EXPECT_TRUE(g.exists("player.json"));
   for (int id = 1; id <= 10; ++id) EXPECT_TRUE(g.exists("minigame" + std::to_string(id) + ".json")) << id;
-  EXPECT_TRUE(Global().isFirstRun);
-  EXPECT_TRUE(Global().isJustUpdated);
+  EXPECT_TRUE(hooks::entry().isFirstRun);
+  EXPECT_TRUE(hooks::entry().isJustUpdated);
   ASSERT_TRUE(Global().player);
   EXPECT_EQ(Global().player->score, 0.0);
   EXPECT_FALSE(Global().settings.language);
@@ -61,8 +63,8 @@ TEST(GameStartup, LaterStartBuildsTheShellAndOpensTheMenu) {
   g.returningPlayer();
   g.start();
   EXPECT_EQ(g.scene(), shell::MENU_SCENE);
-  EXPECT_FALSE(Global().isFirstRun);
-  EXPECT_FALSE(Global().isJustUpdated);
+  EXPECT_FALSE(hooks::entry().isFirstRun);
+  EXPECT_FALSE(hooks::entry().isJustUpdated);
   auto& s = shell::Shell();
   ASSERT_TRUE(s.initialized);
   // The bars show the player's record, hidden until a screen shows them.
@@ -87,8 +89,8 @@ TEST(GameStartup, VersionChangeRewritesTheVersionAndRefreshesMinigameTitlesKeepi
   std::ofstream(g.h.documentsDir() / "minigame3.json")
       << R"({"id": 3, "title": ["old", "old"], "instruction": ["x", "x"], "accurate": 77, "speed": 1234})";
   g.start();
-  EXPECT_TRUE(Global().isJustUpdated);
-  EXPECT_FALSE(Global().isFirstRun);
+  EXPECT_TRUE(hooks::entry().isJustUpdated);
+  EXPECT_FALSE(hooks::entry().isFirstRun);
   EXPECT_EQ(Global().settings.version, Config().GAME_VERSION);
   auto rec = records::loadTable<MinigameRecord>("minigame3.json");
   ASSERT_TRUE(rec);

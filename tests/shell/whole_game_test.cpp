@@ -1,7 +1,7 @@
-// The game as a child runs it: every service hook of Global() installed by
-// the real entry (the list read from foundation/global.h itself, so a hook
-// added later cannot be forgotten), and the flows that cross the game's
-// pieces through that entry against the loopback peers: a letter traced on
+// The game as a child runs it: every service hook installed by the real
+// entry (the list read from foundation/global.h and the service headers in
+// foundation/hooks/ themselves, so a hook added later cannot be forgotten),
+// and the flows that cross the game's pieces through that entry against the loopback peers: a letter traced on
 // the map reaching the app server, a minigame's best and the wheel's payout
 // sent, a share from each of its three screens passing the gate to the
 // graph peer, a gate not passed sending nothing, friends standing on the
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -19,6 +20,22 @@
 #include "engine/net/http.h"
 #include "engine/scene/layers.h"
 #include "foundation/config.h"
+#include "foundation/global.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/drawing.h"
+#include "foundation/hooks/entry.h"
+#include "foundation/hooks/level.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/maps.h"
+#include "foundation/hooks/net.h"
+#include "foundation/hooks/online.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/speech.h"
+#include "foundation/hooks/texts.h"
+#include "foundation/hooks/writing.h"
 #include "maps/mapscene.h"
 #include "maps/vwalker.h"
 #include "minigames/game.h"
@@ -47,17 +64,9 @@ namespace {
 
 // --- the hook list ------------------------------------------------------------
 
-// The names of GlobalState's own members declared as std::function (not
-// those of its nested structs), read from the header.
-std::vector<std::string> hookNamesInHeader() {
-  std::ifstream in(std::string(TESTS_DIR) + "/../foundation/global.h");
-  std::string text, line;
-  while (std::getline(in, line)) {
-    if (auto c = line.find("//"); c != std::string::npos) line.erase(c);
-    text += line + "\n";
-  }
-  const auto start = text.find("struct GlobalState {");
-  EXPECT_NE(start, std::string::npos);
+// The names of a struct's own members declared as std::function (not those
+// of its nested structs), from its opening brace in text on.
+std::vector<std::string> hookNamesOfStruct(const std::string& text, std::size_t start) {
   std::vector<std::string> names;
   int depth = 0;
   std::string stmt;
@@ -94,46 +103,98 @@ std::vector<std::string> hookNamesInHeader() {
   return names;
 }
 
+std::string headerWithoutComments(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::string text, line;
+  while (std::getline(in, line)) {
+    if (auto c = line.find("//"); c != std::string::npos) line.erase(c);
+    text += line + "\n";
+  }
+  return text;
+}
+
+// Every hook as "struct::member": GlobalState's own (foundation/global.h)
+// and those of each service's struct in foundation/hooks/ (a struct X that
+// its header hands out as "X& x();"), read from the headers.
+std::vector<std::string> hookNamesInHeaders() {
+  const std::filesystem::path foundation = std::filesystem::path(TESTS_DIR) / ".." / "foundation";
+  std::vector<std::string> names;
+  const auto global = headerWithoutComments(foundation / "global.h");
+  const auto start = global.find("struct GlobalState {");
+  EXPECT_NE(start, std::string::npos);
+  if (start != std::string::npos)
+    for (const auto& n : hookNamesOfStruct(global, start)) names.push_back("GlobalState::" + n);
+  std::size_t services = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(foundation / "hooks")) {
+    if (entry.path().extension() != ".h") continue;
+    const auto text = headerWithoutComments(entry.path());
+    for (std::size_t at = text.find("struct "); at != std::string::npos; at = text.find("struct ", at + 7)) {
+      std::size_t e = at + 7;
+      while (e < text.size() && (std::isalnum(static_cast<unsigned char>(text[e])) || text[e] == '_')) ++e;
+      const std::string type = text.substr(at + 7, e - at - 7);
+      if (type.empty() || text.compare(e, 2, " {") != 0) continue;
+      std::string accessor = type;
+      accessor[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(accessor[0])));
+      if (text.find(type + "& " + accessor + "();") == std::string::npos) continue;  // a request type
+      ++services;
+      for (const auto& n : hookNamesOfStruct(text, at)) names.push_back(type + "::" + n);
+    }
+  }
+  EXPECT_GT(services, 10u) << "the service headers were not read";
+  return names;
+}
+
 }  // namespace
 
 TEST(WholeGame, EveryServiceHookIsInstalledByTheEntry) {
-#define HOOK(n) {#n, [](const GlobalState& s) { return static_cast<bool>(s.n); }}
-  const std::map<std::string, std::function<bool(const GlobalState&)>> hooks = {
-      HOOK(flurryLog), HOOK(dbg), HOOK(getCoinBonus), HOOK(getEventRank), HOOK(speakLetter),
-      HOOK(showMessageDialog), HOOK(showImageDialog), HOOK(newTextBox), HOOK(showParentGate), HOOK(giveReward),
-      HOOK(subscribe), HOOK(newShareSession), HOOK(createPolicyGroup), HOOK(animateDrawing),
-      HOOK(skipAnimateDrawing), HOOK(newThaiText), HOOK(facebookLogin), HOOK(showParentGateOr),
-      HOOK(setCoinsText), HOOK(setStarsText), HOOK(postMinigameResult), HOOK(writeGameReturn),
-      HOOK(saveWriting), HOOK(savePlayer), HOOK(refreshPlayerRank), HOOK(newRankConsole), HOOK(saveProfile),
-      HOOK(saveSettings), HOOK(changeToWriteWordScene), HOOK(changeToFreeWriteScene),
-      HOOK(changeMapScene), HOOK(changeToMiniGameMenuScene), HOOK(changeToMiniGameScene),
-      HOOK(returnToMiniGameMenu), HOOK(showBackButton), HOOK(switchLanguage), HOOK(showExitDialog),
-      HOOK(exitApp), HOOK(showNetworkErrorDialog), HOOK(showLockPopup), HOOK(reportError), HOOK(save),
-      HOOK(showAddExpDialog), HOOK(countRewardBars), HOOK(newAvatarTile), HOOK(showFacebookConnectDialog),
+#define HOOK(type, accessor, n) {#type "::" #n, [] { return static_cast<bool>(hooks::accessor().n); }}
+  const std::map<std::string, std::function<bool()>> installed = {
+      HOOK(Log, log, flurryLog), HOOK(Log, log, dbg),
+      HOOK(Level, level, getCoinBonus), HOOK(Level, level, getEventRank),
+      HOOK(Speech, speech, speakLetter),
+      HOOK(Dialogs, dialogs, showMessageDialog), HOOK(Dialogs, dialogs, showImageDialog),
+      HOOK(Dialogs, dialogs, newTextBox), HOOK(Dialogs, dialogs, showParentGate), HOOK(Dialogs, dialogs, giveReward),
+      HOOK(Dialogs, dialogs, subscribe), HOOK(Dialogs, dialogs, newShareSession),
+      HOOK(Dialogs, dialogs, createPolicyGroup), HOOK(Dialogs, dialogs, showParentGateOr),
+      HOOK(Drawing, drawing, animateDrawing), HOOK(Drawing, drawing, skipAnimateDrawing),
+      HOOK(Texts, texts, newThaiText),
+      HOOK(Social, social, facebookLogin),
+      HOOK(Bars, bars, setCoinsText), HOOK(Bars, bars, setStarsText), HOOK(Bars, bars, postMinigameResult),
+      HOOK(Writing, writing, writeGameReturn), HOOK(Writing, writing, saveWriting),
+      HOOK(Writing, writing, savePlayer), HOOK(Writing, writing, refreshPlayerRank),
+      HOOK(Writing, writing, newRankConsole),
+      HOOK(Entry, entry, saveProfile), HOOK(Entry, entry, saveSettings), HOOK(Entry, entry, switchLanguage),
+      HOOK(Entry, entry, showExitDialog), HOOK(Entry, entry, exitApp), HOOK(Entry, entry, showNetworkErrorDialog),
+      HOOK(Entry, entry, showLockPopup), HOOK(Entry, entry, reportError),
+      HOOK(Scenes, scenes, changeToWriteWordScene), HOOK(Scenes, scenes, changeToFreeWriteScene), HOOK(Scenes, scenes, changeMapScene),
+      HOOK(Scenes, scenes, changeToMiniGameMenuScene), HOOK(Scenes, scenes, changeToMiniGameScene),
+      HOOK(Scenes, scenes, returnToMiniGameMenu), HOOK(Scenes, scenes, showBackButton),
+      HOOK(Maps, maps, save), HOOK(Maps, maps, showAddExpDialog), HOOK(Maps, maps, countRewardBars),
+      HOOK(Online, online, newAvatarTile), HOOK(Online, online, showFacebookConnectDialog),
   };
 #undef HOOK
   // What each screen sets for itself while it is shown: no service.
-  const std::set<std::string> screenHandlers = {"homeButtonOnRelease", "onDeviceBackBtn", "previousBackHandler",
-                                                "helpButtonOnRelease"};
+  const std::set<std::string> screenHandlers = {"GlobalState::homeButtonOnRelease", "GlobalState::onDeviceBackBtn",
+                                                "GlobalState::previousBackHandler", "Bars::helpButtonOnRelease"};
   Game g;
   g.returningPlayer();
   g.start();
   g.h.advance(1000);
-  const auto names = hookNamesInHeader();
-  ASSERT_GT(names.size(), 40u) << "the header was not read";
+  const auto names = hookNamesInHeaders();
+  ASSERT_GT(names.size(), 40u) << "the headers were not read";
   for (const auto& name : names) {
     if (screenHandlers.count(name)) continue;
-    auto it = hooks.find(name);
-    if (it == hooks.end()) {
-      ADD_FAILURE() << "GlobalState::" << name << " is a hook this test does not know: install it in the game entry and list it here";
+    auto it = installed.find(name);
+    if (it == installed.end()) {
+      ADD_FAILURE() << name << " is a hook this test does not know: install it in the game entry and list it here";
       continue;
     }
-    EXPECT_TRUE(it->second(Global())) << "GlobalState::" << name << " is still at its default after the entry started";
+    EXPECT_TRUE(it->second()) << name << " is still at its default after the entry started";
   }
   // The services held as objects.
-  EXPECT_TRUE(Global().speech);
-  EXPECT_TRUE(Global().soundPlayer);
-  EXPECT_TRUE(Global().scoreboard && Global().loadIndicator && Global().homeButton && Global().helpButton);
+  EXPECT_TRUE(hooks::speech().speech);
+  EXPECT_TRUE(hooks::sound().soundPlayer);
+  EXPECT_TRUE(hooks::maps().scoreboard && hooks::maps().loadIndicator && Global().homeButton && hooks::bars().helpButton);
 }
 
 // --- flows against the loopback peers -------------------------------------------
@@ -163,7 +224,7 @@ struct OnlineGame : ::testing::Test {
     shell::GameEntryOptions o;
     o.switches = switches;
     g->start(o);
-    Global().isConnected = true;
+    hooks::social().isConnected = true;
     Global().player->facebookId = std::string("111");
     Global().player->name = std::string("Nid");
     Global().player->level = 40;  // far from the next level: no level-up dialog
@@ -180,10 +241,10 @@ struct OnlineGame : ::testing::Test {
     auto& h = g->h;
     const double end = h.rt().getTimer() + ms;
     while (h.rt().getTimer() < end) {
-      h.pollUntil([&] { return Global().http->pendingCount() == 0; });
+      h.pollUntil([&] { return hooks::net().http->pendingCount() == 0; });
       h.frame();
     }
-    h.pollUntil([&] { return Global().http->pendingCount() == 0; });
+    h.pollUntil([&] { return hooks::net().http->pendingCount() == 0; });
   }
   // Runs until the object of that name is on screen (at most 20 s).
   bool shown(const std::string& name) {
@@ -319,7 +380,7 @@ TEST_F(OnlineGame, FriendsFromTheAppServerStandOnTheMapAndTheBoardRisesOnAReturn
   answerGate(*this, true);
   run(1000);
   ASSERT_TRUE(connected);
-  ASSERT_EQ(Global().walkerDict[3586].size(), 1u);
+  ASSERT_EQ(hooks::maps().walkerDict[3586].size(), 1u);
   tap("menu-play");
   run(1500);
   auto* map = g->sb().getSceneAs<maps::MapScene>("mapscene");
@@ -529,7 +590,7 @@ TEST_F(OnlineGame, TheInviteButtonComesWithTheRankingWhenSwitchedOn) {
   shell::GameSwitches on;
   on.INVITE_FREINDS = true;
   start("android", false, on);
-  ASSERT_TRUE(Global().inviteBtn);
+  ASSERT_TRUE(hooks::maps().inviteBtn);
   auto* invite = g->h.find("inviteButton");
   ASSERT_TRUE(invite);
   EXPECT_EQ(invite->alpha(), 0);
@@ -545,6 +606,6 @@ TEST_F(OnlineGame, TheInviteButtonComesWithTheRankingWhenSwitchedOn) {
 
 TEST_F(OnlineGame, WithoutTheSwitchThereIsNoInviteButton) {
   start();
-  EXPECT_FALSE(Global().inviteBtn);
+  EXPECT_FALSE(hooks::maps().inviteBtn);
   EXPECT_FALSE(g->h.find("inviteButton"));
 }

@@ -9,6 +9,8 @@
 #include "engine/audio/audio.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/writing.h"
 #include "modules/common/vutils.h"
 #include "modules/script/letter_data.h"
 #include "shell_fixture.h"
@@ -112,8 +114,8 @@ TEST(WritingEntry, TheTechDemoFrameOffersItsOwnRowAndTheLanguageMenu) {
   o.switches.TECH_DEMO_BUILD = true;
   bool consoleMade = false;
   g.start(std::move(o));
-  if (auto made = Global().newRankConsole)
-    Global().newRankConsole = [made, &consoleMade](const RankConsoleRequest& rq) {
+  if (auto made = hooks::writing().newRankConsole)
+    hooks::writing().newRankConsole = [made, &consoleMade](const RankConsoleRequest& rq) {
       consoleMade = true;
       return made(rq);
     };
@@ -211,9 +213,9 @@ TEST(WritingEntry, WordModesHelpHoldsTheClockAndTheTimeUpBandRetriesTheWord) {
   auto* w = g.sb().getSceneAs<writegame::WriteWordGame>(writegame::WriteWordGame::NAME);
   ASSERT_TRUE(w && w->isWordWriting() && w->wordWatch());
   ASSERT_TRUE(w->wordWatch()->isRunning);
-  ASSERT_TRUE(Global().helpButton && Global().helpButton->isVisible());
-  EXPECT_EQ(Global().helpButton->alpha(), 1);
-  tapOn(g, *Global().helpButton);
+  ASSERT_TRUE(hooks::bars().helpButton && hooks::bars().helpButton->isVisible());
+  EXPECT_EQ(hooks::bars().helpButton->alpha(), 1);
+  tapOn(g, *hooks::bars().helpButton);
   g.h.advance(500);
   ASSERT_TRUE(shownNamed(g.h.stage(), "instructionDialog"));
   const double clock = w->wordWatch()->countDown->getElapsed();

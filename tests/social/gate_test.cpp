@@ -14,6 +14,8 @@
 #include "social/send_dialog.h"
 #include "social/vinvite.h"
 #include "tests/social/social_fixture.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/global.h"
 
 using social_test::SocialWorld;
 
@@ -85,8 +87,8 @@ TEST(ParentGate, AGateThatFailsOrIsMissingLetsNothingOut) {
       if (installed) {
         w.gatePasses = false;
       } else {
-        Global().showParentGateOr = nullptr;
-        Global().showParentGate = nullptr;
+        hooks::dialogs().showParentGateOr = nullptr;
+        hooks::dialogs().showParentGate = nullptr;
       }
       int cancelled = 0;
       f.run(w, cancelled);

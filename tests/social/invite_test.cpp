@@ -4,6 +4,9 @@
 
 #include "engine/display/image.h"
 #include "tests/social/social_fixture.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/social.h"
+#include "foundation/global.h"
 
 using social_test::SocialWorld;
 using testing_support::Reply;
@@ -32,7 +35,7 @@ void tap(SocialWorld& w, engine::DisplayObject& o) {
 TEST(Invite, TheGateComesFirstAndTheThanksFollowASentInvitation) {
   SocialWorld w;
   std::vector<std::string> events;
-  Global().flurryLog = [&](const std::string& n) { events.push_back(n); };
+  hooks::log().flurryLog = [&](const std::string& n) { events.push_back(n); };
   Calls c;
   auto b = make(w, c);
   EXPECT_TRUE(b->parentCheck);  // on by default
@@ -102,7 +105,7 @@ TEST(Invite, ShowsOnlyForAConnectedPlayerAndOnce) {
   b->setAlpha(0);
   b->show(300, 200);
   EXPECT_FALSE(b->isShowing);
-  Global().isConnected = true;
+  hooks::social().isConnected = true;
   b->show(300, 200);
   EXPECT_TRUE(b->isShowing);
   const double bottom = ContentBounds().bottom;

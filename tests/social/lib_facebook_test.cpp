@@ -6,6 +6,7 @@
 #include "engine/net/http.h"
 #include "engine/services/social.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "tests/support/graph_peer.h"
 #include "tests/support/harness.h"
 
@@ -35,7 +36,7 @@ struct Fixture {
   std::vector<std::string> log;
   Fixture() {
     ResetGlobal();
-    Global().dbg = [this](const std::string& m) { log.push_back(m); };
+    hooks::log().dbg = [this](const std::string& m) { log.push_back(m); };
     peer.pointClient();
     client = std::make_shared<StartingClient>(h.rt(), http);
     client->active = true;

@@ -10,6 +10,7 @@
 #include "tests/social/social_fixture.h"
 #include "tests/support/golden.h"
 #include "engine/backend/software_renderer.h"
+#include "foundation/global.h"
 
 using social_test::SocialWorld;
 using testing_support::Reply;

@@ -19,6 +19,8 @@
 #include "foundation/config.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/net.h"
 #include "modules/common/network.h"
 #include "social/lib_facebook.h"
 #include "tests/support/graph_peer.h"
@@ -187,7 +189,7 @@ struct SocialWorld {
     ResetGlobal();
     Global().language = lang;
     Global().settings.language = lang;
-    Global().http = &http;
+    hooks::net().http = &http;
     SetNetworkHttp(&http);
     AppConfig c;
     c.ONLINE_TEST_URL = peer.url("/online");
@@ -196,12 +198,12 @@ struct SocialWorld {
     peer.pointClient();
     lib_facebook::installWrapper(
         std::make_shared<lib_facebook::Wrapper>(std::make_shared<engine::services::HttpSocial>(h.rt(), http)));
-    Global().showMessageDialog = [this](const MessageDialogRequest& r) {
+    hooks::dialogs().showMessageDialog = [this](const MessageDialogRequest& r) {
       auto d = makeKitDialog(h.stage(), r);
       dialogs.push_back(d);
       return d;
     };
-    Global().showParentGateOr = [this](std::function<void()> ok, std::function<void()> no) {
+    hooks::dialogs().showParentGateOr = [this](std::function<void()> ok, std::function<void()> no) {
       ++gates;
       if (auto next = gatePasses ? ok : no) h.rt().post(std::move(next));  // a caller may give no way back
     };

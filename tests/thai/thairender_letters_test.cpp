@@ -10,6 +10,8 @@
 #include "tests/support/harness.h"
 #include "tests/ui/letter_fixture.h"
 #include "tests/ui/sound_recorder.h"
+#include "foundation/hooks/speech.h"
+#include "foundation/global.h"
 
 using namespace thairender;
 using testing_support::Harness;
@@ -30,7 +32,7 @@ struct QuizTest : ::testing::Test {
   std::shared_ptr<SoundRecorder> sounds;
   void SetUp() override {
     sounds = SoundRecorder::install();
-    Global().speech = speech;
+    hooks::speech().speech = speech;
     test_png::write(res.res / "images/correct-sign.png", 119, 60);
   }
 };

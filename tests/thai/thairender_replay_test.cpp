@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "foundation/global.h"
+#include "foundation/hooks/drawing.h"
+#include "foundation/hooks/log.h"
 #include "tests/support/harness.h"
 #include "thai/thairender.h"
 
@@ -31,13 +33,13 @@ struct RecordingReplay {
   int skips = 0;
 
   void install() {
-    Global().animateDrawing = [this](const DrawingReplayRequest& r) {
+    hooks::drawing().animateDrawing = [this](const DrawingReplayRequest& r) {
       Play p{r, engine::Group::make()};
       p.drawing->name = "drawing";
       if (r.canvas) r.canvas->insert(p.drawing);
       plays.push_back(std::move(p));
     };
-    Global().skipAnimateDrawing = [this](bool silent) {
+    hooks::drawing().skipAnimateDrawing = [this](bool silent) {
       ++skips;
       if (plays.empty()) return;
       Play& p = plays.back();
@@ -70,7 +72,7 @@ struct ReplayTest : ::testing::Test {
   void SetUp() override {
     ResetGlobal();
     engine.install();
-    Global().dbg = [this](const std::string& m) { log.push_back(m); };
+    hooks::log().dbg = [this](const std::string& m) { log.push_back(m); };
   }
   // Callbacks of a word replay, written as "start 1", "finish 1", "done".
   std::vector<std::string> events;

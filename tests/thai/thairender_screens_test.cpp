@@ -17,6 +17,7 @@
 #include "engine/backend/software_renderer.h"
 #include "tests/support/harness.h"
 #include "thai/thairender.h"
+#include "foundation/global.h"
 
 using testing_support::Harness;
 using testing_support::HarnessOptions;

@@ -15,6 +15,8 @@
 #include "modules/common/vutils.h"
 #include "tests/support/harness.h"
 #include "tests/ui/letter_fixture.h"
+#include "foundation/hooks/log.h"
+#include "foundation/global.h"
 
 using namespace thairender;
 using testing_support::Harness;
@@ -220,7 +222,7 @@ TEST_F(ThaiRender, MissingPictureShowsTheCharacterAsText) {
   auto dir = testing_support::makeTempDir("no-pictures");
   engine::io::setResourceDir(dir);
   std::vector<std::string> logged;
-  Global().dbg = [&](const std::string& m) { logged.push_back(m); };
+  hooks::log().dbg = [&](const std::string& m) { logged.push_back(m); };
   auto w = newWord("น้ำ");
   ASSERT_EQ(w->blocks.size(), 3u);
   for (auto& b : w->blocks) {

@@ -4,6 +4,7 @@
 
 #include "engine/display/image.h"
 #include "foundation/global.h"
+#include "foundation/hooks/level.h"
 #include "tests/support/harness.h"
 #include "ui/game_ui.h"
 
@@ -13,7 +14,7 @@ TEST(CoinsBonusPill, ShowsItsBonusThenTheLevelSystemsAtShowTime) {
   Harness h;
   ResetGlobal();
   double level = 7;
-  Global().getCoinBonus = [&] { return level; };
+  hooks::level().getCoinBonus = [&] { return level; };
   auto pill = ui::game_ui().createCoinsBonusGroup(25);
   EXPECT_EQ(pill->text->text(), "+25%");
   EXPECT_DOUBLE_EQ(pill->alpha(), 0);

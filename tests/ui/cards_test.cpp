@@ -6,6 +6,8 @@
 #include "tests/support/harness.h"
 #include "tests/ui/letter_fixture.h"
 #include "ui/game_ui.h"
+#include "foundation/hooks/speech.h"
+#include "foundation/global.h"
 
 using testing_support::Harness;
 
@@ -17,7 +19,7 @@ struct CardsTest : ::testing::Test {
   std::shared_ptr<RecordingSpeech> speech = std::make_shared<RecordingSpeech>();
   void SetUp() override {
     ResetGlobal();
-    Global().speech = speech;
+    hooks::speech().speech = speech;
   }
   ui::GameUi& gui = ui::game_ui();
 };
@@ -192,7 +194,7 @@ TEST_F(CardsTest, PictureAsAButtonCallsOnSpriteTouch) {
 TEST_F(CardsTest, EndingGroupSaysThenPlaysThenShrinks) {
   std::vector<std::string> spoken;
   std::function<void()> finishSpeech;
-  Global().speakLetter = [&](const std::string& l, std::function<void()> done, bool) {
+  hooks::speech().speakLetter = [&](const std::string& l, std::function<void()> done, bool) {
     spoken.push_back(l);
     finishSpeech = std::move(done);
   };

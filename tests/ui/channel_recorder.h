@@ -7,6 +7,7 @@
 
 #include "engine/core/runtime.h"
 #include "foundation/global.h"
+#include "foundation/hooks/sound.h"
 
 struct ChannelRecorder : SoundPlayerService {
   struct Call {
@@ -35,7 +36,7 @@ struct ChannelRecorder : SoundPlayerService {
   static std::shared_ptr<ChannelRecorder> install() {
     ResetGlobal();
     auto r = std::make_shared<ChannelRecorder>();
-    Global().soundPlayer = r;
+    hooks::sound().soundPlayer = r;
     return r;
   }
 };

@@ -8,6 +8,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "foundation/global.h"
+#include "foundation/hooks/maps.h"
 #include "modules/common/tables.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"

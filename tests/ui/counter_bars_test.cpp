@@ -5,6 +5,7 @@
 #include "foundation/constants.h"
 #include "tests/support/harness.h"
 #include "tests/ui/channel_recorder.h"
+#include "foundation/global.h"
 
 using testing_support::Harness;
 

@@ -6,6 +6,8 @@
 #include "foundation/config.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "foundation/hooks/level.h"
+#include "foundation/hooks/net.h"
 #include "tests/support/harness.h"
 #include "tests/support/loopback_http.h"
 #include "ui/game_ui.h"
@@ -37,11 +39,11 @@ struct Board {
     ResetGlobal();
     Global().language = Language::English;
     http = std::make_unique<engine::net::Http>(h.rt());
-    Global().http = http.get();
+    hooks::net().http = http.get();
     AppConfig c = Config();
     c.SERVER_URL = peer.url();
     SetConfig(c);
-    Global().getEventRank = [this](std::function<void(std::optional<double>)> done) {
+    hooks::level().getEventRank = [this](std::function<void(std::optional<double>)> done) {
       ++rankQueries;
       h.rt().post([done, p = position] { done(p); });
     };

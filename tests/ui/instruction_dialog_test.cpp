@@ -9,6 +9,7 @@
 #include "tests/support/harness.h"
 #include "ui/game_ui.h"
 #include "ui/vimagedialog.h"
+#include "foundation/global.h"
 
 using testing_support::Harness;
 

@@ -9,6 +9,7 @@
 #include "engine/display/text.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/level.h"
 #include "modules/common/tables.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
@@ -42,7 +43,7 @@ TEST(KitContactSheet, OneOfEachPiece) {
   ChannelRecorder::install();
   Global().language = Language::English;
   Global().settings.language = Language::English;
-  Global().getCoinBonus = [] { return 25.0; };
+  hooks::level().getCoinBonus = [] { return 25.0; };
   h.stage().setBackground(0.55, 0.75, 0.9);
   auto& gui = ui::game_ui();
   auto caption = [&](const std::string& t, double x, double y) {

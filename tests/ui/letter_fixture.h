@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/io/files.h"
-#include "foundation/global.h"
+#include "foundation/hooks/speech.h"
 #include "modules/common/sprite_helper.h"
 #include "tests/modules/png.h"
 #include "tests/support/harness.h"

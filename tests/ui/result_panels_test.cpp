@@ -6,6 +6,7 @@
 #include "tests/support/harness.h"
 #include "tests/ui/channel_recorder.h"
 #include "ui/game_ui.h"
+#include "foundation/global.h"
 
 using testing_support::Harness;
 

@@ -8,6 +8,7 @@
 #include "ui/clouds.h"
 #include "ui/vanimation.h"
 #include "ui/vbackground.h"
+#include "foundation/global.h"
 
 using testing_support::Harness;
 

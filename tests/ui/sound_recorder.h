@@ -7,6 +7,7 @@
 
 #include "engine/core/runtime.h"
 #include "foundation/global.h"
+#include "foundation/hooks/sound.h"
 
 struct SoundRecorder : SoundPlayerService {
   std::vector<std::pair<int, double>> plays;  // sound id, ms
@@ -20,7 +21,7 @@ struct SoundRecorder : SoundPlayerService {
   static std::shared_ptr<SoundRecorder> install() {
     ResetGlobal();
     auto r = std::make_shared<SoundRecorder>();
-    Global().soundPlayer = r;
+    hooks::sound().soundPlayer = r;
     return r;
   }
 };

@@ -5,6 +5,8 @@
 #include "foundation/constants.h"
 #include "tests/support/harness.h"
 #include "tests/ui/sound_recorder.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/global.h"
 
 using testing_support::Harness;
 
@@ -21,7 +23,7 @@ TEST(MiniTimeBar, SixtySecondsDrainBlinkBeatAndTimeOut) {
   Harness h;
   ResetGlobal();
   auto rec = std::make_shared<Recorder>();
-  Global().soundPlayer = rec;
+  hooks::sound().soundPlayer = rec;
   Global().settings.sfxVolume = 1;
   int timeOuts = 0, frames = 0;
   ui::TimeBarOptions o;
@@ -64,7 +66,7 @@ TEST(MiniTimeBar, NoSoundAndHeartbeatAfterRestart) {
   for (bool noSound : {true, false}) {
     ResetGlobal();
     auto rec = std::make_shared<Recorder>();
-    Global().soundPlayer = rec;
+    hooks::sound().soundPlayer = rec;
     ui::TimeBarOptions o;
     o.noSound = noSound;
     auto b = ui::timebar_mini::New(o);

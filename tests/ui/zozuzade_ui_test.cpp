@@ -8,6 +8,7 @@
 #include "modules/script/thai_text.h"
 #include "tests/support/harness.h"
 #include "tests/ui/letter_fixture.h"
+#include "foundation/global.h"
 
 using testing_support::Harness;
 

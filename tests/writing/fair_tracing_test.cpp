@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/global.h"
+#include "foundation/hooks/writing.h"
 #include "modules/script/utf8.h"
 #include "tests/modules/letter_pack.h"
 #include "engine/display/shapes.h"
@@ -40,7 +41,7 @@ struct Scene {
     sb = std::make_shared<engine::OldSceneManager>(h.rt());
     Global().storyboard = sb;
     WriteWordGame::registerScene(*sb);
-    Global().writeGameReturn = [](const std::string&, const std::string&, double, const engine::SceneParams&) {};
+    hooks::writing().writeGameReturn = [](const std::string&, const std::string&, double, const engine::SceneParams&) {};
     nlohmann::json p{{"text", CodeToUTF8(code)}, {"isRetry", 1}, {"backgroundColor", "33b4ff"}};
     sb->gotoScene(WriteWordGame::NAME, "", 0, engine::makeParams(std::move(p)));
     h.advance(50);

@@ -9,6 +9,7 @@
 
 #include "foundation/constants.h"
 #include "tests/writing/old_screens_fixture.h"
+#include "foundation/global.h"
 
 using freewrite::FreeWriteScene;
 using oldscreens::along;

@@ -18,6 +18,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/global.h"
+#include "foundation/hooks/writing.h"
 #include "tests/support/harness.h"
 #include "writing/pen/drawsmooth.h"
 #include "writing/tracing/free_write_scene.h"
@@ -82,13 +83,13 @@ struct Screens {
     Global().storyboard = sb;
     writescene::WriteScene::registerScene(*sb);
     freewrite::FreeWriteScene::registerScene(*sb);
-    Global().writeGameReturn = [this](const std::string& s, const std::string& effect, double,
+    hooks::writing().writeGameReturn = [this](const std::string& s, const std::string& effect, double,
                                       const engine::SceneParams& p) {
       back.scene = s, back.effect = effect, back.params = engine::paramsOf(p), ++back.count;
     };
   }
   ~Screens() {
-    Global().writeGameReturn = {};
+    hooks::writing().writeGameReturn = {};
     drawsmooth::resetReplay();
     mtouch::unload();
     world->stop();

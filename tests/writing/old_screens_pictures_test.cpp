@@ -11,6 +11,7 @@
 #include "engine/native/device.h"
 #include "tests/writing/picture_harness.h"
 #include "tests/writing/old_screens_fixture.h"
+#include "foundation/global.h"
 
 using oldscreens::along;
 using oldscreens::Screens;

@@ -13,6 +13,7 @@
 #include "tests/writing/tracing_fixture.h"
 #include "writing/pen/curve.h"
 #include "writing/pen/drawsmooth.h"
+#include "foundation/hooks/drawing.h"
 
 using drawsmooth::AnimateOptions;
 using drawsmooth::replay;

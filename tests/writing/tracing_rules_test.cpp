@@ -14,6 +14,9 @@
 
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/writing.h"
 #include "foundation/xml_loader.h"
 #include "modules/common/vutils.h"
 #include "tests/writing/tracing_fixture.h"
@@ -67,7 +70,7 @@ struct Board {
   int completions = 0;
   explicit Board(const char* xml = kLine) {
     Global().player = PlayerRecord{};
-    Global().soundPlayer = sounds;
+    hooks::sound().soundPlayer = sounds;
     writegame::WriteBoard::Options o;
     o.code = 3585;
     o.letter = f.letter;
@@ -365,16 +368,16 @@ TEST(WriteResult, TheAppServerHearsOfASaveOnlyWhenConnectedAndTheRankConsoleRest
   };
   for (const Case& c : cases) {
     ResetGlobal();
-    Global().isConnected = c.connected;
+    hooks::social().isConnected = c.connected;
     int saves = 0, refreshes = 0;
-    Global().saveWriting = [&](const LetterRecord& sent, std::function<void(bool, const std::string&)> done) {
+    hooks::writing().saveWriting = [&](const LetterRecord& sent, std::function<void(bool, const std::string&)> done) {
       ++saves;
       EXPECT_EQ(sent.id, 3585) << c.what;
       EXPECT_EQ(sent.drawPoints, "d") << c.what;
       done(c.ok, c.message);
     };
-    Global().savePlayer = [&](std::function<void(bool)> done) { done(c.ok); };
-    Global().refreshPlayerRank = [&] { ++refreshes; };
+    hooks::writing().savePlayer = [&](std::function<void(bool)> done) { done(c.ok); };
+    hooks::writing().refreshPlayerRank = [&] { ++refreshes; };
     auto console = std::make_shared<Console>();
     writegame::WriteVisit visit;
     writegame::WriteResult r;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/backend/software_renderer.h"
-#include "foundation/global.h"
 #include "tests/support/harness.h"
 #include "tests/writing/picture_harness.h"
 

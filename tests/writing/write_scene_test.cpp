@@ -13,6 +13,10 @@
 #include "foundation/profiler.h"
 #include "modules/common/numbers.h"
 #include "tests/writing/old_screens_fixture.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/speech.h"
+#include "foundation/global.h"
 
 using oldscreens::along;
 using oldscreens::Screens;
@@ -240,7 +244,7 @@ TEST(WriteScene, TheResultCapsCoinsAtAThousandAddsStarsAndSharesOnce) {
   Profiler(Global().preference).setWriteAccuracy(40, 3597);  // one star stored
   std::vector<ShareSessionRequest> shares;
   bool badgeShown = false;
-  Global().newShareSession = [&](const ShareSessionRequest& r) {
+  hooks::dialogs().newShareSession = [&](const ShareSessionRequest& r) {
     shares.push_back(r);
     r.onShow();
     r.onBeforeCapture(ShareCaptureEvent{"1234", "", ""});
@@ -342,7 +346,7 @@ TEST(WriteScene, ALetterWhoseSpeechNeverEndsStillShowsItsCard) {
     bool isSpeaking() const override { return false; }
   };
   Screens s;
-  Global().speech = std::make_shared<Mute>();
+  hooks::speech().speech = std::make_shared<Mute>();
   auto& w = s.scored("ก");
   auto& b = *w.board();
   s.touch(b, stroke(b, 1));
@@ -418,7 +422,7 @@ TEST(WriteScene, MusicAndEffectsFollowThePreferences) {
   };
   Screens s;
   auto rec = std::make_shared<Rec>();
-  Global().soundPlayer = rec;
+  hooks::sound().soundPlayer = rec;
   Global().preference->set("bgmVolume", std::string("50"));  // a stored text counts as its number
   auto& w = s.scored("ก");
   ASSERT_FALSE(rec->bgm.empty());

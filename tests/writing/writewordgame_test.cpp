@@ -17,6 +17,11 @@
 #include "engine/native/device.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/speech.h"
+#include "foundation/hooks/writing.h"
 #include "modules/common/numbers.h"
 #include "modules/common/tables.h"
 #include "modules/common/safe.h"
@@ -88,7 +93,7 @@ struct Game {
     sb = std::make_shared<engine::OldSceneManager>(h.rt());
     Global().storyboard = sb;
     WriteWordGame::registerScene(*sb);
-    Global().writeGameReturn = [this](const std::string& s, const std::string&, double, const engine::SceneParams& p) {
+    hooks::writing().writeGameReturn = [this](const std::string& s, const std::string&, double, const engine::SceneParams& p) {
       back.scene = s, back.params = engine::paramsOf(p), ++back.count;
     };
   }
@@ -150,7 +155,7 @@ struct Console : RankConsoleHandle {
 };
 std::shared_ptr<Console> installConsole(RankConsoleRequest* request = nullptr) {
   auto console = std::make_shared<Console>();
-  Global().newRankConsole = [console, request](const RankConsoleRequest& rq) {
+  hooks::writing().newRankConsole = [console, request](const RankConsoleRequest& rq) {
     if (request) *request = rq;
     return console;
   };
@@ -242,7 +247,7 @@ TEST(WriteWordGame, TheResultFrameDrawsThenSoundsThenWaitsAndTapsHurryIt) {
   for (bool tapping : {false, true}) {
     Game game;
     auto sounds = std::make_shared<FakeSounds>();
-    Global().soundPlayer = sounds;
+    hooks::sound().soundPlayer = sounds;
     auto& g = game.go({{"text", "ก"}});
     game.h.advance(400);
     game.trace(g, game.letter(3585));
@@ -291,7 +296,7 @@ TEST(WriteWordGame, TheResultFrameDrawsThenSoundsThenWaitsAndTapsHurryIt) {
     game.h.tap(frame->x(), fy);
     EXPECT_EQ(g.frameState(), FrameStage::Waiting);
     EXPECT_EQ(scoring(), before + 1);
-    Global().soundPlayer.reset();
+    hooks::sound().soundPlayer.reset();
   }
 }
 
@@ -397,7 +402,7 @@ struct FakeSpeech : SpeechService {
 TEST(WriteWordGame, AWordIsPresentedTracedAndReplayedWithItsInstruments) {
   Game game;
   auto speech = std::make_shared<FakeSpeech>();
-  Global().speech = speech;
+  hooks::speech().speech = speech;
   // A word of the word list (it has an id): said whole at the end.
   auto& g = game.go({{"text", "กข"}, {"textData", {{"text", "กข"}, {"id", 1}}}});
   ASSERT_TRUE(g.isWordWriting());
@@ -455,7 +460,7 @@ TEST(WriteWordGame, ALetterWithoutAClipStillStartsItsBoard) {
   Game game;
   auto speech = std::make_shared<FakeSpeech>();
   speech->silent = true;
-  Global().speech = speech;
+  hooks::speech().speech = speech;
   auto& g = game.go({{"text", "ก"}});
   ASSERT_EQ(speech->said, (std::vector<std::string>{"ก"}));
   game.h.advance(writegame::SPEECH_WAIT_MS - 100);
@@ -742,7 +747,7 @@ struct FakeShare {
   bool bonusOffered = false;
   std::string file;
   void install() {
-    Global().newShareSession = [this](const ShareSessionRequest& rq) {
+    hooks::dialogs().newShareSession = [this](const ShareSessionRequest& rq) {
       ++sessions;
       bonusOffered = rq.coinBonusAfterPosted;
       SafeExecute(rq.onShow);
@@ -931,7 +936,7 @@ TEST(WriteWordGame, FreeWritingStopsAtItsOkButtonWhichHandsBackHalfTheCoins) {
 TEST(WriteWordGame, FreeWritingGoesMarkerByMarkerAfterTheReveal) {
   Game game;
   auto sounds = std::make_shared<FakeSounds>();
-  Global().soundPlayer = sounds;
+  hooks::sound().soundPlayer = sounds;
   auto& g = game.go({{"text", "ก"}, {"freeWrite", 1}});
   const auto& m = g.board()->model();
   auto active = [&] {
@@ -964,7 +969,7 @@ TEST(WriteWordGame, FreeWritingGoesMarkerByMarkerAfterTheReveal) {
   // The reached marker shrinks away in 300 ms.
   game.h.advance(350);
   EXPECT_EQ(g.board()->markerDots()[static_cast<std::size_t>(first)]->alpha(), 0);
-  Global().soundPlayer.reset();
+  hooks::sound().soundPlayer.reset();
 }
 
 // The older scored screen counts its accuracy as the game does: the
@@ -982,7 +987,7 @@ TEST(WriteScene, AccuracyIsTheFlooredHitShareInDoubleArithmetic) {
 TEST(WriteWordGame, ADigitIsSaidAsANumberAndLeavingCutsTheSpeech) {
   Game game({}, Language::Thai, true);
   auto speech = std::make_shared<FakeSpeech>();
-  Global().speech = speech;
+  hooks::speech().speech = speech;
   Global().settings.sfxVolume = 0.6;
   auto& g = game.go({{"text", "๑"}});
   EXPECT_EQ(speech->volume, 0.6);
@@ -1006,14 +1011,14 @@ TEST(WriteWordGame, TheHelpButtonHoldsTheWordWhileItsInstructionShows) {
   MinigameRecord seen;
   seen.id = 8, seen.isInstructionShowed = true;
   vutils::saveMinigame(seen);
-  Global().helpButton = engine::Group::make();
-  Global().helpButton->setAlpha(0);
+  hooks::bars().helpButton = engine::Group::make();
+  hooks::bars().helpButton->setAlpha(0);
   auto& g = game.go({{"text", "กข"}, {"minigameId", 8}});
-  EXPECT_EQ(Global().helpButton->alpha(), 1);
+  EXPECT_EQ(hooks::bars().helpButton->alpha(), 1);
   game.h.advance(kWordStartMs + 1000);
   ASSERT_TRUE(g.wordWatch()->isRunning);
-  ASSERT_TRUE(Global().helpButtonOnRelease);
-  Global().helpButtonOnRelease();
+  ASSERT_TRUE(hooks::bars().helpButtonOnRelease);
+  hooks::bars().helpButtonOnRelease();
   auto* dialog = game.h.find<ui::ImageDialog>("instructionDialog");
   ASSERT_TRUE(dialog);
   const double clock = g.wordWatch()->countDown->getElapsed();
@@ -1107,13 +1112,13 @@ TEST(WriteWordGame, TheEntryLowersTheMusicToAFifth) {
   };
   Game game;
   auto sounds = std::make_shared<Fades>();
-  Global().soundPlayer = sounds;
+  hooks::sound().soundPlayer = sounds;
   Global().settings.bgmVolume = 0.5;
   game.go({{"text", "ก"}});
   ASSERT_FALSE(sounds->fades.empty());
   EXPECT_EQ(sounds->fades.front().first, BGM_CHANNEL);
   EXPECT_DOUBLE_EQ(sounds->fades.front().second, 0.1);
-  Global().soundPlayer.reset();
+  hooks::sound().soundPlayer.reset();
 }
 
 // Word mode's help (the instruction over the word) on every screen.
@@ -1126,8 +1131,8 @@ TEST(WriteWordGamePictures, TheWordHelpOnEveryDevice) {
     AppRandom().seed(23);  // the background's colour, which the instruction takes
     auto& g = game.go({{"text", "กข"}, {"minigameId", 8}, {"randomBg", 1}});
     game.h.advance(kWordStartMs + 500);
-    ASSERT_TRUE(Global().helpButtonOnRelease) << tag;
-    Global().helpButtonOnRelease();
+    ASSERT_TRUE(hooks::bars().helpButtonOnRelease) << tag;
+    hooks::bars().helpButtonOnRelease();
     game.h.advance(1500);
     auto* dialog = game.h.find<ui::ImageDialog>("instructionDialog");
     ASSERT_TRUE(dialog) << tag;

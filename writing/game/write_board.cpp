@@ -3,7 +3,7 @@
 #include "engine/core/runtime.h"
 #include "engine/display/fonts.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
+#include "foundation/hooks/sound.h"
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
 #include "modules/script/stroke.h"
@@ -22,7 +22,7 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
     : o_(std::move(o)), visit_(visit), model_(BuildLetterModel(data, o_.code)) {
   TracingHost h;
   h.playSound = [](int id, int channel) {
-    if (auto& s = Global().soundPlayer) s->playOnChannel(id, channel, {});
+    if (auto& s = hooks::sound().soundPlayer) s->playOnChannel(id, channel, {});
   };
   h.guideRun = [this](const std::vector<int>& run) {
     if (o_.guideRun) {

@@ -20,6 +20,7 @@
 #include "writing/pen/pen.h"
 #include "writing/game/tracing_rules.h"
 #include "writing/game/write_result.h"
+#include "foundation/hooks/writing.h"
 
 namespace writegame {
 

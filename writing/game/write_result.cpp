@@ -5,6 +5,9 @@
 
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/social.h"
+#include "foundation/hooks/writing.h"
 #include "modules/common/numbers.h"
 #include "modules/common/vutils.h"
 
@@ -67,20 +70,20 @@ void saveWriting(WriteVisit& visit, const WriteResult& r, long code, std::weak_p
   auto restart = [console] {
     if (auto c = console.lock()) c->start(true);
   };
-  GlobalState& g = Global();
-  if (!g.isConnected) {
+  auto& w = hooks::writing();
+  if (!hooks::social().isConnected) {
     restart();
     return;
   }
-  if (g.saveWriting)
-    g.saveWriting(rec, [console, restart](bool ok, const std::string& message) {
+  if (w.saveWriting)
+    w.saveWriting(rec, [console, restart](bool ok, const std::string& message) {
       if (auto c = console.lock(); c && ok && (message == "updated" || message == "added")) c->isNewRecord = true;
       restart();
     });
   else restart();
-  if (g.savePlayer)
-    g.savePlayer([](bool ok) {
-      if (ok && Global().refreshPlayerRank) Global().refreshPlayerRank();
+  if (w.savePlayer)
+    w.savePlayer([](bool ok) {
+      if (ok && hooks::writing().refreshPlayerRank) hooks::writing().refreshPlayerRank();
     });
 }
 
@@ -88,7 +91,7 @@ void rewardShare(WriteVisit& visit, long code) {
   auto rec = vutils::loadLetter(code);
   if (!rec || rec->isShared.value_or(false)) return;
   rec->isShared = true;
-  if (auto& s = Global().soundPlayer) s->playOnChannel(CASH_SOUND, EFX_CHANNEL, {});
+  if (auto& s = hooks::sound().soundPlayer) s->playOnChannel(CASH_SOUND, EFX_CHANNEL, {});
   visit.facebookSharing = true;
   visit.starsGain += 1;
   // The star and the shared mark as one step, so a kill cannot give the star twice.

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "foundation/global.h"
+#include "foundation/hooks/writing.h"
 #include "writing/game/tracing_rules.h"
 #include "writing/game/visit_result.h"
 
@@ -42,7 +42,7 @@ struct WriteVisit {
 void calculateWriteResult(WriteVisit& visit, const WriteResult& r);
 // Weighs r against the letter's record, saves the record and the player
 // (Global().player when there is one), and, for a connected player, talks to
-// the app server (Global().saveWriting, savePlayer, refreshPlayerRank); the
+// the app server (hooks::writing().saveWriting, savePlayer, refreshPlayerRank); the
 // rank console, when there is one, restarts silently afterwards.
 void saveWriting(WriteVisit& visit, const WriteResult& r, long code, std::weak_ptr<RankConsoleHandle> console = {});
 // After a posted share: the letter's first share (a record not yet shared)

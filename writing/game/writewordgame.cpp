@@ -13,6 +13,12 @@
 #include "engine/display/image.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/bars.h"
+#include "foundation/hooks/drawing.h"
+#include "foundation/hooks/scenes.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/speech.h"
+#include "foundation/hooks/writing.h"
 #include "foundation/sound_player.h"
 #include "foundation/xml_loader.h"
 #include "modules/common/layout.h"
@@ -68,7 +74,7 @@ void popIn(const std::shared_ptr<engine::DisplayObject>& o) {
 
 // The app's own sound player, for what the service does not offer (loops,
 // a channel's volume); none under a test's stand-in.
-SoundPlayer* realPlayer() { return dynamic_cast<SoundPlayer*>(Global().soundPlayer.get()); }
+SoundPlayer* realPlayer() { return dynamic_cast<SoundPlayer*>(hooks::sound().soundPlayer.get()); }
 
 double mean(const std::vector<double>& v) {
   return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
@@ -87,11 +93,11 @@ bool truthy(const nlohmann::json& j, const char* key) {
 
 void loopOn(int id, int channel) {
   if (auto* sp = realPlayer()) return sp->play(id, SoundPlayer::PlayArgs{.channel = channel, .loops = -1});
-  if (auto& s = Global().soundPlayer) s->playOnChannel(id, channel, {});
+  if (auto& s = hooks::sound().soundPlayer) s->playOnChannel(id, channel, {});
 }
 
 void sayCharacter(const std::string& ch, std::function<void()> end, bool noSub) {
-  auto& sp = Global().speech;
+  auto& sp = hooks::speech().speech;
   if (!sp) return engine::rt().post(std::move(end));
   if (const auto n = IsNumber(ch)) return sp->sayNumber(std::to_string(*n), std::move(end));
   sp->sayLetter(ch, std::move(end), noSub);
@@ -158,13 +164,13 @@ void WriteWordGame::enterScene(engine::OldSceneEvent&) {
   // The menu music under the writing, at a fifth of its level; effects and
   // speech at the effects volume.
   const SettingsRecord& set = Global().settings;
-  if (auto& s = Global().soundPlayer) {
+  if (auto& s = hooks::sound().soundPlayer) {
     if (!s->isChannelPlaying(BGM_CHANNEL))
       if (auto* sp = realPlayer()) sp->play(MENU_BGM, SoundPlayer::PlayArgs{.noNotice = true});
     s->fade(BGM_CHANNEL, 1000, 0.2 * set.bgmVolume);
   }
   if (auto* sp = realPlayer()) sp->setEffectVolume(set.sfxVolume);
-  if (auto& sp = Global().speech) sp->setVolume(set.sfxVolume);
+  if (auto& sp = hooks::speech().speech) sp->setVolume(set.sfxVolume);
   if (isWordWriting_) enterWord();
   else startLetter();
 }
@@ -291,13 +297,13 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   isTimeOuted_ = false;
   if (isWordWriting_) {
     // The word card's replay runs on this drawing engine.
-    if (!Global().animateDrawing) drawsmooth::InstallReplayHook();
+    if (!hooks::drawing().animateDrawing) drawsmooth::InstallReplayHook();
     prepareTimeUpGroup();
     nextLetter(true);
     prepareWordInstruments(text, spriteId, pronoun);
   } else {
     // The letter's rank console first: the board restarts it after saving.
-    if (!freeWrite_ && !opts_.techDemoBuild && Global().newRankConsole && index_ < static_cast<int>(letters_.size())) {
+    if (!freeWrite_ && !opts_.techDemoBuild && hooks::writing().newRankConsole && index_ < static_cast<int>(letters_.size())) {
       RankConsoleRequest rq;
       rq.letterId = CodeFromUTF8(letters_[static_cast<std::size_t>(index_)]).value_or(0);
       std::weak_ptr<bool> alive = alive_;
@@ -316,7 +322,7 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
         }
         loadLetterToScoreframe(r);
       };
-      rankConsole_ = Global().newRankConsole(rq);
+      rankConsole_ = hooks::writing().newRankConsole(rq);
     }
     nextLetter(false);
     // The voice button says the letter again; the rotate button turns the board.
@@ -335,7 +341,7 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
     voiceButton_ = picture("voiceButton", "images/buttons/black-voice-button.png", [this] {
       // One letter: a digit by its number; of a list, as a letter.
       if (letters_.size() == 1) sayCharacter(letterStr_, {}, true);
-      else if (Global().speech) Global().speech->sayLetter(letterStr_, {}, true);
+      else if (hooks::speech().speech) hooks::speech().speech->sayLetter(letterStr_, {}, true);
     });
     engine::Bounds b = voiceButton_->localBounds();
     voiceButton_->setPosition(vis.right - 10 - b.xMax, vis.bottom - 10 - b.yMax);
@@ -397,14 +403,14 @@ void WriteWordGame::prepareTimeUpGroup() {
 
 void WriteWordGame::timeOut() {
   if (!timeUpGroup_ || isTimeOuted_) return;
-  auto& sound = Global().soundPlayer;
+  auto& sound = hooks::sound().soundPlayer;
   if (sound) sound->stopChannel(EFX_CHANNEL2);
   // Tracing stops where it is.
   disable();
   isTimeOuted_ = true;
   if (strip_) strip_->setAlpha(0.5);
   auto turnIn = [this] {
-    if (auto& s = Global().soundPlayer) s->playOnChannel(FAIL_SOUND, EFX_CHANNEL, {});
+    if (auto& s = hooks::sound().soundPlayer) s->playOnChannel(FAIL_SOUND, EFX_CHANNEL, {});
     if (!timeUpGroup_) return;
     timeUpGroup_->setVisible(true);
     timeUpGroup_->setYScale(-1);
@@ -413,7 +419,7 @@ void WriteWordGame::timeOut() {
     kit().performWithDelay(2000, [this] {
       if (retryButton_) retryButton_->setAlpha(1);
     });
-    if (auto& help = Global().helpButton) help->setVisible(true), help->setAlpha(1);
+    if (auto& help = hooks::bars().helpButton) help->setVisible(true), help->setAlpha(1);
   };
   if (sound) sound->playOnChannel(ALARM_SOUND, EFX_CHANNEL2, turnIn);
   else turnIn();
@@ -887,7 +893,7 @@ void WriteWordGame::takeKeys() {
 }
 
 void WriteWordGame::disable() {
-  if (auto& sp = Global().speech) sp->cancel();
+  if (auto& sp = hooks::speech().speech) sp->cancel();
   for (auto& h : guideTimers_) kit().cancel(h);
   guideTimers_.clear();
   kit().cancel(outlineTimer_), kit().cancel(outlineTicker_), kit().cancel(swapTimer_), kit().cancel(revealTicker_);
@@ -923,10 +929,10 @@ void WriteWordGame::onReturn() {
   }
   if (board_) board_->cancelTimers();
   kit().cancelAll();
-  if (auto& s = Global().soundPlayer) {
+  if (auto& s = hooks::sound().soundPlayer) {
     s->stopChannel(EFX_CHANNEL), s->stopChannel(EFX_CHANNEL2), s->stopChannel(EFX_CHANNEL3);
   }
-  if (auto& sp = Global().speech) sp->cancel();
+  if (auto& sp = hooks::speech().speech) sp->cancel();
   ++speechToken_;
   if (!isWordWriting_) Global().previousDrawLetterId = letterId_;
   nlohmann::json out = nlohmann::json::object();
@@ -1076,7 +1082,7 @@ void WriteWordGame::animateCheckPoints2(std::function<void()> then) {
         // the first stroke.
         kit().performWithDelay(800, [this, then] {
           if (!board_ || board_->pens().empty()) return;
-          if (auto& s = Global().soundPlayer) s->play(HIGH_POP_SOUND);
+          if (auto& s = hooks::sound().soundPlayer) s->play(HIGH_POP_SOUND);
           board_->pens()[0]->show(true, true, then);
         });
       },
@@ -1133,9 +1139,9 @@ void WriteWordGame::enterWord() {
   if (p && p->contains("minigameId") && (*p)["minigameId"].is_number()) {
     const int id = (*p)["minigameId"].get<int>();
     // The help button: everything holds while the instruction shows.
-    if (auto& help = Global().helpButton) help->setVisible(true), help->setAlpha(1);
+    if (auto& help = hooks::bars().helpButton) help->setVisible(true), help->setAlpha(1);
     std::weak_ptr<bool> alive = alive_;
-    Global().helpButtonOnRelease = [this, alive, id] {
+    hooks::bars().helpButtonOnRelease = [this, alive, id] {
       if (alive.expired()) return;
       spriteHelper::pauseAllSprites();
       kit().pauseAll();
@@ -1245,7 +1251,7 @@ void WriteWordGame::onWordLetterComplete(const WriteResult& r) {
   if (strip_) strip_->push(true, true);
   kit().performWithDelay(33, [this, r] {
     if (!freeWrite_ && percent_) {
-      if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+      if (auto& s = hooks::sound().soundPlayer) s->stopChannel(EFX_CHANNEL3);
       percent_->setText(std::to_string(r.accurate) + "%");
       percent_->setVisible(true);
       percent_->setAlpha(1);
@@ -1327,13 +1333,13 @@ void WriteWordGame::replayWord(double average) {
     if (wordCard_ && isVowel_) return wordCard_->play(okAfter, true);
     return speakThen(
         [first = letters_.empty() ? std::string() : letters_.front()](std::function<void()> end) {
-          if (auto& sp = Global().speech) sp->sayLetter(first, end, false);
+          if (auto& sp = hooks::speech().speech) sp->sayLetter(first, end, false);
           else engine::rt().post(end);
         },
         okAfter);
   }
   auto finish = [this, average] {
-    if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+    if (auto& s = hooks::sound().soundPlayer) s->stopChannel(EFX_CHANNEL3);
     if (stars_) stars_->setStarCount(wordStars_);
     if (skip_) {
       skip_->setVisible(false);
@@ -1350,11 +1356,11 @@ void WriteWordGame::replayWord(double average) {
     // A word of the word list is said whole before its frame (at most
     // SPEECH_WAIT_MS when its clip reports no end); a typed word is not.
     const bool listed = params_ && params_->contains("textData") && (*params_)["textData"].is_object() &&
-                        (*params_)["textData"].contains("id") && Global().speech;
+                        (*params_)["textData"].contains("id") && hooks::speech().speech;
     auto sayWord = [this, listed, toFrame] {
       if (!listed) return toFrame();
       speakThen(
-          [text = textOf(*params_, "text")](std::function<void()> end) { Global().speech->sayWord(text, end, false); },
+          [text = textOf(*params_, "text")](std::function<void()> end) { hooks::speech().speech->sayWord(text, end, false); },
           toFrame);
     };
     // The word's glyphs fade (hyphens stay), the card plays its picture,
@@ -1394,7 +1400,7 @@ void WriteWordGame::replayWord(double average) {
   o.bgAlpha = 0.2;
   o.onStartDrawLetter = [this](const thairender::ReplayProgress& p) {
     const auto i = static_cast<std::size_t>(p.letterIndex - 1);
-    if (i < letters_.size() && letters_[i] != "-" && Global().speech) Global().speech->sayLetter(letters_[i], {}, false);
+    if (i < letters_.size() && letters_[i] != "-" && hooks::speech().speech) hooks::speech().speech->sayLetter(letters_[i], {}, false);
   };
   o.onDrawing = [this, average, focused](const thairender::ReplayProgress& p) {
     const double shown = std::floor(p.drawProgress * average);
@@ -1420,16 +1426,16 @@ void WriteWordGame::replayWord(double average) {
 void WriteWordGame::skipWordReplay() {
   if (!skip_ || !skip_->isVisible()) return;
   skip_->setVisible(false);
-  if (auto& s = Global().soundPlayer) {
+  if (auto& s = hooks::sound().soundPlayer) {
     s->stopChannel(EFX_CHANNEL), s->stopChannel(EFX_CHANNEL2), s->stopChannel(EFX_CHANNEL3);
   }
-  if (auto& sp = Global().speech) sp->cancel();
+  if (auto& sp = hooks::speech().speech) sp->cancel();
   ++speechToken_;
   if (wordCard_ && wordCard_->word) wordCard_->word->skipAnimateDrawing();
 }
 
 void LeaveWriting(const std::string& scene, const std::string& effect, double timeMs, const nlohmann::json& params) {
-  if (auto& hook = Global().writeGameReturn) return hook(scene, effect, timeMs, engine::makeParams(params));
+  if (auto& hook = hooks::writing().writeGameReturn) return hook(scene, effect, timeMs, engine::makeParams(params));
   auto& sb = Global().storyboard;
   if (sb && sb->hasScene(scene)) sb->gotoScene(scene, effect, timeMs, engine::makeParams(params));
 }

@@ -22,14 +22,14 @@
 // percentage (bottom left), the three-star gauge (top) and, while the word's
 // strokes replay at the end, the skip button.
 //
-// Each letter's name is said through the speech module (Global().speech);
+// Each letter's name is said through the speech module (hooks::speech().speech);
 // when it reports no end (no clip), the game goes on after SPEECH_WAIT_MS.
 //
 // Leaving hands the visit's gains to the caller through the game entry's
-// Global().writeGameReturn (default: the older scene manager's gotoScene):
+// hooks::writing().writeGameReturn (default: the older scene manager's gotoScene):
 // the target scene and its parameters (the letter map gets the visit's
 // VisitResult, writing/game/visit_result.h). Sharing goes through the parental gate and then
-// Global().newShareSession; without one no share button shows.
+// hooks::dialogs().newShareSession; without one no share button shows.
 
 #include <array>
 #include <cstdint>
@@ -44,6 +44,9 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/scene/old_scene_manager.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/speech.h"
+#include "foundation/hooks/writing.h"
 #include "modules/common/film.h"
 #include "ui/cards.h"
 #include "ui/result_panels.h"
@@ -57,7 +60,7 @@
 
 namespace writegame {
 
-// Leaves the writing screens for scene through Global().writeGameReturn, or
+// Leaves the writing screens for scene through hooks::writing().writeGameReturn, or
 // the older scene manager when the scene is registered there.
 void LeaveWriting(const std::string& scene, const std::string& effect, double timeMs, const nlohmann::json& params);
 

@@ -15,6 +15,8 @@
 #include "foundation/config.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/sound.h"
 #include "modules/common/layout.h"
 #include "modules/common/numbers.h"
 #include "modules/common/safe.h"
@@ -297,7 +299,7 @@ void WriteWordGame::loadLetterToScoreframe(const ReplayRequest& rq) {
   if (!f) return;
   const int stars = GetStarNums(rq.accuracy);
   if (replaying_) {
-    if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+    if (auto& s = hooks::sound().soundPlayer) s->stopChannel(EFX_CHANNEL3);
     // The same drawing again: to its end at once.
     if (rq.id == replayId_) {
       drawsmooth::skipAnimateDrawing(true);
@@ -328,7 +330,7 @@ void WriteWordGame::loadLetterToScoreframe(const ReplayRequest& rq) {
       },
       [this, accuracy, stars] {
         ui::ScoreFrame* f = frame_.frame.get();
-        if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+        if (auto& s = hooks::sound().soundPlayer) s->stopChannel(EFX_CHANNEL3);
         if (!f) return;
         f->setStarCount(stars);
         if (stars >= focusedStar_) f->blinkStar(stars);
@@ -337,7 +339,7 @@ void WriteWordGame::loadLetterToScoreframe(const ReplayRequest& rq) {
   if (rq.skip) {
     drawsmooth::skipAnimateDrawing(true);
     replaying_ = false;
-    if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+    if (auto& s = hooks::sound().soundPlayer) s->stopChannel(EFX_CHANNEL3);
     f->setCaptionText(std::to_string(accuracy) + "%");
     f->setStarCount(stars);
   }
@@ -360,7 +362,7 @@ void WriteWordGame::enterSounding(bool byTap) {
   if (frameState_ != FrameStage::Drawing) return;
   frameState_ = FrameStage::Sounding;
   ui::ScoreFrame* f = frame_.frame.get();
-  if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+  if (auto& s = hooks::sound().soundPlayer) s->stopChannel(EFX_CHANNEL3);
   if (f) {
     f->setStarCount(frameStars_);
     if (frameStars_ >= focusedStar_) f->blinkStar(frameStars_);
@@ -374,7 +376,7 @@ void WriteWordGame::enterSounding(bool byTap) {
   auto then = [this, alive] {
     if (!alive.expired()) enterWaiting();
   };
-  if (auto& s = Global().soundPlayer) s->playOnChannel(resultSound(frameStars_), EFX_CHANNEL, then);
+  if (auto& s = hooks::sound().soundPlayer) s->playOnChannel(resultSound(frameStars_), EFX_CHANNEL, then);
   else engine::rt().post(then);
 }
 
@@ -399,7 +401,7 @@ void WriteWordGame::enterWaiting() {
     frame_.showButton(frame_.okButton, 1500);
     if (rankConsole_) {
       frame_.showButton(frame_.retryButton, 1500);
-      if (Global().newShareSession) frame_.showButton(frame_.shareButton, 1500);
+      if (hooks::dialogs().newShareSession) frame_.showButton(frame_.shareButton, 1500);
       rankConsole_->showAndStart(500);
       panelsTimer_ = kit().performWithDelay(800, [this] { showWriteResult(); });
     }
@@ -497,7 +499,7 @@ void WriteWordGame::removeResult() {
 // --- the word's result frame -----------------------------------------------------
 
 void WriteWordGame::showWordScoreFrame(double average) {
-  if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+  if (auto& s = hooks::sound().soundPlayer) s->stopChannel(EFX_CHANNEL3);
   for (auto* o : {static_cast<engine::DisplayObject*>(watch_.get()), static_cast<engine::DisplayObject*>(strip_.get())})
     if (o) o->setVisible(false);
   if (auto& bg = Global().backBtnGroup) bg->setVisible(false);
@@ -565,7 +567,7 @@ void WriteWordGame::showWordScoreFrame(double average) {
           f.setBody(word, 0, shift);
         };
         rq.onShowed = [this](ui::ScoreFrameEvent&) {
-          if (auto& s = Global().soundPlayer) s->playOnChannel(resultSound(wordStars_), EFX_CHANNEL, {});
+          if (auto& s = hooks::sound().soundPlayer) s->playOnChannel(resultSound(wordStars_), EFX_CHANNEL, {});
           frame_.showButton(frame_.okButton, 300);
         };
         frame_ = ShowScoreFrame(rq);
@@ -581,13 +583,13 @@ void WriteWordGame::showWordScoreFrame(double average) {
 // --- sharing --------------------------------------------------------------------------
 
 void WriteWordGame::onShareButton() {
-  if (!frame_.frame || !Global().newShareSession) return;
+  if (!frame_.frame || !hooks::dialogs().newShareSession) return;
   ui::ScoreFrame& f = *frame_.frame;
   // The child's own drawing, whole, before anything else.
   if (rankConsole_) {
     if (replaying_) drawsmooth::skipAnimateDrawing(true), replaying_ = false;
     rankConsole_->cancel();
-    if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL3);
+    if (auto& s = hooks::sound().soundPlayer) s->stopChannel(EFX_CHANNEL3);
     ReplayRequest rq;
     rq.drawPoints = lastResult_.data;
     rq.accuracy = lastResult_.accurate;
@@ -628,7 +630,7 @@ void WriteWordGame::onShareButton() {
       if (alive.expired()) return;
       const auto rec = vutils::loadLetter(letterId_);
       if (rec && !rec->isShared.value_or(false))
-        if (auto& s = Global().soundPlayer) s->playOnChannel(CASH_SOUND, EFX_CHANNEL, {});
+        if (auto& s = hooks::sound().soundPlayer) s->playOnChannel(CASH_SOUND, EFX_CHANNEL, {});
       rewardShare(visit_, letterId_);
       FlurryLog("SHARE_CONTENT");
     };
@@ -640,14 +642,14 @@ void WriteWordGame::onShareButton() {
       restoreAfterShare();
     };
     if (!opts_.techDemoBuild) rq.onCancel = rq.onClose;
-    Global().newShareSession(rq);
+    hooks::dialogs().newShareSession(rq);
   };
   for (auto& o : hideList_)
     if (o) o->setVisible(false);
   // One gate rule: only an Android device with NO_PARENT_GATE passes at once.
   if (Config().NO_PARENT_GATE && device().isAndroid) {
     startFlow();
-  } else if (auto& gate = Global().showParentGateOr) {
+  } else if (auto& gate = hooks::dialogs().showParentGateOr) {
     gate(startFlow, back);
   } else {
     ui::ParentGateOptions go;

@@ -39,7 +39,7 @@
 #include "engine/display/display_object.h"
 #include "engine/display/shapes.h"
 #include "engine/time/timers.h"
-#include "foundation/global.h"
+#include "foundation/hooks/drawing.h"
 #include "modules/script/stroke.h"
 #include "writing/pen/pen.h"
 
@@ -157,7 +157,7 @@ std::shared_ptr<engine::Group> createDrawCanvas();
 // The canvas's latest replay group, or null.
 std::shared_ptr<engine::Group> getCanvasAnimateGroup(const engine::Group& canvas);
 
-// Installs this replay as Global().animateDrawing and Global().skipAnimateDrawing,
+// Installs this replay as hooks::drawing().animateDrawing and hooks::drawing().skipAnimateDrawing,
 // so the Thai word renderer's replays run on it.
 void InstallReplayHook();
 

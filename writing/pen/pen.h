@@ -37,6 +37,7 @@
 #include "engine/input/input.h"
 #include "engine/time/timers.h"
 #include "modules/script/stroke.h"
+#include "foundation/hooks/log.h"
 
 namespace engine::physics {
 class World;

@@ -2,6 +2,7 @@
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
 #include "writing/pen/drawsmooth.h"
+#include "foundation/hooks/drawing.h"
 
 namespace drawsmooth {
 
@@ -335,12 +336,12 @@ std::shared_ptr<engine::Group> getCanvasAnimateGroup(const engine::Group& canvas
 }
 
 void InstallReplayHook() {
-  Global().animateDrawing = [](const DrawingReplayRequest& req) {
+  hooks::drawing().animateDrawing = [](const DrawingReplayRequest& req) {
     AnimateOptions o;
     static_cast<DrawingReplayRequest&>(o) = req;
     animateDrawing(o);
   };
-  Global().skipAnimateDrawing = [](bool silent) { skipAnimateDrawing(silent); };
+  hooks::drawing().skipAnimateDrawing = [](bool silent) { skipAnimateDrawing(silent); };
 }
 
 }  // namespace drawsmooth

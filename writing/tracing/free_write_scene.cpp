@@ -6,6 +6,9 @@
 #include "engine/core/runtime.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/speech.h"
 #include "foundation/profiler.h"
 #include "foundation/sound_player.h"
 #include "modules/common/layout.h"
@@ -24,7 +27,7 @@ engine::Transitions& plain() { return engine::rt().transitions(); }
 engine::Timers& timers() { return engine::rt().timers(); }
 
 void play(int id, int channel) {
-  if (auto& s = Global().soundPlayer) s->playOnChannel(id, channel, {});
+  if (auto& s = hooks::sound().soundPlayer) s->playOnChannel(id, channel, {});
 }
 
 }  // namespace
@@ -48,7 +51,7 @@ void FreeWriteScene::createScene(engine::OldSceneEvent&) {
   auto corner = oldboard::newCornerButtons(
       v,
       [this, alive] {
-        if (!alive.expired() && Global().speech) Global().speech->sayLetter(letter_, {}, false);
+        if (!alive.expired() && hooks::speech().speech) hooks::speech().speech->sayLetter(letter_, {}, false);
       },
       [this, alive] {
         if (!alive.expired() && board_ && !board_->isTurning()) board_->rotate();
@@ -264,7 +267,7 @@ void FreeWriteScene::onDeactivate(int) {
 
 void FreeWriteScene::finish(int) {
   done_ = true;
-  if (Global().speech) Global().speech->sayLetter(letter_, {}, false);
+  if (hooks::speech().speech) hooks::speech().speech->sayLetter(letter_, {}, false);
 }
 
 void FreeWriteScene::onRelease(int pen) {
@@ -375,7 +378,7 @@ void FreeWriteScene::exitScene(engine::OldSceneEvent&) {
   if (Global().loadingGroup) Global().loadingGroup->setVisible(false);
   voiceButton_->setVisible(false);
   rotateButton_->setVisible(false);
-  if (auto& s = Global().soundPlayer) s->stopChannel(EFX_CHANNEL), s->stopChannel(EFX_CHANNEL2);
+  if (auto& s = hooks::sound().soundPlayer) s->stopChannel(EFX_CHANNEL), s->stopChannel(EFX_CHANNEL2);
   mtouch::reset();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/native/device.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
 #include "modules/common/safe.h"
 
 namespace multitouch {

@@ -10,6 +10,8 @@
 #include "engine/time/easing.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/speech.h"
 #include "foundation/profiler.h"
 #include "foundation/sound_player.h"
 #include "modules/common/safe.h"
@@ -305,13 +307,13 @@ double preferenceNumber(const std::string& key, double def) {
 
 void applyEffectVolume() {
   const double fx = preferenceNumber("fxVolume", 80);
-  if (auto* sp = dynamic_cast<SoundPlayer*>(Global().soundPlayer.get()))
+  if (auto* sp = dynamic_cast<SoundPlayer*>(hooks::sound().soundPlayer.get()))
     for (int ch : {EFX_CHANNEL, EFX_CHANNEL2, EFX_CHANNEL3, EFX_CHANNEL4}) sp->setVolume(fx, ch);
-  if (auto& speech = Global().speech) speech->setVolume(fx / 100);
+  if (auto& speech = hooks::speech().speech) speech->setVolume(fx / 100);
 }
 
 void applyEnterVolumes() {
-  if (auto& s = Global().soundPlayer) s->fade(BGM_CHANNEL, 1000, 0.2 * preferenceNumber("bgmVolume", 80) / 100);
+  if (auto& s = hooks::sound().soundPlayer) s->fade(BGM_CHANNEL, 1000, 0.2 * preferenceNumber("bgmVolume", 80) / 100);
   applyEffectVolume();
 }
 

@@ -12,6 +12,10 @@
 #include "engine/time/easing.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
+#include "foundation/hooks/dialogs.h"
+#include "foundation/hooks/drawing.h"
+#include "foundation/hooks/sound.h"
+#include "foundation/hooks/speech.h"
 #include "foundation/profiler.h"
 #include "foundation/sound_player.h"
 #include "modules/common/layout.h"
@@ -34,11 +38,11 @@ engine::Transitions& plain() { return engine::rt().transitions(); }
 engine::Timers& timers() { return engine::rt().timers(); }
 
 void play(int id, int channel, std::function<void()> done = {}) {
-  if (auto& s = Global().soundPlayer) s->playOnChannel(id, channel, std::move(done));
+  if (auto& s = hooks::sound().soundPlayer) s->playOnChannel(id, channel, std::move(done));
   else if (done) engine::rt().post(std::move(done));
 }
 void stopChannel(int channel) {
-  if (auto& s = Global().soundPlayer) s->stopChannel(channel);
+  if (auto& s = hooks::sound().soundPlayer) s->stopChannel(channel);
 }
 
 // The stars of an accuracy on this screen.
@@ -166,7 +170,7 @@ void WriteScene::createScene(engine::OldSceneEvent&) {
   auto corner = oldboard::newCornerButtons(
       engine::rt().stage(),
       [this, alive] {
-        if (!alive.expired() && Global().speech) Global().speech->sayLetter(label_, {}, false);
+        if (!alive.expired() && hooks::speech().speech) hooks::speech().speech->sayLetter(label_, {}, false);
       },
       [this, alive] {
         if (!alive.expired() && board_ && !board_->isTurning()) board_->rotate();
@@ -728,14 +732,14 @@ void WriteScene::complete(int pen) {
   // A letter without a clip reports no end of its speech: the card comes
   // after 5 s all the same.
   speechGuard_ = timers().performWithDelay(5000, next);
-  if (Global().speech) Global().speech->sayLetter(label_, next, false);
+  if (hooks::speech().speech) hooks::speech().speech->sayLetter(label_, next, false);
   else engine::rt().post(next);
 }
 
 void WriteScene::retryStroke() {
   if (!board_) return;
   ++errors_;
-  if (auto& sp = Global().speech) sp->cancel();
+  if (auto& sp = hooks::speech().speech) sp->cancel();
   kit().cancelAll();
   if (nextHitIndex_ <= board_->count()) board_->marker(nextHitIndex_).stopFocusing();
   board_->pen(penIndex_).disable();
@@ -1077,7 +1081,7 @@ void WriteScene::restart() {
 }
 
 void WriteScene::onCameraBtnRelease() {
-  if (!Global().newShareSession) return;
+  if (!hooks::dialogs().newShareSession) return;
   const bool shared = Global().preference &&
                       StoredNumber(Profiler(Global().preference).getLetterShared(code_)).value_or(0) == 1;
   ShareSessionRequest r;
@@ -1151,7 +1155,7 @@ void WriteScene::onCameraBtnRelease() {
     scoreFrame_->touch = frameTouch_;
     okButton_->toFront(), okButton_->setVisible(true);
   };
-  Global().newShareSession(r);
+  hooks::dialogs().newShareSession(r);
 }
 
 void WriteScene::returnToLetterMap() {
@@ -1167,7 +1171,7 @@ void WriteScene::returnToLetterMap() {
   for (auto& m : board_->markers) m->cancelTransition();
   board_->remove();
   board_.reset();
-  if (auto& sp = Global().speech) sp->cancel();
+  if (auto& sp = hooks::speech().speech) sp->cancel();
   kit().cancelAll();
   const double stored = Global().preference ? Profiler(Global().preference).getWriteAccuracy(code_) : 0;
   const int more = starsOf(bestAccuracy_) - starsOf(stored);

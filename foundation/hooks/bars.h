@@ -1,0 +1,35 @@
+#pragma once
+// The minigame corner and the game entry's shared bars: the help button, the
+// minigame menu's page, the coin and star bars, a minigame's result sent.
+
+#include <functional>
+#include <memory>
+
+namespace engine {
+class DisplayObject;
+}  // namespace engine
+
+namespace hooks {
+
+// Filled and installed by the game entry.
+struct Bars {
+  // The help button beside the home button (alpha 0 until a screen shows it)
+  // and what its release does (each screen sets it).
+  std::shared_ptr<engine::DisplayObject> helpButton;
+  std::function<void()> helpButtonOnRelease;
+  // The minigame menu's page (from 1), and the coins and stars the bars
+  // showed when the menu was left.
+  int miniGamePageIndex = 1;
+  double currentCoins = 0, currentStars = 0;
+  // The coin bar and the star bar of textBarGroup: show a value (clamped to
+  // the bar's maximum), counting up to it with the scoring sound when
+  // animated. Unset: nothing shows.
+  std::function<void(double coins, bool animate)> setCoinsText;
+  std::function<void(double stars, double ranks, bool animate)> setStarsText;
+  // Posts the best result in "minigame<id>.json" to the app server; no
+  // answer is awaited. Unset: nothing is sent.
+  std::function<void(int gameId)> postMinigameResult;
+};
+Bars& bars();
+
+}  // namespace hooks
