@@ -290,17 +290,18 @@ TEST(BadResources, TheMinigamesAndTheWheelGoOnWithoutTheLettersData) {
   EXPECT_TRUE(p.errors.empty()) << p.errors.front();
 }
 
-// Found by fuzzing the minigames' data: a sound group naming a letter by a
-// number whose character is a digit or a blank ("48" is "0", "32" a space)
-// dealt a card whose letter named no key (the game read a key that was not
-// there). Such entries are no letters; the groups deal only letters.
+// A sound group naming a letter by a number whose character is a digit or a
+// blank ("48" is "0", "32" a space), or by a malformed character (what the
+// minigames' data fuzz target found), dealt a card whose letter named no key
+// or another one (the game read a key that was not there). Such entries are
+// no letters; the groups deal only letters.
 TEST(BadResources, ASoundGroupDealsOnlyLettersThatNameTheirKey) {
   minigames::clearGameLists();  // the kinds keep the lists they read for the run
   ResourcesWith res("minigame10.xml", R"(<letters>
       <letter similars="48" pronoun="kh" class="high" id="1"/>
       <letter similars="32,48,ข" pronoun="kh" class="high" id="2"/>
       <letter similars="ค,ฅ" pronoun="kh" class="low" id="3"/>
-      <letter similars="49" pronoun="j" class="mid" id="4"/>
+      <letter similars="49,)" "\xC0" R"(ญ" pronoun="j" class="mid" id="4"/>
     </letters>)");
   Game g;
   g.returningPlayer();
