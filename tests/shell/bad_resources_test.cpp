@@ -195,12 +195,7 @@ struct Play {
     auto* corner = g.sb().getSceneAs<minigames::MinigameMenu>("minigame-scene");
     if (!corner) return nullptr;
     if (id > 6) corner->nextPage(), g.h.advance(1000);
-    MinigameRecord r;
-    r.id = id;
-    r.isInstructionShowed = true;
-    vutils::saveMinigame(r);
-    tapObject(g, "tile" + std::to_string(id));
-    g.h.advance(400 + 3100 + 1000);
+    playMinigameTile(g, id);
     auto* scene = g.sb().getSceneAs<minigames::GameScene>("minigame" + std::to_string(id));
     return scene ? scene->game() : nullptr;
   }
@@ -319,12 +314,7 @@ TEST(BadResources, ASoundGroupDealsOnlyLettersThatNameTheirKey) {
   ASSERT_TRUE(corner);
   corner->nextPage();
   g.h.advance(1000);
-  MinigameRecord r;
-  r.id = 10;
-  r.isInstructionShowed = true;
-  vutils::saveMinigame(r);
-  tapObject(g, "tile10");
-  g.h.advance(400 + 3100 + 1000);
+  playMinigameTile(g, 10);
   auto* scene = g.sb().getSceneAs<minigames::GameScene>("minigame10");
   ASSERT_TRUE(scene);
   auto* game = dynamic_cast<minigames::SoundDigest*>(scene->game());
