@@ -44,6 +44,10 @@ const TextPair SAVE_FAILED_MSG = {
     "เครื่องนี้บันทึกความคืบหน้าไม่ได้ (ที่เก็บข้อมูลเต็มหรือเขียนไม่ได้);สิ่งที่เล่นต่อจากนี้จะไม่ถูกเก็บไว้",
     "Your progress cannot be saved on this device (its storage is full or cannot be written);what you play now will "
     "not be kept"};
+const TextPair LETTER_DATA_BROKEN_TITLE = {"ตัวอักษรนี้ยังเขียนไม่ได้", "This letter cannot be written"};
+const TextPair LETTER_DATA_BROKEN_MSG = {"ข้อมูลการเขียนตัวอักษร {letter} เสียหรือหายไป;ลองเขียนตัวอักษรอื่นก่อนนะ",
+                                         "The writing data of the letter {letter} is missing or broken;try another "
+                                         "letter for now"};
 const TextPair NETWORK_ERROR_TITLE = {"เชื่อมต่อไม่ได้", "No Connection"};
 const LinesPair NETWORK_ERROR_LINES = {
     std::vector<std::string>{"ไม่สามารถเชื่อมต่ออินเทอร์เน็ตได้", "กรุณาตรวจสอบการเชื่อมต่อ", "แล้วลองใหม่อีกครั้งนะ"},

@@ -35,6 +35,9 @@ extern const TextPair EXIT_TITLE, EXIT_MSG, EXIT_OK, EXIT_CANCEL, EXCEPTION_TITL
 // Said once a run when a record cannot be saved (a full disk, a documents
 // directory that cannot be written).
 extern const TextPair SAVE_FAILED_TITLE, SAVE_FAILED_MSG;
+// Said when a letter's stroke data cannot be read and its screen cannot go
+// on without it; "{letter}" stands for the letter.
+extern const TextPair LETTER_DATA_BROKEN_TITLE, LETTER_DATA_BROKEN_MSG;
 extern const LinesPair NETWORK_ERROR_LINES, SOCIAL_BUTTON_CAPTION, RATE_MSG, RATED_MSG;
 
 // --- maps, practice pickers, memorize cards, galleries -----------------------

@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/limits.h"
 #include "foundation/number_coding.h"
 #include "foundation/records.h"
 
@@ -191,10 +192,11 @@ Field<R> custom(std::string key, std::function<void(R&, const Json*)> read,
 namespace detail {
 Json objectOf(const OtherKeys& keys);
 OtherKeys otherKeysOf(Json object);
-// Arrays and objects nested deeper than this make a text no record: the
-// JSON library copies, writes and compares values recursively, so a deep
-// one (a kept unknown key) would overflow the stack.
-inline constexpr int kMaxDepth = 64;
+// Arrays and objects nested deeper than the program's one limit
+// (engine/io/limits.h) make a text no record: the JSON library copies,
+// writes and compares values recursively, so a deep one (a kept unknown
+// key) would overflow the stack.
+inline constexpr int kMaxDepth = engine::io::kMaxNesting;
 // Whether the text nests arrays and objects deeper than limit (strings and
 // their escapes skipped); a scan of the bytes, before any parsing.
 bool nestsDeeperThan(std::string_view text, int limit);

@@ -71,9 +71,8 @@ bool onlySpace(const char* s) {
 }
 
 // Each level of elements is a level of simplify's recursion and of the
-// records' own destruction: a file nested deeper is refused before either
-// can overflow the stack. The app's files nest a few levels.
-constexpr int kMaxDepth = xmlLoader::kMaxDepth;
+// records' own destruction: a file nested deeper than xmlLoader::kMaxDepth is
+// refused before either can overflow the stack.
 
 // How deep elements nest under el (el itself counts 1), walked without
 // recursion; stops counting past limit.

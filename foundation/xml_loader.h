@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/io/limits.h"
+
 class XmlRecord;
 
 // A child field: one record, or a list of two or more.
@@ -84,9 +86,10 @@ class XmlError : public std::runtime_error {
 
 namespace xmlLoader {
 
-// Elements nested deeper than this (the document element is level 1) make
-// no table: reading them would overflow the stack.
-inline constexpr int kMaxDepth = 256;
+// Elements nested deeper than the program's one limit (engine/io/limits.h;
+// the document element is level 1) make no table: simplifying them would
+// overflow the stack.
+inline constexpr int kMaxDepth = engine::io::kMaxNesting;
 
 // Parses XML text into the simplified table of its document element. Throws
 // XmlError for malformed XML, a text without any element, or elements

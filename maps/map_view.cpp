@@ -18,15 +18,6 @@ namespace maps {
 
 namespace {
 
-std::optional<double> numberOf(const XmlRecord& r, std::string_view key) {
-  auto t = r.text(key);
-  if (!t || t->empty()) return std::nullopt;
-  char* end = nullptr;
-  const double v = std::strtod(t->c_str(), &end);
-  if (end == t->c_str() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 // The picture frame of the maps on this screen class.
 engine::Point pictureSize() { return isTabletClass() ? engine::Point{768, 1024} : engine::Point{640, 1136}; }
 
@@ -42,33 +33,10 @@ std::string imgSuffix() { return isTabletClass() ? "@ipad" : ""; }
 std::optional<MapFile> loadMapFile(int n) {
   auto doc = xmlLoader::tryLoadXML("map" + std::to_string(n) + ".xml");
   if (!doc) return std::nullopt;
-  MapFile f;
-  f.color = doc->textOr("color", "");
-  if (f.color.empty()) return std::nullopt;
-  const bool tablet = isTabletClass();
-  // A single egg comes back as no list and so as no egg, as the maps have always read it.
-  if (!doc->isList("egg")) return f;
-  for (const auto* e : doc->all("egg")) {
-    EggEntry s;
-    s.label = e->textOr("label", "");
-    auto code = CodeFromUTF8(s.label);
-    auto id = numberOf(*e, "id");
-    auto x = numberOf(*e, "x"), y = numberOf(*e, "y");
-    if (!code || !id || !x || !y) continue;  // an egg without its letter or place cannot be shown
-    s.code = *code;
-    s.id = static_cast<int>(*id);
-    if (tablet) {
-      s.x = numberOf(*e, "x2").value_or(*x);
-      s.y = numberOf(*e, "y2").value_or(*y) + 84;
-    } else {
-      s.x = *x, s.y = *y;
-    }
-    f.eggs.push_back(std::move(s));
-  }
-  return f;
+  return MapFileFromTable(*doc, isTabletClass());
 }
 
-double eggThreshold(int id) { return double(id - 2) * UNLOCK_SCORE; }
+double eggThreshold(int id) { return (double(id) - 2) * UNLOCK_SCORE; }
 
 bool isEggOpen(int id, double accurate, double ranks) {
   return eggThreshold(id) <= ranks || id < 5 || accurate > 0;

@@ -1,10 +1,8 @@
 #pragma once
 // The letter maps' files and the pieces every map screen draws alike.
 //
-// A map file "map<N>.xml" names the colour of its open eggs and lists its
-// eggs: the unlock step `id`, the letter `label` and the centre on the phone
-// classes (x, y) and on the tablet class (x2, y2, each falling back to x and
-// y; 84 is added to the tablet's y). Positions are in the frame of the map
+// A map file "map<N>.xml" (maps/map_file.h) names the colour of its open
+// eggs and lists its eggs with their places. Positions are in the frame of the map
 // picture ("images/map/map<N>.png", 640 x 1136, or "@ipad", 768 x 1024);
 // the map group holds the picture and its eggs in that frame and is scaled
 // to cover the content area, so on a content area of the picture's size the
@@ -22,21 +20,10 @@
 #include "engine/display/display_object.h"
 #include "engine/display/image.h"
 #include "engine/display/text.h"
+#include "maps/map_file.h"
 #include "ui/vbutton.h"
 
 namespace maps {
-
-struct EggEntry {
-  int id = 0;          // unlock step
-  std::string label;   // the letter
-  long code = 0;       // its code point
-  double x = 0, y = 0; // centre for the present screen class
-};
-
-struct MapFile {
-  std::string color;
-  std::vector<EggEntry> eggs;
-};
 
 // The tablet class ("@ipad") follows the content area's shape.
 bool isTabletClass();

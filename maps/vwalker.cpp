@@ -12,6 +12,7 @@
 #include "foundation/hooks/net.h"
 #include "foundation/hooks/sound.h"
 #include "foundation/hooks/texts.h"
+#include "modules/common/badwords.h"
 #include "modules/common/numbers.h"
 #include "modules/common/safe.h"
 #include "modules/common/sprite_helper.h"
@@ -456,7 +457,7 @@ void Walker::showInfo(const std::string& direction) {
   // Dark enough that the egg letter the panel slides over does not show through its words.
   add(0, 0, 180, 52, 0.85);
   add(0, 0, 180, 22, 0.5);
-  auto name = NewText(opt.name.empty() ? "Guest" : opt.name, TAVRIN_FONT(), 18);
+  auto name = NewText(badwords::shownName(opt.name, DEFAULT_NAME), TAVRIN_FONT(), 18);
   vutils::autoResize(*name, 130);
   name->setAnchor(0, 0.5);
   name->setPosition(8, name->contentHeight() / 2 + 1);

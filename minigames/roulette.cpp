@@ -19,6 +19,7 @@
 #include "modules/common/vutils.h"
 #include "ui/game_ui.h"
 #include "foundation/global.h"
+#include "foundation/hooks/log.h"
 
 namespace minigames {
 
@@ -291,7 +292,13 @@ void Roulette::showResult() {
   row->setY(borderH / 2 - 35);
 
   SafeRemove(letterSprite);
-  if (auto sp = spriteHelper::newSpriteFromLetter(seg.letter, true)) {
+  std::shared_ptr<spriteHelper::LetterSprite> sp;
+  try {
+    sp = spriteHelper::newSpriteFromLetter(seg.letter, true);
+  } catch (const std::exception& e) {
+    dbg(std::string("roulette: the letter's picture is left out: ") + e.what());  // the prize shows without it
+  }
+  if (sp) {
     letterSprite = sp;
     sp->setXScale(0.5), sp->setYScale(0.5);
     resultCard->insert(sp);

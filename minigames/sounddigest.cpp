@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
+#include "minigames/game_data.h"
 #include "modules/common/safe.h"
 #include "modules/common/tables.h"
 #include "modules/common/text.h"
@@ -21,13 +22,6 @@ engine::Kit& kit() { return engine::rt().kit(); }
 
 constexpr TextPair kTooFewGroups{"ข้อมูลกลุ่มเสียงไม่พอสำหรับเกมนี้", "Not enough sound groups to play this game."};
 constexpr const char* kCardPicture = "images/mini/sound-card.png";
-
-std::vector<std::string> splitLetters(const std::string& similars) {
-  std::vector<std::string> out;
-  for (auto& s : Split(similars, ","))
-    if (letterKeyOf(s)) out.push_back(letterText(*letterKeyOf(s)));
-  return out;
-}
 
 }  // namespace
 
@@ -188,10 +182,11 @@ void SoundDigest::build() {
   letters = drawn;
 
   for (const auto& r : letters) {
+    SoundGroup group = soundGroupOf(r);
     VoiceCardOptions vo;
-    vo.pronoun = r.textOr("pronoun", "");
-    vo.letterClass = r.textOr("class", "");
-    vo.letters = splitLetters(r.textOr("similars", ""));
+    vo.pronoun = std::move(group.pronoun);
+    vo.letterClass = std::move(group.letterClass);
+    vo.letters = std::move(group.letters);
     if (vo.letters.empty()) continue;
     vo.hideIndex = static_cast<std::size_t>(RandomInt(1, static_cast<int>(vo.letters.size())) - 1);
     auto card = createVoiceCard(vo);
@@ -200,10 +195,10 @@ void SoundDigest::build() {
     choices.push_back(makeDropCard(card->quizStr, card->key, "letter"));
   }
   // The lure: a letter of a group not on the board, keyed by its record's id.
-  const auto lureLetters = splitLetters(lureRecord.textOr("similars", ""));
-  if (!lureLetters.empty()) {
-    const auto& l = lureLetters[static_cast<std::size_t>(RandomInt(1, static_cast<int>(lureLetters.size())) - 1)];
-    choices.push_back(makeDropCard(l, letterKeyOf(lureRecord.textOr("id", "")).value_or(-1), "letter"));
+  const SoundGroup lure = soundGroupOf(lureRecord);
+  if (!lure.letters.empty()) {
+    const auto& l = lure.letters[static_cast<std::size_t>(RandomInt(1, static_cast<int>(lure.letters.size())) - 1)];
+    choices.push_back(makeDropCard(l, lure.id.value_or(-1), "letter"));
   }
   Shuffle(choices);
 

@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/time/easing.h"
 #include "foundation/constants.h"
+#include "minigames/game_data.h"
 #include "minigames/sounds.h"
 #include "modules/common/safe.h"
 #include "modules/common/sprite_helper.h"
@@ -50,8 +51,14 @@ void playAndSay(const std::weak_ptr<thairender::LetterRow>& row, long id, std::f
 }  // namespace
 
 std::vector<XmlRecord> WordCompletion::getRandomWords() {
-  return drawFromList(gameType == "vowel" ? "minigame6.xml" : "minigame3.xml", "word",
-                      static_cast<std::size_t>(std::max(0, goals)));
+  // All rows in a new order, then the first goals that can be played.
+  const std::string file = gameType == "vowel" ? "minigame6.xml" : "minigame3.xml";
+  std::vector<XmlRecord> out;
+  for (auto& r : drawFromList(file, "word", gameList(file, "word").size())) {
+    if (static_cast<int>(out.size()) >= goals) break;
+    if (quizWordOf(r)) out.push_back(std::move(r));
+  }
+  return out;
 }
 
 GameOptions WordCompletion::prepare(const GameOptions& o) {
@@ -76,17 +83,16 @@ void WordCompletion::build() {
 WordView WordCompletion::getWord(int index, bool review) {
   WordView w;
   if (index < 1 || index > static_cast<int>(words.size())) return w;
-  const auto& r = words[static_cast<std::size_t>(index - 1)];
-  auto offsets = Split(r.textOr("offsets", r.textOr("offset", "")), ",");
-  Shuffle(offsets);
+  auto word = quizWordOf(words[static_cast<std::size_t>(index - 1)]);
+  if (!word) return w;
+  Shuffle(word->offsets);
   thairender::LetterRowOptions lo;
-  if (!offsets.empty())
-    if (auto pos = letterKeyOf(offsets.front())) lo.quizOffsets = {static_cast<int>(*pos)};
-  if (auto sid = letterKeyOf(r.textOr("spriteId", ""))) lo.spriteId = *sid;
+  lo.quizOffsets = {word->offsets.front()};
+  lo.spriteId = word->spriteId;
   lo.renderMode = gameType;
-  w.row = thairender::newWord2(r.textOr("text", ""), lo);
+  w.row = thairender::newWord2(word->text, lo);
   w.row->name = "word";
-  w.id = letterKeyOf(r.textOr("id", "")).value_or(0);
+  w.id = word->id;
   if (!lo.quizOffsets.empty() && lo.quizOffsets.front() <= static_cast<int>(w.row->letters.size()))
     w.quizBlock = w.row->letters[static_cast<std::size_t>(lo.quizOffsets.front() - 1)];
   if (review) return w;

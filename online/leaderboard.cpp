@@ -14,6 +14,7 @@
 #include "foundation/hooks/maps.h"
 #include "foundation/hooks/social.h"
 #include "foundation/hooks/texts.h"
+#include "modules/common/badwords.h"
 #include "modules/common/film.h"
 #include "modules/common/layout.h"
 #include "modules/common/numbers.h"
@@ -290,7 +291,7 @@ void Leaderboard::buildTable(const std::vector<RankEntry>& rows) {
     place->setAnchor(0, 0.5);
     place->setPosition(6 + 50 + 12, cy);
     row->insert(place);
-    auto nm = label(r.name, std::string(PRIMARY_FONT), 30, "131313");
+    auto nm = label(badwords::shownName(r.name, DEFAULT_NAME), std::string(PRIMARY_FONT), 30, "131313");
     nm->setAnchor(0, 0.5);
     nm->setPosition(place->x() + place->width() + 5, cy);
     vutils::autoResize(*nm, 256);

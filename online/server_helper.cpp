@@ -515,7 +515,11 @@ void ServerHelper::facebookLogin(LoginOptions o) {
         if (o.onError) o.onError(LoginResult{.isError = true, .response = ev.response});
         return;
       }
-      const std::string token = engine::services::loginToken(ev.response);
+      // The client keeps the login's token (its event leaves the reply out,
+      // as the reply holds the token); a client that passes the reply on
+      // has it there.
+      std::string token = s->accessToken();
+      if (token.empty()) token = engine::services::loginToken(ev.response);
       s->request("me", [o, token](const engine::services::SocialEvent& me) {
         if (me.isError) {
           if (o.onError) o.onError(LoginResult{.isError = true, .response = me.response});

@@ -6,10 +6,12 @@
 #include "engine/core/runtime.h"
 #include "engine/io/files.h"
 #include "engine/scene/old_scene_manager.h"
+#include "engine/services/social.h"
 #include "foundation/config.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
 #include "foundation/hooks/entry.h"
+#include "online/server_helper.h"
 #include "shell/message_dialogs.h"
 #include "shell/shell_state.h"
 #include "shell/stand_ins.h"
@@ -71,6 +73,11 @@ std::string ScrubSecrets(const std::string& message) {
                                &c.ANALYTICS_KEY_APPLE, &c.AD_UNIT_BANNER, &c.AD_UNIT_INTERSTITIAL, &c.AD_UNIT_VIDEO,
                                &c.FTP_PASSWORD})
     replaceAll(out, secret->reveal(), "(hidden)");
+  // The social network's access token of the present login, as the app
+  // server's client keeps it and as the social client holds it.
+  const auto& server = online::server();
+  if (const auto& token = server.token()) replaceAll(out, *token, "(hidden)");
+  if (server.social) replaceAll(out, server.social->accessToken(), "(hidden)");
   return out;
 }
 

@@ -12,8 +12,9 @@ namespace shell {
 
 // The runtime's unhandled-error listener; returns true (handled).
 bool OnUnhandledError(const std::string& message);
-// The message with the configuration's secrets taken out (each becomes
-// "(hidden)"): what the error line on stderr and the red dialog show.
+// The message with the configuration's secrets and the social network's
+// access token taken out (each becomes "(hidden)"): what the error line on
+// stderr and the red dialog show.
 std::string ScrubSecrets(const std::string& message);
 // The message with the configuration's secrets, the documents and home
 // directories and the player's name taken out, at most 4000 bytes.

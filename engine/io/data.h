@@ -11,13 +11,13 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "engine/io/limits.h"
+
 namespace engine::io {
 
-// Arrays and objects nested deeper than this make a text no JSON for this
-// program: the library copies, writes and compares values recursively (a
-// deep value overflows the stack), and 8 MB of "[" parse into some 300 MB.
-// No file or reply of the program nests beyond a few levels.
-inline constexpr int kMaxJsonDepth = 64;
+// JSON nested deeper than the program's one limit (engine/io/limits.h) is
+// no JSON for this program.
+inline constexpr int kMaxJsonDepth = kMaxNesting;
 // Whether the text nests arrays and objects deeper than limit (strings and
 // their escapes skipped): a scan of the bytes, before any parsing.
 bool jsonNestsDeeperThan(std::string_view text, int limit);

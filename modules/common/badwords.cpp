@@ -269,4 +269,8 @@ bool isBadWords(std::string_view text) {
   return list.isBadWords(text);
 }
 
+std::string shownName(std::string_view name, std::string_view instead) {
+  return std::string(isBadWords(name) ? instead : name);
+}
+
 }  // namespace badwords

@@ -48,5 +48,9 @@ class List {
 
 // Tests the text against the shipped list.
 bool isBadWords(std::string_view text);
+// A name someone else chose (another player's, as the app server sends it)
+// as a screen shows it: the name, or `instead` when the shipped list
+// refuses it (a name without any letter too).
+std::string shownName(std::string_view name, std::string_view instead);
 
 }  // namespace badwords

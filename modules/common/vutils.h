@@ -100,6 +100,11 @@ bool IsBetterMinigameResult(const MinigameRecord& stored, double accurate, doubl
 // their language, that progress cannot be kept (a message dialog on the
 // next frame). The game entry installs it at start-up.
 void InstallSaveFailureNotice();
+// Tells the player, in their language, that the letter of code cannot be
+// shown (its stroke data "data/<code>.xml" is missing or broken): a message
+// dialog on the next frame, whose closing calls onClosed. Without the game
+// entry's dialogs nothing is shown and onClosed is not called.
+void TellLetterCannotBeShown(long code, std::function<void()> onClosed);
 
 struct StartupRecords {
   bool firstRun = false;

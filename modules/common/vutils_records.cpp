@@ -261,6 +261,29 @@ void InstallSaveFailureNotice() {
   });
 }
 
+void TellLetterCannotBeShown(long code, std::function<void()> onClosed) {
+  if (!engine::Runtime::hasCurrent()) return;
+  // The notice of a letter already open is not shown a second time.
+  struct Open {
+    std::weak_ptr<DialogHandle> dialog;
+    long code = 0;
+  };
+  static Open open;
+  engine::rt().timers().performWithDelay(0, [code, onClosed = std::move(onClosed)] {
+    auto& g = Global();
+    if (!hooks::dialogs().showMessageDialog) return;
+    if (auto d = open.dialog.lock(); d && open.code == code && d->view() && !d->view()->isRemoved()) return;
+    MessageDialogRequest r;
+    r.title = std::string(Tx(LETTER_DATA_BROKEN_TITLE, g.language));
+    r.message = std::string(Tx(LETTER_DATA_BROKEN_MSG, g.language));
+    const std::string letter = CodeToUTF8(code);
+    if (auto at = r.message.find("{letter}"); at != std::string::npos) r.message.replace(at, 8, letter);
+    r.labels = {std::string(Tx(BUTTON_OK, g.language))};
+    r.onClose = onClosed;
+    open = {hooks::dialogs().showMessageDialog(r), code};
+  });
+}
+
 double WriteScore(double accurate, double speedMs, int checkpoints) {
   double bonus = std::max(0.0, checkpoints - speedMs / 1000);
   // Rounded to whole thousandths first, so that 8250.0000001 from binary

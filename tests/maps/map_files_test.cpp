@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include "engine/io/files.h"
@@ -104,4 +105,38 @@ TEST(MapFiles, OpenRuleAndTabletPositions) {
   }
   engine::io::setResourceDir(before);
   fs::remove_all(dir);
+}
+
+// A map file is outside input; an egg the screens could not show is left
+// out, the rest of the map stays. The unlock step 1e300 (no int holds it:
+// undefined behaviour, and a threshold that overflowed) and labels of no
+// single character were found by fuzzing the reader.
+TEST(MapFiles, EggsThatCannotBeShownAreLeftOut) {
+  const XmlRecord doc = xmlLoader::parseXML(R"(<map color="blue">
+      <egg id="1" label="ก" x="10" y="20" x2="30"/>
+      <egg id="1e300" label="ข" x="1" y="1"/>
+      <egg id="-1e300" label="ข" x="1" y="1"/>
+      <egg id="2.5" label="ข" x="1" y="1"/>
+      <egg id="3" label="ขค" x="1" y="1"/>
+      <egg id="4" label="" x="1" y="1"/>
+      <egg id="5" label="&#xC0;&#x80;" x="1" y="1"/>
+      <egg id="6" label="ค" x="nan" y="1"/>
+      <egg id="7" label="ฆ" x="1" y="1e999"/>
+      <egg id="8" label="ง" x="5" y="6" x2="inf" y2="7"/>
+    </map>)");
+  for (bool tablet : {false, true}) {
+    SCOPED_TRACE(tablet ? "tablet" : "phone");
+    auto map = maps::MapFileFromTable(doc, tablet);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->color, "blue");
+    ASSERT_EQ(map->eggs.size(), 2u);
+    EXPECT_EQ(map->eggs[0].code, 3585);
+    EXPECT_EQ(map->eggs[0].x, tablet ? 30 : 10);
+    EXPECT_EQ(map->eggs[0].y, tablet ? 20 + 84 : 20);
+    EXPECT_EQ(map->eggs[1].code, 3591);
+    EXPECT_EQ(map->eggs[1].x, 5);  // an x2 that is no finite number falls back
+    EXPECT_EQ(map->eggs[1].y, tablet ? 7 + 84 : 6);
+  }
+  EXPECT_FALSE(maps::MapFileFromTable(xmlLoader::parseXML(R"(<map><egg id="1" label="ก" x="1" y="1"/></map>)"), false));
+  EXPECT_LT(maps::eggThreshold(std::numeric_limits<int>::min()), 0);
 }

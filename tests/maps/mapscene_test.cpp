@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
+#include "engine/display/text.h"
 #include "foundation/global.h"
 #include "foundation/hooks/maps.h"
 #include "foundation/hooks/scenes.h"
@@ -413,6 +414,38 @@ TEST(MapScene, APileFansOutWithItsPanelsAndCollapsesBeforeTheEggsTakeTapsAgain) 
   EXPECT_FALSE(m.mapDisabled());
   EXPECT_EQ(egg->walkers[2]->y(), egg->walkers[2]->yEgg);
   EXPECT_TRUE(m.mapHint()->isVisible());
+}
+
+// The pile's panels name the friends the app server sent; a name the
+// refused-word filter refuses shows as the default name.
+TEST(MapScene, APilesPanelsShowNoRefusedName) {
+  World w(map_world::size(640, 1136));
+  Global().player->writingId = 3586;
+  WalkerRecord a, b, c;
+  a.facebookId = "11", a.name = "s h i t";
+  b.facebookId = "12", b.name = "Scunthorpe";
+  c.facebookId = "13", c.name = "fu\u200Bck";
+  hooks::maps().walkerDict[3586] = {a, b, c};
+  auto& m = w.open(1);
+  auto* egg = m.eggFor(3586);
+  ASSERT_EQ(egg->walkers.size(), 4u);
+  auto at = egg->walkers[0]->localToContent(0, 0);
+  w.h.tap(at.x, at.y);
+  w.h.advance(1000);
+  std::string shown;
+  std::function<void(engine::DisplayObject&)> collect = [&](engine::DisplayObject& o) {
+    if (auto* t = dynamic_cast<engine::Text*>(&o)) shown += t->text() + "|";
+    if (auto* g = dynamic_cast<engine::Group*>(&o))
+      for (auto& ch : g->children()) collect(*ch);
+  };
+  for (std::size_t i = 1; i < egg->walkers.size(); ++i) {
+    ASSERT_TRUE(egg->walkers[i]->info) << i;
+    collect(*egg->walkers[i]->info);
+  }
+  EXPECT_EQ(shown.find("s h i t"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("ck|"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Scunthorpe|"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Guest|"), std::string::npos) << shown;
 }
 
 // A locked egg writes its letter small on its upper part, clear of the

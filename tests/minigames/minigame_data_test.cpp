@@ -13,6 +13,7 @@
 
 #include "data/pronounces.h"
 #include "foundation/xml_loader.h"
+#include "minigames/game_data.h"
 #include "modules/common/tables.h"
 #include "modules/common/text.h"
 #include "modules/script/utf8.h"
@@ -148,4 +149,47 @@ TEST(MinigameData, FillTheConsonantQuizzesEveryConsonantOfAWordButNoPartOfItsVow
     for (const auto& o : Split(w->textOr("offsets", ""), ",")) offsets.insert(std::stoi(o));
     EXPECT_EQ(offsets, expected) << w->textOr("text", "");
   }
+}
+
+// The rows the kinds read are outside input: a word is played only with a
+// quizzed position inside it, and a sound group's letters each name their
+// own key again. The fuzz target found "\xC0ญ" (a stray lead byte: its
+// letter's text named another key); "48" is the character "0", which names
+// the key 0, and "32" a blank, which names none.
+TEST(MinigameData, RowsThatCannotBePlayedAreLeftOut) {
+  auto row = [](std::initializer_list<std::pair<const char*, const char*>> fields) {
+    XmlRecord r;
+    for (auto& [k, v] : fields) r.setText(k, v);
+    return r;
+  };
+  struct WordCase {
+    XmlRecord r;
+    std::vector<int> offsets;  // empty: left out
+  } words[] = {
+      {row({{"text", "ไก่"}, {"offsets", "2"}, {"id", "1"}, {"spriteId", "3585"}}), {2}},
+      {row({{"text", "ไก่"}, {"offset", "1,3"}}), {1, 3}},
+      {row({{"text", "ไก่"}, {"offsets", "0,4,65535,-1,x"}}), {}},
+      {row({{"text", "ไก่"}, {"offsets", "4,2"}}), {2}},
+      {row({{"text", ""}, {"offsets", "1"}}), {}},
+      {row({{"text", "งู"}}), {}},
+  };
+  for (auto& c : words) {
+    auto w = minigames::quizWordOf(c.r);
+    if (c.offsets.empty()) {
+      EXPECT_FALSE(w) << c.r.textOr("offsets", c.r.textOr("offset", ""));
+      continue;
+    }
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->offsets, c.offsets);
+  }
+  const auto first = minigames::quizWordOf(words[0].r);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->id, 1);
+  EXPECT_EQ(first->spriteId, 3585);
+  EXPECT_EQ(minigames::splitLetters("48,32,ข,49, ,ค,55296,1,ฅ,\xC0ญ"), (std::vector<std::string>{"ข", "ค", "ฅ"}));
+  const auto group = minigames::soundGroupOf(row({{"similars", "3588,ฅ,0"}, {"id", "2"}, {"pronoun", "kh"}, {"class", "low"}}));
+  EXPECT_EQ(group.letters, (std::vector<std::string>{"ค", "ฅ"}));
+  EXPECT_EQ(group.id, 2);
+  EXPECT_EQ(group.pronoun, "kh");
+  EXPECT_EQ(group.letterClass, "low");
 }

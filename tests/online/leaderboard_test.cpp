@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/display/text.h"
 #include "engine/io/files.h"
 #include "engine/widget/table_view.h"
@@ -164,6 +166,47 @@ TEST_F(LeaderboardTest, HostileRowsChangeNothing) {
   EXPECT_FALSE(engine::io::fileExists(engine::io::documentsDir() / "222-s.jpg"));
   EXPECT_FALSE(engine::io::fileExists(engine::io::documentsDir().parent_path() / "x-s.jpg"));
   EXPECT_EQ(Global().player->level, 3);
+}
+
+// Other players' names come from the app server as they were sent: each
+// row shows one only when the refused-word filter lets it through, else the
+// default name; a name that merely contains a listed word stays.
+TEST_F(LeaderboardTest, RefusedNamesOfOtherPlayersAreNotShown) {
+  peer.addPlayer(R"({"facebookId":"401","name":"f.u.c.k","score":800})");
+  peer.addPlayer(R"({"facebookId":"402","name":"ｓｈｉｔ","score":700})");
+  peer.addPlayer(R"({"facebookId":"403","name":"Scunthorpe","score":600})");
+  peer.addPlayer(R"({"facebookId":"404","name":"1234","score":500})");
+  open();
+  h.advance(340);
+  settle();
+  ASSERT_TRUE(lb->tableView);
+  ASSERT_EQ(lb->tableView->numRows(), 7);
+  std::vector<std::string> names;
+  for (int i = 1; i <= lb->tableView->numRows(); ++i) {
+    std::string texts;
+    std::function<void(engine::DisplayObject&)> collect = [&](engine::DisplayObject& o) {
+      if (auto* t = dynamic_cast<engine::Text*>(&o)) texts += t->text() + "|";
+      if (auto* g = dynamic_cast<engine::Group*>(&o))
+        for (auto& c : g->children()) collect(*c);
+    };
+    ASSERT_TRUE(lb->tableView->rowAt(i));
+    collect(*lb->tableView->rowAt(i));
+    names.push_back(texts);
+  }
+  const std::string all = [&] {
+    std::string a;
+    for (auto& n : names) a += n + "\n";
+    return a;
+  }();
+  EXPECT_EQ(all.find("f.u.c.k"), std::string::npos) << all;
+  EXPECT_EQ(all.find("ｓｈｉｔ"), std::string::npos) << all;
+  EXPECT_EQ(all.find("1234|"), std::string::npos) << all;
+  EXPECT_NE(all.find("Scunthorpe|"), std::string::npos) << all;
+  EXPECT_NE(all.find("ฟ้า|"), std::string::npos) << all;
+  // Ranked by score: 9000, 6000, 800, 700, 600, 500, 300.
+  EXPECT_NE(names[2].find("|Guest|"), std::string::npos) << names[2];
+  EXPECT_NE(names[3].find("|Guest|"), std::string::npos) << names[3];
+  EXPECT_NE(names[5].find("|Guest|"), std::string::npos) << names[5];
 }
 
 }  // namespace

@@ -4,10 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 
+#include "engine/display/text.h"
 #include "engine/io/files.h"
+#include "foundation/gametext.h"
 #include "foundation/xml_loader.h"
+#include "maps/mapscene.h"
+#include "minigames/drop_play.h"
+#include "minigames/game_scene.h"
+#include "minigames/keys.h"
+#include "minigames/minigame_menu.h"
+#include "minigames/sounddigest.h"
+#include "modules/common/vutils.h"
+#include "shell/message_dialogs.h"
+#include "writing/game/writewordgame.h"
 #include "shell_fixture.h"
 
 using namespace shell_test;
@@ -15,15 +29,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The app's resources, with the file at rel replaced by text (or left out
-// when text is null): links to everything else.
+// The app's resources, with the files at the given paths replaced by their
+// texts (or left out where the text is null): links to everything else.
 struct ResourcesWith {
   fs::path dir = testing_support::makeTempDir("resources");
-  ResourcesWith(const std::string& rel, const char* text) {
-    const fs::path real = engine::io::resourceDir();
-    const fs::path replaced(rel);
-    link(real, dir, replaced);
-    if (text) std::ofstream(dir / replaced, std::ios::binary) << text;
+  ResourcesWith(const std::string& rel, const char* text) : ResourcesWith(std::map<fs::path, const char*>{{rel, text}}) {}
+  explicit ResourcesWith(const std::map<fs::path, const char*>& files) {
+    link(engine::io::resourceDir(), dir, files);
+    for (const auto& [rel, text] : files)
+      if (text) std::ofstream(dir / rel, std::ios::binary) << text;
     engine::io::setResourceDir(dir);
   }
   ~ResourcesWith() {
@@ -31,17 +45,24 @@ struct ResourcesWith {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  // Links every entry of from into to, but the one on the way to rel, which
-  // becomes a folder of links in turn (or is left out, at the end of the way).
-  static void link(const fs::path& from, const fs::path& to, const fs::path& rel) {
-    const fs::path first = *rel.begin();
+  // Links every entry of from into to, but those on the way to a replaced
+  // file, which become folders of links in turn (or are left out, at the
+  // end of the way).
+  static void link(const fs::path& from, const fs::path& to, const std::map<fs::path, const char*>& files) {
     for (auto& e : fs::directory_iterator(from)) {
       const fs::path name = e.path().filename();
-      if (name != first) {
-        fs::create_symlink(e.path(), to / name);
-      } else if (std::distance(rel.begin(), rel.end()) > 1) {
+      std::map<fs::path, const char*> inner;
+      bool replaced = false;
+      for (const auto& [rel, text] : files) {
+        if (*rel.begin() != name) continue;
+        if (std::distance(rel.begin(), rel.end()) > 1) inner.emplace(rel.lexically_relative(name), text);
+        else replaced = true;
+      }
+      if (!inner.empty()) {
         fs::create_directory(to / name);
-        link(e.path(), to / name, rel.lexically_relative(first));
+        link(e.path(), to / name, inner);
+      } else if (!replaced) {
+        fs::create_symlink(e.path(), to / name);
       }
     }
   }
@@ -129,4 +150,180 @@ TEST(BadResources, TheScreensThatListLettersOpenWithoutABrokenList) {
       EXPECT_TRUE(errors.empty()) << errors.front();
     }
   }
+}
+
+namespace {
+
+// Every letter's stroke data broken alike (the files "data/<code point>.xml").
+std::map<fs::path, const char*> brokenLetterData(const char* text) {
+  std::map<fs::path, const char*> files;
+  for (auto& e : fs::directory_iterator(engine::io::resourceDir() / "data")) {
+    const std::string stem = e.path().stem().string();
+    if (e.path().extension() == ".xml" && !stem.empty() && std::all_of(stem.begin(), stem.end(), ::isdigit))
+      files.emplace(fs::path("data") / e.path().filename(), text);
+  }
+  return files;
+}
+
+}  // namespace
+
+namespace {
+
+// The game of a returning player in language (1 Thai, 2 English) past the
+// main menu's intro, with the unhandled errors collected.
+struct Play {
+  Game g;
+  std::vector<std::string> errors;
+  explicit Play(int language = 2) {
+    g.returningPlayer(language);
+    g.start();
+    Global().player->isMinigameInstructionShowed = true;
+    g.h.rt().setUnhandledErrorListener([this](const std::string& m) {
+      errors.push_back(m);
+      return true;
+    });
+    g.h.advance(9500);
+  }
+  void tapAt(const engine::DisplayObject& o) {
+    auto b = o.contentBounds();
+    g.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  }
+  // Minigame id from its tile in the minigame corner, played before.
+  minigames::Game* minigame(int id) {
+    tapObject(g, "menu-minigame");
+    g.h.advance(1500);
+    auto* corner = g.sb().getSceneAs<minigames::MinigameMenu>("minigame-scene");
+    if (!corner) return nullptr;
+    if (id > 6) corner->nextPage(), g.h.advance(1000);
+    playMinigameTile(g, id);
+    auto* scene = g.sb().getSceneAs<minigames::GameScene>("minigame" + std::to_string(id));
+    return scene ? scene->game() : nullptr;
+  }
+  // The message dialogs on screen.
+  std::vector<shell::MessageDialog*> dialogs() {
+    std::vector<shell::MessageDialog*> out;
+    std::function<void(engine::DisplayObject&)> walk = [&](engine::DisplayObject& o) {
+      if (auto* d = dynamic_cast<shell::MessageDialog*>(&o); d && !d->isRemoved() && d->isVisible()) out.push_back(d);
+      if (auto* grp = dynamic_cast<engine::Group*>(&o))
+        for (auto& c : grp->children()) walk(*c);
+    };
+    walk(g.h.stage());
+    return out;
+  }
+};
+
+std::string textsOf(engine::DisplayObject& o) {
+  std::string out;
+  if (auto* t = dynamic_cast<engine::Text*>(&o)) out += t->text() + "\n";
+  if (auto* grp = dynamic_cast<engine::Group*>(&o))
+    for (auto& c : grp->children()) out += textsOf(*c);
+  return out;
+}
+
+}  // namespace
+
+// A letter whose stroke data is broken or missing cannot be written: the
+// writing game opened from its egg says so in the player's language, where
+// it once showed an empty board that took no stroke, and goes back to the
+// map once the child closes the message.
+TEST(BadResources, TheWritingGameRefusesABrokenLetterInThePlayersLanguage) {
+  for (const char* text : {"garbage<<", "<letter id='3585'/>", static_cast<const char*>(nullptr)}) {
+    for (int language : {1, 2}) {
+      SCOPED_TRACE(std::string(text ? text : "missing") + (language == 1 ? ", Thai" : ", English"));
+      const Language lang = language == 1 ? Language::Thai : Language::English;
+      ResourcesWith res("data/3585.xml", text);
+      Play p(language);
+      tapObject(p.g, "menu-play");
+      p.g.h.advance(1500);
+      auto* map = p.g.sb().getSceneAs<maps::MapScene>("mapscene");
+      ASSERT_TRUE(map && map->eggFor(3585));
+      p.tapAt(*map->eggFor(3585)->button);
+      p.g.h.advance(2000);
+      EXPECT_EQ(p.g.scene(), writegame::WriteWordGame::NAME);
+      auto shown = p.dialogs();
+      ASSERT_EQ(shown.size(), 1u);
+      const std::string texts = textsOf(*shown[0]->dialog);
+      EXPECT_NE(texts.find(std::string(Tx(LETTER_DATA_BROKEN_TITLE, lang))), std::string::npos) << texts;
+      EXPECT_NE(texts.find("ก"), std::string::npos) << texts;
+      EXPECT_EQ(texts.find("{letter}"), std::string::npos) << texts;
+      EXPECT_EQ(texts.find(std::string(Tx(LETTER_DATA_BROKEN_TITLE, lang == Language::Thai ? Language::English : Language::Thai))),
+                std::string::npos);
+      p.tapAt(*shown[0]->dialog->buttons.at(0));
+      p.g.h.advance(2000);
+      EXPECT_EQ(p.g.scene(), "mapscene");
+      EXPECT_TRUE(p.errors.empty()) << p.errors.front();
+    }
+  }
+}
+
+// Every letter's stroke data broken: each minigame opens and plays (its
+// cards and pictures without the letters' drawings), and the reward wheel
+// after a game won pays without the letter's picture on its result card,
+// where it once raised the unhandled-error dialog.
+TEST(BadResources, TheMinigamesAndTheWheelGoOnWithoutTheLettersData) {
+  ResourcesWith res(brokenLetterData("garbage<<"));
+  for (int id = 1; id <= 10; ++id) {
+    SCOPED_TRACE(id);
+    Play p;
+    auto* game = p.minigame(id);
+    if (id != 8) {
+      ASSERT_TRUE(game);
+    }
+    for (int i = 0; i < 30; ++i) p.g.h.tap(60 + (37 * i) % 500, 150 + (71 * i) % 800), p.g.h.advance(400);
+    EXPECT_TRUE(p.errors.empty()) << p.errors.front();
+  }
+  Play p;
+  auto* game = p.minigame(1);
+  ASSERT_TRUE(game);
+  game->starCount = 3;
+  game->back();
+  p.g.h.advance(1100);
+  auto* corner = p.g.sb().getSceneAs<minigames::MinigameMenu>("minigame-scene");
+  ASSERT_TRUE(corner && corner->wheel());
+  for (int i = 0; i < 2; ++i) p.g.back(), p.g.h.advance(2100);  // stop, then skip to the result
+  ASSERT_TRUE(corner->wheel() && corner->wheel()->gain);
+  EXPECT_TRUE(p.errors.empty()) << p.errors.front();
+}
+
+// A sound group naming a letter by a number whose character is a digit or a
+// blank ("48" is "0", "32" a space), or by a malformed character (what the
+// minigames' data fuzz target found), dealt a card whose letter named no key
+// or another one (the game read a key that was not there). Such entries are
+// no letters; the groups deal only letters.
+TEST(BadResources, ASoundGroupDealsOnlyLettersThatNameTheirKey) {
+  minigames::clearGameLists();  // the kinds keep the lists they read for the run
+  ResourcesWith res("minigame10.xml", R"(<letters>
+      <letter similars="48" pronoun="kh" class="high" id="1"/>
+      <letter similars="32,48,ข" pronoun="kh" class="high" id="2"/>
+      <letter similars="ค,ฅ" pronoun="kh" class="low" id="3"/>
+      <letter similars="49,)" "\xC0" R"(ญ" pronoun="j" class="mid" id="4"/>
+    </letters>)");
+  Game g;
+  g.returningPlayer();
+  g.start();
+  Global().player->isMinigameInstructionShowed = true;
+  std::vector<std::string> errors;
+  g.h.rt().setUnhandledErrorListener([&](const std::string& m) {
+    errors.push_back(m);
+    return true;
+  });
+  g.h.advance(9500);
+  tapObject(g, "menu-minigame");
+  g.h.advance(1500);
+  auto* corner = g.sb().getSceneAs<minigames::MinigameMenu>("minigame-scene");
+  ASSERT_TRUE(corner);
+  corner->nextPage();
+  g.h.advance(1000);
+  playMinigameTile(g, 10);
+  auto* scene = g.sb().getSceneAs<minigames::GameScene>("minigame10");
+  ASSERT_TRUE(scene);
+  auto* game = dynamic_cast<minigames::SoundDigest*>(scene->game());
+  ASSERT_TRUE(game);
+  ASSERT_FALSE(game->answers.empty());
+  for (const auto& card : game->answers) {
+    EXPECT_EQ(minigames::letterKeyOf(card->quizStr), card->key) << card->quizStr;
+    EXPECT_GE(card->key, 0x0E01) << card->quizStr;
+  }
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  minigames::clearGameLists();
 }

@@ -13,11 +13,14 @@
 #include "engine/display/text.h"
 #include "engine/io/files.h"
 #include "engine/scene/layers.h"
+#include "engine/services/social.h"
 #include "foundation/gametext.h"
+#include "online/server_helper.h"
 #include "shell/message_dialogs.h"
 #include "shell_fixture.h"
 #include "foundation/hooks/entry.h"
 #include "foundation/global.h"
+#include "tests/support/graph_peer.h"
 
 using namespace shell_test;
 
@@ -145,6 +148,47 @@ TEST_F(Errors, TheReportCarriesNoSecretsNorPersonalData) {
   g.h.advance(400);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].first, "cannot open <documents>/player.json for <player> with (hidden)");
+}
+
+// The social login's access token is a secret too: the app server's client
+// keeps it for the rankings and the social client for its requests. A
+// player logged in through the graph peer; an error naming the token shows
+// it nowhere.
+TEST(ErrorsWhenLoggedIn, NeitherTheLineNorTheDialogShowsTheSocialToken) {
+  const std::string token = "EAAtok3n-7f2c9d41ab";
+  testing_support::GraphPeer graph;
+  graph.on("POST", "/login", testing_support::Reply{200, R"({"token":")" + token + R"(","permissions":["publish_actions"]})", "application/json"});
+  graph.pointClient();
+  Game g;
+  g.returningPlayer(2);
+  g.start();
+  bool loggedIn = false;
+  online::server().facebookConnect({.onComplete = [&](const auto&) { loggedIn = true; },
+                                    .onError = [&] { loggedIn = true; },
+                                    .askParent = false});
+  ASSERT_TRUE(g.h.pollUntil([&] { return online::server().token().has_value(); }));
+  ASSERT_EQ(online::server().token(), token);
+  ASSERT_TRUE(online::server().social);
+  ASSERT_EQ(online::server().social->accessToken(), token);
+  g.h.pollUntil([&] { return loggedIn; });
+  g.h.rt().timers().performWithDelay(10, [token] { throw std::runtime_error("request failed: access_token=" + token); });
+  ::testing::internal::CaptureStderr();
+  g.h.advance(300);
+  const std::string line = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(line.find("[ERROR] request failed: access_token=(hidden)"), std::string::npos) << line;
+  EXPECT_EQ(line.find(token), std::string::npos) << line;
+  auto* d = dynamic_cast<shell::MessageDialog*>(g.h.find("errorDialog"));
+  ASSERT_TRUE(d);
+  std::string shown;
+  std::function<void(engine::DisplayObject&)> collect = [&](engine::DisplayObject& o) {
+    if (auto* t = dynamic_cast<engine::Text*>(&o)) shown += t->text() + "\n";
+    if (auto* grp = dynamic_cast<engine::Group*>(&o))
+      for (auto& c : grp->children()) collect(*c);
+  };
+  collect(*d->dialog);
+  EXPECT_NE(shown.find("(hidden)"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(token), std::string::npos) << shown;
+  online::server().reset();
 }
 
 TEST(ErrorsBeforeTheShell, AnErrorOnTheLanguageScreenShowsTheThaiTitle) {

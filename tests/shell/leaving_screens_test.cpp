@@ -84,14 +84,7 @@ struct World {
     return s ? s->game() : nullptr;
   }
   // A game from its tile, played before (no instruction), in play.
-  void play(int id) {
-    MinigameRecord r;
-    r.id = id;
-    r.isInstructionShowed = true;
-    vutils::saveMinigame(r);
-    tapObject(g, "tile" + std::to_string(id));
-    g.h.advance(400 + 3100 + 1000);
-  }
+  void play(int id) { playMinigameTile(g, id); }
   // The back key, pressed once the last press is 2 s old (it takes one press each 2 s).
   void back() {
     g.back();

@@ -22,6 +22,7 @@
 #include "foundation/global.h"
 #include "foundation/hooks/log.h"
 #include "modules/common/tables.h"
+#include "modules/common/vutils.h"
 #include "online/server_helper.h"
 #include "shell/game_entry.h"
 #include "shell/main_menu.h"
@@ -121,6 +122,17 @@ inline void tapObject(Game& g, const std::string& name) {
   ASSERT_TRUE(o) << name;
   auto b = o->contentBounds();
   g.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+}
+
+// Minigame id from its tile in the minigame corner (on the page that shows
+// it), played before (no instruction), in play.
+inline void playMinigameTile(Game& g, int id) {
+  MinigameRecord r;
+  r.id = id;
+  r.isInstructionShowed = true;
+  vutils::saveMinigame(r);
+  tapObject(g, "tile" + std::to_string(id));
+  g.h.advance(400 + 3100 + 1000);
 }
 
 // The panel a menu button opens, on the phone, the tall phone and the tablet

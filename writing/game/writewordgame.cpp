@@ -483,6 +483,12 @@ bool WriteWordGame::nextLetter(bool noFit) {
   } catch (const std::exception& e) {
     dbg(std::string("writewordgame: no stroke data for ") + letterStr_ + ": " + e.what());
     board_.reset();
+    // Nothing to write: the player is told why, and the game leaves as the
+    // back key leaves it.
+    std::weak_ptr<bool> alive = alive_;
+    vutils::TellLetterCannotBeShown(letterId_, [this, alive] {
+      if (!alive.expired()) onReturn();
+    });
   }
   return true;
 }
