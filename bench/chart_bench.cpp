@@ -4,8 +4,8 @@
 // tallphone, tablet, ereader, android; language as the chart stores it, 1
 // English, 2 Thai):
 // start-up to the first chart frame (entry, settings, ad manager, all four
-// charts built, the first frame drawn), one frame of the idle chart drawn
-// again whole, and one frame of a chart scrolling.
+// charts built, the first frame drawn), one frame of the idle chart (and the
+// same frame drawn whole), and one frame of a chart scrolling.
 //
 //   cmake --build build-rel --target chart_bench && build-rel/bench/chart_bench
 //
@@ -94,10 +94,26 @@ void BM_StartupToFirstChartFrame(benchmark::State& state) {
   }
 }
 
+// The stage is marked changed on every frame: the renderer records the
+// frame's drawing calls and compares them with the frame before's (and finds
+// nothing to draw).
 void BM_IdleChartFrame(benchmark::State& state) {
   label(state);
   ChartApp app(state);
   app.rt->advance(1000);
+  for (auto _ : state) {
+    app.rt->stage().setDirty(true);
+    app.rt->advance(app.rt->frameMs());
+  }
+}
+
+// The same frame drawn whole, as every changed frame was before the renderer
+// drew only what changed.
+void BM_IdleChartFrameDrawnWhole(benchmark::State& state) {
+  label(state);
+  ChartApp app(state);
+  app.rt->advance(1000);
+  static_cast<engine::SoftwareRenderer*>(app.rt->renderer())->setWhole(true);
   for (auto _ : state) {
     app.rt->stage().setDirty(true);
     app.rt->advance(app.rt->frameMs());
@@ -126,5 +142,6 @@ void BM_ScrollingChartFrame(benchmark::State& state) {
 const std::vector<std::vector<std::int64_t>> kEveryScreen = {{0, 1, 2, 3, 4, 5}, {1, 2}};
 BENCHMARK(BM_StartupToFirstChartFrame)->ArgsProduct(kEveryScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleChartFrame)->ArgsProduct(kEveryScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleChartFrameDrawnWhole)->ArgsProduct(kEveryScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollingChartFrame)->ArgsProduct(kEveryScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -8,9 +8,9 @@
 //   BM_GameLaterStartToFirstFrame: a later start (the records of an earlier
 //     one in place) to its first frame drawn. CPU time of the process.
 //     Target: under 0.1 s.
-//   BM_GameMenuFrame: one frame of the main menu at rest, its clouds
-//     drifting; 60 such frames a second take 6 % of a core per ms. Target:
-//     an idle screen under 1 % of a core.
+//   BM_GameMenuFrame: one frame of the main menu at rest (its clouds
+//     drifting where the sky is plain); 60 such frames a second take 6 % of
+//     a core per ms. Target: an idle screen under 1 % of a core.
 //
 //   cmake --build build-rel -j6 --target shell_bench && build-rel/bench/shell_bench
 
@@ -100,7 +100,9 @@ void BM_GameMenuFrame(benchmark::State& state) {
   label(state);
   returningPlayer(state);
   GameApp app(state);
-  app.rt->advance(9500);  // the menu is up, its clouds drifting
+  // The intro ends at 9 s; the logo's and the menu's fades end before 10.5 s.
+  // Measured from 9.5 s, a slow profile's few iterations timed the fades.
+  app.rt->advance(12000);
   for (auto _ : state) app.rt->advance(app.rt->frameMs());
 }
 

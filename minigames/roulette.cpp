@@ -274,7 +274,9 @@ void Roulette::showResult() {
   title->setPosition(0, -borderH / 2 + 40);
   resultCard->insert(title);
   auto row = engine::Group::make();
-  auto amount = engine::Text::make("+" + Commas(*gain), older_ ? SECONARY_FONT() : std::string(ENGLISH_FONT),
+  std::string amountText = "+";
+  amountText += Commas(*gain);
+  auto amount = engine::Text::make(amountText, older_ ? SECONARY_FONT() : std::string(ENGLISH_FONT),
                                    older_ ? 36 : 24);
   amount->name = "prizeText";
   amount->setAnchor(0, 0.5);

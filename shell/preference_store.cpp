@@ -53,12 +53,15 @@ Pairs takeOver(BoxStore& older, const Box& player) {
   Box letters = older.open("letters");
   double stars = 0;
   for (int code : CONSONANTS) {
-    const std::string s = "s" + std::to_string(code);
+    std::string s = "s";  // built in two steps: GCC 12 at -O3 warns wrongly of "s" + a temporary
+    s += std::to_string(code);
     if (!has(letters, s)) continue;
     out.emplace_back(s, letters.at(s));
-    const std::string p = "p" + std::to_string(code);
+    std::string p = "p";
+    p += std::to_string(code);
     if (has(letters, p)) out.emplace_back(p, letters.at(p));
-    const std::string f = "f" + std::to_string(code);
+    std::string f = "f";
+    f += std::to_string(code);
     out.emplace_back(f, valueOr(letters, f, 0.0));
     stars += ParseStarCount(StoredNumber(letters.at(s)).value_or(0));
   }

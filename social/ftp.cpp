@@ -23,7 +23,8 @@ std::string remotePath(const std::string& p) {
   auto flush = [&]() -> bool {
     if (seg.empty()) return true;
     if (seg == "." || seg == "..") return false;
-    out += "/" + engine::io::queryEscape(seg);
+    out += '/';
+    out += engine::io::queryEscape(seg);
     seg.clear();
     return true;
   };

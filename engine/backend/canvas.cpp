@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
 
@@ -275,11 +276,20 @@ constexpr long kMaxStretchedPixels = 4 << 20;
 constexpr long kMaxSizesPerPiece = 2;
 }  // namespace
 
-SDL_Surface* Canvas::stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int h) {
+SDL_Surface* Canvas::stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int h, SurfacePtr& uncached) {
   for (auto& e : tex.stretched)
     if (e.x == src.x && e.y == src.y && e.w == src.w && e.h == src.h && e.dw == w && e.dh == h) return e.surface.get();
   const long px = long(w) * h;
-  if (px > kMaxStretchedPixels / 4) return nullptr;
+  if (px > kMaxStretchedPixels / 4) {
+    // Too large to keep. Drawn whole, SDL stretches it as here; but where
+    // only a part is redrawn, SDL would stretch the part under the clip,
+    // with other rounding: stretch it whole for this draw.
+    if (!damage_) return nullptr;
+    uncached = makeSurface(w, h);
+    SDL_Rect sr = src;
+    if (!uncached || SDL_SoftStretchLinear(tex.pixels.get(), &sr, uncached.get(), nullptr) != 0) return nullptr;
+    return uncached.get();
+  }
   // A piece drawn at ever new sizes is being scaled by an animation: only
   // its latest sizes are kept.
   const auto samePiece = [&](const Texture::Stretched& e) {
@@ -348,6 +358,13 @@ bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, 
     if (c.w <= 0 || c.h <= 0) return true;
     clip = {c.x, c.y, c.w, c.h};
   }
+  // What is cut is decided by the call's own clip; a redrawn area only
+  // limits the pixels written.
+  SDL_Rect out = clip;
+  if (damage_) {
+    const SDL_Rect area{damageRect_.x, damageRect_.y, damageRect_.w, damageRect_.h};
+    if (!SDL_IntersectRect(&clip, &area, &out)) return true;
+  }
   SDL_Surface* from = tex.pixels.get();
   SurfacePtr cut;
   if (scaled) {
@@ -362,14 +379,14 @@ bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, 
       x = sr.x, y = sr.y;
       sr = {0, 0, cut->w, cut->h};
     } else {
-      from = stretchedCopy(tex, sr, w, h);
+      from = stretchedCopy(tex, sr, w, h, cut);
       if (!from) return false;
       sr = {0, 0, w, h};
     }
   }
   SDL_RenderFlush(sdl());
   if (blend && modulated) {
-    blendModulated(from, sr, direct_, x, y, clip, mod);
+    blendModulated(from, sr, direct_, x, y, out, mod);
     return true;
   }
   // What SDL does after stretching into its own picture: the same blit.
@@ -378,22 +395,119 @@ bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, 
   SDL_SetSurfaceBlendMode(from, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   SDL_Rect savedClip;
   SDL_GetClipRect(direct_, &savedClip);
-  SDL_SetClipRect(direct_, &clip);
+  SDL_SetClipRect(direct_, &out);
   SDL_Rect dst{x, y, sr.w, sr.h};
   SDL_BlitSurface(from, &sr, direct_, &dst);
   SDL_SetClipRect(direct_, &savedClip);
   return true;
 }
 
+namespace {
+// Where an upright picture lands: snapped to whole pixels, keeping the size,
+// so 1:1 pictures stay sharp.
+SDL_FRect snappedBox(const Bounds& q, const Matrix& world) {
+  Point p0 = world.apply(q.xMin, q.yMin);
+  double w = (q.xMax - q.xMin) * world.a, h = (q.yMax - q.yMin) * world.d;
+  return {static_cast<float>(std::floor(p0.x + 0.5)), static_cast<float>(std::floor(p0.y + 0.5)),
+          static_cast<float>(std::round(w)), static_cast<float>(std::round(h))};
+}
+
+// The pixels a turned box may reach, with a pixel to spare around.
+SDL_Rect turnedBox(const Bounds& q, const Matrix& world) {
+  Bounds b = world.transformBox(q.xMin, q.yMin, q.xMax, q.yMax);
+  int x0 = static_cast<int>(std::floor(b.xMin)) - 1, y0 = static_cast<int>(std::floor(b.yMin)) - 1;
+  int x1 = static_cast<int>(std::ceil(b.xMax)) + 1, y1 = static_cast<int>(std::ceil(b.yMax)) + 1;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+namespace {
+// Two pictures of the same pixels (a masked object's picture is made anew
+// on every frame that draws it, mostly the same).
+bool samePixels(const Texture* a, const Texture* b) {
+  if (a == b) return true;
+  if (!a || !b || !a->pixels || !b->pixels) return false;
+  const SDL_Surface *s = a->pixels.get(), *t = b->pixels.get();
+  if (s->w != t->w || s->h != t->h || s->format->format != t->format->format) return false;
+  if (long(s->w) * s->h > (1 << 20)) return false;  // not worth the look
+  const std::size_t row = std::size_t(s->w) * s->format->BytesPerPixel;
+  for (int y = 0; y < s->h; ++y)
+    if (std::memcmp(static_cast<const Uint8*>(s->pixels) + y * s->pitch,
+                    static_cast<const Uint8*>(t->pixels) + y * t->pitch, row) != 0)
+      return false;
+  return true;
+}
+}  // namespace
+
+bool DrawItem::drawsAs(const DrawItem& o) const {
+  if (kind != o.kind || aligned != o.aligned || hasSrc != o.hasSrc || clipped != o.clipped || object != o.object ||
+      version != o.version)
+    return false;
+  for (int i = 0; i < 4; ++i)
+    if (box[i] != o.box[i] || colour[i] != o.colour[i] || (hasSrc && src[i] != o.src[i]) ||
+        (clipped && clip[i] != o.clip[i]))
+      return false;
+  if (!aligned && !(q.xMin == o.q.xMin && q.yMin == o.q.yMin && q.xMax == o.q.xMax && q.yMax == o.q.yMax &&
+                    world.a == o.world.a && world.b == o.world.b && world.c == o.world.c && world.d == o.world.d &&
+                    world.tx == o.world.tx && world.ty == o.world.ty))
+    return false;
+  return samePixels(texture.get(), o.texture.get());
+}
+
+DrawItem& Canvas::recordItem(DrawItem::Kind kind, const Bounds& q, const Matrix& world, const SDL_Color& c) {
+  DrawItem& it = record_->emplace_back();
+  it.kind = kind;
+  it.object = drawer_.object;
+  it.version = drawer_.version;
+  it.ordinal = ordinals_[drawer_.object]++;
+  it.q = q;
+  it.world = world;
+  it.colour[0] = c.r, it.colour[1] = c.g, it.colour[2] = c.b, it.colour[3] = c.a;
+  if (!clips_.empty()) {
+    const ClipRect& k = clips_.back();
+    it.clipped = true;
+    it.clip[0] = k.x, it.clip[1] = k.y, it.clip[2] = k.w, it.clip[3] = k.h;
+  }
+  return it;
+}
+
+namespace {
+// Cuts the item's box by its clip and the target; false: it reaches nothing.
+bool settleBox(DrawItem& it, SDL_Rect box, int w, int h) {
+  SDL_Rect limit{0, 0, w, h};
+  if (it.clipped) {
+    const SDL_Rect c{it.clip[0], it.clip[1], it.clip[2], it.clip[3]};
+    if (c.w <= 0 || c.h <= 0 || !SDL_IntersectRect(&limit, &c, &limit)) return false;
+  }
+  SDL_Rect out;
+  if (!SDL_IntersectRect(&box, &limit, &out)) return false;
+  it.box[0] = out.x, it.box[1] = out.y, it.box[2] = out.w, it.box[3] = out.h;
+  return true;
+}
+}  // namespace
+
 void Canvas::drawTexture(Texture& tex, const SDL_Rect* src, const Bounds& q, const Matrix& world, const Color& mod) {
   Uint8 cr = channel(mod.r), cg = channel(mod.g), cb = channel(mod.b), ca = channel(mod.a);
   if (ca == 0) return;
-  if (isAxisAligned(world) && world.a > 0 && world.d > 0) {
-    Point p0 = world.apply(q.xMin, q.yMin);
-    double w = (q.xMax - q.xMin) * world.a, h = (q.yMax - q.yMin) * world.d;
-    // Snap to whole pixels, keeping the size, so 1:1 pictures stay sharp.
-    SDL_FRect dst{static_cast<float>(std::floor(p0.x + 0.5)), static_cast<float>(std::floor(p0.y + 0.5)),
-                  static_cast<float>(std::round(w)), static_cast<float>(std::round(h))};
+  const bool aligned = isAxisAligned(world) && world.a > 0 && world.d > 0;
+  if (record_) {
+    SDL_Rect box;
+    if (aligned) {
+      const SDL_FRect d = snappedBox(q, world);
+      if (d.w <= 0 || d.h <= 0) return;
+      box = {static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
+    } else {
+      box = turnedBox(q, world);
+    }
+    DrawItem& it = recordItem(DrawItem::Kind::Copy, q, world, {cr, cg, cb, ca});
+    it.aligned = aligned;
+    it.texture = tex.shared_from_this();
+    if (src) it.hasSrc = true, it.src[0] = src->x, it.src[1] = src->y, it.src[2] = src->w, it.src[3] = src->h;
+    if (!settleBox(it, box, w_, h_)) record_->pop_back();
+    return;
+  }
+  if (aligned) {
+    const SDL_FRect dst = snappedBox(q, world);
     if (dst.w <= 0 || dst.h <= 0) return;
     if (drawDirect(tex, src, static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                    static_cast<int>(dst.h), SDL_Color{cr, cg, cb, ca}))
@@ -442,7 +556,24 @@ void Canvas::drawRaster(Raster& r, const Matrix& world, const Color& mod) {
 void Canvas::fillRect(const Bounds& q, const Matrix& world, const Color& c) {
   Uint8 cr = channel(c.r), cg = channel(c.g), cb = channel(c.b), ca = channel(c.a);
   if (ca == 0 || q.empty) return;
-  if (isAxisAligned(world)) {
+  const bool aligned = isAxisAligned(world);
+  if (record_) {
+    SDL_Rect box;
+    if (aligned) {
+      Point p0 = world.apply(q.xMin, q.yMin), p1 = world.apply(q.xMax, q.yMax);
+      double x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
+      double y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
+      if (x1 <= x0 || y1 <= y0) return;
+      box = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    } else {
+      box = turnedBox(q, world);
+    }
+    DrawItem& it = recordItem(DrawItem::Kind::Fill, q, world, {cr, cg, cb, ca});
+    it.aligned = aligned;
+    if (!settleBox(it, box, w_, h_)) record_->pop_back();
+    return;
+  }
+  if (aligned) {
     // An opaque fill gives the same pixels unblended, at a fraction of the cost.
     SDL_SetRenderDrawBlendMode(sdl(), ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl(), cr, cg, cb, ca);
@@ -467,11 +598,18 @@ void Canvas::fillRect(const Bounds& q, const Matrix& world, const Color& c) {
 }
 
 void Canvas::applyClip() {
-  if (clips_.empty()) {
+  if (record_) return;  // nothing is drawn while recording
+  if (clips_.empty() && !damage_) {
     SDL_RenderSetClipRect(sdl(), nullptr);
     return;
   }
-  const ClipRect& c = clips_.back();
+  ClipRect c = clips_.empty() ? ClipRect{0, 0, w_, h_} : clips_.back();
+  if (damage_) {
+    const int x0 = std::max(c.x, damageRect_.x), y0 = std::max(c.y, damageRect_.y);
+    const int x1 = std::min(c.x + c.w, damageRect_.x + damageRect_.w);
+    const int y1 = std::min(c.y + c.h, damageRect_.y + damageRect_.h);
+    c = {x0, y0, x1 - x0, y1 - y0};
+  }
   SDL_Rect r{c.x, c.y, std::max(c.w, 1), std::max(c.h, 1)};
   // SDL has no empty clip: an empty one is moved off the target.
   if (c.w <= 0 || c.h <= 0) r = {-10, -10, 1, 1};
@@ -511,6 +649,8 @@ SurfacePtr Canvas::renderLayer(const Bounds& box, double sx, double sy,
   clips_.clear();
   SDL_Surface* savedDirect = direct_;
   direct_ = nullptr;  // the layer is a texture, out of reach
+  std::vector<DrawItem>* savedRecord = record_;
+  record_ = nullptr;  // the layer's picture is made now, while recording too
   int savedW = w_, savedH = h_;
   SDL_SetRenderTarget(sdl(), target);
   SDL_RenderSetClipRect(sdl(), nullptr);
@@ -526,11 +666,38 @@ SurfacePtr Canvas::renderLayer(const Bounds& box, double sx, double sy,
   SDL_DestroyTexture(target);
   w_ = savedW, h_ = savedH;
   direct_ = savedDirect;
+  record_ = savedRecord;
   clips_ = std::move(savedClips);
   applyClip();
   // Blending into a transparent target leaves premultiplied colours.
   unpremultiply(out.get());
   return out;
+}
+
+void Canvas::replay(const std::vector<DrawItem>& items, const SDL_Rect& area) {
+  std::vector<DrawItem>* savedRecord = record_;
+  record_ = nullptr;
+  auto savedClips = std::move(clips_);
+  damage_ = true;
+  damageRect_ = {area.x, area.y, area.w, area.h};
+  for (const DrawItem& it : items) {
+    const SDL_Rect box{it.box[0], it.box[1], it.box[2], it.box[3]};
+    if (!SDL_HasIntersection(&box, &area)) continue;
+    clips_.clear();
+    if (it.clipped) clips_.push_back({it.clip[0], it.clip[1], it.clip[2], it.clip[3]});
+    applyClip();
+    const Color c{it.colour[0] / 255.0, it.colour[1] / 255.0, it.colour[2] / 255.0, it.colour[3] / 255.0};
+    if (it.kind == DrawItem::Kind::Fill) {
+      fillRect(it.q, it.world, c);
+    } else {
+      const SDL_Rect src{it.src[0], it.src[1], it.src[2], it.src[3]};
+      drawTexture(*it.texture, it.hasSrc ? &src : nullptr, it.q, it.world, c);
+    }
+  }
+  damage_ = false;
+  clips_ = std::move(savedClips);
+  record_ = savedRecord;
+  applyClip();
 }
 
 }  // namespace engine

@@ -60,7 +60,7 @@ std::size_t pictureCacheSize();
 
 class Gpu;
 
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
  public:
   Texture(const std::shared_ptr<Gpu>& gpu, SDL_Texture* t, int w, int h);
   // A texture of a picture kept in memory, made for the renderer only when
@@ -135,6 +135,29 @@ double rasterScale(const Matrix& world);
 // Largest length a unit vector gets through m.
 double matrixScale(const Matrix& m);
 
+// One drawing call of a frame, as a canvas that records keeps it: enough to
+// draw it again, to know the pixels it may reach, and to tell whether it
+// draws the same as a call of the frame before.
+struct DrawItem {
+  enum class Kind : std::uint8_t { Copy, Fill };
+  Kind kind = Kind::Copy;
+  bool aligned = false;  // upright and not mirrored: where it lands is box
+  bool hasSrc = false;
+  bool clipped = false;
+  const void* object = nullptr;  // the display object that drew it
+  std::uint64_t version = 0;     // that object's draw version then
+  std::uint32_t ordinal = 0;     // its how-manieth call of the object in the frame
+  std::shared_ptr<Texture> texture;
+  int src[4] = {0, 0, 0, 0};
+  Bounds q;
+  Matrix world;
+  std::uint8_t colour[4] = {0, 0, 0, 0};
+  int clip[4] = {0, 0, 0, 0};  // x, y, w, h on the target, when clipped
+  int box[4] = {0, 0, 0, 0};   // the pixels it may reach: x, y, w, h
+  // Same call, same pixels (given the same pixels beneath).
+  bool drawsAs(const DrawItem& o) const;
+};
+
 class Canvas {
  public:
   Canvas(std::shared_ptr<Gpu> gpu, int width, int height);
@@ -175,10 +198,33 @@ class Canvas {
   // the matrix from local units to the picture's pixels.
   SurfacePtr renderLayer(const Bounds& box, double sx, double sy, const std::function<void(const Matrix&)>& content);
 
+  // Recording: while a list is set, drawing calls are kept in it instead of
+  // drawn (offscreen pictures of masks and turned containers are still
+  // drawn, into their pictures). Null ends recording.
+  void record(std::vector<DrawItem>* into) {
+    record_ = into;
+    ordinals_.clear();
+    drawer_ = {};
+  }
+  // The display object whose drawing calls follow; gives back the one before.
+  struct Drawer {
+    const void* object = nullptr;
+    std::uint64_t version = 0;
+  };
+  Drawer setDrawer(Drawer d) {
+    Drawer old = drawer_;
+    drawer_ = d;
+    return old;
+  }
+  // Draws the recorded calls again, those that reach area only, and only
+  // inside it: each pixel of area comes out as drawing them all whole gives.
+  void replay(const std::vector<DrawItem>& items, const SDL_Rect& area);
+
  private:
   void applyClip();
   bool drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, int h, const SDL_Color& mod);
-  SDL_Surface* stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int h);
+  SDL_Surface* stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int h, SurfacePtr& uncached);
+  DrawItem& recordItem(DrawItem::Kind kind, const Bounds& q, const Matrix& world, const SDL_Color& c);
   bool cutByClip(Texture& tex, SDL_Rect& src, int x, int y, int w, int h, const SDL_Rect& clip, SurfacePtr& out);
   std::shared_ptr<Gpu> gpu_;
   SDL_Surface* direct_ = nullptr;
@@ -187,6 +233,13 @@ class Canvas {
     int x, y, w, h;
   };
   std::vector<ClipRect> clips_;
+  std::vector<DrawItem>* record_ = nullptr;
+  Drawer drawer_;
+  std::unordered_map<const void*, std::uint32_t> ordinals_;
+  // While replaying: the area drawn, cut from every call's pixels after the
+  // call has done what it does under its own clip.
+  bool damage_ = false;
+  ClipRect damageRect_{0, 0, 0, 0};
 };
 
 }  // namespace engine

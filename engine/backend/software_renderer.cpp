@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "engine/core/runtime.h"
 #include "engine/display/display_object.h"
@@ -58,10 +59,132 @@ SoftwareRenderer::~SoftwareRenderer() {
   if (sdl_) SDL_DestroyRenderer(sdl_);
 }
 
+namespace {
+struct ItemKey {
+  const void* object;
+  std::uint32_t ordinal;
+  bool operator==(const ItemKey&) const = default;
+};
+struct ItemKeyHash {
+  std::size_t operator()(const ItemKey& k) const {
+    return std::hash<const void*>()(k.object) ^ (std::size_t(k.ordinal) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
+long area(const SDL_Rect& r) { return long(r.w) * r.h; }
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+
+// Most separate areas drawn in one frame; more are drawn as their union.
+constexpr std::size_t kMostAreas = 8;
+}  // namespace
+
+std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const std::vector<DrawItem>& now, int width,
+                                    int height) {
+  std::vector<SDL_Rect> boxes;
+  auto add = [&](const DrawItem& it) { boxes.push_back({it.box[0], it.box[1], it.box[2], it.box[3]}); };
+  std::unordered_map<ItemKey, std::size_t, ItemKeyHash> earlier;
+  earlier.reserve(before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) earlier.emplace(ItemKey{before[i].object, before[i].ordinal}, i);
+  std::vector<bool> matched(before.size(), false);
+  // A call kept as it was is left alone only when it still comes after every
+  // kept call that came before it: the calls left alone keep their order.
+  std::size_t latest = 0;
+  bool any = false;
+  for (const DrawItem& it : now) {
+    auto found = earlier.find(ItemKey{it.object, it.ordinal});
+    if (found == earlier.end()) {
+      add(it);
+      continue;
+    }
+    const std::size_t i = found->second;
+    matched[i] = true;
+    if (!it.drawsAs(before[i]) || (any && i < latest)) add(it), add(before[i]);
+    if (!any || i > latest) latest = i;
+    any = true;
+  }
+  for (std::size_t i = 0; i < before.size(); ++i)
+    if (!matched[i]) add(before[i]);
+
+  // Merge overlapping areas until none overlap; past kMostAreas, all in one.
+  std::vector<SDL_Rect> areas;
+  for (const SDL_Rect& b : boxes) {
+    if (b.w <= 0 || b.h <= 0) continue;
+    SDL_Rect r = b;
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (std::size_t k = 0; k < areas.size(); ++k) {
+        // Touching or near areas are drawn as one when that costs little more.
+        const SDL_Rect u = unite(areas[k], r);
+        if (SDL_HasIntersection(&areas[k], &r) || area(u) <= area(areas[k]) + area(r) + 4096) {
+          r = u;
+          areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(k));
+          merged = true;
+          break;
+        }
+      }
+    }
+    areas.push_back(r);
+    if (areas.size() > kMostAreas) {
+      SDL_Rect all = areas[0];
+      for (const SDL_Rect& a : areas) all = unite(all, a);
+      areas = {all};
+    }
+  }
+  const SDL_Rect target{0, 0, width, height};
+  long total = 0;
+  for (SDL_Rect& a : areas) {
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&a, &target, &cut)) cut = {0, 0, 0, 0};
+    a = cut;
+    total += area(a);
+  }
+  std::erase_if(areas, [](const SDL_Rect& a) { return a.w <= 0 || a.h <= 0; });
+  // Most of the target: draw it all in one go.
+  if (total * 10 > area(target) * 7) areas = {target};
+  return areas;
+}
+
 void SoftwareRenderer::render(Stage& stage) {
   if (!sdl_) return;
-  drawStage(*canvas_, stage, Matrix{});
+  Canvas& canvas = *canvas_;
+  const int w = canvas.width(), h = canvas.height();
+  // The calls of the frame, as drawStage would make them.
+  now_.clear();
+  canvas.record(&now_);
+  if (canvas.pushClip({0, 0, stage.contentW(), stage.contentH(), false}, Matrix{}) != Canvas::Clip::Empty)
+    drawObject(canvas, stage, Matrix{}, 1.0);
+  canvas.popClip();
+  canvas.record(nullptr);
+
+  std::vector<SDL_Rect> areas;
+  if (whole_ || !drawn_ || stage.background != background_)
+    areas = {SDL_Rect{0, 0, w, h}};
+  else
+    areas = damageBetween(before_, now_, w, h);
+  background_ = stage.background;
+  std::swap(before_, now_);
+  now_.clear();  // lets go of the textures only the frame before drew
+  if (areas.empty()) return;
+
+  SDL_Renderer* r = canvas.sdl();
+  drawnPixels_ = 0;
+  for (const SDL_Rect& a : areas) {
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, channel(stage.background.r), channel(stage.background.g), channel(stage.background.b),
+                           255);
+    SDL_RenderFillRect(r, &a);
+    canvas.replay(before_, a);
+    drawnPixels_ += area(a);
+  }
+  SDL_RenderSetClipRect(r, nullptr);
   SDL_RenderPresent(sdl_);
+  drawn_ = true;
   ++frames_;
 }
 

@@ -10,12 +10,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend/canvas.h"
 #include "engine/backend/renderer.h"
 #include "engine/display/geometry.h"
 
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -26,6 +28,16 @@ class Runtime;
 // coordinates to canvas pixels).
 void drawStage(Canvas& canvas, const Stage& stage, const Matrix& view);
 
+// The areas of the target where two frames' drawing calls differ: calls
+// gone, new, changed, or moved in front of or behind others. Overlapping
+// areas are merged, and many into one; a large area covers the target.
+std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const std::vector<DrawItem>& now, int width,
+                                    int height);
+
+// Draws only what changed: each frame's drawing calls are recorded and
+// compared with the frame before's, and only the areas where they differ are
+// drawn again (a frame with none draws nothing). The surface always holds
+// the whole picture, byte for byte what drawing every call gives.
 class SoftwareRenderer : public Renderer {
  public:
   SoftwareRenderer(int contentWidth, int contentHeight);
@@ -40,7 +52,13 @@ class SoftwareRenderer : public Renderer {
   SDL_Surface* surface() const { return surface_.get(); }
   std::uint32_t pixel(int x, int y) const { return surfacePixel(surface_.get(), x, y); }
   Canvas& canvas() { return *canvas_; }
+  // Frames that drew anything.
   int frames() const { return frames_; }
+  // Redraws every pixel on every frame (what a frame costs without
+  // tracking the changes; the pixels are the same).
+  void setWhole(bool whole) { whole_ = whole; }
+  // Pixels drawn by the last frame that drew.
+  long lastDrawnPixels() const { return drawnPixels_; }
 
  private:
   SurfacePtr surface_;
@@ -48,6 +66,11 @@ class SoftwareRenderer : public Renderer {
   std::shared_ptr<Gpu> gpu_;
   std::unique_ptr<Canvas> canvas_;
   int frames_ = 0;
+  bool whole_ = false;
+  bool drawn_ = false;  // the surface holds a frame
+  Color background_;
+  std::vector<DrawItem> before_, now_;
+  long drawnPixels_ = 0;
 };
 
 struct WindowOptions {

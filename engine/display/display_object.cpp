@@ -14,52 +14,59 @@ ListenerId nextListenerId() {
 }
 
 std::atomic<std::size_t> g_live{0};
+
+// One count for every object, so that an object made where a dead one lay
+// never takes its version.
+std::uint64_t nextDrawVersion() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
 }  // namespace
 
-DisplayObject::DisplayObject() { g_live.fetch_add(1, std::memory_order_relaxed); }
+DisplayObject::DisplayObject() : drawVersion_(nextDrawVersion()) { g_live.fetch_add(1, std::memory_order_relaxed); }
 DisplayObject::~DisplayObject() { g_live.fetch_sub(1, std::memory_order_relaxed); }
 std::size_t DisplayObject::liveCount() { return g_live.load(std::memory_order_relaxed); }
 
 void DisplayObject::setX(double v) {
   if (v == x_) return;
   x_ = v;
-  invalidateBounds();
+  moved();
 }
 void DisplayObject::setY(double v) {
   if (v == y_) return;
   y_ = v;
-  invalidateBounds();
+  moved();
 }
 void DisplayObject::setPosition(double x, double y) {
   if (x == x_ && y == y_) return;
   x_ = x;
   y_ = y;
-  invalidateBounds();
+  moved();
 }
 void DisplayObject::setRotation(double deg) {
   if (deg == rotation_) return;
   rotation_ = deg;
-  invalidateBounds();
+  moved();
 }
 void DisplayObject::setXScale(double v) {
   if (v == xScale_) return;
   xScale_ = v;
-  invalidateBounds();
+  moved();
 }
 void DisplayObject::setYScale(double v) {
   if (v == yScale_) return;
   yScale_ = v;
-  invalidateBounds();
+  moved();
 }
 void DisplayObject::setAnchorX(double v) {
   if (v == anchorX_) return;
   anchorX_ = v;
-  invalidateBounds();
+  moved();
 }
 void DisplayObject::setAnchorY(double v) {
   if (v == anchorY_) return;
   anchorY_ = v;
-  invalidateBounds();
+  moved();
 }
 void DisplayObject::setAnchor(double ax, double ay) {
   setAnchorX(ax);
@@ -147,12 +154,18 @@ Stage* DisplayObject::stage() const {
 }
 
 void DisplayObject::invalidate() {
+  drawVersion_ = nextDrawVersion();
   if (Stage* s = stage()) s->setDirty(true);
 }
 
 void DisplayObject::invalidateBounds() {
   for (Group* p = parent_; p; p = p->parent_) p->boundsValid_ = false;
   invalidate();
+}
+
+void DisplayObject::moved() {
+  for (Group* p = parent_; p; p = p->parent_) p->boundsValid_ = false;
+  if (Stage* s = stage()) s->setDirty(true);
 }
 
 void DisplayObject::markRemovedTree() {

@@ -149,10 +149,14 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // the ancestors' alphas and its own. Visibility and masks are handled by
   // drawObject() before this is called.
   virtual void draw(Canvas& canvas, const Matrix& world, double alpha) const;
-  // Marks the picture stale: the next frame renders again.
+  // Marks the picture stale: the next frame renders again, and what this
+  // object draws counts as changed even where it lies as before.
   void invalidate();
   // Size or shape changed: ancestors' bounds are stale too.
   void invalidateBounds();
+  // Changes whenever the object's own look changes (invalidate); a move,
+  // turn or scale leaves it, since where the object lands tells those.
+  std::uint64_t drawVersion() const { return drawVersion_; }
 
   // Objects hit at content point (px, py) in this subtree, front to back;
   // a group follows the hit children it holds. Follows the hit rules above.
@@ -165,6 +169,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   friend class Stage;
   virtual void onRemoved() {}
   void markRemovedTree();
+  // Moved, turned or scaled: bounds are stale and the stage redraws.
+  void moved();
   bool takesHits(double effectiveAlpha) const;
 
   Group* parent_ = nullptr;
@@ -174,6 +180,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool visible_ = true;
   bool hitTestable_ = false;
   bool removed_ = false;
+  std::uint64_t drawVersion_;
   std::unique_ptr<MaskState> mask_;
 
   struct Slot {

@@ -57,12 +57,15 @@ void drawObject(Canvas& canvas, const DisplayObject& obj, const Matrix& parentWo
   double a = parentAlpha * obj.alpha();
   if (a <= 0) return;
   Matrix world = parentWorld * obj.localMatrix();
+  // Drawing calls are told apart by the object that makes them (a canvas
+  // that records compares them with the frame before's).
+  const Canvas::Drawer outer = canvas.setDrawer({&obj, obj.drawVersion()});
   const MaskState* ms = obj.maskState();
-  if (ms && ms->mask && ms->mask->width() > 0 && ms->mask->height() > 0) {
+  if (ms && ms->mask && ms->mask->width() > 0 && ms->mask->height() > 0)
     drawMasked(canvas, obj, world, a);
-    return;
-  }
-  obj.draw(canvas, world, a);
+  else
+    obj.draw(canvas, world, a);
+  canvas.setDrawer(outer);
 }
 
 void Group::draw(Canvas& canvas, const Matrix& world, double alpha) const {

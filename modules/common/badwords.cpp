@@ -108,7 +108,7 @@ struct Folded {
 // A word character; Latin capitals become small letters, marked upper.
 Folded word(char32_t c, const char* more = "") {
   Folded f{Folded::Word, {c, 0, 0}, false};
-  for (int i = 0; more[i] && i < 2; ++i) f.chars[i + 1] = static_cast<unsigned char>(more[i]);
+  for (int i = 0; i < 2 && more[i]; ++i) f.chars[i + 1] = static_cast<unsigned char>(more[i]);
   if (c >= 'A' && c <= 'Z') {
     f.upper = true;
     f.chars[0] = c - 'A' + 'a';

@@ -31,8 +31,9 @@ struct BookWorld : World {
   }
   void drawing(long code, double accuracy, bool withStrokes = true) {
     auto& p = *Global().preference;
-    p.set("s" + std::to_string(code), accuracy);
-    if (withStrokes) p.set("p" + std::to_string(code), gallery_world::strokeText(20));
+    const std::string number = std::to_string(code);
+    p.set("s" + number, accuracy);
+    if (withStrokes) p.set("p" + number, gallery_world::strokeText(20));
   }
   maps::BookTile& tile(BookScene& b, long code) {
     for (auto& t : const_cast<std::vector<maps::BookTile>&>(b.tiles()))

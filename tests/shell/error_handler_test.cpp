@@ -109,7 +109,7 @@ TEST_F(Errors, AFourthErrorLeavesAtOnceWithEveryMessageReported) {
   AppConfig c;
   c.REPORT_ERROR = true;
   SetConfig(c);
-  for (int i = 1; i <= 4; ++i) throwLater("e" + std::to_string(i), 10.0 * i);
+  for (int i = 1; i <= 4; ++i) throwLater(std::string("e").append(std::to_string(i)), 10.0 * i);
   g.h.advance(100);
   EXPECT_TRUE(g.exitRequested());
   ASSERT_EQ(reports.size(), 1u);

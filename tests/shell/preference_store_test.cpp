@@ -45,7 +45,7 @@ struct PrefTest : ::testing::Test {
 
 TEST_F(PrefTest, FirstRunWithoutOlderDataWritesTheDefaults) {
   for (double boxCoins : {-1.0, 0.0}) {  // -1: no player box at all
-    Store s{dir / ("p" + std::to_string(boxCoins) + ".sqlite3")};
+    Store s{dir / std::string("p").append(std::to_string(boxCoins)).append(".sqlite3")};
     MemoryBoxes o;
     if (boxCoins >= 0) o.boxes["player"] = {{"coins", boxCoins}, {"UUID", std::string("u-1")}};
     o.boxes["letters"] = {{"s3585", 90.0}};

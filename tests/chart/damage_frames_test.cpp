@@ -1,0 +1,39 @@
+// The chart through its entry on the tall phone, drawn in part: every frame
+// of scrolling, swiping to the next chart and a card's tap is byte for byte
+// the frame drawn whole, in both languages.
+
+#include <gtest/gtest.h>
+
+#include "engine/widget/scroll_view.h"
+#include "screen_fixture.h"
+#include "tests/support/whole_frames.h"
+
+using namespace chart_test;
+
+namespace {
+struct TallChart : ScreenTest {
+  TallChart() : ScreenTest(*engine::findDeviceProfile("tallphone")) {}
+};
+}  // namespace
+
+TEST_F(TallChart, FramesDrawnInPartEqualWholeFramesInBothLanguages) {
+  for (const char* settings : {R"({"language":1,"version":"1.3.5","opened":2,"nextAsk":99})",
+                               R"({"language":2,"version":"1.3.5","opened":2,"nextAsk":99})"}) {
+    SCOPED_TRACE(settings);
+    auto checked = std::make_unique<testing_support::WholeFrameCheck>(h.rt());
+    auto* check = checked.get();
+    h.rt().setRenderer(std::move(checked));
+    launch(settings);
+    h.advance(2000);
+    auto b = card(1, 5)->contentBounds();
+    const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+    h.drag(x, y, x + 3, y - 300, 10, 300);  // scroll
+    h.advance(1500);
+    h.tap(x, (b.yMin + b.yMax) / 2 - 300);  // a card
+    h.advance(1500);
+    h.drag(x, y, x - 40, y + 2, 4, 60);  // the next chart
+    h.advance(800);
+    EXPECT_EQ(check->mismatch, "");
+    EXPECT_GT(check->checked, 100);
+  }
+}

@@ -1,0 +1,179 @@
+// Redrawing only what changed: every frame the software renderer draws in
+// part (or skips) must be byte for byte the frame drawn whole, whatever
+// changed; and a small change must cost a small area.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/display/container.h"
+#include "engine/display/image.h"
+#include "engine/display/mask.h"
+#include "engine/display/shapes.h"
+#include "engine/display/text.h"
+#include "tests/support/harness.h"
+#include "tests/support/whole_frames.h"
+
+using namespace engine;
+using testing_support::Harness;
+using testing_support::HarnessOptions;
+using testing_support::WholeFrameCheck;
+
+namespace {
+
+const std::string kGolden = std::string(TESTS_DIR) + "/golden/";
+
+struct Checked {
+  Harness h;
+  WholeFrameCheck* check;
+  static HarnessOptions opts(int w, int h) {
+    HarnessOptions o;
+    o.width = w;
+    o.height = h;
+    o.renderer = std::make_unique<WholeFrameCheck>(w, h);
+    return o;
+  }
+  Checked(int w, int h) : h(opts(w, h)), check(static_cast<WholeFrameCheck*>(this->h.rt().renderer())) {}
+  Stage& stage() { return h.stage(); }
+};
+
+// Pictures of every kind of drawing call, overlapping one another: upright,
+// scaled, turned, mirrored and tinted pictures, a masked one, shapes, a line,
+// text, and a clipping container with a scaled picture cut by its box.
+struct Board {
+  std::shared_ptr<Rect> rect;
+  std::shared_ptr<Circle> circle;
+  std::shared_ptr<Image> upright, scaled, turned, mirrored, masked, clippedPicture;
+  std::shared_ptr<Line> line;
+  std::shared_ptr<Text> text;
+  std::shared_ptr<Container> box;
+  std::shared_ptr<Group> group;
+};
+
+Board build(Stage& st) {
+  Board b;
+  st.setBackground(0.96, 0.95, 0.90);
+  b.group = Group::make();
+  st.insert(b.group);
+  b.rect = newRect(*b.group, 60, 50, 90, 50);
+  b.rect->setFillColor(0.9, 0.3, 0.2, 0.7);
+  b.circle = newCircle(*b.group, 100, 70, 26);
+  b.circle->setFillColor(0.2, 0.4, 0.9, 0.8);
+  b.upright = newImage(st, kGolden + "checker.png", 150, 60);
+  b.scaled = newImage(st, kGolden + "checker.png", 200, 90);
+  b.scaled->setXScale(2.3), b.scaled->setYScale(1.7);
+  b.turned = newImage(st, kGolden + "checker.png", 120, 130);
+  b.turned->setRotation(30);
+  b.mirrored = newImage(st, kGolden + "checker.png", 230, 140);
+  b.mirrored->setXScale(-1.5);
+  b.mirrored->setFillColor(1, 1, 0.3);
+  b.masked = newImage(st, kGolden + "checker.png", 40, 150);
+  b.masked->setSize(40, 40);
+  b.masked->setMask(Mask::make(kGolden + "disc_mask.png"));
+  b.line = newLine(st, 16, 100, 50, 120);
+  b.line->append(84, 96);
+  b.line->setStrokeWidth(6);
+  b.line->setStrokeColor(0.1, 0.6, 0.3);
+  TextOptions t;
+  t.text = "ผู้ใหญ่ น้ำ";
+  t.font = "Loma";
+  t.fontSize = 24;
+  t.x = 150;
+  t.y = 170;
+  b.text = newText(st, t);
+  b.text->setFillColor(0.1, 0.1, 0.2);
+  b.box = newContainer(st, 250, 40, 60, 50);
+  b.clippedPicture = newImage(*b.box, kGolden + "checker.png", 10, 5);
+  b.clippedPicture->setXScale(1.6), b.clippedPicture->setYScale(1.6);
+  return b;
+}
+
+struct Change {
+  const char* what;
+  std::function<void(Board&, int frame)> step;
+};
+
+}  // namespace
+
+TEST(DamageFrames, EqualFramesDrawnWholeWhateverChanges) {
+  const std::vector<Change> changes = {
+      {"a sub-pixel drift", [](Board& b, int) { b.upright->translate(-0.09, 0); }},
+      {"whole-pixel moves", [](Board& b, int i) { b.scaled->translate(i % 2 ? 3 : -2, 1); }},
+      {"a turning picture", [](Board& b, int) { b.turned->rotate(7); }},
+      {"a mirrored picture moving", [](Board& b, int) { b.mirrored->translate(-1.5, 0.5); }},
+      {"a group's alpha", [](Board& b, int i) { b.group->setAlpha(0.3 + 0.1 * (i % 5)); }},
+      {"a group hidden and shown", [](Board& b, int i) { b.group->setVisible(i % 2 == 0); }},
+      {"the order of overlapping objects",
+       [](Board& b, int i) { i % 2 ? b.group->toFront() : b.group->toBack(); }},
+      {"a child's order inside a group", [](Board& b, int i) { i % 2 ? b.rect->toFront() : b.circle->toFront(); }},
+      {"a moving mask", [](Board& b, int i) { b.masked->setMaskX(i % 7 - 3); }},
+      {"a growing line", [](Board& b, int i) { b.line->append(90 + 9 * i, 100 + (i % 3) * 8); }},
+      {"a new text", [](Board& b, int i) { b.text->setText(i % 2 ? "น้ำ" : "ปี่ ผู้ใหญ่"); }},
+      {"a scaled picture scrolled in its clip", [](Board& b, int) { b.clippedPicture->translate(-3, -2); }},
+      {"a container moving", [](Board& b, int) { b.box->translate(-4, 3); }},
+      {"a colour change", [](Board& b, int i) { b.circle->setFillColor(0.1 * (i % 9), 0.5, 0.2); }},
+      {"an object removed and one made",
+       [](Board& b, int i) {
+         SafeRemoveObject(b.rect);
+         b.rect = newRect(*b.group, 60 + i, 50, 90, 50);
+         b.rect->setFillColor(0.2, 0.8, 0.3);
+       }},
+      {"the background", [](Board& b, int i) { b.rect->stage()->setBackground(0.1 * (i % 9), 0.9, 0.9); }},
+      {"several at once, far apart",
+       [](Board& b, int) {
+         b.upright->translate(1, 0);
+         b.box->translate(0, 1);
+         b.masked->translate(-1, 0);
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    Checked s(320, 200);
+    Board b = build(s.stage());
+    s.h.frame();
+    for (int i = 0; i < 12; ++i) {
+      c.step(b, i);
+      s.h.frame();
+    }
+    EXPECT_EQ(s.check->mismatch, "");
+    EXPECT_GE(s.check->checked, 12);
+  }
+}
+
+TEST(DamageFrames, ASmallChangeRedrawsASmallAreaAndNoChangeNothing) {
+  Checked s(768, 1024);
+  Board b = build(s.stage());
+  s.h.frame();
+  const int checked = s.check->checked;
+  // A drift of 0.09 px a frame moves the picture by a pixel about every 11
+  // frames: the frames between draw nothing.
+  for (int i = 0; i < 60; ++i) {
+    b.upright->translate(-0.09, 0);
+    s.h.frame();
+  }
+  EXPECT_EQ(s.check->checked - checked, 60);
+  EXPECT_GE(s.check->skipped, 50);
+  EXPECT_GE(s.check->partial, 4);
+  // Each frame that drew took the picture's old and new places (and what
+  // they overlap), not the screen.
+  EXPECT_LT(s.check->partialPixels / s.check->partial, 768 * 1024 / 20);
+  EXPECT_EQ(s.check->mismatch, "");
+}
+
+TEST(DamageFrames, AScaledPictureTooLargeToKeepStretchedIsRedrawnInPartAsWhole) {
+  // Stretched to more pixels than the canvas keeps stretched copies of.
+  Checked s(1200, 1000);
+  auto big = newImage(s.stage(), kGolden + "checker.png", 600, 500);
+  big->setSize(1190, 990);
+  auto dot = newCircle(s.stage(), 300, 300, 20);
+  dot->setFillColor(1, 0, 0, 0.5);
+  s.h.frame();
+  for (int i = 0; i < 8; ++i) {
+    dot->translate(13, 7);
+    s.h.frame();
+  }
+  EXPECT_EQ(s.check->mismatch, "");
+  EXPECT_GE(s.check->partial, 8);
+}
