@@ -86,7 +86,7 @@ void solveAll(DropCorner& c, minigames::DropGame& g, const Places& places) {
 
 void scoreFrame(int id, const std::string& name, const std::function<void(DropCorner&)>& win) {
   AppRandom().seed(11);
-  DropCorner c(testing_support::drawingAt(360, 780), Language::Thai);
+  DropCorner c(testing_support::drawingAt(kPictureScreens[1].w, kPictureScreens[1].h), Language::Thai);
   auto& g = c.play<minigames::Game>(id);
   win(c);
   ASSERT_TRUE(c.h.runFramesUntil([&] { return g.skipBtn != nullptr; }, 30000));
