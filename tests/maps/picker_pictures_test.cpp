@@ -4,33 +4,49 @@
 // memorize cards on the consonants.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "tests/maps/picker_world.h"
 #include "tests/support/golden.h"
 
 using picker_world::World;
 
-TEST(PickerPictures, BothPickersAndTheCardsOnEveryDeviceInBothLanguages) {
+namespace {
+
+// One test a picker, each on the three screens in both languages.
+void onEveryScreen(const std::function<void(World&, const std::string& tag)>& fn) {
   for (const auto& d : testing_support::kPictureScreens)
     for (Language lang : {Language::Thai, Language::English}) {
       const std::string tag = std::string(d.name) + (lang == Language::Thai ? "-th" : "-en");
-      {
-        World w(testing_support::drawingAt(d.w, d.h), lang);
-        auto& p = w.open<maps::TrainScene>(maps::TrainScene::NAME);
-        p.changePage(p.tabs()[1].pageStartIndex);
-        w.h.advance(1500);
-        EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/train-vowels-" + tag)) << tag;
-      }
-      {
-        World w(testing_support::drawingAt(d.w, d.h), lang);
-        w.open<maps::SelectScene>(maps::SelectScene::NAME);
-        w.h.advance(1000);
-        EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/select-" + tag)) << tag;
-      }
-      {
-        World w(testing_support::drawingAt(d.w, d.h), lang);
-        w.openChant();
-        w.h.advance(1100);
-        EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/chant-" + tag)) << tag;
-      }
+      World w(testing_support::drawingAt(d.w, d.h), lang);
+      fn(w, tag);
     }
+}
+
+}  // namespace
+
+TEST(PickerPictures, ThePracticePickerOnItsVowelPageOnEveryDeviceInBothLanguages) {
+  onEveryScreen([](World& w, const std::string& tag) {
+    auto& p = w.open<maps::TrainScene>(maps::TrainScene::NAME);
+    p.changePage(p.tabs()[1].pageStartIndex);
+    w.h.advance(1500);
+    EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/train-vowels-" + tag)) << tag;
+  });
+}
+
+TEST(PickerPictures, TheOlderPickerOnItsFirstPageOnEveryDeviceInBothLanguages) {
+  onEveryScreen([](World& w, const std::string& tag) {
+    w.open<maps::SelectScene>(maps::SelectScene::NAME);
+    w.h.advance(1000);
+    EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/select-" + tag)) << tag;
+  });
+}
+
+TEST(PickerPictures, TheMemorizeCardsOnEveryDeviceInBothLanguages) {
+  onEveryScreen([](World& w, const std::string& tag) {
+    w.openChant();
+    w.h.advance(1100);
+    EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/chant-" + tag)) << tag;
+  });
 }

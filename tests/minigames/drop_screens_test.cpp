@@ -98,15 +98,22 @@ void scoreFrame(int id, const std::string& name, const std::function<void(DropCo
 
 }  // namespace
 
-TEST(DropGameScreens, TheScoreFramesOfTheThreeKinds) {
+// One test a kind: each plays a whole game on the tall phone.
+TEST(DropGameScreens, TheScoreFrameOfSoundMatching) {
   scoreFrame(2, "sound-matching2", [](DropCorner& c) {
     auto& g = *dynamic_cast<minigames::SoundMatching*>(c.game(2));
     solveAll(c, g, g.answers);
   });
+}
+
+TEST(DropGameScreens, TheScoreFrameOfSoundDigest) {
   scoreFrame(10, "sound-digest10", [](DropCorner& c) {
     auto& g = *dynamic_cast<minigames::SoundDigest*>(c.game(10));
     solveAll(c, g, g.answers);
   });
+}
+
+TEST(DropGameScreens, TheScoreFrameOfWordCompletion) {
   scoreFrame(6, "word-completion6", [](DropCorner& c) {
     auto& g = *dynamic_cast<minigames::WordCompletion*>(c.game(6));
     for (int w = 1; w <= g.goals; ++w) {

@@ -219,20 +219,31 @@ TEST(LineMatchData, EveryConsonantTheGamesNameHasItsPictureSoundAndData) {
     EXPECT_TRUE(fs::exists(assets / f)) << f;
 }
 
-TEST(LineMatchScreens, TheBoardMidPlay) {
-  for (const auto& s : testing_support::kPictureScreens)
-    for (Language lang : {Language::Thai, Language::English}) {
-      if (lang == Language::English && std::string(s.name) != "tablet") continue;
-      AppRandom().seed(7);
-      BoardPlay c(testing_support::drawingAt(s.w, s.h), lang);
-      auto& g = c.play<LineMatch>(5);
-      const int j = pictureOf(g, 0);
-      drawTo(c, g, 0, ringOf(g, j), false);
-      c.h.advance(500 + 4000 + 3000 + 400);
-      EXPECT_TRUE(testing_support::matchesGolden(
-          c.h.picture().get(),
-          std::string("minigames/linematch-") + s.name + (lang == Language::Thai ? "-th" : "-en")));
-    }
+namespace {
+
+// The board after one right line, on one screen (one test a screen: the
+// tall phone's frames are the costliest to draw).
+void boardMidPlay(const testing_support::PictureScreen& s, Language lang) {
+  AppRandom().seed(7);
+  BoardPlay c(testing_support::drawingAt(s.w, s.h), lang);
+  auto& g = c.play<LineMatch>(5);
+  const int j = pictureOf(g, 0);
+  drawTo(c, g, 0, ringOf(g, j), false);
+  c.h.advance(500 + 4000 + 3000 + 400);
+  EXPECT_TRUE(testing_support::matchesGolden(
+      c.h.picture().get(), std::string("minigames/linematch-") + s.name + (lang == Language::Thai ? "-th" : "-en")));
+}
+
+}  // namespace
+
+TEST(LineMatchScreens, TheBoardMidPlayOnThePhone) { boardMidPlay(testing_support::kPictureScreens[0], Language::Thai); }
+
+TEST(LineMatchScreens, TheBoardMidPlayOnTheTallPhone) {
+  boardMidPlay(testing_support::kPictureScreens[1], Language::Thai);
+}
+
+TEST(LineMatchScreens, TheBoardMidPlayOnTheTabletInBothLanguages) {
+  for (Language lang : {Language::Thai, Language::English}) boardMidPlay(testing_support::kPictureScreens[2], lang);
 }
 
 TEST(LineMatchScreens, TheScoreFrame) {
