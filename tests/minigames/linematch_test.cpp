@@ -246,19 +246,29 @@ TEST(LineMatchScreens, TheBoardMidPlayOnTheTabletInBothLanguages) {
   for (Language lang : {Language::Thai, Language::English}) boardMidPlay(testing_support::kPictureScreens[2], lang);
 }
 
-TEST(LineMatchScreens, TheScoreFrame) {
-  for (const auto& [w, h, lang, tag] : {std::tuple{768, 1024, Language::Thai, "tablet-th"},
-                                        std::tuple{testing_support::kPictureScreens[0].w, testing_support::kPictureScreens[0].h, Language::English, "phone-en"}}) {
-    AppRandom().seed(7);
-    BoardPlay c(testing_support::drawingAt(w, h), lang);
-    auto& g = c.play<LineMatch>(5);
-    for (std::size_t i = 0; i < 4; ++i) {
-      drawTo(c, g, i, ringOf(g, pictureOf(g, i)), false);
-      c.h.advance(500 + 4000 + 3000 + 400);
-    }
-    ASSERT_EQ(g.successCount, 4);
-    c.h.advance(17000 + 1500 + 1200);
-    ASSERT_TRUE(g.scoreFrame);
-    EXPECT_TRUE(testing_support::matchesGolden(c.h.picture().get(), std::string("minigames/linematch-score-") + tag));
+namespace {
+
+// A whole game to its score frame (one test a screen: some 2000 frames each).
+void scoreFrame(const testing_support::PictureScreen& s, Language lang, const std::string& tag) {
+  AppRandom().seed(7);
+  BoardPlay c(testing_support::drawingAt(s.w, s.h), lang);
+  auto& g = c.play<LineMatch>(5);
+  for (std::size_t i = 0; i < 4; ++i) {
+    drawTo(c, g, i, ringOf(g, pictureOf(g, i)), false);
+    c.h.advance(500 + 4000 + 3000 + 400);
   }
+  ASSERT_EQ(g.successCount, 4);
+  c.h.advance(17000 + 1500 + 1200);
+  ASSERT_TRUE(g.scoreFrame);
+  EXPECT_TRUE(testing_support::matchesGolden(c.h.picture().get(), std::string("minigames/linematch-score-") + tag));
+}
+
+}  // namespace
+
+TEST(LineMatchScreens, TheScoreFrameOnTheTablet) {
+  scoreFrame(testing_support::kPictureScreens[2], Language::Thai, "tablet-th");
+}
+
+TEST(LineMatchScreens, TheScoreFrameOnThePhone) {
+  scoreFrame(testing_support::kPictureScreens[0], Language::English, "phone-en");
 }
