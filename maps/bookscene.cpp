@@ -107,7 +107,7 @@ double BookScene::drawLimit() const {
   const double h = area_->height() * 0.85;
   const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
   if (H <= W) return h;
-  return std::max(40.0, std::min(h, area_->height() - 2 * (scoreGroup_->contentHeight() + 20)));
+  return std::max(40.0, std::min(h, area_->height() - 2 * (scoreGroup_->contentHeight() + 20 + cornerLift_)));
 }
 
 int BookScene::starsShown() const {
@@ -167,10 +167,20 @@ void BookScene::createScene(engine::OldSceneEvent&) {
   AddSwipeSupport(*area_, so);
   const double areaBottom = H / 2 + areaH / 2;
 
+  // The strip's window, and the strip's bottom as far above the visible
+  // bottom as the window stands from the left. On a screen much wider than
+  // the window (the tall phone) the strip reaches into the drawing area: the
+  // sound button and the score then stand above the strip instead.
+  windowWidth_ = std::min(974.0, W - 20);
+  windowLeft_ = (W - windowWidth_) / 2;
+  const double stripBottom = vis.bottom - std::max(windowLeft_ - vis.left, 10.0);
+  const double cornerBottom = std::min(areaBottom, stripBottom - kTile);
+  cornerLift_ = areaBottom - cornerBottom;
+
   soundBtn_ = iconButton("images/sound-icon.png", [this] { onSound(); });
   soundBtn_->name = "bookSound";
   setScale(*soundBtn_, bs);
-  soundBtn_->setPosition(15 + soundBtn_->contentWidth() / 2, areaBottom - 15 - soundBtn_->contentHeight() / 2);
+  soundBtn_->setPosition(15 + soundBtn_->contentWidth() / 2, cornerBottom - 15 - soundBtn_->contentHeight() / 2);
   soundBtn_->setVisible(false);
   view()->insert(soundBtn_);
 
@@ -200,13 +210,11 @@ void BookScene::createScene(engine::OldSceneEvent&) {
   percent_->setFillColor(1, 1, 1);
   scoreGroup_->insert(percent_);
   setScale(*scoreGroup_, bs);
-  scoreGroup_->setPosition(W - 15 - rowW * bs, areaBottom - 15 - rowH * bs);
+  scoreGroup_->setPosition(W - 15 - rowW * bs, cornerBottom - 15 - rowH * bs);
   scoreGroup_->setVisible(false);
   view()->insert(scoreGroup_);
 
   // The strip of letters in its window.
-  windowWidth_ = std::min(974.0, W - 20);
-  windowLeft_ = (W - windowWidth_) / 2;
   strip_ = engine::Group::make();
   strip_->name = "bookStrip";
   tiles_.clear();
@@ -231,7 +239,6 @@ void BookScene::createScene(engine::OldSceneEvent&) {
   }
   stripWidth_ = CONSONANTS.size() * (kTile + kGap) - kGap;
   stripStart_ = windowLeft_;
-  const double stripBottom = vis.bottom - std::max(windowLeft_ - vis.left, 10.0);
   strip_->setPosition(stripStart_, stripBottom - kTile);
   view()->insert(strip_);
   strip_->onTouch([this](engine::TouchEvent& e) { return stripTouch(e); });

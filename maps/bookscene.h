@@ -122,6 +122,10 @@ class BookScene : public engine::OldScene {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // The strip: window, limits and motion.
   double windowLeft_ = 0, windowWidth_ = 974, stripStart_ = 0, stripWidth_ = 0;
+  // How far the sound button and the score stand above their places at the
+  // drawing area's lower corners, lifted clear of the strip (0 but where the
+  // strip reaches into the area).
+  double cornerLift_ = 0;
   double touchX0_ = 0, touchY0_ = 0, stripX0_ = 0, lastX_ = 0, velocity_ = 0, lastFrameMs_ = 0;
   bool dragging_ = false, coasting_ = false, tapCandidate_ = false;
   engine::ListenerId frameId_ = 0;

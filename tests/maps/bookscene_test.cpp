@@ -229,6 +229,15 @@ TEST(BookPictures, TheBookOnEveryDeviceInBothLanguages) {
       Global().previousDrawLetterId = 3585;
       w.openBook();
       w.h.advance(300);
+      // The sound button and the score stand clear of the strip, and the
+      // drawing clear of them.
+      const auto strip = w.h.find("bookStrip")->contentBounds();
+      const auto drawing = w.h.find("bookDrawing")->contentBounds();
+      for (const char* corner : {"bookSound", "bookScore"}) {
+        const auto b = w.h.find(corner)->contentBounds();
+        EXPECT_LE(b.yMax, strip.yMin) << tag << " " << corner;
+        EXPECT_LE(drawing.yMax, b.yMin) << tag << " " << corner;
+      }
       EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/book-" + tag)) << tag;
     }
 }

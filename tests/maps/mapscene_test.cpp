@@ -451,7 +451,7 @@ TEST(MapScene, APilesPanelsShowNoRefusedName) {
 // A locked egg writes its letter small on its upper part, clear of the
 // padlock on its lower part; the egg opened on the map writes it full size.
 TEST(MapScenePictures, ALockedEggKeepsItsLetterOffItsPadlock) {
-  World w(testing_support::drawingAt(320, 568));
+  World w(testing_support::drawingAt(testing_support::kPictureScreens[0].w, testing_support::kPictureScreens[0].h));
   auto& m = w.open(1);
   w.h.advance(250);
   auto* egg = m.eggFor(3590);  // ฆ, step 6: 12 stars

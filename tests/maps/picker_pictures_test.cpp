@@ -4,33 +4,60 @@
 // memorize cards on the consonants.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <string>
+
 #include "tests/maps/picker_world.h"
 #include "tests/support/golden.h"
 
 using picker_world::World;
 
-TEST(PickerPictures, BothPickersAndTheCardsOnEveryDeviceInBothLanguages) {
-  for (const auto& d : testing_support::kPictureScreens)
+namespace {
+
+// One test a picker and a screen (the tall phone's frames are the costliest
+// to draw), each in both languages.
+class PickerPictures : public ::testing::TestWithParam<int> {
+ protected:
+  void onThisScreen(const std::function<void(World&, const std::string& tag)>& fn) {
+    const auto& d = testing_support::kPictureScreens[GetParam()];
     for (Language lang : {Language::Thai, Language::English}) {
       const std::string tag = std::string(d.name) + (lang == Language::Thai ? "-th" : "-en");
-      {
-        World w(testing_support::drawingAt(d.w, d.h), lang);
-        auto& p = w.open<maps::TrainScene>(maps::TrainScene::NAME);
-        p.changePage(p.tabs()[1].pageStartIndex);
-        w.h.advance(1500);
-        EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/train-vowels-" + tag)) << tag;
-      }
-      {
-        World w(testing_support::drawingAt(d.w, d.h), lang);
-        w.open<maps::SelectScene>(maps::SelectScene::NAME);
-        w.h.advance(1000);
-        EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/select-" + tag)) << tag;
-      }
-      {
-        World w(testing_support::drawingAt(d.w, d.h), lang);
-        w.openChant();
-        w.h.advance(1100);
-        EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/chant-" + tag)) << tag;
-      }
+      World w(testing_support::drawingAt(d.w, d.h), lang);
+      fn(w, tag);
     }
+  }
+};
+
+TEST_P(PickerPictures, ThePracticePickerOnItsVowelPage) {
+  onThisScreen([](World& w, const std::string& tag) {
+    auto& p = w.open<maps::TrainScene>(maps::TrainScene::NAME);
+    p.changePage(p.tabs()[1].pageStartIndex);
+    w.h.advance(1500);
+    EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/train-vowels-" + tag)) << tag;
+  });
 }
+
+TEST_P(PickerPictures, TheOlderPickerOnItsFirstPage) {
+  onThisScreen([](World& w, const std::string& tag) {
+    w.open<maps::SelectScene>(maps::SelectScene::NAME);
+    w.h.advance(1000);
+    EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/select-" + tag)) << tag;
+  });
+}
+
+TEST_P(PickerPictures, TheMemorizeCards) {
+  onThisScreen([](World& w, const std::string& tag) {
+    w.openChant();
+    w.h.advance(1100);
+    EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/chant-" + tag)) << tag;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEveryDevice, PickerPictures,
+                         ::testing::Range(0, static_cast<int>(std::size(testing_support::kPictureScreens))),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return std::string(testing_support::kPictureScreens[i.param].name);
+                         });
+
+}  // namespace

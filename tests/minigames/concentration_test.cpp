@@ -246,7 +246,7 @@ TEST(Concentration, TheBoardMidPlayOnEveryScreen) {
 
 TEST(Concentration, TheReviewAndTheScoreFrameOnThePhone) {
   AppRandom().seed(7);
-  Memory m(testing_support::drawingAt(320, 568));
+  Memory m(testing_support::drawingAt(testing_support::kPictureScreens[0].w, testing_support::kPictureScreens[0].h));
   ASSERT_TRUE(m.g);
   m.findAllPairs();
   m.c.h.advance(600 + 1000 + 2000 + 600);  // the second twin grown

@@ -44,14 +44,22 @@ void rightDrop(DropCorner& c, minigames::DropGame& g, const minigames::DropSlot&
 
 }  // namespace
 
-TEST(DropGameScreens, SoundMatchingMidPlay) {
-  for (int id : {2, 9})
-    midPlay(id, "sound-matching" + std::to_string(id), [id](DropCorner& c) {
-      auto& g = *dynamic_cast<minigames::SoundMatching*>(c.game(id));
-      rightDrop(c, g, *g.answers.front());
-      c.h.advance(500);
-    });
+namespace {
+
+// One test a game (the tall phone's frames are the costliest to draw).
+void soundMatchingMidPlay(int id) {
+  midPlay(id, "sound-matching" + std::to_string(id), [id](DropCorner& c) {
+    auto& g = *dynamic_cast<minigames::SoundMatching*>(c.game(id));
+    rightDrop(c, g, *g.answers.front());
+    c.h.advance(500);
+  });
 }
+
+}  // namespace
+
+TEST(DropGameScreens, SoundMatchingOfConsonantsMidPlay) { soundMatchingMidPlay(2); }
+
+TEST(DropGameScreens, SoundMatchingOfVowelsMidPlay) { soundMatchingMidPlay(9); }
 
 TEST(DropGameScreens, SoundDigestMidPlay) {
   midPlay(10, "sound-digest10", [](DropCorner& c) {
@@ -61,20 +69,27 @@ TEST(DropGameScreens, SoundDigestMidPlay) {
   });
 }
 
-TEST(DropGameScreens, WordCompletionMidPlay) {
-  for (int id : {3, 6})
-    midPlay(id, "word-completion" + std::to_string(id), [id](DropCorner& c) {
-      auto& g = *dynamic_cast<minigames::WordCompletion*>(c.game(id));
-      auto armed = [&] { return g.answerSlot && g.choices.size() == 4 && minigames::DropGame::asCard(g.choices[0])->sensor; };
-      c.h.runFramesUntil(armed, 3000);
-      // A card held over the block, the block pulsing.
-      auto* card = minigames::DropGame::asCard(g.choices.front());
-      const auto a = DropCorner::centre(*card);
-      c.h.touchBegan(a.x, a.y);
-      c.h.touchMoved(a.x, a.y - 60);
-      c.h.advance(300);
-    });
+namespace {
+
+void wordCompletionMidPlay(int id) {
+  midPlay(id, "word-completion" + std::to_string(id), [id](DropCorner& c) {
+    auto& g = *dynamic_cast<minigames::WordCompletion*>(c.game(id));
+    auto armed = [&] { return g.answerSlot && g.choices.size() == 4 && minigames::DropGame::asCard(g.choices[0])->sensor; };
+    c.h.runFramesUntil(armed, 3000);
+    // A card held over the block, the block pulsing.
+    auto* card = minigames::DropGame::asCard(g.choices.front());
+    const auto a = DropCorner::centre(*card);
+    c.h.touchBegan(a.x, a.y);
+    c.h.touchMoved(a.x, a.y - 60);
+    c.h.advance(300);
+  });
 }
+
+}  // namespace
+
+TEST(DropGameScreens, WordCompletionOfConsonantsMidPlay) { wordCompletionMidPlay(3); }
+
+TEST(DropGameScreens, WordCompletionOfMarksMidPlay) { wordCompletionMidPlay(6); }
 
 namespace {
 
@@ -86,7 +101,7 @@ void solveAll(DropCorner& c, minigames::DropGame& g, const Places& places) {
 
 void scoreFrame(int id, const std::string& name, const std::function<void(DropCorner&)>& win) {
   AppRandom().seed(11);
-  DropCorner c(testing_support::drawingAt(360, 780), Language::Thai);
+  DropCorner c(testing_support::drawingAt(kPictureScreens[1].w, kPictureScreens[1].h), Language::Thai);
   auto& g = c.play<minigames::Game>(id);
   win(c);
   ASSERT_TRUE(c.h.runFramesUntil([&] { return g.skipBtn != nullptr; }, 30000));
@@ -98,15 +113,22 @@ void scoreFrame(int id, const std::string& name, const std::function<void(DropCo
 
 }  // namespace
 
-TEST(DropGameScreens, TheScoreFramesOfTheThreeKinds) {
+// One test a kind: each plays a whole game on the tall phone.
+TEST(DropGameScreens, TheScoreFrameOfSoundMatching) {
   scoreFrame(2, "sound-matching2", [](DropCorner& c) {
     auto& g = *dynamic_cast<minigames::SoundMatching*>(c.game(2));
     solveAll(c, g, g.answers);
   });
+}
+
+TEST(DropGameScreens, TheScoreFrameOfSoundDigest) {
   scoreFrame(10, "sound-digest10", [](DropCorner& c) {
     auto& g = *dynamic_cast<minigames::SoundDigest*>(c.game(10));
     solveAll(c, g, g.answers);
   });
+}
+
+TEST(DropGameScreens, TheScoreFrameOfWordCompletion) {
   scoreFrame(6, "word-completion6", [](DropCorner& c) {
     auto& g = *dynamic_cast<minigames::WordCompletion*>(c.game(6));
     for (int w = 1; w <= g.goals; ++w) {

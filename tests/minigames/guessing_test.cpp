@@ -250,7 +250,7 @@ TEST(Guessing, ATurnAndItsAnswerOnEveryScreen) {
 
 TEST(Guessing, TheReviewAndTheScoreFrameOnThePhone) {
   AppRandom().seed(7);
-  Play p(testing_support::drawingAt(320, 568));
+  Play p(testing_support::drawingAt(testing_support::kPictureScreens[0].w, testing_support::kPictureScreens[0].h));
   ASSERT_TRUE(p.g);
   for (int t = 0; t < 4; ++t) {
     p.toTurnStart();

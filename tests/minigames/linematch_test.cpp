@@ -219,35 +219,56 @@ TEST(LineMatchData, EveryConsonantTheGamesNameHasItsPictureSoundAndData) {
     EXPECT_TRUE(fs::exists(assets / f)) << f;
 }
 
-TEST(LineMatchScreens, TheBoardMidPlay) {
-  for (const auto& s : testing_support::kPictureScreens)
-    for (Language lang : {Language::Thai, Language::English}) {
-      if (lang == Language::English && std::string(s.name) != "tablet") continue;
-      AppRandom().seed(7);
-      BoardPlay c(testing_support::drawingAt(s.w, s.h), lang);
-      auto& g = c.play<LineMatch>(5);
-      const int j = pictureOf(g, 0);
-      drawTo(c, g, 0, ringOf(g, j), false);
-      c.h.advance(500 + 4000 + 3000 + 400);
-      EXPECT_TRUE(testing_support::matchesGolden(
-          c.h.picture().get(),
-          std::string("minigames/linematch-") + s.name + (lang == Language::Thai ? "-th" : "-en")));
-    }
+namespace {
+
+// The board after one right line, on one screen (one test a screen: the
+// tall phone's frames are the costliest to draw).
+void boardMidPlay(const testing_support::PictureScreen& s, Language lang) {
+  AppRandom().seed(7);
+  BoardPlay c(testing_support::drawingAt(s.w, s.h), lang);
+  auto& g = c.play<LineMatch>(5);
+  const int j = pictureOf(g, 0);
+  drawTo(c, g, 0, ringOf(g, j), false);
+  c.h.advance(500 + 4000 + 3000 + 400);
+  EXPECT_TRUE(testing_support::matchesGolden(
+      c.h.picture().get(), std::string("minigames/linematch-") + s.name + (lang == Language::Thai ? "-th" : "-en")));
 }
 
-TEST(LineMatchScreens, TheScoreFrame) {
-  for (const auto& [w, h, lang, tag] : {std::tuple{768, 1024, Language::Thai, "tablet-th"},
-                                        std::tuple{320, 568, Language::English, "phone-en"}}) {
-    AppRandom().seed(7);
-    BoardPlay c(testing_support::drawingAt(w, h), lang);
-    auto& g = c.play<LineMatch>(5);
-    for (std::size_t i = 0; i < 4; ++i) {
-      drawTo(c, g, i, ringOf(g, pictureOf(g, i)), false);
-      c.h.advance(500 + 4000 + 3000 + 400);
-    }
-    ASSERT_EQ(g.successCount, 4);
-    c.h.advance(17000 + 1500 + 1200);
-    ASSERT_TRUE(g.scoreFrame);
-    EXPECT_TRUE(testing_support::matchesGolden(c.h.picture().get(), std::string("minigames/linematch-score-") + tag));
+}  // namespace
+
+TEST(LineMatchScreens, TheBoardMidPlayOnThePhone) { boardMidPlay(testing_support::kPictureScreens[0], Language::Thai); }
+
+TEST(LineMatchScreens, TheBoardMidPlayOnTheTallPhone) {
+  boardMidPlay(testing_support::kPictureScreens[1], Language::Thai);
+}
+
+TEST(LineMatchScreens, TheBoardMidPlayOnTheTabletInBothLanguages) {
+  for (Language lang : {Language::Thai, Language::English}) boardMidPlay(testing_support::kPictureScreens[2], lang);
+}
+
+namespace {
+
+// A whole game to its score frame (one test a screen: some 2000 frames each).
+void scoreFrame(const testing_support::PictureScreen& s, Language lang, const std::string& tag) {
+  AppRandom().seed(7);
+  BoardPlay c(testing_support::drawingAt(s.w, s.h), lang);
+  auto& g = c.play<LineMatch>(5);
+  for (std::size_t i = 0; i < 4; ++i) {
+    drawTo(c, g, i, ringOf(g, pictureOf(g, i)), false);
+    c.h.advance(500 + 4000 + 3000 + 400);
   }
+  ASSERT_EQ(g.successCount, 4);
+  c.h.advance(17000 + 1500 + 1200);
+  ASSERT_TRUE(g.scoreFrame);
+  EXPECT_TRUE(testing_support::matchesGolden(c.h.picture().get(), std::string("minigames/linematch-score-") + tag));
+}
+
+}  // namespace
+
+TEST(LineMatchScreens, TheScoreFrameOnTheTablet) {
+  scoreFrame(testing_support::kPictureScreens[2], Language::Thai, "tablet-th");
+}
+
+TEST(LineMatchScreens, TheScoreFrameOnThePhone) {
+  scoreFrame(testing_support::kPictureScreens[0], Language::English, "phone-en");
 }

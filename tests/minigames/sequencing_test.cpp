@@ -211,7 +211,7 @@ TEST(SequencingScreens, TheBoardMidPlay) {
 
 TEST(SequencingScreens, TheScoreFrame) {
   for (const auto& [w, h, lang, tag] : {std::tuple{768, 1024, Language::Thai, "tablet-th"},
-                                        std::tuple{320, 568, Language::English, "phone-en"}}) {
+                                        std::tuple{testing_support::kPictureScreens[0].w, testing_support::kPictureScreens[0].h, Language::English, "phone-en"}}) {
     AppRandom().seed(7);
     BoardPlay c(testing_support::drawingAt(w, h), lang);
     auto& g = c.play<Sequencing>(1);

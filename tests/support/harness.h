@@ -39,12 +39,14 @@ struct HarnessOptions {
 // Options of a harness w x h content px that draws (software renderer).
 HarnessOptions drawingAt(int w, int h);
 
-// The three screens the picture tests draw on, in content px.
+// The three screens the picture tests draw on, in content px: the devices'
+// own pixels (engine/native/device.cpp's "phone", "tallphone" and "tablet"),
+// as the programs make their content area there.
 struct PictureScreen {
   const char* name;
   int w, h;
 };
-inline constexpr PictureScreen kPictureScreens[] = {{"phone", 320, 568}, {"tallphone", 360, 780}, {"tablet", 768, 1024}};
+inline constexpr PictureScreen kPictureScreens[] = {{"phone", 640, 1136}, {"tallphone", 1125, 2436}, {"tablet", 768, 1024}};
 
 class Harness {
  public:
