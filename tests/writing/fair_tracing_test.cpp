@@ -263,12 +263,13 @@ TEST(FairTracing, EveryLetterCompletesOnItsInkAndErrsOffIt) {
   }
 }
 
-// 200 random scribbles per letter never complete a stroke (four parts of the
-// letters, so that they run side by side).
-TEST(FairTracing, ScribblesNeverCompleteAStroke1) { scribbleOver(part(0, 4)); }
-TEST(FairTracing, ScribblesNeverCompleteAStroke2) { scribbleOver(part(1, 4)); }
-TEST(FairTracing, ScribblesNeverCompleteAStroke3) { scribbleOver(part(2, 4)); }
-TEST(FairTracing, ScribblesNeverCompleteAStroke4) { scribbleOver(part(3, 4)); }
+// 200 random scribbles per letter never complete a stroke (eight parts of
+// the letters, so that they run side by side and none runs long in the
+// sanitizer build).
+constexpr int kScribbleParts = 8;
+class FairTracingScribbles : public ::testing::TestWithParam<int> {};
+TEST_P(FairTracingScribbles, NeverCompleteAStroke) { scribbleOver(part(GetParam(), kScribbleParts)); }
+INSTANTIATE_TEST_SUITE_P(Part, FairTracingScribbles, ::testing::Range(0, kScribbleParts));
 
 // The pen sweeps the way between two reports: a stroke drawn at 300 points a
 // second on the phone scores within 5 points whether the screen reports 30,
