@@ -24,11 +24,7 @@
 
 namespace social {
 
-void Later(std::function<void()> fn) {
-  if (!fn) return;
-  if (engine::Runtime::hasCurrent()) engine::Runtime::current().post(std::move(fn));
-  else fn();
-}
+void Later(std::function<void()> fn) { engine::later(std::move(fn)); }
 
 void BehindParentGate(std::function<void()> onSuccess, std::function<void()> onNotPassed) {
   if (Config().NO_PARENT_GATE && device().isAndroid) return onSuccess ? onSuccess() : void();

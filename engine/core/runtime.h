@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/events.h"
@@ -201,5 +202,15 @@ class Runtime {
 
 // Shorthand for Runtime::current().
 inline Runtime& rt() { return Runtime::current(); }
+
+// Runs fn on the current runtime's next frame (Runtime::post), or at once
+// when no runtime runs; an empty fn does nothing.
+inline void later(std::function<void()> fn) {
+  if (!fn) return;
+  if (Runtime::hasCurrent())
+    Runtime::current().post(std::move(fn));
+  else
+    fn();
+}
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "foundation/hooks/entry.h"
 
+#include "engine/core/runtime.h"
 #include "foundation/global.h"
 #include "foundation/hooks/call.h"
 

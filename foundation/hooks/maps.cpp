@@ -1,5 +1,6 @@
 #include "foundation/hooks/maps.h"
 
+#include "engine/core/runtime.h"
 #include "foundation/global.h"
 #include "foundation/hooks/call.h"
 
@@ -11,7 +12,7 @@ void ShowAddExpDialog(const AddExpRequest& req) {
   auto& g = Global();
   if (hooks::maps().showAddExpDialog) return hooks::maps().showAddExpDialog(req);
   if (g.player) g.player->exp += req.exp;
-  hooks::later([req] {
+  engine::later([req] {
     if (req.onShown) req.onShown();
     if (req.onClosing) req.onClosing();
     if (req.onClosed) req.onClosed();
@@ -20,5 +21,5 @@ void ShowAddExpDialog(const AddExpRequest& req) {
 
 void CountRewardBars(const RewardCountRequest& req) {
   if (hooks::maps().countRewardBars) return hooks::maps().countRewardBars(req);
-  hooks::later(req.onCoinsCounted);
+  engine::later(req.onCoinsCounted);
 }

@@ -1,5 +1,6 @@
 #include "foundation/hooks/online.h"
 
+#include "engine/core/runtime.h"
 #include "foundation/hooks/call.h"
 
 std::shared_ptr<AvatarTileHandle> NewAvatarTile(const std::string& facebookId) {
@@ -8,7 +9,7 @@ std::shared_ptr<AvatarTileHandle> NewAvatarTile(const std::string& facebookId) {
 
 void ShowFacebookConnectDialog(const FacebookConnectRequest& req) {
   if (hooks::online().showFacebookConnectDialog) return hooks::online().showFacebookConnectDialog(req);
-  hooks::later([req] {
+  engine::later([req] {
     if (req.onCancel) req.onCancel();
     if (req.onClosed) req.onClosed();
   });

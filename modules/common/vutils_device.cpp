@@ -56,12 +56,6 @@ void playWink() {
   if (auto& p = hooks::sound().soundPlayer) p->playOnChannel(WINK_SOUND, EFX_CHANNEL2, nullptr);
 }
 
-void later(std::function<void()> fn) {
-  if (!fn) return;
-  if (engine::Runtime::hasCurrent()) engine::rt().post(std::move(fn));
-  else fn();
-}
-
 // Outside links open behind the parental gate, which only an Android device
 // with NO_PARENT_GATE set skips (the same rule as the entry's ShowParentGate).
 void behindParentGate(std::function<void()> onSuccess) {
@@ -89,7 +83,7 @@ void GiveReward(const RewardRequest& r) {
     if (!r.keepRank) p->ranks = std::clamp<double>(p->ranks + r.stars, 0, MAX_STARS);
     savePlayer(*p);
   }
-  later([r] {
+  engine::later([r] {
     if (r.onClose) r.onClose();
     if (r.onClosed) r.onClosed();
   });
@@ -435,7 +429,7 @@ void giveBeginningReward(std::function<void()> done) {
     GiveReward(r);
   };
   if (auto& show = hooks::dialogs().showImageDialog) show(s);
-  else later(s.onClosed);
+  else engine::later(s.onClosed);
 }
 
 // --- device functions -----------------------------------------------------------------
