@@ -272,28 +272,24 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
 // Most pieces kept stretched per texture, and their pixels in all.
 constexpr std::size_t kMaxStretched = 64;
 constexpr long kMaxStretchedPixels = 4 << 20;
+// Pixels of the large pieces kept, of all textures together (a tall phone's
+// screen is 2.7 million).
+constexpr long kMaxLargePixels = 4 << 20;
 // Most sizes kept of one piece.
 constexpr long kMaxSizesPerPiece = 2;
 }  // namespace
 
-SDL_Surface* Canvas::stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int h, SurfacePtr& uncached) {
+SDL_Surface* Canvas::stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int h, SurfacePtr& uncached, bool cut) {
   for (auto& e : tex.stretched)
     if (e.x == src.x && e.y == src.y && e.w == src.w && e.h == src.h && e.dw == w && e.dh == h) return e.surface.get();
   const long px = long(w) * h;
-  if (px > kMaxStretchedPixels / 4) {
-    // Too large to keep. Drawn whole, SDL stretches it as here; but where
-    // only a part is redrawn, SDL would stretch the part under the clip,
-    // with other rounding: stretch it whole for this draw.
-    if (!damage_) return nullptr;
-    uncached = makeSurface(w, h);
-    SDL_Rect sr = src;
-    if (!uncached || SDL_SoftStretchLinear(tex.pixels.get(), &sr, uncached.get(), nullptr) != 0) return nullptr;
-    return uncached.get();
-  }
+  if (px > kMaxStretchedPixels / 4) return largeCopy(tex, src, w, h, uncached);
   // A piece drawn at ever new sizes is being scaled by an animation: only
   // its latest sizes are kept.
+  // Likewise of the parts a clip cuts (a picture scrolled under its clip
+  // is cut anew on every frame).
   const auto samePiece = [&](const Texture::Stretched& e) {
-    return e.x == src.x && e.y == src.y && e.w == src.w && e.h == src.h;
+    return cut ? e.cut : !e.cut && e.x == src.x && e.y == src.y && e.w == src.w && e.h == src.h;
   };
   if (std::count_if(tex.stretched.begin(), tex.stretched.end(), samePiece) >= kMaxSizesPerPiece) {
     const auto oldest = std::find_if(tex.stretched.begin(), tex.stretched.end(), samePiece);
@@ -308,15 +304,54 @@ SDL_Surface* Canvas::stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int
   if (!out) return nullptr;
   SDL_Rect sr = src;
   if (SDL_SoftStretchLinear(tex.pixels.get(), &sr, out.get(), nullptr) != 0) return nullptr;
-  tex.stretched.push_back({src.x, src.y, src.w, src.h, w, h, out});
+  tex.stretched.push_back({src.x, src.y, src.w, src.h, w, h, out, cut});
   tex.stretchedPixels += px;
+  return out.get();
+}
+
+// A piece too large for the texture's list: one kept per texture, the
+// least recently drawn given up when they pass kMaxLargePixels in all.
+SDL_Surface* Canvas::largeCopy(Texture& tex, const SDL_Rect& src, int w, int h, SurfacePtr& uncached) {
+  auto& holders = gpu_->large;
+  std::erase_if(holders, [&](const std::weak_ptr<Texture>& t) {
+    auto held = t.lock();
+    return !held || !held->large || held.get() == &tex;
+  });
+  const Texture::Stretched* e = tex.large.get();
+  if (e && e->x == src.x && e->y == src.y && e->w == src.w && e->h == src.h && e->dw == w && e->dh == h) {
+    holders.push_back(tex.weak_from_this());
+    return e->surface.get();
+  }
+  tex.large.reset();
+  const long px = long(w) * h;
+  SurfacePtr out = makeSurface(w, h);
+  SDL_Rect sr = src;
+  if (!out || SDL_SoftStretchLinear(tex.pixels.get(), &sr, out.get(), nullptr) != 0) return nullptr;
+  if (px > kMaxLargePixels) {
+    // Too large to keep. Drawn whole, SDL stretches it as here; but where
+    // only a part is redrawn, SDL would stretch the part under the clip,
+    // with other rounding: it is stretched whole for this draw.
+    uncached = std::move(out);
+    return uncached.get();
+  }
+  long kept = px;
+  for (const auto& t : holders) kept += t.lock()->large->dw * long(t.lock()->large->dh);
+  while (kept > kMaxLargePixels && !holders.empty()) {
+    auto oldest = holders.front().lock();
+    kept -= oldest->large->dw * long(oldest->large->dh);
+    oldest->large.reset();
+    holders.erase(holders.begin());
+  }
+  tex.large = std::make_shared<Texture::Stretched>(Texture::Stretched{src.x, src.y, src.w, src.h, w, h, out});
+  holders.push_back(tex.weak_from_this());
   return out.get();
 }
 
 // The part of src of the picture drawn stretched to (x, y, w, h) that shows
 // inside clip, stretched to its size on the target, with SDL's rounding.
-// On return src holds the part's place on the target. False: nothing shows.
-bool Canvas::cutByClip(Texture& tex, SDL_Rect& src, int x, int y, int w, int h, const SDL_Rect& clip, SurfacePtr& out) {
+// On return src holds the part's place on the target. Null: nothing shows.
+SDL_Surface* Canvas::cutByClip(Texture& tex, SDL_Rect& src, int x, int y, int w, int h, const SDL_Rect& clip,
+                               SurfacePtr& out) {
   const double kw = double(w) / src.w, kh = double(h) / src.h;
   double sx0 = src.x, sy0 = src.y, sx1 = src.x + src.w, sy1 = src.y + src.h;
   double dx0 = x - clip.x, dy0 = y - clip.y, dx1 = x + w - clip.x, dy1 = y + h - clip.y;
@@ -329,11 +364,11 @@ bool Canvas::cutByClip(Texture& tex, SDL_Rect& src, int x, int y, int w, int h, 
   SDL_Rect fs{rounded(sx0), rounded(sy0), rounded(sx1 - sx0), rounded(sy1 - sy0)};
   SDL_Rect fd{rounded(dx0), rounded(dy0), rounded(dx1 - dx0), rounded(dy1 - dy0)};
   const SDL_Rect whole{0, 0, tex.pixels->w, tex.pixels->h};
-  if (!SDL_IntersectRect(&whole, &fs, &fs) || !SDL_IntersectRect(&clip, &fd, &fd)) return false;
-  out = makeSurface(fd.w, fd.h);
-  if (!out || SDL_SoftStretchLinear(tex.pixels.get(), &fs, out.get(), nullptr) != 0) return false;
-  src = {fd.x, fd.y, fd.w, fd.h};
-  return true;
+  if (!SDL_IntersectRect(&whole, &fs, &fs) || !SDL_IntersectRect(&clip, &fd, &fd)) return nullptr;
+  // The same piece at the same size is the same stretch: kept as any other.
+  SDL_Surface* cut = stretchedCopy(tex, fs, fd.w, fd.h, out, true);
+  if (cut) src = {fd.x, fd.y, fd.w, fd.h};
+  return cut;
 }
 
 // Draws what SDL's software renderer would draw for the copy, writing the
@@ -374,10 +409,10 @@ bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, 
       // SDL stretches a picture running off its target whole and then cuts
       // it, but one cut by a clip alone it stretches visible part only; the
       // part is found here as SDL finds it.
-      if (!cutByClip(tex, sr, x, y, w, h, clip, cut)) return true;
-      from = cut.get();
+      from = cutByClip(tex, sr, x, y, w, h, clip, cut);
+      if (!from) return true;
       x = sr.x, y = sr.y;
-      sr = {0, 0, cut->w, cut->h};
+      sr = {0, 0, from->w, from->h};
     } else {
       from = stretchedCopy(tex, sr, w, h, cut);
       if (!from) return false;
@@ -439,12 +474,14 @@ bool samePixels(const Texture* a, const Texture* b) {
 }
 }  // namespace
 
-bool DrawItem::drawsAs(const DrawItem& o) const {
+bool DrawItem::drawsAs(const DrawItem& o, int dx, int dy) const {
   if (kind != o.kind || aligned != o.aligned || hasSrc != o.hasSrc || clipped != o.clipped || object != o.object ||
-      version != o.version)
+      version != o.version || ((dx || dy) && !aligned))
     return false;
+  // The same clip and the place before it cut: the same pixels reached.
+  const int shift[4] = {dx, dy, 0, 0};
   for (int i = 0; i < 4; ++i)
-    if (box[i] != o.box[i] || colour[i] != o.colour[i] || (hasSrc && src[i] != o.src[i]) ||
+    if (raw[i] != o.raw[i] + shift[i] || colour[i] != o.colour[i] || (hasSrc && src[i] != o.src[i]) ||
         (clipped && clip[i] != o.clip[i]))
       return false;
   if (!aligned && !(q.xMin == o.q.xMin && q.yMin == o.q.yMin && q.xMax == o.q.xMax && q.yMax == o.q.yMax &&
@@ -452,6 +489,13 @@ bool DrawItem::drawsAs(const DrawItem& o) const {
                     world.tx == o.world.tx && world.ty == o.world.ty))
     return false;
   return samePixels(texture.get(), o.texture.get());
+}
+
+bool DrawItem::scaled() const {
+  if (kind != Kind::Copy) return false;
+  const int w = hasSrc ? src[2] : (texture ? texture->width() : 0);
+  const int h = hasSrc ? src[3] : (texture ? texture->height() : 0);
+  return !aligned || raw[2] != w || raw[3] != h;
 }
 
 DrawItem& Canvas::recordItem(DrawItem::Kind kind, const Bounds& q, const Matrix& world, const SDL_Color& c) {
@@ -474,6 +518,7 @@ DrawItem& Canvas::recordItem(DrawItem::Kind kind, const Bounds& q, const Matrix&
 namespace {
 // Cuts the item's box by its clip and the target; false: it reaches nothing.
 bool settleBox(DrawItem& it, SDL_Rect box, int w, int h) {
+  it.raw[0] = box.x, it.raw[1] = box.y, it.raw[2] = box.w, it.raw[3] = box.h;
   SDL_Rect limit{0, 0, w, h};
   if (it.clipped) {
     const SDL_Rect c{it.clip[0], it.clip[1], it.clip[2], it.clip[3]};

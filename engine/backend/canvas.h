@@ -89,9 +89,19 @@ class Texture : public std::enable_shared_from_this<Texture> {
   struct Stretched {
     int x, y, w, h, dw, dh;
     SurfacePtr surface;
+    bool cut = false;  // the part of a piece a clip left
   };
   std::vector<Stretched> stretched;
   long stretchedPixels = 0;
+  // A piece stretched to more pixels than the list keeps (a picture drawn
+  // over much of a large screen): at most one, and few in all (see Gpu).
+  std::shared_ptr<Stretched> large;
+  // Forgets every stretched copy (the pixels changed).
+  void dropStretched() {
+    stretched.clear();
+    stretchedPixels = 0;
+    large.reset();
+  }
 
  private:
   std::weak_ptr<Gpu> gpu_;
@@ -110,6 +120,9 @@ class Gpu {
     std::shared_ptr<Texture> texture;
   };
   std::unordered_map<const Picture*, Entry> pictures;
+  // The textures that keep a large stretched piece, the least recently
+  // drawn first; their pixels in all stay under a bound.
+  std::vector<std::weak_ptr<Texture>> large;
   // Drops every texture while the renderer is still alive.
   void release() { pictures.clear(); }
 };
@@ -154,8 +167,13 @@ struct DrawItem {
   std::uint8_t colour[4] = {0, 0, 0, 0};
   int clip[4] = {0, 0, 0, 0};  // x, y, w, h on the target, when clipped
   int box[4] = {0, 0, 0, 0};   // the pixels it may reach: x, y, w, h
-  // Same call, same pixels (given the same pixels beneath).
-  bool drawsAs(const DrawItem& o) const;
+  int raw[4] = {0, 0, 0, 0};   // those before its clip and the target cut them
+  // Same call, same pixels (given the same pixels beneath); with a shift:
+  // the same pixels moved by (dx, dy) whole pixels, where both calls' clip
+  // lets them show (upright calls only).
+  bool drawsAs(const DrawItem& o, int dx = 0, int dy = 0) const;
+  // A picture drawn at another size than its pixels'.
+  bool scaled() const;
 };
 
 class Canvas {
@@ -223,9 +241,11 @@ class Canvas {
  private:
   void applyClip();
   bool drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, int h, const SDL_Color& mod);
-  SDL_Surface* stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int h, SurfacePtr& uncached);
+  SDL_Surface* stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int h, SurfacePtr& uncached, bool cut = false);
   DrawItem& recordItem(DrawItem::Kind kind, const Bounds& q, const Matrix& world, const SDL_Color& c);
-  bool cutByClip(Texture& tex, SDL_Rect& src, int x, int y, int w, int h, const SDL_Rect& clip, SurfacePtr& out);
+  SDL_Surface* cutByClip(Texture& tex, SDL_Rect& src, int x, int y, int w, int h, const SDL_Rect& clip,
+                         SurfacePtr& out);
+  SDL_Surface* largeCopy(Texture& tex, const SDL_Rect& src, int w, int h, SurfacePtr& uncached);
   std::shared_ptr<Gpu> gpu_;
   SDL_Surface* direct_ = nullptr;
   int w_, h_;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -79,38 +80,187 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
   return u;
 }
 
-// Most separate areas drawn in one frame; more are drawn as their union.
-constexpr std::size_t kMostAreas = 8;
+// Most separate areas drawn in one frame; more are joined two by two.
+constexpr std::size_t kMostAreas = 16;
 }  // namespace
 
+namespace {
+SDL_Rect rectOf(const int r[4]) { return {r[0], r[1], r[2], r[3]}; }
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Of a call and its match in the frame before, clipped both by clip: the
+// same pixels moved by (dx, dy). A picture drawn scaled must show whole in
+// both (cut by its clip, it is stretched in part, with other rounding).
+bool movedWith(const DrawItem& now, const DrawItem& before, const SDL_Rect& clip, int dx, int dy) {
+  if (!now.clipped || !sameRect(rectOf(now.clip), clip) || !now.drawsAs(before, dx, dy)) return false;
+  return !now.scaled() || (contains(clip, rectOf(now.raw)) && contains(clip, rectOf(before.raw)));
+}
+
+// The calls of a frame before those drawn inside clip (the moved pixels lie
+// over them) that reach it. They must be fills over the whole clip, so that
+// what lies under the moved pixels is one plain colour everywhere in it.
+bool plainUnder(const std::vector<DrawItem>& items, const SDL_Rect& clip, std::vector<std::size_t>& under) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& it = items[i];
+    const SDL_Rect box = rectOf(it.box);
+    const bool plain = it.kind == DrawItem::Kind::Fill && it.aligned && contains(box, clip);
+    if (it.clipped && contains(clip, rectOf(it.clip)) && !plain) return true;
+    if (!SDL_HasIntersection(&box, &clip)) continue;
+    if (!plain) return false;
+    under.push_back(i);
+  }
+  return true;
+}
+
+// Merges areas into at most kMostAreas: each time the two whose union
+// wastes the fewest pixels.
+void fewer(std::vector<SDL_Rect>& areas) {
+  while (areas.size() > kMostAreas) {
+    std::size_t bi = 0, bj = 1;
+    long best = -1;
+    for (std::size_t i = 0; i < areas.size(); ++i)
+      for (std::size_t j = i + 1; j < areas.size(); ++j) {
+        const long waste = area(unite(areas[i], areas[j])) - area(areas[i]) - area(areas[j]);
+        if (best < 0 || waste < best) best = waste, bi = i, bj = j;
+      }
+    areas[bi] = unite(areas[bi], areas[bj]);
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bj));
+  }
+}
+}  // namespace
+
+void shiftPixels(SDL_Surface* s, const PixelShift& shift) {
+  const SDL_Rect clip{shift.clip[0], shift.clip[1], shift.clip[2], shift.clip[3]};
+  const SDL_Rect moved{clip.x + shift.dx, clip.y + shift.dy, clip.w, clip.h};
+  SDL_Rect to;
+  if (!s || !shift.any() || !SDL_IntersectRect(&clip, &moved, &to)) return;
+  auto* px = static_cast<Uint8*>(s->pixels);
+  const std::size_t row = std::size_t(to.w) * 4;
+  // Rows in the order that reads each before it is written over.
+  for (int k = 0; k < to.h; ++k) {
+    const int y = shift.dy > 0 ? to.y + to.h - 1 - k : to.y + k;
+    std::memmove(px + y * s->pitch + to.x * 4, px + (y - shift.dy) * s->pitch + (to.x - shift.dx) * 4, row);
+  }
+}
+
 std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const std::vector<DrawItem>& now, int width,
-                                    int height) {
+                                    int height, PixelShift* shift) {
   std::vector<SDL_Rect> boxes;
   auto add = [&](const DrawItem& it) { boxes.push_back({it.box[0], it.box[1], it.box[2], it.box[3]}); };
   std::unordered_map<ItemKey, std::size_t, ItemKeyHash> earlier;
   earlier.reserve(before.size());
   for (std::size_t i = 0; i < before.size(); ++i) earlier.emplace(ItemKey{before[i].object, before[i].ordinal}, i);
-  std::vector<bool> matched(before.size(), false);
+  constexpr std::size_t kNone = ~std::size_t(0);
+  std::vector<std::size_t> match(now.size(), kNone);
+  for (std::size_t j = 0; j < now.size(); ++j)
+    if (auto found = earlier.find(ItemKey{now[j].object, now[j].ordinal}); found != earlier.end())
+      match[j] = found->second;
+
+  // A clip whose calls moved together: the move most of its calls made.
+  SDL_Rect clip{0, 0, 0, 0};
+  int dx = 0, dy = 0;
+  std::vector<bool> moved(now.size(), false);
+  if (shift) {
+    *shift = {};
+    struct Vote {
+      SDL_Rect clip;
+      int dx, dy, n;
+    };
+    std::vector<Vote> votes;
+    for (std::size_t j = 0; j < now.size(); ++j) {
+      if (match[j] == kNone || !now[j].clipped || !now[j].aligned) continue;
+      const DrawItem &a = now[j], &b = before[match[j]];
+      const int mx = a.raw[0] - b.raw[0], my = a.raw[1] - b.raw[1];
+      if ((mx == 0 && my == 0) || a.raw[2] != b.raw[2] || a.raw[3] != b.raw[3]) continue;
+      const SDL_Rect c = rectOf(a.clip);
+      auto v = std::find_if(votes.begin(), votes.end(),
+                            [&](const Vote& o) { return o.dx == mx && o.dy == my && sameRect(o.clip, c); });
+      if (v == votes.end()) votes.push_back({c, mx, my, 1});
+      else ++v->n;
+    }
+    const auto best = std::max_element(votes.begin(), votes.end(), [](const Vote& a, const Vote& b) { return a.n < b.n; });
+    // Worth it for a clip of some size whose calls mostly moved.
+    if (best != votes.end() && best->n >= 4 && area(best->clip) * 8 >= long(width) * height &&
+        std::abs(best->dx) < best->clip.w && std::abs(best->dy) < best->clip.h) {
+      clip = best->clip, dx = best->dx, dy = best->dy;
+      // The moved calls, kept only while they keep their order.
+      std::size_t latest = 0;
+      bool any = false;
+      for (std::size_t j = 0; j < now.size(); ++j) {
+        if (match[j] == kNone || !movedWith(now[j], before[match[j]], clip, dx, dy)) continue;
+        const std::size_t i = match[j];
+        if (any && i < latest) continue;
+        moved[j] = true;
+        latest = i;
+        any = true;
+      }
+      std::vector<std::size_t> underNow, underBefore;
+      bool plain = any && plainUnder(now, clip, underNow) && plainUnder(before, clip, underBefore) &&
+                   underNow.size() == underBefore.size();
+      for (std::size_t k = 0; plain && k < underNow.size(); ++k)
+        plain = match[underNow[k]] == underBefore[k] && now[underNow[k]].drawsAs(before[underBefore[k]]);
+      if (plain) {
+        shift->clip[0] = clip.x, shift->clip[1] = clip.y, shift->clip[2] = clip.w, shift->clip[3] = clip.h;
+        shift->dx = dx, shift->dy = dy;
+        // The plain fills under it are left as they are.
+        for (std::size_t k : underNow) moved[k] = true;
+      } else {
+        std::fill(moved.begin(), moved.end(), false);
+        dx = dy = 0;
+      }
+    }
+  }
+  const bool shifted = dx != 0 || dy != 0;
+  // With pixels moved, a call inside the clip that did not move with them is
+  // drawn at its place, and where the move took its old pixels.
+  auto addMovedAway = [&](const DrawItem& old) {
+    SDL_Rect b = rectOf(old.box), cut;
+    b.x += dx, b.y += dy;
+    if (SDL_IntersectRect(&b, &clip, &cut)) boxes.push_back(cut);
+  };
+
   // A call kept as it was is left alone only when it still comes after every
   // kept call that came before it: the calls left alone keep their order.
   std::size_t latest = 0;
   bool any = false;
-  for (const DrawItem& it : now) {
-    auto found = earlier.find(ItemKey{it.object, it.ordinal});
-    if (found == earlier.end()) {
+  for (std::size_t j = 0; j < now.size(); ++j) {
+    if (moved[j]) continue;
+    const DrawItem& it = now[j];
+    if (shifted) {
+      const SDL_Rect box = rectOf(it.box);
+      if (SDL_HasIntersection(&box, &clip)) add(it);
+      if (match[j] != kNone) addMovedAway(before[match[j]]);
+    }
+    if (match[j] == kNone) {
       add(it);
       continue;
     }
-    const std::size_t i = found->second;
-    matched[i] = true;
+    const std::size_t i = match[j];
     if (!it.drawsAs(before[i]) || (any && i < latest)) add(it), add(before[i]);
     if (!any || i > latest) latest = i;
     any = true;
   }
+  std::vector<bool> matched(before.size(), false);
+  for (std::size_t j = 0; j < now.size(); ++j)
+    if (match[j] != kNone) matched[match[j]] = true;
   for (std::size_t i = 0; i < before.size(); ++i)
-    if (!matched[i]) add(before[i]);
+    if (!matched[i]) {
+      add(before[i]);
+      if (shifted) addMovedAway(before[i]);
+    }
+  if (shifted) {
+    // The strips of the clip the move uncovers.
+    if (dy > 0) boxes.push_back({clip.x, clip.y, clip.w, dy});
+    if (dy < 0) boxes.push_back({clip.x, clip.y + clip.h + dy, clip.w, -dy});
+    if (dx > 0) boxes.push_back({clip.x, clip.y, dx, clip.h});
+    if (dx < 0) boxes.push_back({clip.x + clip.w + dx, clip.y, -dx, clip.h});
+  }
 
-  // Merge overlapping areas until none overlap; past kMostAreas, all in one.
+  // Merge areas while that costs little; then past kMostAreas, fewer.
   std::vector<SDL_Rect> areas;
   for (const SDL_Rect& b : boxes) {
     if (b.w <= 0 || b.h <= 0) continue;
@@ -118,9 +268,10 @@ std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const s
     for (bool merged = true; merged;) {
       merged = false;
       for (std::size_t k = 0; k < areas.size(); ++k) {
-        // Touching or near areas are drawn as one when that costs little more.
+        // Areas are drawn as one when that costs little more (overlapping
+        // ones that are not come out the same drawn twice where they meet).
         const SDL_Rect u = unite(areas[k], r);
-        if (SDL_HasIntersection(&areas[k], &r) || area(u) <= area(areas[k]) + area(r) + 4096) {
+        if (area(u) <= area(areas[k]) + area(r) + 4096) {
           r = u;
           areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(k));
           merged = true;
@@ -129,12 +280,8 @@ std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const s
       }
     }
     areas.push_back(r);
-    if (areas.size() > kMostAreas) {
-      SDL_Rect all = areas[0];
-      for (const SDL_Rect& a : areas) all = unite(all, a);
-      areas = {all};
-    }
   }
+  fewer(areas);
   const SDL_Rect target{0, 0, width, height};
   long total = 0;
   for (SDL_Rect& a : areas) {
@@ -144,8 +291,11 @@ std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const s
     total += area(a);
   }
   std::erase_if(areas, [](const SDL_Rect& a) { return a.w <= 0 || a.h <= 0; });
-  // Most of the target: draw it all in one go.
-  if (total * 10 > area(target) * 7) areas = {target};
+  // Most of the target: draw it all in one go (moving nothing).
+  if (total * 10 > area(target) * 7) {
+    areas = {target};
+    if (shift) *shift = {};
+  }
   return areas;
 }
 
@@ -162,17 +312,25 @@ void SoftwareRenderer::render(Stage& stage) {
   canvas.record(nullptr);
 
   std::vector<SDL_Rect> areas;
+  PixelShift shift;
   if (whole_ || !drawn_ || stage.background != background_)
     areas = {SDL_Rect{0, 0, w, h}};
   else
-    areas = damageBetween(before_, now_, w, h);
+    areas = damageBetween(before_, now_, w, h, &shift);
   background_ = stage.background;
   std::swap(before_, now_);
   now_.clear();  // lets go of the textures only the frame before drew
   if (areas.empty()) return;
 
   SDL_Renderer* r = canvas.sdl();
-  drawnPixels_ = 0;
+  drawnPixels_ = movedPixels_ = 0;
+  if (shift.any()) {
+    // What only moved is moved; the rest is drawn over it.
+    SDL_RenderFlush(r);
+    shiftPixels(surface_.get(), shift);
+    movedPixels_ = long(shift.clip[2] - std::abs(shift.dx)) * (shift.clip[3] - std::abs(shift.dy));
+    ++shifted_;
+  }
   for (const SDL_Rect& a : areas) {
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);

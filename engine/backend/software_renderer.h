@@ -28,11 +28,30 @@ class Runtime;
 // coordinates to canvas pixels).
 void drawStage(Canvas& canvas, const Stage& stage, const Matrix& view);
 
+// Pixels of the frame before that only moved: the content of clip, moved by
+// (dx, dy) whole pixels (a scrolled list).
+struct PixelShift {
+  int clip[4] = {0, 0, 0, 0};  // x, y, w, h
+  int dx = 0, dy = 0;
+  bool any() const { return dx != 0 || dy != 0; }
+};
+
+// Moves the pixels inside the shift's clip by its offset; the clip's pixels
+// it leaves uncovered keep what they held.
+void shiftPixels(SDL_Surface* s, const PixelShift& shift);
+
 // The areas of the target where two frames' drawing calls differ: calls
 // gone, new, changed, or moved in front of or behind others. Overlapping
-// areas are merged, and many into one; a large area covers the target.
+// areas are merged, and many into fewer; a large area covers the target.
+//
+// Given shift, it also looks for a clip whose calls all moved by the same
+// whole pixels over a plain colour (fills that cover the clip, or the
+// background): then shift says so, and the areas are those still to draw
+// once shiftPixels has moved what only moved (the strip the move uncovers,
+// and whatever else changed, at its place and where the move took its old
+// pixels). Otherwise shift is left without a move.
 std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const std::vector<DrawItem>& now, int width,
-                                    int height);
+                                    int height, PixelShift* shift = nullptr);
 
 // Draws only what changed: each frame's drawing calls are recorded and
 // compared with the frame before's, and only the areas where they differ are
@@ -57,8 +76,12 @@ class SoftwareRenderer : public Renderer {
   // Redraws every pixel on every frame (what a frame costs without
   // tracking the changes; the pixels are the same).
   void setWhole(bool whole) { whole_ = whole; }
-  // Pixels drawn by the last frame that drew.
+  // Pixels drawn by the last frame that drew (not counting those it moved).
   long lastDrawnPixels() const { return drawnPixels_; }
+  // Pixels the last frame that drew moved instead of drawing them.
+  long lastMovedPixels() const { return movedPixels_; }
+  // Frames that moved pixels of the frame before.
+  int shiftedFrames() const { return shifted_; }
 
  private:
   SurfacePtr surface_;
@@ -70,7 +93,8 @@ class SoftwareRenderer : public Renderer {
   bool drawn_ = false;  // the surface holds a frame
   Color background_;
   std::vector<DrawItem> before_, now_;
-  long drawnPixels_ = 0;
+  long drawnPixels_ = 0, movedPixels_ = 0;
+  int shifted_ = 0;
 };
 
 struct WindowOptions {

@@ -423,8 +423,7 @@ void Line::extendRaster(Canvas& canvas) const {
                             sf->pitch) != 0)
         tex.reset();
       if (tex) {
-        tex->stretched.clear();  // stretched copies of the old pixels
-        tex->stretchedPixels = 0;
+        tex->dropStretched();  // stretched copies of the old pixels
       }
     }
   }

@@ -1,6 +1,7 @@
 // The chart through its entry on the tall phone, drawn in part: every frame
-// of scrolling, swiping to the next chart and a card's tap is byte for byte
-// the frame drawn whole, in both languages.
+// of scrolling (the cards' pixels moved, not drawn again), swiping to the
+// next chart and a card's tap is byte for byte the frame drawn whole, in
+// both languages.
 
 #include <gtest/gtest.h>
 
@@ -35,5 +36,7 @@ TEST_F(TallChart, FramesDrawnInPartEqualWholeFramesInBothLanguages) {
     h.advance(800);
     EXPECT_EQ(check->mismatch, "");
     EXPECT_GT(check->checked, 100);
+    // The scroll moved the pixels that only moved.
+    EXPECT_GT(check->shiftedFrames(), 5);
   }
 }

@@ -162,18 +162,146 @@ TEST(DamageFrames, ASmallChangeRedrawsASmallAreaAndNoChangeNothing) {
   EXPECT_EQ(s.check->mismatch, "");
 }
 
-TEST(DamageFrames, AScaledPictureTooLargeToKeepStretchedIsRedrawnInPartAsWhole) {
-  // Stretched to more pixels than the canvas keeps stretched copies of.
-  Checked s(1200, 1000);
-  auto big = newImage(s.stage(), kGolden + "checker.png", 600, 500);
-  big->setSize(1190, 990);
-  auto dot = newCircle(s.stage(), 300, 300, 20);
-  dot->setFillColor(1, 0, 0, 0.5);
-  s.h.frame();
-  for (int i = 0; i < 8; ++i) {
-    dot->translate(13, 7);
+TEST(DamageFrames, ALargeScaledPictureIsRedrawnInPartAsWhole) {
+  // Stretched to more pixels than a texture's list keeps (kept on its own),
+  // and to more than is kept at all (stretched whole for each draw).
+  for (const double w : {1190.0, 2390.0}) {
+    Checked s(1200, 1000);
+    auto big = newImage(s.stage(), kGolden + "checker.png", 600, 500);
+    big->setSize(w, w * 990 / 1190);
+    auto dot = newCircle(s.stage(), 300, 300, 20);
+    dot->setFillColor(1, 0, 0, 0.5);
     s.h.frame();
+    for (int i = 0; i < 8; ++i) {
+      dot->translate(13, 7);
+      s.h.frame();
+    }
+    EXPECT_EQ(s.check->mismatch, "") << w;
+    EXPECT_GE(s.check->partial, 8) << w;
   }
-  EXPECT_EQ(s.check->mismatch, "");
-  EXPECT_GE(s.check->partial, 8);
+}
+
+namespace {
+// A list scrolled in its clip (280x300 on a 320x400 screen): rows of
+// tinted, faded and scaled pictures, texts, fills and a line, some across
+// the clip's edges; a turned picture, a masked one and a nested clip among
+// them; a bar fixed in the clip and a translucent band over it all. Under
+// the list: the background, a translucent fill over the whole clip, or a
+// picture that stays put.
+struct List {
+  std::shared_ptr<Container> box;
+  std::shared_ptr<Group> rows;
+  std::shared_ptr<Rect> bar, tint;
+  std::shared_ptr<Text> label;
+};
+
+enum class Under { Background, Fill, Picture };
+
+List buildList(Stage& st, Under under) {
+  List l;
+  st.setBackground(0.93, 0.93, 0.95);
+  if (under == Under::Fill) {
+    auto fill = newRect(st, 160, 200, 300, 320);
+    fill->setFillColor(0.2, 0.5, 0.8, 0.4);
+  }
+  if (under == Under::Picture) {
+    auto pic = newImage(st, kGolden + "checker.png", 140, 220);
+    pic->setSize(100, 120);
+  }
+  l.box = newContainer(st, 160, 200, 280, 300);
+  l.rows = Group::make();
+  l.box->insert(l.rows);
+  for (int r = 0; r < 9; ++r) {
+    const double y = -170 + r * 70;
+    auto card = newRect(*l.rows, -60, y, 120, 60);
+    card->setFillColor(1, 1, 1, r % 2 ? 1.0 : 0.8);
+    auto pic = newImage(*l.rows, kGolden + "checker.png", -90, y);
+    pic->setFillColor(0.9, 0.5 + 0.05 * r, 0.3);
+    auto big = newImage(*l.rows, kGolden + "checker.png", 60, y);
+    big->setSize(37, 41);
+    big->setAlpha(0.7);
+    TextOptions t;
+    t.text = r % 2 ? "ผู้ใหญ่" : "น้ำ ปี่";
+    t.font = "Loma";
+    t.fontSize = 20;
+    t.x = -30;
+    t.y = y;
+    auto text = newText(*l.rows, t);
+    text->setFillColor(0.1, 0.1, 0.3);
+    if (r == 2) l.label = text;
+  }
+  auto turned = newImage(*l.rows, kGolden + "checker.png", 100, -40);
+  turned->setRotation(25);
+  auto masked = newImage(*l.rows, kGolden + "checker.png", 110, 120);
+  masked->setSize(40, 40);
+  masked->setMask(Mask::make(kGolden + "disc_mask.png"));
+  auto nested = newContainer(*l.rows, 100, 250, 50, 30);
+  auto inNested = newImage(*nested, kGolden + "checker.png", 5, 3);
+  inNested->setXScale(1.6), inNested->setYScale(1.6);
+  auto line = newLine(*l.rows, -120, -100, -40, 300);
+  line->append(20, 330);
+  line->setStrokeWidth(5);
+  line->setStrokeColor(0.8, 0.2, 0.4, 0.9);
+  l.bar = newRect(*l.box, 134, -100, 6, 80);  // fixed in the clip
+  l.bar->setFillColor(0, 0, 0, 0.4);
+  l.tint = newRect(st, 160, 120, 320, 30);  // over the list
+  l.tint->setFillColor(0.9, 0.1, 0.1, 0.3);
+  return l;
+}
+
+struct Scroll {
+  const char* what;
+  Under under;
+  std::function<void(List&, int frame)> step;
+  bool moves;  // pixels of the frame before are moved, not drawn again
+};
+}  // namespace
+
+// A list scrolling in its clip over a plain colour moves the pixels that
+// only moved and draws the rest; over anything else it draws as before.
+// Either way each frame is the frame drawn whole.
+TEST(DamageFrames, ScrolledListsEqualFramesDrawnWhole) {
+  const std::vector<Scroll> scrolls = {
+      {"up by whole pixels", Under::Background, [](List& l, int) { l.rows->translate(0, -7); }, true},
+      {"down, faster each frame", Under::Background, [](List& l, int i) { l.rows->translate(0, 2 + 3 * i); }, true},
+      {"sideways and both ways", Under::Background, [](List& l, int i) { l.rows->translate(i % 2 ? 5 : -3, -4); },
+       true},
+      {"by parts of pixels", Under::Background, [](List& l, int) { l.rows->translate(0, -2.6); }, true},
+      {"over a translucent fill", Under::Fill, [](List& l, int) { l.rows->translate(0, -9); }, true},
+      {"while a row changes and the bar moves", Under::Background,
+       [](List& l, int i) {
+         l.rows->translate(0, -6);
+         l.label->setText(i % 2 ? "ปี่" : "ผู้ใหญ่ น้ำ");
+         l.bar->translate(0, 2);
+       },
+       true},
+      {"while the band over it fades", Under::Fill,
+       [](List& l, int i) {
+         l.rows->translate(0, 5);
+         l.tint->setAlpha(0.2 + 0.05 * i);
+       },
+       true},
+      {"over a picture that stays put", Under::Picture, [](List& l, int) { l.rows->translate(0, -7); }, false},
+      {"further than the clip", Under::Background, [](List& l, int i) { l.rows->translate(0, i % 2 ? 320 : -320); },
+       false},
+  };
+  for (const Scroll& c : scrolls) {
+    SCOPED_TRACE(c.what);
+    Checked s(320, 400);
+    List l = buildList(s.stage(), c.under);
+    s.h.frame();
+    for (int i = 0; i < 12; ++i) {
+      c.step(l, i);
+      s.h.frame();
+    }
+    EXPECT_EQ(s.check->mismatch, "");
+    EXPECT_EQ(s.check->checked, 13);
+    if (c.moves) {
+      EXPECT_GE(s.check->shiftedFrames(), 10);
+      // What was drawn: the uncovered strips and what changed, not the list.
+      EXPECT_LT(s.check->partialPixels / s.check->partial, 280 * 300 / 2);
+    } else {
+      EXPECT_EQ(s.check->shiftedFrames(), 0);
+    }
+  }
 }

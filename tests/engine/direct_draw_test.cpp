@@ -170,4 +170,43 @@ TEST(DirectDraw, ScaledPicturesKeepTheirLatestSizesOnly) {
   SDL_DestroyRenderer(r);
 }
 
+// A picture stretched over much of a large screen is kept stretched too
+// (the texture's list keeps smaller pieces only), and one larger still is
+// stretched for each draw; both draw what SDL draws, the first again from
+// what was kept.
+TEST(DirectDraw, LargeStretchedPicturesAsSdlDrawsThem) {
+  testing_support::Harness h;
+  struct Case {
+    double w, h;
+    bool kept;
+  };
+  for (const Case c : {Case{1290, 990, true}, Case{2300, 1900, false}}) {
+    auto g = Group::make();
+    auto img = newImage(*g, kChecker, 630, 490);  // a little off the top left
+    img->setSize(c.w, c.h);
+    img->setFillColor(0.9, 0.7, 1, 0.8);
+    SurfacePtr viaSdl = drawOnce(*g, 1300, 1000, 0xFFF4F0E0u, false);
+    SurfacePtr out = makeSurface(1300, 1000);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(out.get());
+    auto gpu = std::make_shared<Gpu>(r);
+    {
+      Canvas canvas(gpu, 1300, 1000);
+      canvas.setDirectTarget(out.get());
+      for (int pass = 0; pass < 2; ++pass) {
+        SDL_FillRect(out.get(), nullptr, 0xFFF4F0E0u);
+        drawObject(canvas, *g, Matrix{}, 1.0);
+        SDL_RenderPresent(r);
+        EXPECT_EQ(0, differing(viaSdl.get(), out.get())) << c.w << "x" << c.h << " pass " << pass;
+      }
+      ASSERT_EQ(gpu->pictures.size(), 1u);
+      const Texture& tex = *gpu->pictures.begin()->second.texture;
+      EXPECT_EQ(tex.large != nullptr, c.kept) << c.w << "x" << c.h;
+      EXPECT_EQ(gpu->large.size(), c.kept ? 1u : 0u);
+    }
+    gpu->release();
+    gpu.reset();
+    SDL_DestroyRenderer(r);
+  }
+}
+
 }  // namespace
