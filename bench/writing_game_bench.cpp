@@ -9,8 +9,8 @@
 //     own resources) on the shipped letter ฐ, its every stroke traced; one
 //     frame with a pen move in it (touch, tracing rules, live ink, the letter
 //     picture, markers and buttons, the software renderer at the profile's
-//     pixels), on the tablet (0) and the tall phone (1), in Thai (0) and
-//     English (1). The time is the mean move frame; the counters give the
+//     pixels), on the tablet (0), the tall phone (1) and the phone (2), in
+//     Thai (0) and English (1). The time is the mean move frame; the counters give the
 //     min, median and 90th percentile. Target: under 4 ms. Every point the
 //     pen records, the first move of a stroke included, is in the ink by the
 //     end of its own frame (touch to ink in the same frame), or the
@@ -83,7 +83,7 @@ struct Profile {
   const char* name;
   int w, h;
 };
-constexpr Profile kProfiles[] = {{"tablet", 768, 1024}, {"tallphone", 1125, 2436}};
+constexpr Profile kProfiles[] = {{"tablet", 768, 1024}, {"tallphone", 1125, 2436}, {"phone", 640, 1136}};
 
 void BM_GameDragFrame(benchmark::State& state) {
   static const bool registered = (RegisterAppWithEngine(), true);
@@ -164,7 +164,7 @@ void BM_GameDragFrame(benchmark::State& state) {
 
 BENCHMARK(BM_TracingRulesPerMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameDragFrame)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -1,12 +1,17 @@
 // The game through its entry on the tall phone, drawn in part: every frame
-// (the menu coming up, the menu at rest, a panel opening) is byte for
-// byte the frame drawn whole, and the menu at rest draws no frame whole.
+// (the menu coming up, the menu at rest, a panel opening, the writing
+// game's pen moves) is byte for byte the frame drawn whole, and the menu at
+// rest draws no frame whole.
 
 #include <gtest/gtest.h>
 
+#include "modules/script/letter_data.h"
 #include "shell/main_menu.h"
 #include "shell_fixture.h"
 #include "tests/support/whole_frames.h"
+#include "writing/game/tracing_rules.h"
+#include "writing/game/write_board.h"
+#include "writing/game/writewordgame.h"
 
 using namespace shell_test;
 
@@ -31,6 +36,38 @@ TEST(GameFramesInPart, EqualWholeFramesOnTheTallPhoneInBothLanguages) {
     EXPECT_EQ(skipped + partial, frames);
     tapObject(g, "settingButton");
     g.h.advance(1000);
+    EXPECT_EQ(check->mismatch, "");
+  }
+}
+
+// The writing game's pen on the tall phone: each move's frame (the ink
+// grown, the letter picture drawn stretched and kept so, markers cut by
+// their clips) drawn in part is the frame drawn whole, every stroke of ฐ.
+TEST(GameFramesInPart, PenMovesOnTheTallPhoneEqualWholeFrames) {
+  for (int language : {1, 2}) {
+    SCOPED_TRACE(language == 1 ? "Thai" : "English");
+    Game g("tallphone");
+    g.returningPlayer(language);
+    g.start();
+    g.h.advance(9500);
+    auto checked = std::make_unique<testing_support::WholeFrameCheck>(g.dev.pixelWidth, g.dev.pixelHeight);
+    auto* check = checked.get();
+    g.h.rt().setRenderer(std::move(checked));
+    g.sb().gotoScene(writegame::WriteWordGame::NAME, "", 0, engine::makeParams(nlohmann::json{{"text", "ฐ"}}));
+    g.h.advance(3000);
+    auto* w = g.sb().getSceneAs<writegame::WriteWordGame>(writegame::WriteWordGame::NAME);
+    ASSERT_TRUE(w && w->board());
+    const int before = check->checked, partialBefore = check->partial;
+    for (const Stroke& s : writegame::IdealTouches(LoadLetterData(0x0E10), 6)) {
+      auto at = [&](const engine::Point& p) { return w->letterGroup()->localToContent(p.x, p.y); };
+      g.h.touchBegan(at(s[0]).x, at(s[0]).y);
+      for (std::size_t i = 1; i < s.size(); ++i) g.h.touchMoved(at(s[i]).x, at(s[i]).y);
+      g.h.touchEnded(at(s.back()).x, at(s.back()).y);
+    }
+    EXPECT_TRUE(w->board() && w->board()->rules().complete());
+    EXPECT_GT(check->checked - before, 200);
+    // Moves draw in part.
+    EXPECT_GT(check->partial - partialBefore, (check->checked - before) / 2);
     EXPECT_EQ(check->mismatch, "");
   }
 }
