@@ -117,8 +117,13 @@ bool plainUnder(const std::vector<DrawItem>& items, const SDL_Rect& clip, std::v
 }
 
 // Merges areas into at most kMostAreas: each time the two whose union
-// wastes the fewest pixels.
+// wastes the fewest pixels (very many scattered ones: all into one).
 void fewer(std::vector<SDL_Rect>& areas) {
+  if (areas.size() > 4 * kMostAreas) {
+    SDL_Rect all = areas[0];
+    for (const SDL_Rect& a : areas) all = unite(all, a);
+    areas = {all};
+  }
   while (areas.size() > kMostAreas) {
     std::size_t bi = 0, bj = 1;
     long best = -1;
