@@ -286,12 +286,12 @@ SDL_Surface* Canvas::stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int
   if (px > kMaxStretchedPixels / 4) return largeCopy(tex, src, w, h, uncached);
   // A piece drawn at ever new sizes is being scaled by an animation: only
   // its latest sizes are kept.
-  // Likewise of the parts a clip cuts (a picture scrolled under its clip
-  // is cut anew on every frame).
+  // Of the parts a clip cuts only the latest (a picture scrolled under its
+  // clip is cut anew on every frame).
   const auto samePiece = [&](const Texture::Stretched& e) {
     return cut ? e.cut : !e.cut && e.x == src.x && e.y == src.y && e.w == src.w && e.h == src.h;
   };
-  if (std::count_if(tex.stretched.begin(), tex.stretched.end(), samePiece) >= kMaxSizesPerPiece) {
+  if (std::count_if(tex.stretched.begin(), tex.stretched.end(), samePiece) >= (cut ? 1 : kMaxSizesPerPiece)) {
     const auto oldest = std::find_if(tex.stretched.begin(), tex.stretched.end(), samePiece);
     tex.stretchedPixels -= long(oldest->dw) * oldest->dh;
     tex.stretched.erase(oldest);
