@@ -324,13 +324,14 @@ SDL_Surface* Canvas::largeCopy(Texture& tex, const SDL_Rect& src, int w, int h, 
   }
   tex.large.reset();
   const long px = long(w) * h;
+  // Too large to keep. Drawn whole, SDL stretches it as here; but where
+  // only a part is redrawn, SDL would stretch the part under the clip, with
+  // other rounding: it is stretched whole for this draw.
+  if (px > kMaxLargePixels && !damage_) return nullptr;
   SurfacePtr out = makeSurface(w, h);
   SDL_Rect sr = src;
   if (!out || SDL_SoftStretchLinear(tex.pixels.get(), &sr, out.get(), nullptr) != 0) return nullptr;
   if (px > kMaxLargePixels) {
-    // Too large to keep. Drawn whole, SDL stretches it as here; but where
-    // only a part is redrawn, SDL would stretch the part under the clip,
-    // with other rounding: it is stretched whole for this draw.
     uncached = std::move(out);
     return uncached.get();
   }
