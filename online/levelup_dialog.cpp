@@ -1,5 +1,7 @@
 #include "online/levelup_dialog.h"
 
+#include <algorithm>
+
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/text.h"
@@ -217,8 +219,10 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
     c->setAlpha(0);
     setThroughTouchPrevent(*c);
     self->levelUpGroup->insert(c);
+    // It rises until it stands whole on the bottom edge: a chick risen a
+    // third of the way showed only its comb and an eye, cut at the edge.
     engine::rt().kit().to(c, engine::TweenParams{}
-                                 .y(v.bottom - c->height() * 0.3)
+                                 .y(v.bottom - c->height())
                                  .alpha(1)
                                  .withTime(700)
                                  .withEasing(engine::easing::outQuad));
@@ -233,11 +237,13 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
   line->setAnchor(0.5, 1);
   line->setPosition((v.left + v.right) / 2, v.bottom - 5);
   vutils::autoResize(*line, v.right - v.left - 20);
-  // Above the OK button when the two would meet.
-  if (auto& ok = d->okButton) {
-    const double okLeft = ok->x() - ok->width() / 2;
-    if (line->x() + line->contentWidth() / 2 > okLeft - 10) line->setY(ok->y() - ok->height() / 2 - 5);
-  }
+  // Above the OK button and the chick when it would meet them.
+  auto liftAbove = [&](double left, double top, double right) {
+    const double half = line->contentWidth() / 2;
+    if (line->x() + half > left - 10 && line->x() - half < right + 10) line->setY(std::min(line->y(), top - 5));
+  };
+  if (auto& ok = d->okButton) liftAbove(ok->x() - ok->width() / 2, ok->y() - ok->height() / 2, ok->x() + ok->width() / 2);
+  if (auto& c = self->chicken) liftAbove(c->x(), v.bottom - c->height(), c->x() + c->width());
   self->bottomGroup->insert(line);
   self->bottomGroup->setAlpha(0);
   self->bottomGroup->name = "bonusLine";

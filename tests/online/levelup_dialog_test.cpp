@@ -122,10 +122,20 @@ TEST(LevelUpPictures, LevelTenAndTheTopLevelOnEveryScreen) {
         Global().player = PlayerRecord{};
         Global().player->level = level;
         hooks::dialogs().newShareSession = [](const ShareSessionRequest&) {};
-        ShowLevelUpDialog({});
+        auto d = ShowLevelUpDialog({});
         h.advance(2000);
-        EXPECT_TRUE(testing_support::matchesGolden(h.picture().get(), "online/levelup-" + std::to_string(level) + "-" +
-                                                                          s.name + (lang == Language::Thai ? "-th" : "-en")));
+        const std::string tag = std::to_string(level) + "-" + s.name + (lang == Language::Thai ? "-th" : "-en");
+        // The chick stands whole on the bottom edge, clear of the dialog and the bonus line.
+        ASSERT_TRUE(d->chicken) << tag;
+        const ui::VisibleRect v = ui::VisibleArea();
+        const auto c = d->chicken->contentBounds();
+        const auto box = d->lvUpDialog->background->contentBounds();
+        const auto line = engine::contentInkBounds(*d->bottomGroup);
+        EXPECT_GE(c.xMin, v.left) << tag;
+        EXPECT_NEAR(c.yMax, v.bottom, 1) << tag;
+        EXPECT_GT(c.yMin, box.yMax) << tag;
+        EXPECT_TRUE(c.xMax < line.xMin || c.yMin > line.yMax) << tag;
+        EXPECT_TRUE(testing_support::matchesGolden(h.picture().get(), "online/levelup-" + tag));
         ResetGlobal();
       }
 }

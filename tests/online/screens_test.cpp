@@ -11,6 +11,7 @@
 #include "tests/support/golden.h"
 #include "foundation/hooks/social.h"
 #include "foundation/global.h"
+#include "ui/game_ui.h"
 
 using namespace online;
 
@@ -78,6 +79,9 @@ TEST(OnlineScreens, TheSignUpOnEveryScreen) {
       leaderboard().dialog->playerNameField->setText("น้องนิด");
       leaderboard().dialog->showValidateErrorText("ชื่อนี้ได้ถูกใช้ไปแล้ว");
       sc.h.advance(400);
+      // At the top, below the tall phone's notch band.
+      EXPECT_EQ(ui::NotchBand() > 0, std::string(s.name) == "tallphone");
+      EXPECT_NEAR(leaderboard().dialog->contentBounds().yMin, ui::NotchBand(), 1) << tag(s, lang);
       EXPECT_TRUE(testing_support::matchesGolden(sc.h.picture().get(), "online/signup-" + tag(s, lang)));
       // The confirmation step, centred.
       leaderboard().dialog->confirmStep("น้องนิด");
