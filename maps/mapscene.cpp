@@ -50,8 +50,9 @@ void showLoadingBadge(bool visible) {
 }
 
 // The unlock popup's scale: its picture is drawn for a content area at least
-// as wide as the map picture.
-double popupScale(int n) { return std::min(1.0, mapScale(n)); }
+// as wide as the map picture; on a wide screen larger than the phone it grows
+// as the menu does.
+double popupScale(int n) { return std::min(std::max(1.0, ui::FrameScale()), mapScale(n)); }
 
 }  // namespace
 

@@ -47,7 +47,7 @@ bool tabletClass() { return screenClass() == engine::ScreenClass::Tablet; }
 bool kindleHD() { return screenClass() == engine::ScreenClass::WideEReader; }
 // The menu's frame is 640 px wide on the wide screens, drawn scaled up by this
 // (the tablets keep their own pixels).
-double frameScale() { return screenClass() == engine::ScreenClass::Wide ? rt().contentWidth() / 640.0 : 1.0; }
+double frameScale() { return ui::FrameScale(); }
 
 namespace pics = pictures;
 

@@ -282,9 +282,13 @@ TEST(MapScenePictures, TwoMapsOnEveryDeviceInBothLanguages) {
       {
         // Map 1 with a locked egg's popup.
         World w(testing_support::drawingAt(d.w, d.h), lang);
-        w.open(1);
+        auto& m = w.open(1);
         w.tapEgg(3591);
         w.h.advance(600);
+        // The popup takes the same share of a phone's width, the tall phone's too.
+        if (std::string(d.name) != "tablet") {
+          EXPECT_NEAR(m.popup()->contentWidth() / d.w, 440.0 / 640, 0.01) << tag;
+        }
         EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/map1-popup-" + tag)) << tag;
       }
       {

@@ -63,6 +63,10 @@ TEST(OnlineScreens, TheLeaderboardOnEveryScreen) {
       sc.h.advance(700);  // the fades have ended
       ASSERT_TRUE(lb->tableView);
       EXPECT_EQ(lb->tableView->numRows(), 7);
+      // On the phones the panel takes the same share of the width, the tall phone's too.
+      if (std::string(s.name) != "tablet") {
+        EXPECT_NEAR(lb->contentWidth() / s.w, lb->panelWidth / 640, 0.02) << tag(s, lang);
+      }
       EXPECT_TRUE(testing_support::matchesGolden(sc.h.picture().get(), "online/leaderboard-" + tag(s, lang)));
     }
 }
