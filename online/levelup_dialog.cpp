@@ -30,6 +30,9 @@ namespace online {
 
 namespace {
 
+// How much of the mascot shows once it has risen.
+constexpr double kChickShown = 0.3;
+
 std::string tr(const TextPair& t) { return std::string(Tx(t, Global().language)); }
 bool english() { return Global().language == Language::English; }
 
@@ -222,10 +225,9 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
     c->setAlpha(0);
     setThroughTouchPrevent(*c);
     self->levelUpGroup->insert(c);
-    // It rises until it stands whole on the bottom edge: a chick risen a
-    // third of the way showed only its comb and an eye, cut at the edge.
+    // It peeks in: it rises until 30 % of its height shows above the edge.
     engine::rt().kit().to(c, engine::TweenParams{}
-                                 .y(v.bottom - c->height() * k)
+                                 .y(v.bottom - c->height() * k * kChickShown)
                                  .alpha(1)
                                  .withTime(700)
                                  .withEasing(engine::easing::outQuad));
@@ -247,7 +249,7 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
     if (line->x() + half > left - 10 * k && line->x() - half < right + 10 * k) line->setY(std::min(line->y(), top - 5 * k));
   };
   if (auto& ok = d->okButton) liftAbove(ok->x() - ok->width() / 2, ok->y() - ok->height() / 2, ok->x() + ok->width() / 2);
-  if (auto& c = self->chicken) liftAbove(c->x(), v.bottom - c->height() * k, c->x() + c->width() * k);
+  if (auto& c = self->chicken) liftAbove(c->x(), v.bottom - c->height() * k * kChickShown, c->x() + c->width() * k);
   self->bottomGroup->insert(line);
   self->bottomGroup->setAlpha(0);
   self->bottomGroup->name = "bonusLine";

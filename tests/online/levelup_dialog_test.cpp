@@ -125,14 +125,14 @@ TEST(LevelUpPictures, LevelTenAndTheTopLevelOnEveryScreen) {
         auto d = ShowLevelUpDialog({});
         h.advance(2000);
         const std::string tag = std::to_string(level) + "-" + s.name + (lang == Language::Thai ? "-th" : "-en");
-        // The chick stands whole on the bottom edge, clear of the dialog and the bonus line.
+        // The chick peeks in, 30 % of it above the bottom edge, clear of the dialog and the bonus line.
         ASSERT_TRUE(d->chicken) << tag;
         const ui::VisibleRect v = ui::VisibleArea();
         const auto c = d->chicken->contentBounds();
         const auto box = d->lvUpDialog->background->contentBounds();
         const auto line = engine::contentInkBounds(*d->bottomGroup);
         EXPECT_GE(c.xMin, v.left) << tag;
-        EXPECT_NEAR(c.yMax, v.bottom, 1) << tag;
+        EXPECT_NEAR(v.bottom - c.yMin, 0.3 * (c.yMax - c.yMin), 1) << tag;
         EXPECT_GT(c.yMin, box.yMax) << tag;
         EXPECT_TRUE(c.xMax < line.xMin || c.yMin > line.yMax) << tag;
         EXPECT_TRUE(testing_support::matchesGolden(h.picture().get(), "online/levelup-" + tag));
