@@ -340,11 +340,16 @@ TEST(MapScene, TheLevelBonusIsCreditedBeforeThePopupAndLevel99SkipsTheConsole) {
     double counted = -1;
     hooks::maps().showAddExpDialog = [&](const AddExpRequest& r) {
       console = true;
-      w.h.rt().kit().performWithDelay(200, [r] { r.onShown(), r.onClosing(), r.onClosed(); });
+      w.h.rt().kit().performWithDelay(200, [r] {
+        for (const auto& f : {r.onShown, r.onClosing, r.onClosed})
+          if (f) f();
+      });
     };
     hooks::maps().countRewardBars = [&](const RewardCountRequest& r) {
       counted = r.coins;
-      w.h.rt().kit().performWithDelay(600, r.onCoinsCounted);
+      w.h.rt().kit().performWithDelay(600, [f = r.onCoinsCounted] {
+        if (f) f();
+      });
     };
     auto pill = ui::game_ui().createCoinsBonusGroup();
     pill->setVisible(false);
