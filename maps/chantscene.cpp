@@ -49,7 +49,9 @@ void ChantScene::createScene(engine::OldSceneEvent&) {
   auto& v = *view();
   auto& rt = engine::rt();
   const auto vis = ui::VisibleArea();
-  unit_ = std::min(1.0, (vis.right - vis.left) / 640.0);
+  // The screen is drawn for the phone's 640 px width: narrower screens take
+  // it smaller, and a wide screen larger than the phone larger, as the menu does.
+  unit_ = std::min(std::max(1.0, ui::FrameScale()), (vis.right - vis.left) / 640.0);
   background_ = engine::newRect(v, 0, 0, rt.contentWidth(), rt.contentHeight());
   background_->name = "chantBackground";
   background_->setAnchor(0, 0);
@@ -60,7 +62,7 @@ void ChantScene::createScene(engine::OldSceneEvent&) {
   if (title_) {
     title_->name = "chantTitle";
     title_->setXScale(0.9 * unit_), title_->setYScale(0.9 * unit_);
-    title_->setPosition(rt.contentWidth() / 2, vis.top + 12 + title_->contentHeight() / 2);
+    title_->setPosition(rt.contentWidth() / 2, ui::SafeArea().top + 12 + title_->contentHeight() / 2);  // below the notch band
     v.insert(title_);
   }
 }
@@ -251,7 +253,7 @@ void ChantScene::createMenuBar() {
   for (auto& t : items_) t->translate(-rowW / 2, 0);
   bg->setHeight(std::max(35 * unit_, items_[0]->height() * unitTabs_ + 4));
   view()->insert(menuBar_);
-  const double titleBottom = title_ ? title_->contentBounds().yMax : ui::VisibleArea().top + 12;
+  const double titleBottom = title_ ? title_->contentBounds().yMax : ui::SafeArea().top + 12;
   menuBar_->setPosition(W / 2, titleBottom + 6 * unit_ + bg->height() / 2);
   focusTab(1, false);
 }
@@ -274,7 +276,7 @@ void ChantScene::focusTab(int page, bool animated) {
 void ChantScene::prepare() {
   pageIndex_ = 1;
   busy_ = false;
-  const double titleBottom = title_ ? title_->contentBounds().yMax : ui::VisibleArea().top + 12;
+  const double titleBottom = title_ ? title_->contentBounds().yMax : ui::SafeArea().top + 12;
   createMenuBar();
   listTop_ = std::max(titleBottom + 59 * unit_, menuBar_->contentBounds().yMax + 8 * unit_);
   prepareScrollViews();
@@ -300,7 +302,7 @@ void ChantScene::createMusicButton() {
   b->setXScale(unit_), b->setYScale(unit_);
   view()->insert(b);
   const auto bb = b->contentBounds();
-  b->translate(vis.right - 10 - bb.xMax, vis.top + 10 - bb.yMin);
+  b->translate(vis.right - 10 - bb.xMax, ui::SafeArea().top + 10 - bb.yMin);
   musicButton_ = b;
 }
 

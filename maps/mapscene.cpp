@@ -50,8 +50,9 @@ void showLoadingBadge(bool visible) {
 }
 
 // The unlock popup's scale: its picture is drawn for a content area at least
-// as wide as the map picture.
-double popupScale(int n) { return std::min(1.0, mapScale(n)); }
+// as wide as the map picture; on a wide screen larger than the phone it grows
+// as the menu does.
+double popupScale(int n) { return std::min(std::max(1.0, ui::FrameScale()), mapScale(n)); }
 
 }  // namespace
 
@@ -122,8 +123,13 @@ void MapScene::createScene(engine::OldSceneEvent&) {
   popupText_->name = "unlockPopupNumber";
   popupText_->setAnchor(0, 0);
   popupText_->setFillColor(0x5a / 255.0, 0x3a / 255.0, 0x12 / 255.0);  // the picture's words
-  popupText_->setPosition(-pw / 2 + 230, -ph / 2 + 12);
   popup_->insert(popupText_);
+  // Where the number goes in the picture (440 x 90): between the end of the
+  // words before it and the star after it, on the words' baseline.
+  const bool en = !getLSuffix().empty();  // the English picture
+  popupNumberX_ = -pw / 2 + ((en ? 211 : 218) + 347) / 2.0;
+  popupNumberBaseline_ = -ph / 2 + (en ? 54 : 53);
+  placePopupNumber();
   popup_->setPosition(engine::rt().contentWidth() / 2.0, engine::rt().contentHeight() / 2.0);
   popup_->setVisible(false);
   engine::rt().stage().insert(popup_);
@@ -319,6 +325,7 @@ void MapScene::showPopup(double n) {
   view()->insert(popupFilm_);
   popupFilm_->show();
   popupText_->setText(Commas(n));
+  placePopupNumber();
   const double s = popupScale(mapIndex_);
   popup_->toFront();
   popup_->setVisible(true);
@@ -329,6 +336,13 @@ void MapScene::showPopup(double n) {
       if (popupFilm_) popupFilm_->hide();
     });
   }));
+}
+
+void MapScene::placePopupNumber() {
+  // Digits stand on the baseline: their ink ends there.
+  const engine::Bounds ink = popupText_->inkBounds();
+  if (ink.empty) return;
+  popupText_->setPosition(popupNumberX_ - (ink.xMin + ink.xMax) / 2, popupNumberBaseline_ - ink.yMax);
 }
 
 void MapScene::hidePopup(double ms) {

@@ -84,6 +84,8 @@ class MapScene : public engine::OldScene {
   std::shared_ptr<engine::Group> mapGroup_, popup_;
   std::shared_ptr<engine::Image> picture_;
   std::shared_ptr<engine::Text> popupText_;
+  double popupNumberX_ = 0, popupNumberBaseline_ = 0;  // the number's ink centre and bottom in the popup
+  void placePopupNumber();
   std::vector<std::unique_ptr<Egg>> eggs_;
   bool touchLock_ = false, disabled_ = false;
   double shownCoins_ = 0, shownStars_ = 0, shownRanks_ = 0;

@@ -195,9 +195,10 @@ void PracticePicker::createScene(engine::OldSceneEvent&) {
   titleLanguage_ = Global().settings.lang();
   const double r = (vis.bottom - vis.top) / H;
   // The layout is drawn for a screen as wide as a full page of eggs (6
-  // columns, 8 on tablets): narrower ones take all of it smaller.
+  // columns, 8 on tablets): narrower ones take all of it smaller, and a wide
+  // screen larger than the phone takes it larger, as the menu does.
   const int columns = tablet_ ? 8 : 6;
-  const double fit = std::min(1.0, visW / (columns * 107.0 + (columns - 1) * 12.0));
+  const double fit = std::min(std::max(1.0, ui::FrameScale()), visW / (columns * 107.0 + (columns - 1) * 12.0));
   layoutScale_ = r * fit;
 
   background_ = engine::newRect(v, 0, 0, W, H);
@@ -259,7 +260,7 @@ void PracticePicker::createScene(engine::OldSceneEvent&) {
   {
     const double topGap = older_ ? 50 : 80, rightGap = older_ ? (tablet_ ? 10 : 32) : 10;
     auto b = selector_->contentBounds();
-    selector_->translate(vis.right - rightGap * fit - b.xMax, vis.top + topGap * layoutScale_ - b.yMin);
+    selector_->translate(vis.right - rightGap * fit - b.xMax, ui::SafeArea().top + topGap * layoutScale_ - b.yMin);
   }
 
   createMenuGroup();
@@ -281,7 +282,7 @@ void PracticePicker::createScene(engine::OldSceneEvent&) {
     const auto& g = groupOf(p);
     p.view->setXScale(0.95), p.view->setYScale(0.95);
     const auto b = p.view->contentBounds();
-    const double top = ((tablet_ ? 110 : 100) + ContentBounds().top / 2 + g.yShift) * layoutScale_;
+    const double top = ((tablet_ ? 110 : 100) + ContentBounds().top / 2 + g.yShift) * layoutScale_ + ui::NotchBand();
     // Never under the title or the selector.
     const double floor = std::max(titleBottom, selector_->contentBounds().yMax) + 8 * layoutScale_ + g.yShift * layoutScale_;
     p.restX = p.view->x() + W / 2 - (b.xMin + b.xMax) / 2;
@@ -319,28 +320,36 @@ void PracticePicker::layoutTitle() {
   const auto vis = ui::VisibleArea();
   const double W = engine::rt().contentWidth();
   titleGroup_->setXScale(layoutScale_), titleGroup_->setYScale(layoutScale_);
-  const double centreY = vis.top + (tablet_ ? 60 : 80) * layoutScale_;
+  // Below the tall phone's notch band, as the selector and the eggs.
+  const double centreY = ui::SafeArea().top + (tablet_ ? 60 : 80) * layoutScale_;
   auto b = titleGroup_->contentBounds();
   titleGroup_->translate(W / 2 - (b.xMin + b.xMax) / 2, centreY - (b.yMin + b.yMax) / 2);
   // Where it would reach the selector the title moves left, and shrinks
-  // when it must, ending 8 px before it.
+  // when it must, ending 8 px before it; it begins 8 px after the back
+  // button at the top-left corner (or the visible area's edge).
   const double limit = selector_->contentBounds().xMin - 8;
+  double left = vis.left + 8;
+  if (const auto& back = Global().backBtnGroup; back && !back->isRemoved()) {
+    const auto bb = back->contentBounds();
+    if (!bb.empty) left = std::max(left, bb.xMax + 8);
+  }
   b = titleGroup_->contentBounds();
-  if (b.xMax <= limit) return keepTitleOnScreen();
-  const double room = limit - (vis.left + 8);
+  if (b.xMax <= limit && b.xMin >= left) return keepTitleOnScreen();
+  const double room = limit - left;
   if (room > 0 && b.width() > room) {
     const double s = titleGroup_->xScale() * room / b.width();
     titleGroup_->setXScale(s), titleGroup_->setYScale(s);
   }
   b = titleGroup_->contentBounds();
-  titleGroup_->translate(limit - b.xMax, centreY - (b.yMin + b.yMax) / 2);
+  const double dx = b.xMax > limit ? limit - b.xMax : left - b.xMin;
+  titleGroup_->translate(dx, centreY - (b.yMin + b.yMax) / 2);
   keepTitleOnScreen();
 }
 
 void PracticePicker::keepTitleOnScreen() {
   // Its marks above the line stay inside the visible area.
   const auto b = titleGroup_->contentBounds();
-  const double top = ui::VisibleArea().top + 4;
+  const double top = ui::SafeArea().top + 4;
   if (b.yMin < top) titleGroup_->translate(0, top - b.yMin);
 }
 

@@ -515,12 +515,9 @@ void Game::showScoreFrame() {
 
   auto body = getScoreFrameContent();
   if (body) {
-    const double share = scoreframeScaling.value_or(0.7);
     const double bw = body->contentWidth(), bh = body->contentHeight();
-    const double fw = scoreFrame->realWidth > 0 ? scoreFrame->realWidth : scoreFrame->width();
-    const double fh = scoreFrame->realHeight > 0 ? scoreFrame->realHeight : scoreFrame->height();
     if (bw > 0 && bh > 0) {
-      const double f = std::min(share * fw / bw, share * fh / bh);
+      const double f = scoreFrameBodyScale(bw, bh);
       body->setXScale(body->xScale() * f), body->setYScale(body->yScale() * f);
     }
     scoreFrame->setBody(body, 0, scoreframeYShift.value_or(0));
@@ -543,6 +540,14 @@ void Game::showScoreFrame() {
     }
   });
   onScoreFrame();
+}
+
+double Game::scoreFrameBodyScale(double bw, double bh) const {
+  if (!scoreFrame || bw <= 0 || bh <= 0) return 1;
+  const double share = scoreframeScaling.value_or(0.7);
+  const double fw = scoreFrame->realWidth > 0 ? scoreFrame->realWidth : scoreFrame->width();
+  const double fh = scoreFrame->realHeight > 0 ? scoreFrame->realHeight : scoreFrame->height();
+  return std::min(share * fw / bw, share * fh / bh);
 }
 
 std::shared_ptr<engine::DisplayObject> Game::getScoreFrameContent() {

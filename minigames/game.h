@@ -191,6 +191,9 @@ class Game : public std::enable_shared_from_this<Game> {
   void addTime(engine::DisplayObject& target);
   void showTimeNotify(engine::DisplayObject& target, int sign, std::optional<double> scale = {});
   void showScoreFrame();
+  // The scale the score frame gives a body of that size: its share of the
+  // frame's width or height, whichever is reached first.
+  double scoreFrameBodyScale(double bodyWidth, double bodyHeight) const;
   void disableButtons();
   void enableButtons();
   void restart();

@@ -538,10 +538,21 @@ std::shared_ptr<engine::DisplayObject> Guessing::getScoreFrameContent() {
     objs.push_back(rc.group);
   }
   GridOptions go;
-  go.columns = std::max(1, static_cast<int>(objs.size()));
   go.minWidth = 280;
   go.spacing = 10;
   go.gridAlpha = 0.01;
+  // As many columns as give the cards, and so their captions, the most room
+  // in the frame: one row on a wide frame, two on the phone's tall one.
+  const int n = std::max(1, static_cast<int>(objs.size()));
+  int best = n;
+  double bestScale = 0;
+  for (int cols = 1; cols <= n; ++cols) {
+    go.columns = cols;
+    auto trial = CreateGridGroup(objs, go);
+    const double f = scoreFrameBodyScale(trial->contentWidth(), trial->contentHeight());
+    if (f > bestScale + 1e-9) bestScale = f, best = cols;
+  }
+  go.columns = best;
   auto grid = CreateGridGroup(objs, go);
   grid->name = "scoreCards";
   SafeRemove(resultGroup);

@@ -223,9 +223,13 @@ void MinigameMenu::createScene(engine::OldSceneEvent&) {
     selector_->translate(contentW() / 2 - (sb.xMin + sb.xMax) / 2,
                          bottom - (unscaledH / 2 + 20) - (sb.yMin + sb.yMax) / 2);
   } else {
+    // A wide screen larger than the phone draws the header larger, as the
+    // menu does: its band then begins below the tall phone's notch band.
+    const double k = std::max(1.0, ui::FrameScale());
+    headerGroup_->setXScale(k), headerGroup_->setYScale(k);
     auto hb = headerGroup_->contentBounds();
-    headerGroup_->translate(0, line - hb.yMax);
-    selector_->setXScale(0.9), selector_->setYScale(0.9);
+    headerGroup_->translate(contentW() / 2 - (hb.xMin + hb.xMax) / 2, line * k - hb.yMax);
+    selector_->setXScale(0.9 * k), selector_->setYScale(0.9 * k);
     // Narrow screens: the selector takes at most 45 % of the visible width,
     // leaving the rest of the header row to the title.
     const double most = 0.45 * (vis.right - vis.left);
@@ -234,7 +238,7 @@ void MinigameMenu::createScene(engine::OldSceneEvent&) {
       selector_->setXScale(f), selector_->setYScale(f);
     }
     auto sb = selector_->contentBounds();
-    selector_->translate(contentW() - 30 - Bleeds().x - sb.xMax, headerLine() - sb.yMax);
+    selector_->translate(contentW() - 30 * k - Bleeds().x - sb.xMax, headerLine() - sb.yMax);
     // Where the header is narrow the title keeps clear of the selector: it
     // moves left, and shrinks when it must, ending 8 px before it.
     if (headerTitle_) {

@@ -323,8 +323,10 @@ void Leaderboard::show(std::function<void()> onShown) {
   setButonHilight(globalBtn.get());
   bottomGroup->setVisible(false);
   const ui::VisibleRect v = ui::VisibleArea();
-  // Fits the visible area both ways (a phone is narrower than the panel).
-  const double scale = std::min({1.0, 0.95 * (v.bottom - v.top) / panelHeight, 0.95 * (v.right - v.left) / panelWidth});
+  // Fits the visible area both ways (a phone is narrower than the panel); on
+  // a wide screen larger than the phone it grows as the menu does.
+  const double scale = std::min({std::max(1.0, ui::FrameScale()), 0.95 * (v.bottom - v.top) / panelHeight,
+                                 0.95 * (v.right - v.left) / panelWidth});
   const double cx = x() + panelWidth / 2, cy = y() + panelHeight / 2;
   setAnchorChildren(false);
   // Scaling about the panel's centre: the panel's origin moves with the scale.

@@ -1,5 +1,7 @@
 #include "online/levelup_dialog.h"
 
+#include <algorithm>
+
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/text.h"
@@ -27,6 +29,9 @@
 namespace online {
 
 namespace {
+
+// How much of the mascot shows once it has risen.
+constexpr double kChickShown = 0.3;
 
 std::string tr(const TextPair& t) { return std::string(Tx(t, Global().language)); }
 bool english() { return Global().language == Language::English; }
@@ -211,14 +216,18 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
   self->levelUpGroup->insert(d);
   if (d->okButton) self->levelUpGroup->insert(d->okButton);
   const ui::VisibleRect v = ui::VisibleArea();
+  // The chick and the line grow with the screen as the dialog does.
+  const double k = std::max(1.0, ui::FrameScale());
   if (auto c = engine::Image::make("images/chicken-hand-up.png")) {
     c->setAnchor(0, 0);
-    c->setPosition(v.left + 7, v.bottom);
+    c->setXScale(k), c->setYScale(k);
+    c->setPosition(v.left + 7 * k, v.bottom);
     c->setAlpha(0);
     setThroughTouchPrevent(*c);
     self->levelUpGroup->insert(c);
+    // It peeks in: it rises until 30 % of its height shows above the edge.
     engine::rt().kit().to(c, engine::TweenParams{}
-                                 .y(v.bottom - c->height() * 0.3)
+                                 .y(v.bottom - c->height() * k * kChickShown)
                                  .alpha(1)
                                  .withTime(700)
                                  .withEasing(engine::easing::outQuad));
@@ -231,13 +240,16 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
   self->bottomGroup = engine::Group::make();
   auto line = coloured(bonus, english() ? std::string(ENGLISH_FONT) : TAVRIN_FONT(), english() ? 22 : 28, "ffffff");
   line->setAnchor(0.5, 1);
-  line->setPosition((v.left + v.right) / 2, v.bottom - 5);
-  vutils::autoResize(*line, v.right - v.left - 20);
-  // Above the OK button when the two would meet.
-  if (auto& ok = d->okButton) {
-    const double okLeft = ok->x() - ok->width() / 2;
-    if (line->x() + line->contentWidth() / 2 > okLeft - 10) line->setY(ok->y() - ok->height() / 2 - 5);
-  }
+  line->setPosition((v.left + v.right) / 2, v.bottom - 5 * k);
+  vutils::autoResize(*line, (v.right - v.left - 20) / k);
+  line->setXScale(line->xScale() * k), line->setYScale(line->yScale() * k);
+  // Above the OK button and the chick when it would meet them.
+  auto liftAbove = [&](double left, double top, double right) {
+    const double half = line->contentWidth() / 2;
+    if (line->x() + half > left - 10 * k && line->x() - half < right + 10 * k) line->setY(std::min(line->y(), top - 5 * k));
+  };
+  if (auto& ok = d->okButton) liftAbove(ok->x() - ok->width() / 2, ok->y() - ok->height() / 2, ok->x() + ok->width() / 2);
+  if (auto& c = self->chicken) liftAbove(c->x(), v.bottom - c->height() * k * kChickShown, c->x() + c->width() * k);
   self->bottomGroup->insert(line);
   self->bottomGroup->setAlpha(0);
   self->bottomGroup->name = "bonusLine";
@@ -287,10 +299,13 @@ void LevelUpDialog::addCaptureMarks(const ShareCaptureEvent& shared) {
   SafeRemove(logo);
   SafeRemove(profileGroup);
   logo.reset(), profileGroup.reset();
-  const ui::VisibleRect v = ui::VisibleArea();
+  // In the corners clear of the notch, as large as the chick grows.
+  const ui::VisibleRect v = ui::SafeArea();
+  const double k = std::max(1.0, ui::FrameScale());
   if (auto l = engine::Image::make("images/zozuzade-logo-small" + utils::getLSuffix() + ".png")) {
     l->setAnchor(1, 0);
-    l->setPosition(v.right - 10, v.top + 10);
+    l->setXScale(k), l->setYScale(k);
+    l->setPosition(v.right - 10 * k, v.top + 10 * k);
     l->name = "captureLogo";
     levelUpGroup->insert(l);
     logo = l;
@@ -310,8 +325,9 @@ void LevelUpDialog::addCaptureMarks(const ShareCaptureEvent& shared) {
   name->setAnchor(0.5, 0);
   name->setPosition((fb.xMin + fb.xMax) / 2, fb.yMax + 2);
   g->insert(name);
+  g->setXScale(k), g->setYScale(k);
   const auto gb = g->contentBounds();
-  g->setPosition(v.right - 10 - gb.xMax, v.bottom - 10 - gb.yMax);
+  g->setPosition(v.right - 10 * k - gb.xMax, v.bottom - 10 * k - gb.yMax);
   g->name = "captureProfile";
   levelUpGroup->insert(g);
   profileGroup = g;

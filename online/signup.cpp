@@ -183,13 +183,13 @@ void SignupDialog::build() {
 }
 
 void SignupDialog::place(bool centred) {
+  // At the top (room for the keyboard below), clear of the notch's band; the
+  // confirmation, which takes no typing, in the middle.
   const ui::VisibleRect v = ui::VisibleArea();
-  const double w = v.right - v.left, h = v.bottom - v.top;
-  const double s = std::min(1.0, 0.95 * w / frameWidth);
+  const double s = std::min(std::max(1.0, ui::FrameScale()), 0.95 * (v.right - v.left) / frameWidth);
   setXScale(s), setYScale(s);
   const double x0 = (v.left + v.right) / 2 - frameWidth * s / 2;
-  setPosition(x0, centred ? (v.top + v.bottom) / 2 - frameHeight * s / 2 : v.top);
-  (void)h;
+  setPosition(x0, centred ? (v.top + v.bottom) / 2 - frameHeight * s / 2 : ui::SafeArea().top);
 }
 
 void SignupDialog::makeField(const std::string& text) {

@@ -364,7 +364,9 @@ void GameEntry::Initialize() {
   s.shellFilm = CreateFilmRect(0.6, fo);
   top.insert(s.shellFilm);
   g.filmRect = s.shellFilm;
-  // 2. The home and help buttons, 10 px in from the visible area's top-left corner.
+  // 2. The home and help buttons, 10 px in from the visible area's top-left
+  // corner, below the tall phone's notch band (as are the bars).
+  const double topY = cb.top + ui::NotchBand();
   ui::ButtonOptions ho;
   ho.body = BackButtonPicture();
   ho.downForce = 3;
@@ -390,7 +392,7 @@ void GameEntry::Initialize() {
   group->insert(homeButton);
   group->insert(helpButton);
   s.xStart = cb.left + 10;
-  s.yStart = cb.top + 10;
+  s.yStart = topY + 10;
   group->setPosition(s.xStart, s.yStart);
   group->setVisible(false);
   top.insert(group);
@@ -412,12 +414,12 @@ void GameEntry::Initialize() {
   s.coinsGroup = ui::textbar::New({.defaultImage = "images/coin-bar.png", .max = MAX_COINS, .text = hooks::bars().currentCoins});
   s.coinsGroup->name = "coinsGroup";
   const double cw = s.coinsGroup->contentWidth(), ch = s.coinsGroup->contentHeight();
-  s.coinsGroup->setPosition(cb.right - 10 - cw / 2, cb.top + 10 + ch / 2);
+  s.coinsGroup->setPosition(cb.right - 10 - cw / 2, topY + 10 + ch / 2);
   s.starsGroup = ui::multi_textbar::New({.defaultImage = "images/star-bar.png", .max = MAX_STARS});
   s.starsGroup->name = "starsGroup";
   s.starsGroup->setText(hooks::bars().currentStars, hooks::entry().currentRanks);
   const double sw = s.starsGroup->contentWidth();
-  s.starsGroup->setPosition(cb.right - 10 - cw - 6 - sw / 2, cb.top + 10 + ch / 2);
+  s.starsGroup->setPosition(cb.right - 10 - cw - 6 - sw / 2, topY + 10 + ch / 2);
   bars->insert(s.starsGroup);
   bars->insert(s.coinsGroup);
   bars->setVisible(false);

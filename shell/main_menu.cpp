@@ -32,6 +32,7 @@
 #include "shell/shell_state.h"
 #include "shell/stand_ins.h"
 #include "ui/clouds.h"
+#include "ui/game_ui.h"
 #include "ui/vbutton.h"
 #include "ui/vscoreboard.h"
 
@@ -46,7 +47,7 @@ bool tabletClass() { return screenClass() == engine::ScreenClass::Tablet; }
 bool kindleHD() { return screenClass() == engine::ScreenClass::WideEReader; }
 // The menu's frame is 640 px wide on the wide screens, drawn scaled up by this
 // (the tablets keep their own pixels).
-double frameScale() { return screenClass() == engine::ScreenClass::Wide ? rt().contentWidth() / 640.0 : 1.0; }
+double frameScale() { return ui::FrameScale(); }
 
 namespace pics = pictures;
 
@@ -118,7 +119,7 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   // The tablets keep their own pixels. On the notched tall phone the corner
   // buttons stay below the notch's band.
   const double k = frameScale();
-  const double notch = h / w > 2.0 ? 95.0 : 0.0;
+  const double notch = ui::NotchBand();
   ContentRect cb = screen;
   cb.top = screen.top / k, cb.left = screen.left / k, cb.bottom = screen.bottom / k, cb.right = screen.right / k;
   cb.width = screen.width / k, cb.height = screen.height / k;

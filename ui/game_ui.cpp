@@ -22,6 +22,24 @@ VisibleRect VisibleArea() {
   return {0, 0, static_cast<double>(r.contentWidth()), static_cast<double>(r.contentHeight())};
 }
 
+double FrameScale() {
+  auto& r = engine::rt();
+  return engine::screenClassOf(r.contentWidth(), r.contentHeight()) == engine::ScreenClass::Wide
+             ? r.contentWidth() / 640.0
+             : 1.0;
+}
+
+double NotchBand() {
+  auto& r = engine::rt();
+  return r.contentHeight() > 2.0 * r.contentWidth() ? 95.0 : 0.0;
+}
+
+VisibleRect SafeArea() {
+  VisibleRect v = VisibleArea();
+  v.top += NotchBand();
+  return v;
+}
+
 bool IsWideScreen() {
   const auto& d = engine::device();
   return engine::screenClassOf(d.pixelWidth, d.pixelHeight) != engine::ScreenClass::Tablet;

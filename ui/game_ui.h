@@ -134,6 +134,16 @@ struct VisibleRect {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
 VisibleRect VisibleArea();
+// The scale of a layout drawn for the phone's 640 px width on the wide
+// screens (the content width over 640: 1.76 on the tall phone); 1 on the
+// tablets and the wide e-reader, which keep their own pixels.
+double FrameScale();
+// The notch's band on top of the notched tall phone (a content area more
+// than twice as tall as wide): 95 px; 0 on every other screen.
+double NotchBand();
+// The visible area less the notch's band: where a dialog that stands at the
+// top of the screen begins.
+VisibleRect SafeArea();
 // The wide screen classes (phones and the wide e-reader): not the tablet class.
 bool IsWideScreen();
 

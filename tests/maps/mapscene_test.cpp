@@ -282,9 +282,13 @@ TEST(MapScenePictures, TwoMapsOnEveryDeviceInBothLanguages) {
       {
         // Map 1 with a locked egg's popup.
         World w(testing_support::drawingAt(d.w, d.h), lang);
-        w.open(1);
+        auto& m = w.open(1);
         w.tapEgg(3591);
         w.h.advance(600);
+        // The popup takes the same share of a phone's width, the tall phone's too.
+        if (std::string(d.name) != "tablet") {
+          EXPECT_NEAR(m.popup()->contentWidth() / d.w, 440.0 / 640, 0.01) << tag;
+        }
         EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/map1-popup-" + tag)) << tag;
       }
       {
@@ -336,11 +340,16 @@ TEST(MapScene, TheLevelBonusIsCreditedBeforeThePopupAndLevel99SkipsTheConsole) {
     double counted = -1;
     hooks::maps().showAddExpDialog = [&](const AddExpRequest& r) {
       console = true;
-      w.h.rt().kit().performWithDelay(200, [r] { r.onShown(), r.onClosing(), r.onClosed(); });
+      w.h.rt().kit().performWithDelay(200, [r] {
+        for (const auto& f : {r.onShown, r.onClosing, r.onClosed})
+          if (f) f();
+      });
     };
     hooks::maps().countRewardBars = [&](const RewardCountRequest& r) {
       counted = r.coins;
-      w.h.rt().kit().performWithDelay(600, r.onCoinsCounted);
+      w.h.rt().kit().performWithDelay(600, [f = r.onCoinsCounted] {
+        if (f) f();
+      });
     };
     auto pill = ui::game_ui().createCoinsBonusGroup();
     pill->setVisible(false);

@@ -8,8 +8,11 @@
 #include <iterator>
 #include <string>
 
+#include "engine/core/runtime.h"
+#include "engine/native/device.h"
 #include "tests/maps/picker_world.h"
 #include "tests/support/golden.h"
+#include "ui/game_ui.h"
 
 using picker_world::World;
 
@@ -50,6 +53,17 @@ TEST_P(PickerPictures, TheMemorizeCards) {
   onThisScreen([](World& w, const std::string& tag) {
     w.openChant();
     w.h.advance(1100);
+    // The title and the music button below the tall phone's notch band, the
+    // title as large for the screen's width as on the phone.
+    auto* title = w.h.find("chantTitle");
+    auto* music = w.h.find("chantMusicButton");
+    ASSERT_TRUE(title && music) << tag;
+    EXPECT_GE(title->contentBounds().yMin, ui::NotchBand()) << tag;
+    EXPECT_GE(music->contentBounds().yMin, ui::NotchBand()) << tag;
+    auto& rt = engine::rt();
+    if (engine::screenClassOf(rt.contentWidth(), rt.contentHeight()) != engine::ScreenClass::Tablet) {
+      EXPECT_GT(title->contentWidth() / rt.contentWidth(), 0.4) << tag;
+    }
     EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/chant-" + tag)) << tag;
   });
 }

@@ -248,9 +248,15 @@ TEST(Guessing, ATurnAndItsAnswerOnEveryScreen) {
   });
 }
 
-TEST(Guessing, TheReviewAndTheScoreFrameOnThePhone) {
+namespace {
+
+// Four turns played to the end: the review (on the phone) and the score
+// frame, whose four cards' captions are large enough to read and clear of
+// one another.
+void expectTheReviewAndTheScoreFrame(const testing_support::PictureScreen& screen, Language lang) {
+  const std::string tag = std::string(screen.name) + (lang == Language::Thai ? "-th" : "-en");
   AppRandom().seed(7);
-  Play p(testing_support::drawingAt(testing_support::kPictureScreens[0].w, testing_support::kPictureScreens[0].h));
+  Play p(testing_support::drawingAt(screen.w, screen.h), lang);
   ASSERT_TRUE(p.g);
   for (int t = 0; t < 4; ++t) {
     p.toTurnStart();
@@ -259,8 +265,38 @@ TEST(Guessing, TheReviewAndTheScoreFrameOnThePhone) {
     ASSERT_TRUE(p.c.h.runFramesUntil([&] { return p.g->spinner->isCounting() || p.g->skipBtn; }, 10000)) << t;
   }
   p.c.h.advance(2500);
-  EXPECT_TRUE(testing_support::matchesGolden(p.c.h.picture().get(), "minigames/guessing-review-phone-th"));
+  if (tag == "phone-th") {
+    EXPECT_TRUE(testing_support::matchesGolden(p.c.h.picture().get(), "minigames/guessing-review-phone-th"));
+  }
   ASSERT_TRUE(p.c.h.runFramesUntil([&] { return p.g->scoreFrame != nullptr; }, 30000));
   p.c.h.advance(1500);
-  EXPECT_TRUE(testing_support::matchesGolden(p.c.h.picture().get(), "minigames/guessing-score-phone-th"));
+  std::vector<engine::Bounds> captions;
+  for (auto& rc : p.g->resultCards)
+    for (auto& t : {rc.thTxt, rc.enTxt}) {
+      ASSERT_TRUE(t) << tag;
+      const engine::Bounds b = engine::contentInkBounds(*t);
+      // the meaning's line, "( Tree )", at least 3.5 % of the screen's width high (it was half that on the phone)
+      if (t == rc.enTxt) {
+        EXPECT_GE(b.height(), 0.035 * screen.w) << tag << " " << t->text();
+      }
+      for (const auto& o : captions)
+        EXPECT_TRUE(b.xMax < o.xMin || o.xMax < b.xMin || b.yMax < o.yMin || o.yMax < b.yMin) << tag << " " << t->text();
+      captions.push_back(b);
+    }
+  EXPECT_TRUE(testing_support::matchesGolden(p.c.h.picture().get(), "minigames/guessing-score-" + tag));
+}
+
+}  // namespace
+
+TEST(Guessing, TheReviewAndTheScoreFrameOnThePhone) {
+  for (Language lang : {Language::Thai, Language::English})
+    expectTheReviewAndTheScoreFrame(testing_support::kPictureScreens[0], lang);
+}
+TEST(Guessing, TheScoreFrameOnTheTallPhone) {
+  for (Language lang : {Language::Thai, Language::English})
+    expectTheReviewAndTheScoreFrame(testing_support::kPictureScreens[1], lang);
+}
+TEST(Guessing, TheScoreFrameOnTheTablet) {
+  for (Language lang : {Language::Thai, Language::English})
+    expectTheReviewAndTheScoreFrame(testing_support::kPictureScreens[2], lang);
 }

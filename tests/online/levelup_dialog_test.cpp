@@ -88,7 +88,7 @@ TEST_F(LevelUpTest, APostedShareDoublesTheRewardAndAGateNotPassedChangesNothing)
   // The capture carries the logo at the top-right and the player's picture with the name at the bottom-right.
   ASSERT_TRUE(d->logo);
   ASSERT_TRUE(d->profileGroup);
-  const ui::VisibleRect v = ui::VisibleArea();
+  const ui::VisibleRect v = ui::SafeArea();
   const auto lb = d->logo->contentBounds(), pb = d->profileGroup->contentBounds();
   EXPECT_NEAR(lb.xMax, v.right - 10, 1);
   EXPECT_NEAR(lb.yMin, v.top + 10, 1);
@@ -122,10 +122,20 @@ TEST(LevelUpPictures, LevelTenAndTheTopLevelOnEveryScreen) {
         Global().player = PlayerRecord{};
         Global().player->level = level;
         hooks::dialogs().newShareSession = [](const ShareSessionRequest&) {};
-        ShowLevelUpDialog({});
+        auto d = ShowLevelUpDialog({});
         h.advance(2000);
-        EXPECT_TRUE(testing_support::matchesGolden(h.picture().get(), "online/levelup-" + std::to_string(level) + "-" +
-                                                                          s.name + (lang == Language::Thai ? "-th" : "-en")));
+        const std::string tag = std::to_string(level) + "-" + s.name + (lang == Language::Thai ? "-th" : "-en");
+        // The chick peeks in, 30 % of it above the bottom edge, clear of the dialog and the bonus line.
+        ASSERT_TRUE(d->chicken) << tag;
+        const ui::VisibleRect v = ui::VisibleArea();
+        const auto c = d->chicken->contentBounds();
+        const auto box = d->lvUpDialog->background->contentBounds();
+        const auto line = engine::contentInkBounds(*d->bottomGroup);
+        EXPECT_GE(c.xMin, v.left) << tag;
+        EXPECT_NEAR(v.bottom - c.yMin, 0.3 * (c.yMax - c.yMin), 1) << tag;
+        EXPECT_GT(c.yMin, box.yMax) << tag;
+        EXPECT_TRUE(c.xMax < line.xMin || c.yMin > line.yMax) << tag;
+        EXPECT_TRUE(testing_support::matchesGolden(h.picture().get(), "online/levelup-" + tag));
         ResetGlobal();
       }
 }
@@ -160,6 +170,11 @@ TEST(LevelUpPictures, TheCapturedScreenOnEveryScreen) {
       ASSERT_TRUE(share.onBeforeCapture);
       share.onBeforeCapture(ShareCaptureEvent{"111", lang == Language::Thai ? "น้องนิด" : "Nid", "เก่งมาก"});
       h.advance(100);
+      // The logo below the notch band, the picture clear of the bonus line.
+      ASSERT_TRUE(d->logo && d->profileGroup);
+      EXPECT_GE(d->logo->contentBounds().yMin, ui::NotchBand() + 9) << s.name;
+      const auto pb = d->profileGroup->contentBounds(), line = engine::contentInkBounds(*d->bottomGroup);
+      EXPECT_TRUE(pb.xMin > line.xMax || pb.yMax < line.yMin) << s.name;
       EXPECT_TRUE(testing_support::matchesGolden(h.picture().get(), "online/levelup-capture-" + std::string(s.name) +
                                                                         (lang == Language::Thai ? "-th" : "-en")));
       ResetGlobal();

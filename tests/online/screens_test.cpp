@@ -11,6 +11,7 @@
 #include "tests/support/golden.h"
 #include "foundation/hooks/social.h"
 #include "foundation/global.h"
+#include "ui/game_ui.h"
 
 using namespace online;
 
@@ -62,6 +63,10 @@ TEST(OnlineScreens, TheLeaderboardOnEveryScreen) {
       sc.h.advance(700);  // the fades have ended
       ASSERT_TRUE(lb->tableView);
       EXPECT_EQ(lb->tableView->numRows(), 7);
+      // On the phones the panel takes the same share of the width, the tall phone's too.
+      if (std::string(s.name) != "tablet") {
+        EXPECT_NEAR(lb->contentWidth() / s.w, lb->panelWidth / 640, 0.02) << tag(s, lang);
+      }
       EXPECT_TRUE(testing_support::matchesGolden(sc.h.picture().get(), "online/leaderboard-" + tag(s, lang)));
     }
 }
@@ -78,6 +83,9 @@ TEST(OnlineScreens, TheSignUpOnEveryScreen) {
       leaderboard().dialog->playerNameField->setText("น้องนิด");
       leaderboard().dialog->showValidateErrorText("ชื่อนี้ได้ถูกใช้ไปแล้ว");
       sc.h.advance(400);
+      // At the top, below the tall phone's notch band.
+      EXPECT_EQ(ui::NotchBand() > 0, std::string(s.name) == "tallphone");
+      EXPECT_NEAR(leaderboard().dialog->contentBounds().yMin, ui::NotchBand(), 1) << tag(s, lang);
       EXPECT_TRUE(testing_support::matchesGolden(sc.h.picture().get(), "online/signup-" + tag(s, lang)));
       // The confirmation step, centred.
       leaderboard().dialog->confirmStep("น้องนิด");

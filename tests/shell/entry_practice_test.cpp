@@ -92,3 +92,31 @@ TEST(EntryPractice, TheBarsShowWhatTheScreensPay) {
   EXPECT_DOUBLE_EQ(hooks::bars().currentCoins, 1250);
   EXPECT_DOUBLE_EQ(hooks::entry().currentRanks, 45);
 }
+
+// The practice picker as the menu opens it, on the phones in both languages:
+// the home button and the title below the tall phone's notch band, the title
+// clear of the home button, the layout as large for the screen as on the
+// phone (the eggs span the same share of the width).
+TEST(EntryPractice, ThePickerOnThePhonesInBothLanguages) {
+  for (const char* device : {"phone", "tallphone"})
+    for (int language : {1, 2}) {
+      const std::string tag = std::string(device) + (language == 1 ? "-th" : "-en");
+      Game g(device, true);
+      g.returningPlayer(language);
+      g.start();
+      g.h.advance(9500);
+      reach<maps::TrainScene>(g, "menu-train", "trainscene");
+      g.h.advance(1500);
+      auto* home = g.h.find("homeButton");
+      auto* title = g.h.find("trainTitle");
+      auto* eggs = g.h.find("page1");
+      ASSERT_TRUE(home && title && eggs) << tag;
+      const double band = std::string(device) == "tallphone" ? 95 : 0;
+      const auto hb = home->contentBounds(), tb = engine::contentInkBounds(*title);
+      EXPECT_GE(hb.yMin, band) << tag;
+      EXPECT_GE(tb.yMin, band) << tag;
+      EXPECT_TRUE(tb.xMin > hb.xMax || tb.yMin > hb.yMax) << tag;
+      EXPECT_GT(eggs->contentWidth(), 0.8 * g.dev.pixelWidth) << tag;
+      EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), "shell/train-" + tag));
+    }
+}
