@@ -31,7 +31,9 @@ struct Tracking {
     engine::newRect(*group, 384, 512, 600, 600);
     group->addEventListener("multitouch", [this](engine::Event& e) {
       auto& m = static_cast<multitouch::MultitouchEvent&>(e);
-      log.push_back(engine::touchPhaseName(m.phase) + (" " + std::to_string(m.list.size())));
+      std::string line = engine::touchPhaseName(m.phase);
+      line += " " + std::to_string(m.list.size());
+      log.push_back(line);
       return true;
     });
   }
