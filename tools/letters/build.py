@@ -5,6 +5,7 @@ import math
 from . import checkpoints, output, render, route, sim, skeleton
 
 OFFSETS = (0.0, 20.0, -20.0)     # px either side of the centreline that must pass (still on the ink)
+CORNER_QUIET = 12.0              # px beyond a detour's base along the stroke without a corner checkpoint
 
 
 class Stroke:
@@ -148,12 +149,17 @@ def make(cp, hints):
             pts, marks = detour(pts, marks, at, tip)
         st = Stroke(pts, steps)
         st.reversals = reversals_of(steps, marks)
+        st.quiet = []
         for at, tip in hints.get("detour", {}).get(k, ()):
             # the turn is at the tip: a turn the skeleton had where the
-            # detour leaves it gives way to it
+            # detour leaves it gives way to it, and the corners where the way
+            # out leaves the stroke and comes back to it get no checkpoint (a
+            # pen reaching one there would already be inside the tip's)
             i = min(range(len(pts)), key=lambda j: checkpoints.dist(pts[j], tip))
             s = checkpoints.arc(pts)
-            st.reversals = [r for r in st.reversals if abs(s[r] - s[i]) > 2 * checkpoints.dist(tip, at) + 8] + [i]
+            out = checkpoints.dist(tip, at)
+            st.reversals = [r for r in st.reversals if abs(s[r] - s[i]) > 2 * out + 8] + [i]
+            st.quiet.append((s[i] - out - CORNER_QUIET, s[i] + out + CORNER_QUIET))
         st.closure = marks[1] if steps[0].edge.a == steps[0].edge.b and len(steps) > 1 else None
         L.strokes.append(st)
     place_all(L, hints.get("search", False))
@@ -175,13 +181,13 @@ def place_all(L, polish=False):
     earlier = []
     for st in L.strokes:
         mine = []
-        placed = checkpoints.place(st.pts, st.reversals, st.closure)
+        placed = checkpoints.place(st.pts, st.reversals, st.closure, quiet=st.quiet)
         # where the stroke comes back over its own checkpoints (after a turn),
         # the checkpoints of the way back go on the same places
         s = checkpoints.arc(st.pts)
         again = sorted({i for j, _ in placed for i in passes_over(st.pts, [st.pts[j]]) if s[i] - s[j] > 30})
         if again:
-            placed = checkpoints.place(st.pts, st.reversals, st.closure, prefer=again)
+            placed = checkpoints.place(st.pts, st.reversals, st.closure, prefer=again, quiet=st.quiet)
         st.cps = []
         for i, role in placed:
             x, y = int(round(st.pts[i][0])), int(round(st.pts[i][1]))

@@ -119,11 +119,13 @@ def subdivide(pts, s, a, b, prefer=()):
         n += 1
 
 
-def place(pts, reversals=(), closure=None, first_min=FIRST_MIN, prefer=()):
+def place(pts, reversals=(), closure=None, first_min=FIRST_MIN, prefer=(), quiet=()):
     """Checkpoints of a stroke path pts (pts[0] is the pen's start).
     reversals: path indices where the pen turns back; closure: the path index
-    where a head ring closes on the start. Returns [(path index, role)] in
-    path order, role one of fill, corner, combo, closure, lift."""
+    where a head ring closes on the start; quiet: stretches (from, to: px
+    along the path) that get no corner (the way out to a tip and back, whose
+    turn is the reversal at the tip). Returns [(path index, role)] in path
+    order, role one of fill, corner, combo, closure, lift."""
     s = arc(pts)
     last = len(pts) - 1
     fixed = {last: "lift"}
@@ -132,7 +134,8 @@ def place(pts, reversals=(), closure=None, first_min=FIRST_MIN, prefer=()):
     if closure is not None:
         fixed[closure] = "closure"
     for c in corners(pts, s, exclude=list(fixed)):
-        fixed.setdefault(c, "corner")
+        if not any(lo <= s[c] <= hi for lo, hi in quiet):
+            fixed.setdefault(c, "corner")
     # too close to the start: corners give way
     for i in sorted(fixed):
         if fixed[i] == "corner" and dist(pts[i], pts[0]) < first_min and s[i] < 2 * first_min:
@@ -173,6 +176,16 @@ def place(pts, reversals=(), closure=None, first_min=FIRST_MIN, prefer=()):
         out.extend((i, "fill") for i in idx)
         out.append((b, fixed[b]))
         prev, prev_role = b, fixed[b]
+    # no plain checkpoint on the way out to a tip and back either: one there
+    # moves to the stretch's end on its side of the tip
+    for lo, hi in quiet:
+        tip = next((k for k, (i, role) in enumerate(out) if role == "combo" and lo < s[i] < hi), None)
+        if tip is None:
+            continue
+        for k in range(len(out)):
+            i, role = out[k]
+            if role == "fill" and lo < s[i] < hi:
+                out[k] = (index_at(s, lo) if k < tip else index_at(s, hi, i), "fill")
     # the first checkpoint keeps its distance from the start
     while out and out[0][1] == "fill" and dist(pts[out[0][0]], pts[0]) < first_min:
         out.pop(0)

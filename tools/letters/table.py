@@ -45,7 +45,8 @@ HINTS = {
     0x0E29: dict(strokes=[[(123, 124), "cw", (120, 250), (200, 310), (289, 63)],
                           [(229, 195), "ccw", (260, 205), (289, 195), (334, 145)]]),
     # ฐ: the body from its head; the ornament below from its ring, then the leaf to its spike.
-    0x0E10: dict(strokes=[[(132, 235), "cw", (220, 150), (272, 65)],
+    0x0E10: dict(detour={0: [((84, 110), (59, 128))]},
+                 strokes=[[(132, 235), "cw", (220, 150), (272, 65)],
                           [(235, 394), "cw", (236, 420), (164, 430), (100, 440), (146, 391)]]),
     # ช, ซ: as ข goes: from the head over the top, down the left stem, along
     # the bottom, up the right and on over the bridge out to the tail; no retrace.
@@ -62,6 +63,12 @@ HINTS = {
     # ย: its small tick to the right of the stem, out and back; ๔: its tail, out and back.
     0x0E22: dict(detour={0: [((104, 188), (140, 186))]}),
     0x0E54: dict(detour={0: [((274, 315), (318, 317))]}),
+    # ธ ฐ: the pointed left end of the top wave; ๗: the short upright below the
+    # dip between its humps and the pointed foot of the middle leg; 3: its
+    # middle tongue. Each out to where the taper is still deep enough ink.
+    0x0E18: dict(detour={0: [((75, 118), (55, 127))]}),
+    0x0E57: dict(detour={0: [((159, 154), (159, 188)), ((247, 294), (226, 310))]}),
+    0x33: dict(detour={0: [((187, 212), (147, 214))]}),
     # ะ: the upper part first.
     0x0E30: dict(parts="top-down"),
     # ๕: the little foot at the lower right is traced, out and back.
