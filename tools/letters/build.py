@@ -145,6 +145,12 @@ def make(cp, hints):
             # (where the skeleton stops short of the stroke's visible end)
             end = hints["extend"][k]
             pts = sim.densify(list(pts) + [end], 1.0)
+        if k in hints.get("lead", {}):
+            # the stroke begins further back, in a straight line into the
+            # skeleton's end (where the skeleton starts short of a stem's top)
+            way = sim.densify([hints["lead"][k], pts[0]], 1.0)
+            marks = [m + len(way) - 1 for m in marks]
+            pts = way + list(pts[1:])
         for at, tip in hints.get("detour", {}).get(k, ()):
             pts, marks = detour(pts, marks, at, tip)
         st = Stroke(pts, steps)

@@ -28,6 +28,8 @@ MARK_SCALE = {
 #   parts:   "top-down" draws the separate parts top to bottom
 #   restroke_spur: how short a spur of a small mark's skeleton is dropped
 #   extend:  {stroke index: point}: the stroke runs on straight to the point
+#   lead:    {stroke index: point}: the stroke starts at the point and runs
+#            straight into the skeleton's start
 #   detour:  {stroke index: [(at, tip)]}: from the path's point nearest at, the
 #            stroke runs straight out to tip and back (a point the skeleton
 #            stops short of)
@@ -82,10 +84,11 @@ HINTS = {
                                                                 [(405, 67), (394, 160)]]),
     0x0E36: dict(restroke_spur=2.2, split=[(62, 140)], strokes=[[(62, 140), (200, 70), (380, 155), (250, 180)],
                                                                 [(375, 122), (440, 80), (392, 187)]]),
-    # ื's short upright runs on into the dome, so that the pen crosses all of it.
+    # ื's short upright starts near its top and runs on into the dome, so that
+    # the pen crosses all of it before its lift opens.
     0x0E37: dict(split=[(62, 180)], strokes=[[(62, 180), (150, 105), (340, 135), (250, 215)],
                                              [(284, 66), (284, 100)], [(398, 68), (383, 164)]],
-                 extend={1: (284, 108)}),
+                 lead={1: (284, 54)}, extend={1: (284, 108)}),
     # ใ: like เ โ ไ, from the head at the bottom; the roll at the top ends the stroke.
     0x0E43: dict(strokes=[[(177, 420), "cw", (170, 250), (131, 69), "ccw"]]),
     # ๙: head, hump and the long stroke down; then the wave from the hump up to the right.
