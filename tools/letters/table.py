@@ -73,8 +73,12 @@ HINTS = {
     0x33: dict(detour={0: [((187, 212), (147, 214))]}),
     # ะ: the upper part first.
     0x0E30: dict(parts="top-down"),
-    # ๕: the little foot at the lower right is traced, out and back.
-    0x0E55: dict(spur=0.5),
+    # ๕: the little foot at the lower right is traced, out and back; the loop
+    # on the top line clockwise (as ๑ ๒ ๓ draw their rings), up from its left
+    # foot, over and down to its right foot and on to the tail: no retrace
+    # (the short piece of line between the loop's feet stays undrawn).
+    0x0E55: dict(spur=0.5, untraced_ok=True,
+                 strokes=[[(251, 267), "ccw", (301, 318), (75, 287), (206, 74), (321, 113)]]),
     # ำ: the small circle first (from its top, counter-clockwise), then the า.
     0x0E33: dict(strokes=[[(92, 59), "ccw"], [(210, 245), (390, 436)]]),
     # ิ ี ึ ื: the dome from its left end, over the arc to the right and back along
