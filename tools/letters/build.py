@@ -25,6 +25,7 @@ class Letter:
         self.strokes = []
         self.scores = []
         self.notes = []
+        self.remarks = []     # failures of a pen that is off the ink (not counted)
 
 
 def picture(cp, hints):
@@ -477,7 +478,20 @@ def search(L, rounds=40):
     L.depth = saved_depth(L)
     exact = judge(L, 0.0)[1]
     if exact is not None:
-        L.notes.append("search: %s" % exact)
+        tell(L, "search: %s" % exact, exact)
+
+
+def tell(L, text, f):
+    """A failure the search could not mend: a note (the letter fails its
+    checks), or only a remark where the failing pen is off the ink there
+    (20 px to the inner side of a small ring runs in its hole: no child on
+    the ink goes there)."""
+    x, y = int(round(f.pos[0])), int(round(f.pos[1]))
+    h, w = L.depth.shape
+    if 0 <= x < w and 0 <= y < h and L.depth[y, x] > 0:
+        L.notes.append(text)
+    else:
+        L.remarks.append(text + "; the pen is off the ink there")
 
 
 def saved_depth(L):
@@ -504,7 +518,7 @@ def improve(L, rounds):
         if found is None:
             exact = judge(L, 0.0)[1]
             if exact is not None:
-                L.notes.append("%s (no change helps)" % exact)
+                tell(L, "%s (no change helps)" % exact, exact)
             return False
         best, f, cps = found
         for st, c in zip(L.strokes, cps):
