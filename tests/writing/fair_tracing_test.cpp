@@ -163,9 +163,18 @@ double distanceTo(const std::vector<letter_pack::Pt>& pts, letter_pack::Pt q) {
 }
 
 // Scribbles that finished their stroke having strayed more than 20 units
-// from it before reaching its lift: not yet mended, held to the measured
-// count of 200.
-const std::map<long, int> kStrayedYetFinished = {{3656, 8}};
+// from it before reaching its lift, held to the measured count of 200. Not
+// yet mended on ่ (code 3656), whose 4 checkpoints lie 48 units apart:
+// - a pen up to 24 units beside a checkpoint reaches it, so a leg 21 units
+//   aside, or a zigzag out 28 units between two checkpoints, still reaches
+//   all of them (one scribble each);
+// - a false start 36 units back behind the pencil, then the stroke traced:
+//   the rules let the pen go back 45 units from its closest approach;
+// - three that run beside the stroke's end beyond the lift's reach, on past
+//   the end and back into the lift from beyond: going back is allowed up to
+//   45 units, and the sideways test measures from the line through the last
+//   two checkpoints, which runs on past the end.
+const std::map<long, int> kStrayedYetFinished = {{3656, 6}};
 
 // Scribbles of a child on the board of one letter: from the pen, on to 3 to
 // 7 random places on the screen, a report every 6 px. A scribble that

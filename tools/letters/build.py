@@ -26,6 +26,7 @@ class Letter:
         self.scores = []
         self.notes = []
         self.remarks = []     # failures of a pen that is off the ink (not counted)
+        self.spacing = checkpoints.SPACING  # px along a stroke between checkpoints
 
 
 def picture(cp, hints):
@@ -121,6 +122,7 @@ def reversals_of(steps, marks):
 def make(cp, hints):
     cov = picture(cp, hints)
     L = Letter(cp, cov)
+    L.spacing = hints.get("spacing", checkpoints.SPACING)
     alpha = output.picture_alpha(cov)
     L.depth = skeleton.distance(2 * alpha.astype(int) >= int(alpha.max()))
     g = graph_of(cov, hints.get("spur", 1.25))
@@ -188,13 +190,14 @@ def place_all(L, polish=False):
     earlier = []
     for st in L.strokes:
         mine = []
-        placed = checkpoints.place(st.pts, st.reversals, st.closure, quiet=st.quiet)
+        placed = checkpoints.place(st.pts, st.reversals, st.closure, quiet=st.quiet, spacing=L.spacing)
         # where the stroke comes back over its own checkpoints (after a turn),
         # the checkpoints of the way back go on the same places
         s = checkpoints.arc(st.pts)
         again = sorted({i for j, _ in placed for i in passes_over(st.pts, [st.pts[j]]) if s[i] - s[j] > 30})
         if again:
-            placed = checkpoints.place(st.pts, st.reversals, st.closure, prefer=again, quiet=st.quiet)
+            placed = checkpoints.place(st.pts, st.reversals, st.closure, prefer=again, quiet=st.quiet,
+                                       spacing=L.spacing)
         st.cps = []
         for i, role in placed:
             x, y = int(round(st.pts[i][0])), int(round(st.pts[i][1]))

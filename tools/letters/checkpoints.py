@@ -88,7 +88,7 @@ def corners(pts, s, exclude=()):
 PRIORITY = {"lift": 4, "closure": 3, "combo": 3, "corner": 1, "fill": 0}
 
 
-def subdivide(pts, s, a, b, prefer=()):
+def subdivide(pts, s, a, b, prefer=(), spacing=SPACING):
     """Path indices strictly between a and b, evenly along the path: as few as
     keep every chord within MAX_DEV of the path and at most MAX_CHORD long,
     but never closer than MIN_ARC along the path. Preferred indices (where
@@ -102,14 +102,14 @@ def subdivide(pts, s, a, b, prefer=()):
     if keep:
         out, u = [], a
         for v in keep + [b]:
-            out.extend(subdivide(pts, s, u, v))
+            out.extend(subdivide(pts, s, u, v, spacing=spacing))
             if v != b:
                 out.append(v)
             u = v
         return out
     L = s[b] - s[a]
     most = max(1, int(L // MIN_ARC))
-    n = max(1, min(most, int(round(L / SPACING))))
+    n = max(1, min(most, int(round(L / spacing))))
     while True:
         idx = [index_at(s, s[a] + L * k / n, a) for k in range(1, n)]
         chain = [a] + idx + [b]
@@ -119,12 +119,13 @@ def subdivide(pts, s, a, b, prefer=()):
         n += 1
 
 
-def place(pts, reversals=(), closure=None, first_min=FIRST_MIN, prefer=(), quiet=()):
+def place(pts, reversals=(), closure=None, first_min=FIRST_MIN, prefer=(), quiet=(), spacing=SPACING):
     """Checkpoints of a stroke path pts (pts[0] is the pen's start).
     reversals: path indices where the pen turns back; closure: the path index
     where a head ring closes on the start; quiet: stretches (from, to: px
     along the path) that get no corner (the way out to a tip and back, whose
-    turn is the reversal at the tip). Returns [(path index, role)] in path
+    turn is the reversal at the tip); spacing: px along the path between
+    checkpoints in place of SPACING. Returns [(path index, role)] in path
     order, role one of fill, corner, combo, closure, lift."""
     s = arc(pts)
     last = len(pts) - 1
@@ -172,7 +173,7 @@ def place(pts, reversals=(), closure=None, first_min=FIRST_MIN, prefer=(), quiet
         if a == prev and prev_role == "combo":
             idx = []     # too short a way back for a checkpoint on it
         else:
-            idx = subdivide(pts, s, a, b, prefer)
+            idx = subdivide(pts, s, a, b, prefer, spacing)
         out.extend((i, "fill") for i in idx)
         out.append((b, fixed[b]))
         prev, prev_role = b, fixed[b]

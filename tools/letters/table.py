@@ -35,6 +35,7 @@ MARK_SCALE = {
 #            stops short of)
 #   search:  the checkpoints are searched for room to spare even when the
 #            plain repair already passes
+#   spacing: px along a stroke between checkpoints, in place of the usual 72
 HINTS = {
     # น, ณ: up the right stem to the top first, then back down to end on the curl.
     0x0E19: dict(strokes=[[(123, 121), "cw", (200, 300), (278, 63), (278, 237), (290, 352), (278, 227)]]),
@@ -71,6 +72,10 @@ HINTS = {
     0x0E18: dict(detour={0: [((75, 118), (55, 127))]}),
     0x0E57: dict(detour={0: [((159, 154), (159, 188)), ((247, 294), (226, 310))]}),
     0x33: dict(detour={0: [((187, 212), (147, 214))]}),
+    # ่: one short straight stroke; checkpoints closer than usual (4 in
+    # place of 3), so that a pen that strays beside it beyond a checkpoint's
+    # reach misses one and errs.
+    0x0E48: dict(spacing=48.0),
     # ะ: the upper part first.
     0x0E30: dict(parts="top-down"),
     # ๕: the little foot at the lower right is traced, out and back; the loop
