@@ -22,7 +22,7 @@ ASSETS = os.path.join(ROOT, "assets")
 
 def main(argv):
     cps = [int(a, 0) for a in argv] or table.ALL
-    problems = []
+    problems, remarks = [], []
     for cp in cps:
         L = build.make(cp, table.hints(cp))
         output.save_picture(L.cov, os.path.join(ASSETS, "images", "letters", "single", "%d.png" % cp),
@@ -33,10 +33,16 @@ def main(argv):
             fh.write(output.data_xml(L, frames))
         for n in L.notes:
             problems.append("%d %s: %s" % (cp, chr(cp), n))
+        for n in L.remarks:
+            remarks.append("%d %s: %s" % (cp, chr(cp), n))
     lists.write_all(ASSETS)
     print("wrote %d letters and the four letter lists" % len(cps))
     for p in problems:
         print("  " + p)
+    if remarks:
+        print("pens that fail only where they are off the ink (the letter's checks pass):")
+    for r in remarks:
+        print("  " + r)
     return 1 if problems else 0
 
 

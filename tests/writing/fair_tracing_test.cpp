@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "foundation/constants.h"
 #include "foundation/global.h"
 #include "foundation/hooks/writing.h"
 #include "modules/script/utf8.h"
@@ -148,27 +150,58 @@ Stroke strokeOf(const std::vector<letter_pack::Pt>& p) {
   return out;
 }
 
-// Short straight strokes that a scribble whose first leg runs down the
-// stroke traces correctly: not yet mended, held to the most of 200 that
-// finished their stroke on the last measure.
-const std::map<long, int> kStraightShort = {{3656, 24}, {3659, 4}};
+// The distance of q from the polyline through pts.
+double distanceTo(const std::vector<letter_pack::Pt>& pts, letter_pack::Pt q) {
+  double best = letter_pack::dist(pts.front(), q);
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    const auto a = pts[i - 1], b = pts[i];
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+    best = std::min(best, letter_pack::dist({a.x + t * dx, a.y + t * dy}, q));
+  }
+  return best;
+}
+
+// Scribbles that finished their stroke having strayed more than 20 units
+// from it before reaching its lift, held to the measured count of 200. Not
+// yet mended on ่ (code 3656), whose 4 checkpoints lie 48 units apart:
+// - a pen up to 24 units beside a checkpoint reaches it, so a leg 21 units
+//   aside, or a zigzag out 28 units between two checkpoints, still reaches
+//   all of them (one scribble each);
+// - a false start 36 units back behind the pencil, then the stroke traced:
+//   the rules let the pen go back 45 units from its closest approach;
+// - three that run beside the stroke's end beyond the lift's reach, on past
+//   the end and back into the lift from beyond: going back is allowed up to
+//   45 units, and the sideways test measures from the line through the last
+//   two checkpoints, which runs on past the end.
+const std::map<long, int> kStrayedYetFinished = {{3656, 6}};
 
 // Scribbles of a child on the board of one letter: from the pen, on to 3 to
-// 7 random places on the screen, a report every 6 px; each one must err, and
-// no stroke is ever finished.
+// 7 random places on the screen, a report every 6 px. A scribble that
+// finishes its stroke having stayed within 20 units of the stroke's
+// centreline (the line through its pencil and checkpoints) from its touch
+// down until it reached the stroke's lift is a trace of it (a pen 20 units
+// aside must complete the letter; once the lift is reached the stroke
+// finishes wherever the pen leaves the lift's reach), and is counted apart.
+// Every other scribble errs, and none finishes a stroke.
 void scribbleOver(const std::vector<long>& codes) {
   letter_pack::AssetsDir assets;
   for (long code : codes) {
     SCOPED_TRACE("letter " + std::to_string(code));
+    const auto first = letter_pack::tracingOf(LoadLetterData(code)).strokes.front();
+    std::vector<letter_pack::Pt> line{first.pencil};
+    for (const auto& c : first.cps) line.push_back(c.p);
+    const letter_pack::Pt lift = line.back();
     auto sc = std::make_unique<Scene>(code);
     ASSERT_TRUE(sc->g && sc->g->board());
     sc->h.advance(kBoardStartMs + kGuideMs);
     std::mt19937 rnd(static_cast<unsigned>(code));
     std::uniform_int_distribution<int> legs(3, 7);
-    int done = 0, errors = 0, taken = 0;
+    int traced = 0, strayed = 0, errors = 0, taken = 0;
     for (int k = 0; k < 200; ++k) {
       std::uniform_real_distribution<double> X(0, sc->h.rt().contentWidth()), Y(0, sc->h.rt().contentHeight());
       auto& pen = sc->board().model().pens[0];
+      const auto& drawn = *sc->board().pens()[0];
       const auto start = sc->g->letterGroup()->localToContent(pen.startX, pen.startY);
       const int before = sc->board().rules().errors();
       sc->h.touchBegan(start.x, start.y);
@@ -176,19 +209,46 @@ void scribbleOver(const std::vector<long>& codes) {
       // The pen wobbles while it waits: a touch beside it takes nothing.
       const bool took = pen.isFocus;
       taken += took ? 1 : 0;
+      // The farthest the pen went from the centreline until it reached the
+      // lift and until its stroke finished, over the positions the rules
+      // sweep between two reports (1 unit apart): the lift is reached on
+      // entering its sensor; the stroke finishes on leaving the lift's
+      // circle, or its sensor when the pen never came into the circle.
+      double toLift = 0, toEnd = 0;
+      letter_pack::Pt was{pen.startX, pen.startY};
+      bool inCircle = false;
+      auto sweep = [&](bool reached, bool reaches, bool finishes) {
+        const letter_pack::Pt to{drawn.x(), drawn.y()};
+        const int n = std::max(1, static_cast<int>(std::ceil(letter_pack::dist(was, to))));
+        for (int i = 1; i <= n; ++i) {
+          const letter_pack::Pt q{was.x + (to.x - was.x) * i / n, was.y + (to.y - was.y) * i / n};
+          const double off = distanceTo(line, q), r = letter_pack::dist(q, lift);
+          if (!reached) toLift = std::max(toLift, off);
+          toEnd = std::max(toEnd, off);
+          reached = reached || (reaches && r < 2 * SENSOR_RADIUS);
+          if (finishes && (r >= 2 * SENSOR_RADIUS || (inCircle && r >= MICROS_SENSOR_RADIUS + SENSOR_RADIUS))) break;
+          inCircle = inCircle || (reached && r < MICROS_SENSOR_RADIUS + SENSOR_RADIUS);
+        }
+        was = to;
+      };
       engine::Point at = start;
       for (int n = legs(rnd); n > 0; --n) {
         const engine::Point to{X(rnd), Y(rnd)};
         const double len = std::hypot(to.x - at.x, to.y - at.y);
         const int steps = std::max(1, static_cast<int>(len / 6));
-        for (int i = 1; i <= steps; ++i)
+        for (int i = 1; i <= steps; ++i) {
+          const bool wasFinished = pen.finished, wasReached = pen.liftAllowed;
           sc->h.touchMoved(at.x + (to.x - at.x) * i / steps, at.y + (to.y - at.y) * i / steps);
+          if (took && !wasFinished) sweep(wasReached, pen.liftAllowed || pen.finished, pen.finished);
+        }
         at = to;
       }
       sc->h.touchEnded(at.x, at.y);
       errors += sc->board().rules().errors() > before ? 1 : 0;
       if (pen.finished) {
-        ++done;
+        std::cout << "letter " << code << ", scribble " << k << " finished its stroke: farthest from the centreline "
+                  << toLift << " until the lift, " << toEnd << " until it finished\n";
+        ++(toLift <= 20 ? traced : strayed);
         sc.reset();
         sc = std::make_unique<Scene>(code);
         sc->h.advance(kBoardStartMs + kGuideMs);
@@ -196,14 +256,12 @@ void scribbleOver(const std::vector<long>& codes) {
       }
       sc->h.advance(writegame::ROLLBACK_DELAY + 1500);  // the rolled-back pen pops in again
     }
-    if (kStraightShort.count(code)) {
-      EXPECT_LE(done, kStraightShort.at(code));
-      std::cout << "letter " << code << ": " << done << " of 200 scribbles finished its stroke\n";
-    } else {
-      EXPECT_EQ(done, 0);
-    }
+    if (traced + strayed)
+      std::cout << "letter " << code << ": of 200 scribbles " << traced << " traced its stroke, " << strayed
+                << " strayed and finished it\n";
+    EXPECT_LE(strayed, kStrayedYetFinished.count(code) ? kStrayedYetFinished.at(code) : 0);
     // Every scribble that took the pen erred or finished its stroke.
-    EXPECT_EQ(errors + done, taken);
+    EXPECT_EQ(errors + traced + strayed, taken);
     EXPECT_GE(taken, 150);
   }
 }

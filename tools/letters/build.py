@@ -5,6 +5,7 @@ import math
 from . import checkpoints, output, render, route, sim, skeleton
 
 OFFSETS = (0.0, 20.0, -20.0)     # px either side of the centreline that must pass (still on the ink)
+CORNER_QUIET = 12.0              # px beyond a detour's base along the stroke without a corner checkpoint
 
 
 class Stroke:
@@ -24,6 +25,8 @@ class Letter:
         self.strokes = []
         self.scores = []
         self.notes = []
+        self.remarks = []     # failures of a pen that is off the ink (not counted)
+        self.spacing = checkpoints.SPACING  # px along a stroke between checkpoints
 
 
 def picture(cp, hints):
@@ -119,6 +122,7 @@ def reversals_of(steps, marks):
 def make(cp, hints):
     cov = picture(cp, hints)
     L = Letter(cp, cov)
+    L.spacing = hints.get("spacing", checkpoints.SPACING)
     alpha = output.picture_alpha(cov)
     L.depth = skeleton.distance(2 * alpha.astype(int) >= int(alpha.max()))
     g = graph_of(cov, hints.get("spur", 1.25))
@@ -144,16 +148,27 @@ def make(cp, hints):
             # (where the skeleton stops short of the stroke's visible end)
             end = hints["extend"][k]
             pts = sim.densify(list(pts) + [end], 1.0)
+        if k in hints.get("lead", {}):
+            # the stroke begins further back, in a straight line into the
+            # skeleton's end (where the skeleton starts short of a stem's top)
+            way = sim.densify([hints["lead"][k], pts[0]], 1.0)
+            marks = [m + len(way) - 1 for m in marks]
+            pts = way + list(pts[1:])
         for at, tip in hints.get("detour", {}).get(k, ()):
             pts, marks = detour(pts, marks, at, tip)
         st = Stroke(pts, steps)
         st.reversals = reversals_of(steps, marks)
+        st.quiet = []
         for at, tip in hints.get("detour", {}).get(k, ()):
             # the turn is at the tip: a turn the skeleton had where the
-            # detour leaves it gives way to it
+            # detour leaves it gives way to it, and the corners where the way
+            # out leaves the stroke and comes back to it get no checkpoint (a
+            # pen reaching one there would already be inside the tip's)
             i = min(range(len(pts)), key=lambda j: checkpoints.dist(pts[j], tip))
             s = checkpoints.arc(pts)
-            st.reversals = [r for r in st.reversals if abs(s[r] - s[i]) > 2 * checkpoints.dist(tip, at) + 8] + [i]
+            out = checkpoints.dist(tip, at)
+            st.reversals = [r for r in st.reversals if abs(s[r] - s[i]) > 2 * out + 8] + [i]
+            st.quiet.append((s[i] - out - CORNER_QUIET, s[i] + out + CORNER_QUIET))
         st.closure = marks[1] if steps[0].edge.a == steps[0].edge.b and len(steps) > 1 else None
         L.strokes.append(st)
     place_all(L, hints.get("search", False))
@@ -175,13 +190,14 @@ def place_all(L, polish=False):
     earlier = []
     for st in L.strokes:
         mine = []
-        placed = checkpoints.place(st.pts, st.reversals, st.closure)
+        placed = checkpoints.place(st.pts, st.reversals, st.closure, quiet=st.quiet, spacing=L.spacing)
         # where the stroke comes back over its own checkpoints (after a turn),
         # the checkpoints of the way back go on the same places
         s = checkpoints.arc(st.pts)
         again = sorted({i for j, _ in placed for i in passes_over(st.pts, [st.pts[j]]) if s[i] - s[j] > 30})
         if again:
-            placed = checkpoints.place(st.pts, st.reversals, st.closure, prefer=again)
+            placed = checkpoints.place(st.pts, st.reversals, st.closure, prefer=again, quiet=st.quiet,
+                                       spacing=L.spacing)
         st.cps = []
         for i, role in placed:
             x, y = int(round(st.pts[i][0])), int(round(st.pts[i][1]))
@@ -465,7 +481,20 @@ def search(L, rounds=40):
     L.depth = saved_depth(L)
     exact = judge(L, 0.0)[1]
     if exact is not None:
-        L.notes.append("search: %s" % exact)
+        tell(L, "search: %s" % exact, exact)
+
+
+def tell(L, text, f):
+    """A failure the search could not mend: a note (the letter fails its
+    checks), or only a remark where the failing pen is off the ink there
+    (20 px to the inner side of a small ring runs in its hole: no child on
+    the ink goes there)."""
+    x, y = int(round(f.pos[0])), int(round(f.pos[1]))
+    h, w = L.depth.shape
+    if 0 <= x < w and 0 <= y < h and L.depth[y, x] > 0:
+        L.notes.append(text)
+    else:
+        L.remarks.append(text + "; the pen is off the ink there")
 
 
 def saved_depth(L):
@@ -492,7 +521,7 @@ def improve(L, rounds):
         if found is None:
             exact = judge(L, 0.0)[1]
             if exact is not None:
-                L.notes.append("%s (no change helps)" % exact)
+                tell(L, "%s (no change helps)" % exact, exact)
             return False
         best, f, cps = found
         for st, c in zip(L.strokes, cps):

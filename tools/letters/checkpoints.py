@@ -88,7 +88,7 @@ def corners(pts, s, exclude=()):
 PRIORITY = {"lift": 4, "closure": 3, "combo": 3, "corner": 1, "fill": 0}
 
 
-def subdivide(pts, s, a, b, prefer=()):
+def subdivide(pts, s, a, b, prefer=(), spacing=SPACING):
     """Path indices strictly between a and b, evenly along the path: as few as
     keep every chord within MAX_DEV of the path and at most MAX_CHORD long,
     but never closer than MIN_ARC along the path. Preferred indices (where
@@ -102,14 +102,14 @@ def subdivide(pts, s, a, b, prefer=()):
     if keep:
         out, u = [], a
         for v in keep + [b]:
-            out.extend(subdivide(pts, s, u, v))
+            out.extend(subdivide(pts, s, u, v, spacing=spacing))
             if v != b:
                 out.append(v)
             u = v
         return out
     L = s[b] - s[a]
     most = max(1, int(L // MIN_ARC))
-    n = max(1, min(most, int(round(L / SPACING))))
+    n = max(1, min(most, int(round(L / spacing))))
     while True:
         idx = [index_at(s, s[a] + L * k / n, a) for k in range(1, n)]
         chain = [a] + idx + [b]
@@ -119,11 +119,14 @@ def subdivide(pts, s, a, b, prefer=()):
         n += 1
 
 
-def place(pts, reversals=(), closure=None, first_min=FIRST_MIN, prefer=()):
+def place(pts, reversals=(), closure=None, first_min=FIRST_MIN, prefer=(), quiet=(), spacing=SPACING):
     """Checkpoints of a stroke path pts (pts[0] is the pen's start).
     reversals: path indices where the pen turns back; closure: the path index
-    where a head ring closes on the start. Returns [(path index, role)] in
-    path order, role one of fill, corner, combo, closure, lift."""
+    where a head ring closes on the start; quiet: stretches (from, to: px
+    along the path) that get no corner (the way out to a tip and back, whose
+    turn is the reversal at the tip); spacing: px along the path between
+    checkpoints in place of SPACING. Returns [(path index, role)] in path
+    order, role one of fill, corner, combo, closure, lift."""
     s = arc(pts)
     last = len(pts) - 1
     fixed = {last: "lift"}
@@ -132,7 +135,8 @@ def place(pts, reversals=(), closure=None, first_min=FIRST_MIN, prefer=()):
     if closure is not None:
         fixed[closure] = "closure"
     for c in corners(pts, s, exclude=list(fixed)):
-        fixed.setdefault(c, "corner")
+        if not any(lo <= s[c] <= hi for lo, hi in quiet):
+            fixed.setdefault(c, "corner")
     # too close to the start: corners give way
     for i in sorted(fixed):
         if fixed[i] == "corner" and dist(pts[i], pts[0]) < first_min and s[i] < 2 * first_min:
@@ -169,10 +173,20 @@ def place(pts, reversals=(), closure=None, first_min=FIRST_MIN, prefer=()):
         if a == prev and prev_role == "combo":
             idx = []     # too short a way back for a checkpoint on it
         else:
-            idx = subdivide(pts, s, a, b, prefer)
+            idx = subdivide(pts, s, a, b, prefer, spacing)
         out.extend((i, "fill") for i in idx)
         out.append((b, fixed[b]))
         prev, prev_role = b, fixed[b]
+    # no plain checkpoint on the way out to a tip and back either: one there
+    # moves to the stretch's end on its side of the tip
+    for lo, hi in quiet:
+        tip = next((k for k, (i, role) in enumerate(out) if role == "combo" and lo < s[i] < hi), None)
+        if tip is None:
+            continue
+        for k in range(len(out)):
+            i, role = out[k]
+            if role == "fill" and lo < s[i] < hi:
+                out[k] = (index_at(s, lo) if k < tip else index_at(s, hi, i), "fill")
     # the first checkpoint keeps its distance from the start
     while out and out[0][1] == "fill" and dist(pts[out[0][0]], pts[0]) < first_min:
         out.pop(0)

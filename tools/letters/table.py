@@ -28,11 +28,14 @@ MARK_SCALE = {
 #   parts:   "top-down" draws the separate parts top to bottom
 #   restroke_spur: how short a spur of a small mark's skeleton is dropped
 #   extend:  {stroke index: point}: the stroke runs on straight to the point
+#   lead:    {stroke index: point}: the stroke starts at the point and runs
+#            straight into the skeleton's start
 #   detour:  {stroke index: [(at, tip)]}: from the path's point nearest at, the
 #            stroke runs straight out to tip and back (a point the skeleton
 #            stops short of)
 #   search:  the checkpoints are searched for room to spare even when the
 #            plain repair already passes
+#   spacing: px along a stroke between checkpoints, in place of the usual 72
 HINTS = {
     # น, ณ: up the right stem to the top first, then back down to end on the curl.
     0x0E19: dict(strokes=[[(123, 121), "cw", (200, 300), (278, 63), (278, 237), (290, 352), (278, 227)]]),
@@ -45,7 +48,8 @@ HINTS = {
     0x0E29: dict(strokes=[[(123, 124), "cw", (120, 250), (200, 310), (289, 63)],
                           [(229, 195), "ccw", (260, 205), (289, 195), (334, 145)]]),
     # ฐ: the body from its head; the ornament below from its ring, then the leaf to its spike.
-    0x0E10: dict(strokes=[[(132, 235), "cw", (220, 150), (272, 65)],
+    0x0E10: dict(detour={0: [((84, 110), (59, 128))]},
+                 strokes=[[(132, 235), "cw", (220, 150), (272, 65)],
                           [(235, 394), "cw", (236, 420), (164, 430), (100, 440), (146, 391)]]),
     # ช, ซ: as ข goes: from the head over the top, down the left stem, along
     # the bottom, up the right and on over the bridge out to the tail; no retrace.
@@ -62,10 +66,24 @@ HINTS = {
     # ย: its small tick to the right of the stem, out and back; ๔: its tail, out and back.
     0x0E22: dict(detour={0: [((104, 188), (140, 186))]}),
     0x0E54: dict(detour={0: [((274, 315), (318, 317))]}),
+    # ธ ฐ: the pointed left end of the top wave; ๗: the short upright below the
+    # dip between its humps and the pointed foot of the middle leg; 3: its
+    # middle tongue. Each out to where the taper is still deep enough ink.
+    0x0E18: dict(detour={0: [((75, 118), (55, 127))]}),
+    0x0E57: dict(detour={0: [((159, 154), (159, 188)), ((247, 294), (226, 310))]}),
+    0x33: dict(detour={0: [((187, 212), (147, 214))]}),
+    # ่: one short straight stroke; checkpoints closer than usual (4 in
+    # place of 3), so that a pen that strays beside it beyond a checkpoint's
+    # reach misses one and errs.
+    0x0E48: dict(spacing=48.0),
     # ะ: the upper part first.
     0x0E30: dict(parts="top-down"),
-    # ๕: the little foot at the lower right is traced, out and back.
-    0x0E55: dict(spur=0.5),
+    # ๕: the little foot at the lower right is traced, out and back; the loop
+    # on the top line clockwise (as ๑ ๒ ๓ draw their rings), up from its left
+    # foot, over and down to its right foot and on to the tail: no retrace
+    # (the short piece of line between the loop's feet stays undrawn).
+    0x0E55: dict(spur=0.5, untraced_ok=True,
+                 strokes=[[(251, 267), "ccw", (301, 318), (75, 287), (206, 74), (321, 113)]]),
     # ำ: the small circle first (from its top, counter-clockwise), then the า.
     0x0E33: dict(strokes=[[(92, 59), "ccw"], [(210, 245), (390, 436)]]),
     # ิ ี ึ ื: the dome from its left end, over the arc to the right and back along
@@ -75,10 +93,11 @@ HINTS = {
                                                                 [(405, 67), (394, 160)]]),
     0x0E36: dict(restroke_spur=2.2, split=[(62, 140)], strokes=[[(62, 140), (200, 70), (380, 155), (250, 180)],
                                                                 [(375, 122), (440, 80), (392, 187)]]),
-    # ื's short upright runs on into the dome, so that the pen crosses all of it.
+    # ื's short upright starts near its top and runs on into the dome, so that
+    # the pen crosses all of it before its lift opens.
     0x0E37: dict(split=[(62, 180)], strokes=[[(62, 180), (150, 105), (340, 135), (250, 215)],
                                              [(284, 66), (284, 100)], [(398, 68), (383, 164)]],
-                 extend={1: (284, 108)}),
+                 lead={1: (284, 54)}, extend={1: (284, 108)}),
     # ใ: like เ โ ไ, from the head at the bottom; the roll at the top ends the stroke.
     0x0E43: dict(strokes=[[(177, 420), "cw", (170, 250), (131, 69), "ccw"]]),
     # ๙: head, hump and the long stroke down; then the wave from the hump up to the right.
