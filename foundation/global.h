@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "foundation/records.h"
+#include "foundation/values.h"
 
 namespace engine {
 class Group;
@@ -93,7 +94,7 @@ struct GlobalState {
   std::shared_ptr<AssetLoader> loader;
   std::string nextScene, previousScene;
   // The code point of the letter traced last on a tracing screen; 0 for none.
-  long previousDrawLetterId = 0;
+  LetterCode previousDrawLetterId = 0;
   // The game entry's physics world (zero gravity) and older scene manager;
   // null until the entry makes them.
   std::shared_ptr<engine::physics::World> physics;

@@ -340,7 +340,7 @@ const Table<PlayerRecord>& RecordFile<PlayerRecord>::table() {
                               field("level", &P::level, between(1, kMaxExact)),
                               field("exp", &P::exp, count()),
                               field("score", &P::score, count()),
-                              field("writingId", &P::writingId, codePoint()),
+                              floatField("writingId", &P::writingId, codePoint()),
                               field("mapIndex", &P::mapIndex, between(1, kMaxExact)),
                               field("friends", &P::friends),
                               field("avatarIndex", &P::avatarIndex, count()),
@@ -366,7 +366,7 @@ namespace {
 void readLetterId(LetterRecord& r, const Json* v) {
   if (!v) return;
   if (auto id = kinds::wholeNumber(*v, codePoint().alsoAsText())) {
-    r.id = static_cast<double>(*id);
+    r.id = static_cast<LetterCode>(*id);
     r.idIsText = v->is_string();
   }
 }
@@ -374,10 +374,10 @@ void readLetterId(LetterRecord& r, const Json* v) {
 // An id that is no code point is left out: it reads back as the default.
 void writeLetterId(const LetterRecord& r, Json& j) {
   const Range range = codePoint();
-  auto id = wholeNumberOf<std::int64_t>(r.id);
-  if (!id || *id < range.min || *id > range.max) return;
-  if (r.idIsText) j["id"] = std::to_string(*id);
-  else j["id"] = *id;
+  const std::int64_t id = r.id;
+  if (id < range.min || id > range.max) return;
+  if (r.idIsText) j["id"] = std::to_string(id);
+  else j["id"] = id;
 }
 
 }  // namespace

@@ -66,6 +66,7 @@
 #include <vector>
 
 #include "foundation/language.h"
+#include "foundation/values.h"
 
 namespace records {
 
@@ -115,7 +116,7 @@ struct PlayerRecord {
   double level = 1;
   double exp = 0;
   std::optional<double> score = 0.0;     // sum of the best letter scores; absent in the file: to be recomputed
-  double writingId = 3585;               // letter last opened or traced
+  LetterCode writingId = 3585;           // letter last opened or traced
   double mapIndex = 1;
   std::optional<std::string> friends;    // friends' social ids joined by ","
   double avatarIndex = 0;
@@ -126,7 +127,7 @@ struct PlayerRecord {
 };
 
 struct LetterRecord {
-  double id = 0;           // the code point
+  LetterCode id = 0;       // the code point
   bool idIsText = false;   // written as the decimal text (records moved from the preference store)
   std::string name;        // the letter
   double score = 0;        // writing score of the best result

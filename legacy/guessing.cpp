@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "foundation/constants.h"
+#include "foundation/values.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame.h"
 #include "legacy/builders.h"
@@ -89,7 +90,7 @@ void LetterGuessing::nextGuessingLetter() {
   ++letterIndex;
   if (letterIndex > static_cast<int>(letters.size()) || !m_.gameGroup) return;
   const auto& entry = letters[letterIndex - 1];
-  const long code = entry.id;
+  const LetterCode code = entry.id;
   const std::string ch = CodeToUTF8(code);
 
   SafeRemove(timeElapsedTxt), SafeRemove(timeResultTxt), SafeRemove(pronounTxt);

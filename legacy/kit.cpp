@@ -10,6 +10,7 @@
 #include "foundation/global.h"
 #include "foundation/hooks/speech.h"
 #include "foundation/xml_loader.h"
+#include "foundation/values.h"
 #include "legacy/builders.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame_template.h"
@@ -64,7 +65,7 @@ std::vector<WordEntry> wordsWhere(bool vowels) {
     std::optional<long> sprite;
     if (auto s = r.text("spriteId")) sprite = std::stol(*s);
     for (std::size_t i = 0; i < chars.size(); ++i) {
-      const long cp = CodeFromUTF8(chars[i]).value_or(0);
+      const LetterCode cp = CodeFromUTF8(chars[i]).value_or(0);
       const bool isVowel = contains(VOWELS, static_cast<int>(cp)) && cp < 3656;  // vowel signs, not tone marks
       const bool match = vowels ? isVowel : chars[i] == r.textOr("label", "");
       if (!match) continue;

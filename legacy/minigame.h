@@ -27,6 +27,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "modules/common/touch.h"
 #include "ui/gamewatch.h"
 #include "ui/progress_bar.h"
@@ -147,7 +148,7 @@ using ChoicePtr = std::shared_ptr<Choice>;
 class LetterCard : public Choice {
  public:
   std::shared_ptr<engine::DisplayObject> background;
-  long letterId = 0;
+  LetterCode letterId = 0;
   std::string captionStr;
   std::shared_ptr<engine::DisplayObject> caption;
   std::string shownText;  // the text the card shows
@@ -179,7 +180,7 @@ class VoiceCard : public Choice, public Answer {
 struct WordEntry {
   std::string text;
   long id = 0;
-  std::optional<long> spriteId;
+  std::optional<LetterCode> spriteId;
   std::string key, offset, keys, offsets, pronoun;
   std::string pzKey;
   int pzOffset = 0;
@@ -214,7 +215,7 @@ struct LetterEntry {
 struct GuessCard {
   std::shared_ptr<ui::LetterCard> card;
   std::string pronounStr, timeStr;
-  long letterId = 0;
+  LetterCode letterId = 0;
   int starCount = 0;
 };
 
@@ -320,7 +321,7 @@ class Minigame {
   // Choices and cards.
   ChoicePtr createDragableChoice(ChoicePtr group, ChoiceOptions o = {});
   std::shared_ptr<VoiceCard> createVoiceCard(const std::string& letter, bool hidden = false);
-  std::shared_ptr<LetterCard> createLetterCard(const std::string& letter, const std::string& caption, long letterId);
+  std::shared_ptr<LetterCard> createLetterCard(const std::string& letter, const std::string& caption, LetterCode letterId);
 
   // Gauges.
   void addProgressBarWidget(int barsCount);

@@ -59,7 +59,7 @@ void MapScene::registerScene(engine::OldSceneManager& sb) {
   sb.addScene(NAME, [] { return std::make_shared<MapScene>(); });
 }
 
-Egg* MapScene::eggFor(long code) {
+Egg* MapScene::eggFor(LetterCode code) {
   for (auto& e : eggs_)
     if (e->entry.code == code) return e.get();
   return nullptr;

@@ -20,6 +20,7 @@
 
 #include "engine/scene/old_scene_manager.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "maps/map_view.h"
 #include "maps/vwalker.h"
 #include "modules/common/film.h"
@@ -60,7 +61,7 @@ class MapScene : public engine::OldScene {
   // State for the screen's tests.
   int mapIndex() const { return mapIndex_; }
   const std::vector<std::unique_ptr<Egg>>& eggs() const { return eggs_; }
-  Egg* eggFor(long code);
+  Egg* eggFor(LetterCode code);
   bool touchLocked() const { return touchLock_; }
   bool mapDisabled() const { return disabled_; }
   engine::Group* popup() { return popup_.get(); }

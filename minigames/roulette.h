@@ -17,6 +17,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "ui/vbutton.h"
 
 namespace minigames {
@@ -35,7 +36,7 @@ struct RouletteOptions {
 };
 
 struct Segment {
-  long letter = 0;           // code point
+  LetterCode letter = 0;           // code point
   const char* color = "";    // the result disc, six hex digits
   double coins = 0;          // 0: the star prize
 };

@@ -67,7 +67,7 @@ void PlayOnChannel(int soundId, int channel) {
 
 namespace ui {
 
-std::shared_ptr<engine::DisplayObject> LetterPicture(long code, bool withSound) {
+std::shared_ptr<engine::DisplayObject> LetterPicture(LetterCode code, bool withSound) {
   std::string ch = CodeToUTF8(code);
   if (ch.empty()) return nullptr;
   try {

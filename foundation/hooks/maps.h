@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/values.h"
+
 namespace engine {
 class DisplayObject;
 }  // namespace engine
@@ -20,7 +22,7 @@ struct WalkerRecord {
   int type = 2;  // FRIENDS_WALKER
   int colorId = 2;  // 1..7; 1 is the player's own
   std::string facebookId{}, name{};
-  long letterId = 3585;
+  LetterCode letterId = 3585;
   double score = 0, highscore = 0, stars = 0, level = 1, exp = 0;
   std::optional<double> rank{};
 };

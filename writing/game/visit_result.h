@@ -10,10 +10,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "foundation/values.h"
+
 namespace writegame {
 
 struct VisitResult {
-  long letterId = 0;          // the letter's code point
+  LetterCode letterId = 0;          // the letter's code point
   double coinsGain = 0;       // the visit's best attempt's coins, before the level bonus
   double starsGain = 0;       // stars the visit added to the player
   double expGain = 0;         // experience of the visit's best attempt

@@ -31,6 +31,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/old_scene_manager.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "ui/scoreframe.h"
 #include "ui/vbutton.h"
 #include "writing/tracing/old_board.h"
@@ -125,7 +126,7 @@ class WriteScene : public engine::OldScene {
 
   // The letter and the attempt.
   std::string label_;
-  long code_ = 0;
+  LetterCode code_ = 0;
   std::unique_ptr<oldboard::Board> board_;
   double displayMode_ = 0;
   int colorIndex_ = 1;
