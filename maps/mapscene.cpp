@@ -397,8 +397,10 @@ void MapScene::returnToMenu() {
 void MapScene::startReward(const writegame::VisitResult& back) {
   auto& g = Global();
   if (g.backBtnGroup) g.backBtnGroup->setAlpha(0), g.backBtnGroup->setVisible(false);
-  const double gain = back.coinsGain, starsGain = back.starsGain;
-  const double scoreGain = back.scoreGain, expGain = back.expGain;
+  const Coins gain = back.coinsGain;
+  const Stars starsGain = back.starsGain;
+  const Score scoreGain = back.scoreGain;
+  const double expGain = back.expGain;
   const bool rpg = Config().RPG_ENABLED;
   const double coins = gain + (rpg ? std::floor(gain * GetCoinBonus() / 100) : 0);
   vutils::addCoins(coins);
@@ -440,7 +442,7 @@ void MapScene::startReward(const writegame::VisitResult& back) {
   notifier::show(so);
 }
 
-void MapScene::runCounters(double starsGain, double scoreGain, std::function<void()> onCoinsCounted) {
+void MapScene::runCounters(Stars starsGain, Score scoreGain, std::function<void()> onCoinsCounted) {
   RewardCountRequest r;
   r.coins = shownCoins_;
   r.starsGain = starsGain, r.scoreGain = scoreGain;

@@ -76,7 +76,7 @@ class MapScene : public engine::OldScene {
   void onEggRelease(Egg& egg);
   void returnToMenu();
   void startReward(const writegame::VisitResult& back);
-  void runCounters(double starsGain, double scoreGain, std::function<void()> onCoinsCounted);
+  void runCounters(Stars starsGain, Score scoreGain, std::function<void()> onCoinsCounted);
   void closingSteps();
   void takeShownFromPlayer();
   ui::ButtonOptions eggHandlers(Egg& egg);

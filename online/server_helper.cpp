@@ -279,14 +279,14 @@ void ServerHelper::save(Callbacks cb, std::optional<std::string> token) {
   const auto& p = player();
   Keys keys{{"token", token ? token : token_},
             {"facebookId", PlayerSocialId()},
-            {"score", p.score.value_or(0)},
-            {"highscore", p.coins},
+            {"score", static_cast<double>(p.score.value_or(0))},
+            {"highscore", static_cast<double>(p.coins)},
             {"name", p.name},
             {"level", p.level},
             {"exp", p.exp},
             {"location", static_cast<double>(p.writingId)},
-            {"stars", p.stars},
-            {"rank", p.ranks},
+            {"stars", static_cast<double>(p.stars)},
+            {"rank", static_cast<double>(p.ranks)},
             {"version", Config().GAME_VERSION},
             {"secret", secretValue()}};
   request({.path = "/social/loadranks/",

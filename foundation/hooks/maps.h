@@ -39,9 +39,10 @@ struct AddExpRequest {
 // the player's new values after a reward. The default (no hook) counts
 // nothing and calls onCoinsCounted on a later frame.
 struct RewardCountRequest {
-  double coins = 0;                 // what the coin bar counts to
-  double stars = 0, ranks = 0;      // the star bar's two numbers, when starsGain > 0
-  double starsGain = 0, scoreGain = 0;
+  Coins coins = 0;                  // what the coin bar counts to
+  Stars stars = 0, ranks = 0;       // the star bar's two numbers, when starsGain > 0
+  Stars starsGain = 0;
+  Score scoreGain = 0;
   std::optional<double> rank{};     // the score board's rank, when known
   std::function<void()> onCoinsCounted{};
 };

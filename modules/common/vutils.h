@@ -89,7 +89,7 @@ std::optional<bool> isFacebookRegistered();
 struct LetterResultUpdate {
   bool taken = false;     // the accuracy and the drawing replaced
   bool newBest = false;   // the time and the score replaced too
-  double scoreGain = 0;   // how much the letter's score (and the player's total) grows
+  Score scoreGain = 0;    // how much the letter's score (and the player's total) grows
 };
 LetterResultUpdate UpdateLetterResult(LetterRecord& r, double accurate, double speedMs, double score,
                                       const std::string& drawPoints);

@@ -504,14 +504,20 @@ TEST(RecordTables, NumbersOutOfTheirFieldsMeaningTakeTheDefault) {
 // integer; a fraction in the player's file is read as its whole part.
 TEST_F(RecordsTest, WholeNumbersKeepTheFilesWrittenForm) {
   PlayerRecord p;
-  p.writingId = 3600;
+  p.writingId = 3600, p.coins = 120, p.stars = 7, p.ranks = 9, p.score = 8250;
   const std::string player = records::toJsonText(p);
-  EXPECT_NE(player.find(R"("writingId":3600.0)"), std::string::npos) << player;
-  EXPECT_EQ(records::fromJsonText<PlayerRecord>(R"({"writingId":3600.7})")->writingId, 3600);
+  for (const char* written : {R"("writingId":3600.0)", R"("coins":120.0)", R"("stars":7.0)", R"("ranks":9.0)",
+                              R"("score":8250.0)"})
+    EXPECT_NE(player.find(written), std::string::npos) << written << " in " << player;
+  auto read = records::fromJsonText<PlayerRecord>(R"({"writingId":3600.7,"coins":120.5,"stars":"7"})");
+  EXPECT_EQ(read->writingId, 3600);
+  EXPECT_EQ(read->coins, 120);
+  EXPECT_EQ(read->stars, 0);  // a text is no number here, as before
   LetterRecord l;
-  l.id = 3600;
+  l.id = 3600, l.score = 8250;
   const std::string letter = records::toJsonText(l);
   EXPECT_NE(letter.find(R"("id":3600,)"), std::string::npos) << letter;
+  EXPECT_NE(letter.find(R"("score":8250.0)"), std::string::npos) << letter;
 }
 
 TEST_F(RecordsTest, NumbersMovedFromTheStorePassTheSameRanges) {

@@ -204,8 +204,8 @@ std::vector<Stroke> IdealTouches(const LetterData& data, double step = 4, double
 
 struct WriteResult {
   int accurate = 0;
-  double coins = 0;
-  double score = 0;
+  Coins coins = 0;
+  Score score = 0;
   double exp = 0;
   double time = 0;  // ms
   int hits = 0;

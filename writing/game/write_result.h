@@ -24,13 +24,13 @@ namespace writegame {
 // retry and the next letter of a list keep it; a fresh entry starts anew.
 struct WriteVisit {
   double bestAccuracy = 0;  // writeAccuracy
-  double bestCoins = 0;     // coinsGain
-  double starsGain = 0;
-  double scoreGain = 0;  // may be negative only through other callers; saving never lowers it
+  Coins bestCoins = 0;      // coinsGain
+  Stars starsGain = 0;
+  Score scoreGain = 0;   // may be negative only through other callers; saving never lowers it
   double expGain = 0;
   std::optional<std::string> writeData;
   double writeTime = 0;
-  double previousBestScore = 0;  // the record's score before the latest save (BEST)
+  Score previousBestScore = 0;   // the record's score before the latest save (BEST)
   bool newRecord = false;        // the latest save changed the letter's best result
   bool facebookSharing = false;  // the letter's first share was rewarded in this visit
 

@@ -943,7 +943,7 @@ void WriteWordGame::onReturn() {
   if (!isWordWriting_) Global().previousDrawLetterId = letterId_;
   nlohmann::json out = nlohmann::json::object();
   if (freeWrite_) {
-    out["coinsGain"] = visit_.bestCoins;
+    out["coinsGain"] = static_cast<double>(visit_.bestCoins);
     LeaveWriting("trainscene", "fade", 300, out);
   } else if (!isWordWriting_ && truthy(*params_, "showFlag")) {
     // The language demonstration goes back to its menu.

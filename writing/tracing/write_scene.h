@@ -64,8 +64,8 @@ class WriteScene : public engine::OldScene {
   int errors() const { return errors_; }
   bool isComplete() const { return complete_; }
   std::pair<int, int> window() const { return {windowStart_, windowEnd_}; }
-  double coinsGain() const { return coinsGain_; }
-  double starsGain() const { return starsGain_; }
+  Coins coinsGain() const { return coinsGain_; }
+  Stars starsGain() const { return starsGain_; }
   double bestAccuracy() const { return bestAccuracy_; }
   int accuracy() const;
   double tolerance() const { return tolerance_; }
@@ -144,7 +144,9 @@ class WriteScene : public engine::OldScene {
   bool complete_ = false;
   int state_ = 0;
   // The visit.
-  double coinsGain_ = 0, starsGain_ = 0, bestAccuracy_ = 0;
+  Coins coinsGain_ = 0;
+  Stars starsGain_ = 0;
+  double bestAccuracy_ = 0;
   std::optional<std::string> writeData_;
   bool facebookSharing_ = false;
   // The result being shown.
