@@ -285,7 +285,7 @@ void LetterGuessing::onGuessingGameChoicePress(Choice& pressed) {
           });
         });
       };
-      m_.showSignImage("correct", so);
+      m_.showSignImage(SignKind::Correct, so);
       m_.doCorrect();
       if (timeElapsedTxt) {
         timeElapsedTxt->setText(CORRECT());
@@ -294,7 +294,7 @@ void LetterGuessing::onGuessingGameChoicePress(Choice& pressed) {
                                      engine::easing::outExpo));
       }
     } else {
-      m_.showSignImage("wrong", so);
+      m_.showSignImage(SignKind::Wrong, so);
       m_.doWrong();
       if (m_.progressBar) m_.progressBar->push(0);
       if (timeElapsedTxt) timeElapsedTxt->setText(WRONG());
@@ -354,10 +354,10 @@ void LetterGuessing::clean() {
 
 // A sign over a box. Its fade's completion is the only one: a wrong sign's
 // completion runs once, as a right one's does.
-void Minigame::showSignImage(const std::string& kind, SignOptions o) {
+void Minigame::showSignImage(SignKind kind, SignOptions o) {
   SafeCancel(signTrans);
   signTrans = {};
-  auto sign = kind == "correct" ? correctSign : wrongSign;
+  auto sign = kind == SignKind::Correct ? correctSign : wrongSign;
   if (!sign) return;
   if (o.w && o.h && sign->width() > 0 && sign->height() > 0) {
     double k = std::min(*o.w / sign->width(), *o.h / sign->height());
@@ -370,14 +370,14 @@ void Minigame::showSignImage(const std::string& kind, SignOptions o) {
   signImage = sign;
   auto done = o.onComplete;
   signTrans = kit().to(sign, engine::TweenParams{}
-                                 .alpha(kind == "correct" ? 0 : 0.8)
+                                 .alpha(kind == SignKind::Correct ? 0 : 0.8)
                                  .withTime(200)
                                  .withDelay(400)
                                  .then([done] { SafeExecute(done); }));
 }
 
-void Minigame::hideSignImage(const std::string& kind, bool animate) {
-  auto sign = kind == "correct" ? correctSign : wrongSign;
+void Minigame::hideSignImage(SignKind kind, bool animate) {
+  auto sign = kind == SignKind::Correct ? correctSign : wrongSign;
   if (!sign || !sign->isVisible() || sign->alpha() <= 0) return;
   if (animate) kit().to(sign, engine::TweenParams{}.alpha(0).withTime(300));
   else sign->setVisible(false);

@@ -57,6 +57,13 @@ namespace legacy {
 // The game a builder set up (the kit's rules differ by it).
 enum class GameType { Matching = 1, LetterCompletion, LettersGuessing, LineMatching, VowelCompletion, LetterCardFlip };
 
+// The kit's games, by the minigame id each runs under (its record
+// "minigame<id>.json", its instruction and its return).
+enum class KitGame { Matching = 2, Words = 3, Guessing = 4, Lines = 5, Vowels = 6, Flip = 7 };
+
+// The two signs over a box: the right answer's and the wrong one's.
+enum class SignKind { Correct, Wrong };
+
 // The texts of the result frame and the guessing game: {Thai, English}.
 const std::string& SECOND();
 const std::string& SCORE();
@@ -327,8 +334,8 @@ class Minigame {
   void addProgressBarWidget(int barsCount);
 
   // The right or wrong sign over a box ("correct" or "wrong"), and its fade.
-  void showSignImage(const std::string& kind, SignOptions o);
-  void hideSignImage(const std::string& kind, bool animate);
+  void showSignImage(SignKind kind, SignOptions o);
+  void hideSignImage(SignKind kind, bool animate);
 
   // --- what a game shows ------------------------------------------------------
   std::optional<GameType> gameType;

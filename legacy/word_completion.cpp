@@ -31,10 +31,10 @@ void Minigame::installDragCollision(bool) {
     auto* b = dynamic_cast<KitSensor*>(e.object2);
     if (!a || !b || a->key.empty() || b->key.empty()) return;
     if (a->type == b->type) return;
-    if (e.phase == "began") {
+    if (e.phase == engine::physics::CollisionPhase::Began) {
       matchSuccess = a->key == b->key;
       hittingAnswer = (a->type == "answer" ? a : b)->owner;
-    } else if (e.phase == "ended") {
+    } else if (e.phase == engine::physics::CollisionPhase::Ended) {
       matchSuccess = false;
       hittingAnswer.reset();
     }
