@@ -402,7 +402,7 @@ void MapScene::startReward(const writegame::VisitResult& back) {
   const Score scoreGain = back.scoreGain;
   const double expGain = back.expGain;
   const bool rpg = Config().RPG_ENABLED;
-  const double coins = gain + (rpg ? std::floor(gain * GetCoinBonus() / 100) : 0);
+  const Coins coins = gain + (rpg ? std::floor(gain * GetCoinBonus() / 100) : 0);
   vutils::addCoins(coins);
   shownCoins_ = g.player ? g.player->coins : 0;
   filmRect_->show();

@@ -68,9 +68,9 @@ class MapScene : public engine::OldScene {
   engine::DisplayObject* mapHint() { return mapHint_.get(); }
   vwalker::Walker* playerWalker() { return playerWalker_.get(); }
   const std::vector<std::shared_ptr<vwalker::Walker>>& friendWalkers() const { return walkers_; }
-  double shownCoins() const { return shownCoins_; }
-  double shownStars() const { return shownStars_; }
-  double shownRanks() const { return shownRanks_; }
+  Coins shownCoins() const { return shownCoins_; }
+  Stars shownStars() const { return shownStars_; }
+  Stars shownRanks() const { return shownRanks_; }
 
  private:
   void onEggRelease(Egg& egg);
@@ -87,7 +87,8 @@ class MapScene : public engine::OldScene {
   std::shared_ptr<engine::Text> popupText_;
   std::vector<std::unique_ptr<Egg>> eggs_;
   bool touchLock_ = false, disabled_ = false;
-  double shownCoins_ = 0, shownStars_ = 0, shownRanks_ = 0;
+  Coins shownCoins_ = 0;
+  Stars shownStars_ = 0, shownRanks_ = 0;
   std::shared_ptr<FilmRect> filmRect_, popupFilm_;
   engine::Handle popupTransition_, popupTimer_;
   std::uint64_t backToken_ = 0;  // the back key's entry while the map shows

@@ -38,7 +38,7 @@ struct RouletteOptions {
 struct Segment {
   LetterCode letter = 0;           // code point
   const char* color = "";    // the result disc, six hex digits
-  double coins = 0;          // 0: the star prize
+  Coins coins = 0;           // 0: the star prize
 };
 // Segment k (1..12) is the one under the cursor at rotation 30 x (k - 1).
 const std::array<Segment, 12>& wheelSegments();
