@@ -18,7 +18,7 @@
 #include "ui/cards.h"
 #include "ui/game_ui.h"
 #include "writing/pen/pen.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 
 namespace legacy {
 

@@ -22,7 +22,7 @@
 #include "engine/display/text.h"
 #include "engine/scene/old_scene_manager.h"
 #include "engine/time/timers.h"
-#include "foundation/global.h"
+#include "foundation/back_key.h"
 #include "foundation/values.h"
 #include "ui/vbutton.h"
 

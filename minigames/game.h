@@ -45,7 +45,7 @@
 #include "engine/display/display_object.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
-#include "foundation/global.h"
+#include "foundation/back_key.h"
 #include "foundation/records.h"
 #include "foundation/xml_loader.h"
 #include "modules/common/film.h"

@@ -5,7 +5,7 @@
 #include "engine/display/text.h"
 #include "engine/display/fonts.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 #include "foundation/hooks/log.h"
 #include "foundation/image_button.h"
 #include "foundation/values.h"

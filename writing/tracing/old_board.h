@@ -24,7 +24,7 @@
 #include "engine/display/display_object.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 #include "foundation/values.h"
 #include "ui/vbutton.h"
 #include "modules/script/letter_data.h"
