@@ -15,7 +15,7 @@
 #include <string>
 
 #include "engine/native/device.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 
 namespace engine {
 class Runtime;

@@ -9,7 +9,7 @@
 #include "engine/native/native.h"
 #include "foundation/checked_number.h"
 #include "ui/vparentgate.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 
 namespace chart {
 

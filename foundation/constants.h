@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/values.h"
+
 struct Device;
 
 // --- economy, scoring and counts ---------------------------------------
@@ -139,15 +141,15 @@ inline constexpr std::string_view DEFAULT_ORIENTAL = "landscapeRight";
 
 // --- Thai letter lists (decimal code points) -----------------------------
 // The 44 consonants in alphabet order: U+0E01..U+0E2E without U+0E24 and U+0E26.
-inline constexpr std::array<int, 44> CONSONANTS = {
+inline constexpr std::array<LetterCode, 44> CONSONANTS = {
     3585, 3586, 3587, 3588, 3589, 3590, 3591, 3592, 3593, 3594, 3595, 3596, 3597, 3598, 3599,
     3600, 3601, 3602, 3603, 3604, 3605, 3606, 3607, 3608, 3609, 3610, 3611, 3612, 3613, 3614,
     3615, 3616, 3617, 3618, 3619, 3621, 3623, 3624, 3625, 3626, 3627, 3628, 3629, 3630};
 // 21 vowel signs and marks: U+0E30..U+0E39, U+0E40..U+0E44, U+0E47..U+0E4C.
-inline constexpr std::array<int, 21> VOWELS = {3632, 3633, 3634, 3635, 3636, 3637, 3638, 3639, 3640, 3641, 3648,
+inline constexpr std::array<LetterCode, 21> VOWELS = {3632, 3633, 3634, 3635, 3636, 3637, 3638, 3639, 3640, 3641, 3648,
                                                3649, 3650, 3651, 3652, 3655, 3656, 3657, 3658, 3659, 3660};
 // The 63 writable letters in the writing game's next/previous order.
-inline constexpr std::array<int, 63> LETTERS = {
+inline constexpr std::array<LetterCode, 63> LETTERS = {
     3585, 3586, 3587, 3588, 3589, 3590, 3591, 3592, 3593, 3594, 3595, 3596, 3597, 3598, 3599, 3600,
     3601, 3602, 3603, 3604, 3605, 3606, 3607, 3608, 3609, 3610, 3611, 3612, 3613, 3614, 3615, 3616,
     3617, 3618, 3619, 3621, 3623, 3624, 3625, 3626, 3627, 3628, 3629, 3630,  // consonants

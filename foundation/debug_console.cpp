@@ -8,7 +8,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "foundation/config.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 #include "foundation/hooks/log.h"
 
 namespace debugger {

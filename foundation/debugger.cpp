@@ -7,7 +7,7 @@
 #include "engine/display/text.h"
 #include "engine/scene/layers.h"
 #include "foundation/debug_console.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 #include "foundation/hooks/log.h"
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
-// App-wide state: the device table, the visible content rectangle, and
-// `Global`, the one GlobalState object alive for the whole run.
+// App-wide state: `Global`, the one GlobalState object alive for the whole
+// run. The device table and the visible content rectangle are in
+// foundation/device.h, the back key's handlers in foundation/back_key.h
+// (both included here too; a file that reads only those includes only them).
 //
 // The libraries call services that an entry or a later subsystem defines
 // (showing a message dialog, logging an analytics event, playing a sound by
@@ -20,7 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/back_key.h"
+#include "foundation/device.h"
 #include "foundation/records.h"
+#include "foundation/values.h"
 
 namespace engine {
 class Group;
@@ -34,36 +39,7 @@ class World;
 }
 }  // namespace engine
 
-// The device table of device detection; every flag false until it runs.
 class AssetLoader;
-
-struct Device {
-  bool isApple = false;      // an Apple device
-  bool isAndroid = false;    // any other device
-  bool isGoogle = false;
-  bool isKindleFire = false;
-  bool isNook = false;
-  bool is_iPad = false;      // an Apple tablet
-  bool isTall = false;
-  bool isSimulator = false;  // running in the desktop simulator
-  bool isiPhoneX = false;
-  std::string model;
-  // Longer side of the display in inches; 0 when the system gives none.
-  double displayInches = 0;
-};
-Device& device();
-
-// The visible rectangle of the letterboxed content area (content px).
-struct ContentRect {
-  double top = 0, left = 0, bottom = 0, right = 0, width = 0, height = 0;
-};
-ContentRect& ContentBounds();
-
-// Letterbox margins: half the difference between content and visible size.
-struct Bleed {
-  double x = 0, y = 0;
-};
-Bleed& Bleeds();
 
 // The settings record (foundation/records.h): the fields the libraries read
 // are language, subtitleMode, sfxVolume and bgmVolume.
@@ -93,7 +69,7 @@ struct GlobalState {
   std::shared_ptr<AssetLoader> loader;
   std::string nextScene, previousScene;
   // The code point of the letter traced last on a tracing screen; 0 for none.
-  long previousDrawLetterId = 0;
+  LetterCode previousDrawLetterId = 0;
   // The game entry's physics world (zero gravity) and older scene manager;
   // null until the entry makes them.
   std::shared_ptr<engine::physics::World> physics;
@@ -118,22 +94,3 @@ GlobalState& Global();
 // Starts a fresh GlobalState and fresh hooks of every service (tests; an
 // entry starting over).
 void ResetGlobal();
-
-// The device back key is a stack of handlers, the one mechanism for every
-// modal (message dialog, image dialog, parental gate) and screen.
-//
-// SetBackDeviceHandler makes handler the current one and remembers the one it
-// replaces; the token it returns names that entry. Handlers nest: each modal
-// that sets one and gives it back on closing brings back the handler of the
-// modal (or screen) below it, so a gate over a dialog never restores a
-// handler of a dialog already closed. The name goes to the debug log.
-using BackHandlerToken = std::uint64_t;  // 0 is none
-BackHandlerToken SetBackDeviceHandler(std::function<void()> handler, const std::string& name);
-// Gives back the innermost entry: the handler it replaced is current again;
-// with none left, a further call leaves the current handler.
-void RestoreBackDeviceHandler();
-// Gives back that modal's own entry wherever it stands, and clears token.
-// The innermost: as above. One further out (the outer modal closed first):
-// the current handler stays, and the entry above it will restore what this
-// one replaced. 0, or a token already given back, does nothing.
-void RestoreBackDeviceHandler(BackHandlerToken& token);

@@ -63,7 +63,7 @@ void Profiler::increaseStars(double amount) {
 
 void Profiler::decreaseStars(double amount) { setStar(std::max(0.0, getStars() - amount)); }
 
-void Profiler::setWriteAccuracyIfGreaterThan(double accuracy, long code) {
+void Profiler::setWriteAccuracyIfGreaterThan(double accuracy, LetterCode code) {
   if (accuracy > getWriteAccuracy(code)) setWriteAccuracy(accuracy, code);
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/prefs/prefs.h"
 #include "foundation/language.h"
+#include "foundation/values.h"
 
 class Profiler {
  public:
@@ -34,15 +35,15 @@ class Profiler {
   void increaseStars(double amount);  // stars and earned stars, each capped at MAX_STARS
   void decreaseStars(double amount);  // not below 0; earned stars unchanged
 
-  double getWriteAccuracy(long code) { return getNumber(numberedKey("s", code), 0); }
-  void setWriteAccuracy(double accuracy, long code) { set(numberedKey("s", code), accuracy); }
-  void setWriteAccuracyIfGreaterThan(double accuracy, long code);
-  std::optional<std::string> getWriteData(long code) { return getText(numberedKey("p", code)); }
-  void setWriteData(const std::string& strokeText, long code) { set(numberedKey("p", code), strokeText); }
-  engine::prefs::Value getLetterShared(long code) { return get(numberedKey("f", code)); }
-  void setLetterShared(long code, double value) { set(numberedKey("f", code), value); }
-  double getWriteTime(long code) { return getNumber(numberedKey("t", code), 0); }
-  void setWriteTime(double ms, long code) { set(numberedKey("t", code), ms); }
+  double getWriteAccuracy(LetterCode code) { return getNumber(numberedKey("s", code), 0); }
+  void setWriteAccuracy(double accuracy, LetterCode code) { set(numberedKey("s", code), accuracy); }
+  void setWriteAccuracyIfGreaterThan(double accuracy, LetterCode code);
+  std::optional<std::string> getWriteData(LetterCode code) { return getText(numberedKey("p", code)); }
+  void setWriteData(const std::string& strokeText, LetterCode code) { set(numberedKey("p", code), strokeText); }
+  engine::prefs::Value getLetterShared(LetterCode code) { return get(numberedKey("f", code)); }
+  void setLetterShared(LetterCode code, double value) { set(numberedKey("f", code), value); }
+  double getWriteTime(LetterCode code) { return getNumber(numberedKey("t", code), 0); }
+  void setWriteTime(double ms, LetterCode code) { set(numberedKey("t", code), ms); }
 
   double getMapIndex() { return getNumber("mapIndex", 1); }
   void setMapIndex(double v) { set("mapIndex", v); }
@@ -51,7 +52,7 @@ class Profiler {
   engine::prefs::Value getFacebookId() { return get("FBID", 0.0); }
   void setFacebookId(const engine::prefs::Value& id) { set("FBID", id); }
   double getLocation() { return getNumber("writingLetterId", 3585); }
-  void setLocation(double code) { set("writingLetterId", code); }
+  void setLocation(LetterCode code) { set("writingLetterId", static_cast<double>(code)); }
   std::optional<std::string> getName() { return getText("playerName"); }
   void setName(const std::string& v) { set("playerName", v); }
   std::optional<std::string> getUserId() { return getText("UUID"); }
@@ -79,7 +80,7 @@ class Profiler {
   double getEventScore() { return getNumber("eventScore", 0); }
   void setEventScore(double v) { set("eventScore", v); }
   engine::prefs::Value getPreviousWriteId() { return get("lastWriteId"); }
-  void setPreviousWriteId(double code) { set("lastWriteId", code); }
+  void setPreviousWriteId(LetterCode code) { set("lastWriteId", static_cast<double>(code)); }
   bool isStartupRewardShowUp() { return truthy("isStartupRewardShowUp"); }
   void setStartupRewardShowUpFlag(bool v) { set("isStartupRewardShowUp", v); }
   bool isInstructionShowUp(int gameId) { return truthy(numberedKey("isInstructionShowUp", gameId)); }

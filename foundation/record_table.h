@@ -14,6 +14,7 @@
 //   custom(key, read, write)               a value whose JSON form varies
 // A member may be std::optional of any of these.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -26,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/numeric.h"
 #include "engine/io/limits.h"
 #include "foundation/number_coding.h"
 #include "foundation/records.h"
@@ -115,6 +117,22 @@ struct Number {
   }
 };
 
+// A whole-number member that the file holds as a floating number ("120.0"),
+// as the records have always written it: any number within range is read,
+// a fraction cut to its whole part, and the value is written back as a
+// floating number, so the file's text stays as it was.
+template <class T>
+struct Floating {
+  static_assert(std::is_integral_v<T>);
+  Range range;
+  std::optional<T> from(const Json& v) const {
+    auto d = anyNumber(v, range);
+    if (!d) return std::nullopt;
+    return engine::checkedCast<T>(*d);
+  }
+  Json to(T value) const { return static_cast<double>(value); }
+};
+
 template <class E, std::size_t N>
 struct Coded {
   NumberCoding<E, N> coding;
@@ -173,6 +191,13 @@ Field<R> field(std::string key, M R::*member, Range range) {
   static_assert(std::is_enum_v<T> || (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>),
                 "a range is for numbers and enums");
   return kinds::bind(std::move(key), member, kinds::Number<T>{range});
+}
+
+// A whole-number member written as a floating number (kinds::Floating).
+template <class R, class M>
+Field<R> floatField(std::string key, M R::*member, Range range) {
+  using T = typename kinds::Member<M>::type;
+  return kinds::bind(std::move(key), member, kinds::Floating<T>{range});
 }
 
 template <class R, class M, class E, std::size_t N>

@@ -334,13 +334,13 @@ const Table<PlayerRecord>& RecordFile<PlayerRecord>::table() {
                               field("id", &P::id),
                               field("facebookId", &P::facebookId),
                               field("name", &P::name),
-                              field("coins", &P::coins, count()),
-                              field("stars", &P::stars, count()),
-                              field("ranks", &P::ranks, count()),
+                              floatField("coins", &P::coins, count()),
+                              floatField("stars", &P::stars, count()),
+                              floatField("ranks", &P::ranks, count()),
                               field("level", &P::level, between(1, kMaxExact)),
                               field("exp", &P::exp, count()),
-                              field("score", &P::score, count()),
-                              field("writingId", &P::writingId, codePoint()),
+                              floatField("score", &P::score, count()),
+                              floatField("writingId", &P::writingId, codePoint()),
                               field("mapIndex", &P::mapIndex, between(1, kMaxExact)),
                               field("friends", &P::friends),
                               field("avatarIndex", &P::avatarIndex, count()),
@@ -366,7 +366,7 @@ namespace {
 void readLetterId(LetterRecord& r, const Json* v) {
   if (!v) return;
   if (auto id = kinds::wholeNumber(*v, codePoint().alsoAsText())) {
-    r.id = static_cast<double>(*id);
+    r.id = static_cast<LetterCode>(*id);
     r.idIsText = v->is_string();
   }
 }
@@ -374,10 +374,10 @@ void readLetterId(LetterRecord& r, const Json* v) {
 // An id that is no code point is left out: it reads back as the default.
 void writeLetterId(const LetterRecord& r, Json& j) {
   const Range range = codePoint();
-  auto id = wholeNumberOf<std::int64_t>(r.id);
-  if (!id || *id < range.min || *id > range.max) return;
-  if (r.idIsText) j["id"] = std::to_string(*id);
-  else j["id"] = *id;
+  const std::int64_t id = r.id;
+  if (id < range.min || id > range.max) return;
+  if (r.idIsText) j["id"] = std::to_string(id);
+  else j["id"] = id;
 }
 
 }  // namespace
@@ -389,7 +389,7 @@ const Table<LetterRecord>& RecordFile<LetterRecord>::table() {
                           {
                               custom<L>("id", readLetterId, writeLetterId),
                               field("name", &L::name),
-                              field("score", &L::score, count()),
+                              floatField("score", &L::score, count()),
                               field("accurate", &L::accurate, between(0, 100)),
                               field("speed", &L::speed, count()),
                               field("drawPoints", &L::drawPoints),

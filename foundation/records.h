@@ -66,6 +66,7 @@
 #include <vector>
 
 #include "foundation/language.h"
+#include "foundation/values.h"
 
 namespace records {
 
@@ -109,13 +110,13 @@ struct PlayerRecord {
   std::optional<std::string> id;         // the player's id on the app server
   std::optional<SocialId> facebookId;    // social-network user id
   std::optional<std::string> name;       // from the social network
-  double coins = 0;                      // at most MAX_COINS
-  double stars = 0;                      // spendable, at most MAX_STARS
-  double ranks = 0;                      // earned in total, at most MAX_STARS
+  Coins coins = 0;                       // at most MAX_COINS
+  Stars stars = 0;                       // spendable, at most MAX_STARS
+  Stars ranks = 0;                       // earned in total, at most MAX_STARS
   double level = 1;
   double exp = 0;
-  std::optional<double> score = 0.0;     // sum of the best letter scores; absent in the file: to be recomputed
-  double writingId = 3585;               // letter last opened or traced
+  std::optional<Score> score = 0;        // sum of the best letter scores; absent in the file: to be recomputed
+  LetterCode writingId = 3585;           // letter last opened or traced
   double mapIndex = 1;
   std::optional<std::string> friends;    // friends' social ids joined by ","
   double avatarIndex = 0;
@@ -126,10 +127,10 @@ struct PlayerRecord {
 };
 
 struct LetterRecord {
-  double id = 0;           // the code point
+  LetterCode id = 0;       // the code point
   bool idIsText = false;   // written as the decimal text (records moved from the preference store)
   std::string name;        // the letter
-  double score = 0;        // writing score of the best result
+  Score score = 0;         // writing score of the best result
   double accurate = 0;     // best accuracy in per cent, 0..100
   double speed = 999999;   // ms of the best result; WRITE_TIME_DEFAULT: no time yet
   std::optional<std::string> drawPoints;  // stroke text of the best drawing

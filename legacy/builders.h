@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/values.h"
 #include "legacy/minigame.h"
 
 namespace legacy {
@@ -133,7 +134,7 @@ class CardFlip {
   void hideConsole();
   std::shared_ptr<engine::DisplayObject> createScoreframeContent();
   void onDrawPairSuccess();
-  void showLetterPhoto(long code, std::function<void()> onClosed);
+  void showLetterPhoto(LetterCode code, std::function<void()> onClosed);
   bool isCardRemoved(const ui::FlipCard* c) const;
   void onDrawFail();
   void presentTwin(std::size_t i);

@@ -4,6 +4,7 @@
 // the game; an ending presents all pairs before the result frame.
 
 #include "foundation/constants.h"
+#include "foundation/values.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame.h"
 #include "legacy/builders.h"
@@ -212,7 +213,7 @@ void CardFlip::onDrawPairSuccess() {
   });
 }
 
-void CardFlip::showLetterPhoto(long code, std::function<void()> onClosed) {
+void CardFlip::showLetterPhoto(LetterCode code, std::function<void()> onClosed) {
   try {
     auto data = LoadLetterData(code);
     PhotoLetterOptions po;

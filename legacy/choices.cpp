@@ -7,6 +7,7 @@
 #include "engine/display/image.h"
 #include "engine/physics/physics.h"
 #include "foundation/constants.h"
+#include "foundation/values.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame.h"
 #include "legacy/builders.h"
@@ -259,7 +260,7 @@ std::shared_ptr<engine::DisplayObject> Minigame::createAnswerForChoice(const std
 // --- cards ------------------------------------------------------------------------------
 
 std::shared_ptr<LetterCard> Minigame::createLetterCard(const std::string& letter, const std::string& caption,
-                                                       long letterId) {
+                                                       LetterCode letterId) {
   auto c = std::make_shared<LetterCard>();
   c->background = Picture(*c, "images/mini/block-bg.png");
   const int type = GetType(letter);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "foundation/constants.h"
+#include "foundation/values.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame.h"
 #include "legacy/builders.h"
@@ -89,7 +90,7 @@ void LetterGuessing::nextGuessingLetter() {
   ++letterIndex;
   if (letterIndex > static_cast<int>(letters.size()) || !m_.gameGroup) return;
   const auto& entry = letters[letterIndex - 1];
-  const long code = entry.id;
+  const LetterCode code = entry.id;
   const std::string ch = CodeToUTF8(code);
 
   SafeRemove(timeElapsedTxt), SafeRemove(timeResultTxt), SafeRemove(pronounTxt);
@@ -284,7 +285,7 @@ void LetterGuessing::onGuessingGameChoicePress(Choice& pressed) {
           });
         });
       };
-      m_.showSignImage("correct", so);
+      m_.showSignImage(SignKind::Correct, so);
       m_.doCorrect();
       if (timeElapsedTxt) {
         timeElapsedTxt->setText(CORRECT());
@@ -293,7 +294,7 @@ void LetterGuessing::onGuessingGameChoicePress(Choice& pressed) {
                                      engine::easing::outExpo));
       }
     } else {
-      m_.showSignImage("wrong", so);
+      m_.showSignImage(SignKind::Wrong, so);
       m_.doWrong();
       if (m_.progressBar) m_.progressBar->push(0);
       if (timeElapsedTxt) timeElapsedTxt->setText(WRONG());
@@ -353,10 +354,10 @@ void LetterGuessing::clean() {
 
 // A sign over a box. Its fade's completion is the only one: a wrong sign's
 // completion runs once, as a right one's does.
-void Minigame::showSignImage(const std::string& kind, SignOptions o) {
+void Minigame::showSignImage(SignKind kind, SignOptions o) {
   SafeCancel(signTrans);
   signTrans = {};
-  auto sign = kind == "correct" ? correctSign : wrongSign;
+  auto sign = kind == SignKind::Correct ? correctSign : wrongSign;
   if (!sign) return;
   if (o.w && o.h && sign->width() > 0 && sign->height() > 0) {
     double k = std::min(*o.w / sign->width(), *o.h / sign->height());
@@ -369,14 +370,14 @@ void Minigame::showSignImage(const std::string& kind, SignOptions o) {
   signImage = sign;
   auto done = o.onComplete;
   signTrans = kit().to(sign, engine::TweenParams{}
-                                 .alpha(kind == "correct" ? 0 : 0.8)
+                                 .alpha(kind == SignKind::Correct ? 0 : 0.8)
                                  .withTime(200)
                                  .withDelay(400)
                                  .then([done] { SafeExecute(done); }));
 }
 
-void Minigame::hideSignImage(const std::string& kind, bool animate) {
-  auto sign = kind == "correct" ? correctSign : wrongSign;
+void Minigame::hideSignImage(SignKind kind, bool animate) {
+  auto sign = kind == SignKind::Correct ? correctSign : wrongSign;
   if (!sign || !sign->isVisible() || sign->alpha() <= 0) return;
   if (animate) kit().to(sign, engine::TweenParams{}.alpha(0).withTime(300));
   else sign->setVisible(false);

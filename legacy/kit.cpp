@@ -10,6 +10,7 @@
 #include "foundation/global.h"
 #include "foundation/hooks/speech.h"
 #include "foundation/xml_loader.h"
+#include "foundation/values.h"
 #include "legacy/builders.h"
 #include "legacy/kit_internal.h"
 #include "legacy/minigame_template.h"
@@ -24,14 +25,17 @@ const std::vector<std::string>& legacyGameNames() {
   return names;
 }
 std::string legacySceneName(const std::string& game) { return "legacy-" + game; }
+std::optional<KitGame> kitGameOf(const std::string& game) {
+  static const std::pair<const char*, KitGame> games[] = {
+      {"words", KitGame::Words}, {"vowels", KitGame::Vowels}, {"guessing", KitGame::Guessing},
+      {"flip", KitGame::Flip},   {"lines", KitGame::Lines},   {"matching", KitGame::Matching}};
+  for (const auto& [name, g] : games)
+    if (game == name) return g;
+  return std::nullopt;
+}
 int legacyGameId(const std::string& game) {
-  if (game == "words") return 3;
-  if (game == "vowels") return 6;
-  if (game == "guessing") return 4;  // launchGame starts guessing under 4
-  if (game == "flip") return 7;      // and the card flip under 7
-  if (game == "lines") return 5;
-  if (game == "matching") return 2;
-  return 9;
+  auto g = kitGameOf(game);
+  return g ? static_cast<int>(*g) : 9;
 }
 
 std::vector<LetterEntry> consonantLetters() {
@@ -64,7 +68,7 @@ std::vector<WordEntry> wordsWhere(bool vowels) {
     std::optional<long> sprite;
     if (auto s = r.text("spriteId")) sprite = std::stol(*s);
     for (std::size_t i = 0; i < chars.size(); ++i) {
-      const long cp = CodeFromUTF8(chars[i]).value_or(0);
+      const LetterCode cp = CodeFromUTF8(chars[i]).value_or(0);
       const bool isVowel = contains(VOWELS, static_cast<int>(cp)) && cp < 3656;  // vowel signs, not tone marks
       const bool match = vowels ? isVowel : chars[i] == r.textOr("label", "");
       if (!match) continue;
@@ -88,7 +92,7 @@ namespace {
 // A scene that sets the engine up in its view, builds its game and starts it.
 class LegacyGameScene : public engine::OldScene {
  public:
-  explicit LegacyGameScene(std::string game) : game_(std::move(game)) {}
+  explicit LegacyGameScene(KitGame game) : game_(game) {}
 
   void enterScene(engine::OldSceneEvent&) override { build(); }
   void exitScene(engine::OldSceneEvent&) override {
@@ -104,8 +108,8 @@ class LegacyGameScene : public engine::OldScene {
     auto& m = minigame();
     NewOptions o;
     o.sceneGroup = view;
-    o.gameId = legacyGameId(game_);
-    o.timeOutSec = game_ == "flip" ? 60 : 30;
+    o.gameId = static_cast<int>(game_);
+    o.timeOutSec = game_ == KitGame::Flip ? 60 : 30;
     o.onRetry = [this] {
       kit().cancelAll();
       minigame().stopGame();
@@ -119,14 +123,14 @@ class LegacyGameScene : public engine::OldScene {
     m.New(o);
     auto finish = [] { minigame().showScoreFrame(engine::Group::make()); };
     const auto v = Visible();
-    if (game_ == "words" || game_ == "vowels") {
-      auto list = game_ == "words" ? consonantWords() : vowelWords();
+    if (game_ == KitGame::Words || game_ == KitGame::Vowels) {
+      auto list = game_ == KitGame::Words ? consonantWords() : vowelWords();
       Shuffle(list);
       if (list.size() > 4) list.resize(4);
       WordCompletionOptions wo;
       wo.words = list;
       wo.successGoal = static_cast<int>(list.size());
-      wo.puzzleMode = game_ == "vowels" ? "vowels" : "";
+      wo.puzzleMode = game_ == KitGame::Vowels ? "vowels" : "";
       const int cols = v.width >= 4 * 105 + 3 * 23 + 20 ? 4 : 2;
       wo.choiceColumns = cols;
       wo.xChoices = ContentW() / 2 - (cols * 105 + (cols - 1) * 23) / 2.0;
@@ -135,15 +139,15 @@ class LegacyGameScene : public engine::OldScene {
       wo.yChoices = std::min(v.bottom - 135, v.bottom - GaugeRoom() - (rows * 105 + (rows - 1) * 23));
       wo.onGameFinish = finish;
       m.wordCompletion().create(wo);
-    } else if (game_ == "guessing" || game_ == "flip" || game_ == "lines") {
+    } else if (game_ == KitGame::Guessing || game_ == KitGame::Flip || game_ == KitGame::Lines) {
       auto all = consonantLetters();
       auto pick = all;
       Shuffle(pick);
       pick.resize(std::min<std::size_t>(pick.size(), 4));
-      if (game_ == "guessing") m.letterGuessing().create({pick, all, 5, finish});
-      else if (game_ == "flip") m.cardFlip().create({pick, std::nullopt, {}});
+      if (game_ == KitGame::Guessing) m.letterGuessing().create({pick, all, 5, finish});
+      else if (game_ == KitGame::Flip) m.cardFlip().create({pick, std::nullopt, {}});
       else m.lineMatching().create({pick, finish});
-    } else if (game_ == "matching") {
+    } else if (game_ == KitGame::Matching) {
       auto all = consonantLetters();
       Shuffle(all);
       all.resize(std::min<std::size_t>(all.size(), 3));
@@ -167,7 +171,7 @@ class LegacyGameScene : public engine::OldScene {
     }
     m.startGame();
   }
-  std::string game_;
+  KitGame game_;
   bool retried_ = false;
 };
 
@@ -185,7 +189,7 @@ void registerLegacyScenes(engine::OldSceneManager& sb) {
       minigame().speakLetter(letter, std::move(done), noSub);
     };
   for (const auto& name : legacyGameNames())
-    sb.addScene(legacySceneName(name), [name] { return std::make_shared<LegacyGameScene>(name); });
+    sb.addScene(legacySceneName(name), [game = *kitGameOf(name)] { return std::make_shared<LegacyGameScene>(game); });
   sb.addScene(legacySceneName("template"), [] { return std::make_shared<MinigameTemplate>(); });
 }
 

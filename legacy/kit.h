@@ -11,6 +11,7 @@
 // vowel signs), "guessing", "flip", "lines" (line matching), "matching"
 // (multi-drag onto voice cards); and "template", the scene template.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,10 @@ namespace legacy {
 const std::vector<std::string>& legacyGameNames();
 // The scene of a game: "legacy-" plus its name.
 std::string legacySceneName(const std::string& game);
-// The minigame id each game runs under (the record, the instruction and the return).
+// The game of a name; nothing for a name the kit does not know.
+std::optional<KitGame> kitGameOf(const std::string& game);
+// The minigame id each game runs under (the record, the instruction and the
+// return); 9 for a name the kit does not know.
 int legacyGameId(const std::string& game);
 
 // Registers every game's scene, and "legacy-template". Makes the physics

@@ -10,7 +10,8 @@
 #include "engine/display/display_object.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
+#include "foundation/records.h"
 #include "ui/gamewatch.h"
 
 namespace engine::physics {

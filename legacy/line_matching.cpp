@@ -18,7 +18,7 @@
 #include "ui/cards.h"
 #include "ui/game_ui.h"
 #include "writing/pen/pen.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 
 namespace legacy {
 
@@ -273,7 +273,7 @@ void LineMatching::abortPen(LinePen& p) {
   std::weak_ptr<engine::DisplayObject> marker = p.marker;
   kit().performWithDelay(1000, [this, alive, marker] {
     if (alive.expired()) return;
-    m_.hideSignImage("wrong", true);
+    m_.hideSignImage(SignKind::Wrong, true);
     disableAllPens();
     if (auto m = marker.lock()) SafeRemove(m);
   });
@@ -287,7 +287,7 @@ void LineMatching::abortPen(LinePen& p) {
 // "ended" phase of the same meeting neither counts a line twice nor aborts
 // a matched one.
 void LineMatching::onPenSensorCollision(engine::physics::CollisionEvent& e, LinePen& p, KitSensor& other) {
-  if (e.phase != "began" || p.endMarker || !p.listening) return;
+  if (e.phase != engine::physics::CollisionPhase::Began || p.endMarker || !p.listening) return;
   if (other.type == "wall") return abortPen(p);
   if (other.type != "answer") return;
   auto ring = std::dynamic_pointer_cast<Ring>(other.owner.lock());
@@ -302,7 +302,7 @@ void LineMatching::onPenSensorCollision(engine::physics::CollisionEvent& e, Line
   if (p.key == other.key) {
     PlaySound(WINK_SOUND, EFX_CHANNEL2, {});
     if (m_.gameWatch) m_.gameWatch->addTime(5, true);
-    m_.showSignImage("correct", so);
+    m_.showSignImage(SignKind::Correct, so);
     m_.showTimeNotify(1, rc.x, rc.y - 45);
     auto choice = p.card.lock();
     for (auto* c : {answer.get(), choice.get()})
@@ -351,7 +351,7 @@ void LineMatching::onPenSensorCollision(engine::physics::CollisionEvent& e, Line
       });
     });
   } else {
-    m_.showSignImage("wrong", so);
+    m_.showSignImage(SignKind::Wrong, so);
     m_.showTimeNotify(-1, rc.x, rc.y - 45);
     abortPen(p);
     if (m_.gameWatch) m_.gameWatch->minusTime(5);

@@ -175,16 +175,16 @@ void Board::layoutRow(bool byCentre) {
   }
 }
 
-void Board::onCollision(engine::DisplayObject* oa, engine::DisplayObject* ob, const std::string& phase) {
+void Board::onCollision(engine::DisplayObject* oa, engine::DisplayObject* ob, engine::physics::CollisionPhase phase) {
   auto* a = dynamic_cast<legacy::KitSensor*>(oa);
   auto* b = dynamic_cast<legacy::KitSensor*>(ob);
   if (!a || !b || a->key.empty() || b->key.empty()) return;
-  if (phase == "began") {
+  if (phase == engine::physics::CollisionPhase::Began) {
     mathSuccess = a->key == b->key;
     if (a->type == b->type) return;
     auto* pairSensor = a->type == "pair" ? a : b;
     hittingPair = std::static_pointer_cast<legacy::KitSensor>(pairSensor->ptr());
-  } else if (phase == "ended") {
+  } else if (phase == engine::physics::CollisionPhase::Ended) {
     mathSuccess = false;
     hittingPair.reset();
   }

@@ -18,6 +18,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/display/text.h"
+#include "engine/physics/physics.h"
 #include "engine/time/timers.h"
 #include "legacy/minigame.h"
 
@@ -98,7 +99,7 @@ class Board {
  private:
   friend std::shared_ptr<Board> New(BoardOptions o);
   void layoutRow(bool byCentre);
-  void onCollision(engine::DisplayObject* a, engine::DisplayObject* b, const std::string& phase);
+  void onCollision(engine::DisplayObject* a, engine::DisplayObject* b, engine::physics::CollisionPhase phase);
   BoardOptions o_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

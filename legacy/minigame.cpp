@@ -446,8 +446,8 @@ void Minigame::startGame(double delay) {
 }
 
 void Minigame::launchGame(int id) {
-  if (id == 4) letterGuessing().startNextGuessingLetterGame(500);
-  else if (id == 7 && spinner) spinner->spin();
+  if (id == static_cast<int>(KitGame::Guessing)) letterGuessing().startNextGuessingLetterGame(500);
+  else if (id == static_cast<int>(KitGame::Flip) && spinner) spinner->spin();
 }
 
 void Minigame::pauseGame() {

@@ -27,6 +27,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "modules/common/touch.h"
 #include "ui/gamewatch.h"
 #include "ui/progress_bar.h"
@@ -55,6 +56,13 @@ namespace legacy {
 
 // The game a builder set up (the kit's rules differ by it).
 enum class GameType { Matching = 1, LetterCompletion, LettersGuessing, LineMatching, VowelCompletion, LetterCardFlip };
+
+// The kit's games, by the minigame id each runs under (its record
+// "minigame<id>.json", its instruction and its return).
+enum class KitGame { Matching = 2, Words = 3, Guessing = 4, Lines = 5, Vowels = 6, Flip = 7 };
+
+// The two signs over a box: the right answer's and the wrong one's.
+enum class SignKind { Correct, Wrong };
 
 // The texts of the result frame and the guessing game: {Thai, English}.
 const std::string& SECOND();
@@ -147,7 +155,7 @@ using ChoicePtr = std::shared_ptr<Choice>;
 class LetterCard : public Choice {
  public:
   std::shared_ptr<engine::DisplayObject> background;
-  long letterId = 0;
+  LetterCode letterId = 0;
   std::string captionStr;
   std::shared_ptr<engine::DisplayObject> caption;
   std::string shownText;  // the text the card shows
@@ -179,7 +187,7 @@ class VoiceCard : public Choice, public Answer {
 struct WordEntry {
   std::string text;
   long id = 0;
-  std::optional<long> spriteId;
+  std::optional<LetterCode> spriteId;
   std::string key, offset, keys, offsets, pronoun;
   std::string pzKey;
   int pzOffset = 0;
@@ -214,7 +222,7 @@ struct LetterEntry {
 struct GuessCard {
   std::shared_ptr<ui::LetterCard> card;
   std::string pronounStr, timeStr;
-  long letterId = 0;
+  LetterCode letterId = 0;
   int starCount = 0;
 };
 
@@ -320,14 +328,14 @@ class Minigame {
   // Choices and cards.
   ChoicePtr createDragableChoice(ChoicePtr group, ChoiceOptions o = {});
   std::shared_ptr<VoiceCard> createVoiceCard(const std::string& letter, bool hidden = false);
-  std::shared_ptr<LetterCard> createLetterCard(const std::string& letter, const std::string& caption, long letterId);
+  std::shared_ptr<LetterCard> createLetterCard(const std::string& letter, const std::string& caption, LetterCode letterId);
 
   // Gauges.
   void addProgressBarWidget(int barsCount);
 
   // The right or wrong sign over a box ("correct" or "wrong"), and its fade.
-  void showSignImage(const std::string& kind, SignOptions o);
-  void hideSignImage(const std::string& kind, bool animate);
+  void showSignImage(SignKind kind, SignOptions o);
+  void hideSignImage(SignKind kind, bool animate);
 
   // --- what a game shows ------------------------------------------------------
   std::optional<GameType> gameType;

@@ -7,7 +7,7 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 #include "legacy/kit_internal.h"
 #include "modules/common/safe.h"
 #include "modules/script/thai_text.h"

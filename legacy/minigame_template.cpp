@@ -34,7 +34,7 @@ void MinigameTemplate::prepare() {
   std::weak_ptr<bool> alive = alive_;
   gameWatch = NewTickingClock(gameWatchSeconds, alive, [this] {
     StopChannel(EFX_CHANNEL2);
-    gameOver("time-out");
+    gameOver(GameOverReason::TimeOut);
   });
   gameWatch->setXScale(0.85), gameWatch->setYScale(0.85);
   const auto v = Visible();
@@ -89,7 +89,7 @@ void MinigameTemplate::disable() {
   if (progressBar) progressBar->unBlink(), progressBar->setAlpha(0.5);
 }
 
-void MinigameTemplate::gameOver(const std::string& reason) {
+void MinigameTemplate::gameOver(GameOverReason reason) {
   disable();
   auto* view = viewPtr().get();
   if (!view) return;
@@ -103,14 +103,14 @@ void MinigameTemplate::gameOver(const std::string& reason) {
     view->insert(timeUpGroup);
   }
   TimeUpBand band{timeUpGroup, timeUpRect, timeUpButton, timeUpImage};
-  SetBandPicture(band, reason != "time-out");
+  SetBandPicture(band, reason != GameOverReason::TimeOut);
   timeUpImage = band.image;
   auto showBand = [this, alive] {
     if (alive.expired()) return;
     TimeUpBand b{timeUpGroup, timeUpRect, timeUpButton, timeUpImage};
     ShowBand(b);
   };
-  if (reason == "time-out") {
+  if (reason == GameOverReason::TimeOut) {
     PlaySound(ALARM_SOUND, EFX_CHANNEL2, [showBand] {
       PlaySound(FAIL_SOUND, EFX_CHANNEL2, {});
       showBand();

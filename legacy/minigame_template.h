@@ -22,6 +22,9 @@
 
 namespace legacy {
 
+// Why the template's play ends: the clock ran out, or the game failed.
+enum class GameOverReason { TimeOut, Failed };
+
 class MinigameTemplate : public engine::OldScene {
  public:
   // Settings of a game made from the template.
@@ -50,7 +53,7 @@ class MinigameTemplate : public engine::OldScene {
   void pause();
   void resume();
   void disable();
-  void gameOver(const std::string& reason = "time-out");
+  void gameOver(GameOverReason reason = GameOverReason::TimeOut);
   void retry();
   void showInstruction(std::function<void()> cb = {});
   virtual void onGaugeTimeOut() {}

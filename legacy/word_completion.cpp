@@ -31,10 +31,10 @@ void Minigame::installDragCollision(bool) {
     auto* b = dynamic_cast<KitSensor*>(e.object2);
     if (!a || !b || a->key.empty() || b->key.empty()) return;
     if (a->type == b->type) return;
-    if (e.phase == "began") {
+    if (e.phase == engine::physics::CollisionPhase::Began) {
       matchSuccess = a->key == b->key;
       hittingAnswer = (a->type == "answer" ? a : b)->owner;
-    } else if (e.phase == "ended") {
+    } else if (e.phase == engine::physics::CollisionPhase::Ended) {
       matchSuccess = false;
       hittingAnswer.reset();
     }
@@ -139,18 +139,18 @@ void WordCompletion::nextWord() {
 
   // The four cards.
   std::string right;
-  std::vector<int> wrong;
+  std::vector<LetterCode> wrong;
   if (!vowels) {
     right = CodeToUTF8(entry.id);
-    wrong = GetRandomThaiConsonants(3, static_cast<int>(entry.id));
+    wrong = GetRandomThaiConsonants(3, entry.id);
   } else {
     right = pw->key;
-    wrong = GetRandomThaiVowels(3, static_cast<int>(CodeFromUTF8(right).value_or(0)));
+    wrong = GetRandomThaiVowels(3, CodeFromUTF8(right).value_or(0));
   }
   std::vector<ChoicePtr> cards;
   auto rightCard = m_.createLetterCard(right, "", CodeFromUTF8(right).value_or(0));
   for (auto& c : std::vector<std::shared_ptr<LetterCard>>{rightCard}) cards.push_back(c);
-  for (int cp : wrong) cards.push_back(m_.createLetterCard(CodeToUTF8(cp), "", cp));
+  for (LetterCode cp : wrong) cards.push_back(m_.createLetterCard(CodeToUTF8(cp), "", cp));
   for (auto& c : cards) m_.createDragableChoice(c);
   rightCard->answer = pw;
   pw->choice = rightCard;

@@ -87,7 +87,7 @@ void BookScene::registerScene(engine::OldSceneManager& sb) {
   sb.addScene(NAME, [] { return std::make_shared<BookScene>(); });
 }
 
-std::optional<std::string> BookScene::drawingText(long code) const {
+std::optional<std::string> BookScene::drawingText(LetterCode code) const {
   auto& p = Global().preference;
   if (!p) return std::nullopt;
   auto t = p->getText("p" + std::to_string(code));
@@ -95,7 +95,7 @@ std::optional<std::string> BookScene::drawingText(long code) const {
   return t;
 }
 
-double BookScene::accuracyOf(long code) const {
+double BookScene::accuracyOf(LetterCode code) const {
   auto& p = Global().preference;
   if (!p) return 0;
   return std::clamp(p->getNumber("s" + std::to_string(code)).value_or(0), 0.0, 100.0);
@@ -289,7 +289,7 @@ void BookScene::createScene(engine::OldSceneEvent&) {
 
 // --- drawings ----------------------------------------------------------------------
 
-bool BookScene::loadDrawing(long code, bool withNoData, int index) {
+bool BookScene::loadDrawing(LetterCode code, bool withNoData, int index) {
   const auto text = drawingText(code);
   const auto strokes = text ? ParseBookDrawing(*text) : decltype(ParseBookDrawing("")){};
   if (strokes.empty()) {
@@ -396,7 +396,7 @@ void BookScene::swipe(bool next) {
   const double stillRest = still_->x();
   still_->translate(-dir * (W / 2 + inW), 0);
   kit().to(still_, engine::TweenParams{}.x(stillRest).withTime(800).withEasing(ease));
-  const long code = found->code;
+  const LetterCode code = found->code;
   const int index = found->index;
   swipeSteps_.push_back(kit().performWithDelay(800, [this, code, index] {
     SafeRemove(still_), still_.reset();
@@ -595,7 +595,7 @@ void BookScene::stripFrame() {
 
 void BookScene::willEnterScene(engine::OldSceneEvent&) {
   auto& g = Global();
-  const long code = g.previousDrawLetterId ? g.previousDrawLetterId : CONSONANTS[0];
+  const LetterCode code = g.previousDrawLetterId ? g.previousDrawLetterId : CONSONANTS[0];
   int index = 1;
   for (auto& t : tiles_)
     if (t.code == code) index = t.index;

@@ -22,7 +22,8 @@
 #include "engine/display/text.h"
 #include "engine/scene/old_scene_manager.h"
 #include "engine/time/timers.h"
-#include "foundation/global.h"
+#include "foundation/back_key.h"
+#include "foundation/values.h"
 #include "ui/vbutton.h"
 
 namespace ui {
@@ -32,7 +33,7 @@ class LetterPhoto;
 namespace maps {
 
 struct BookTile {
-  long code = 0;
+  LetterCode code = 0;
   std::string letter;
   int index = 0;  // 1..44
   bool enabled = false;
@@ -86,7 +87,7 @@ class BookScene : public engine::OldScene {
   engine::DisplayObject* scoreGroup() const { return scoreGroup_.get(); }
 
  private:
-  bool loadDrawing(long code, bool withNoData, int index);
+  bool loadDrawing(LetterCode code, bool withNoData, int index);
   void showNoData();
   void swipe(bool next);
   void markTiles();
@@ -96,8 +97,8 @@ class BookScene : public engine::OldScene {
   void placeBar();
   void stopStripMotion();
   void restoreMusic(double afterMs);
-  std::optional<std::string> drawingText(long code) const;
-  double accuracyOf(long code) const;
+  std::optional<std::string> drawingText(LetterCode code) const;
+  double accuracyOf(LetterCode code) const;
   double drawLimit() const;
   BookTile* tileAt(double contentX, double contentY);
 
@@ -112,7 +113,7 @@ class BookScene : public engine::OldScene {
   std::shared_ptr<engine::Group> drawing_, still_;
   std::shared_ptr<ui::LetterPhoto> photo_;
   ui::ButtonPtr replayBtn_, photoBtn_, soundBtn_;
-  std::optional<long> shownCode_;
+  std::optional<LetterCode> shownCode_;
   int shownIndex_ = 0;
   bool busy_ = false, replayFinished_ = true;
   BookTile *candidate_ = nullptr, *previousCandidate_ = nullptr;

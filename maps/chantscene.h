@@ -23,6 +23,7 @@
 #include "engine/display/text.h"
 #include "engine/scene/old_scene_manager.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "ui/vbutton.h"
 
 namespace engine {
@@ -38,7 +39,7 @@ namespace maps {
 
 struct ChantCard {
   std::string kind;  // "letter", "vowel" or "number"
-  long letterId = 0;
+  LetterCode letterId = 0;
   std::string letterStr;
   int vowelId = 0, numberId = 0;
   std::shared_ptr<engine::Container> body;

@@ -82,7 +82,7 @@ const std::vector<XmlRecord>& words() {
 
 std::string textOf(const XmlRecord& r, const char* key) { return r.textOr(key, ""); }
 
-GalleryItem letterItem(long code, int page) {
+GalleryItem letterItem(LetterCode code, int page) {
   GalleryItem it;
   it.id = std::to_string(code);
   it.code = code;
@@ -587,7 +587,7 @@ void GalleryScene::fillPicturePanel(const GalleryBox& box) {
   }
 }
 
-void GalleryScene::loadSpriteCard(long code) {
+void GalleryScene::loadSpriteCard(LetterCode code) {
   SafeRemove(picture_), picture_.reset();
   if (card_) card_->remove();
   ui::LetterCardOptions o;

@@ -32,6 +32,7 @@
 #include "engine/scene/old_scene_manager.h"
 #include "engine/time/timers.h"
 #include "foundation/records.h"
+#include "foundation/values.h"
 #include "ui/vbutton.h"
 
 namespace engine {
@@ -49,13 +50,13 @@ namespace maps {
 // One item of a page, with what its box shows and what is said.
 struct GalleryItem {
   std::string id;        // the record's name: code point, "v" + position, "w" + word id
-  long code = 0;         // pages 1, 3 and 4: the code point
+  LetterCode code = 0;         // pages 1, 3 and 4: the code point
   int number = 0;        // page 2: the vowel's position; page 5: the word's id
   std::string str;       // the box's text
   std::string font;
   double fontSize = 60;
   std::string pronoun, translation, text, label, type;
-  std::optional<long> spriteId;  // words: the consonant whose picture shows the word
+  std::optional<LetterCode> spriteId;  // words: the consonant whose picture shows the word
 };
 
 struct GalleryBox {
@@ -129,7 +130,7 @@ class GalleryScene : public engine::OldScene {
   void unfocus();
   GalleryBox* findNext(GalleryBox& from, bool forward);
   void clearScreen();
-  void loadSpriteCard(long code);
+  void loadSpriteCard(LetterCode code);
   void loadTextAsSprite(const GalleryItem& item, int page);
   void loadSpriteText(const std::string& text, const std::string& translation);
   void loadPercentTextAndStars(const std::string& identifier);

@@ -38,7 +38,7 @@ std::optional<MapFile> MapFileFromTable(const XmlRecord& doc, bool tablet) {
   for (const auto* e : doc.all("egg")) {
     EggEntry s;
     s.label = e->textOr("label", "");
-    const long code = CodeFromUTF8(s.label).value_or(-1);
+    const LetterCode code = CodeFromUTF8(s.label).value_or(-1);
     const bool letter = code >= 0 && CodeToUTF8(code) == s.label;  // one well-formed character
     auto id = stepOf(*e);
     auto x = numberOf(*e, "x"), y = numberOf(*e, "y");

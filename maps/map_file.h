@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/values.h"
 #include "foundation/xml_loader.h"
 
 namespace maps {
@@ -17,7 +18,7 @@ namespace maps {
 struct EggEntry {
   int id = 0;          // unlock step
   std::string label;   // the letter
-  long code = 0;       // its code point
+  LetterCode code = 0;       // its code point
   double x = 0, y = 0; // centre for the present screen class
 };
 

@@ -42,7 +42,7 @@ bool isEggOpen(int id, double accurate, double ranks) {
   return eggThreshold(id) <= ranks || id < 5 || accurate > 0;
 }
 
-double letterAccuracy(long code) {
+double letterAccuracy(LetterCode code) {
   auto r = vutils::loadLetter(code);
   return r ? r->accurate : 0;
 }

@@ -20,6 +20,7 @@
 #include "engine/display/display_object.h"
 #include "engine/display/image.h"
 #include "engine/display/text.h"
+#include "foundation/values.h"
 #include "maps/map_file.h"
 #include "ui/vbutton.h"
 
@@ -34,7 +35,7 @@ std::optional<MapFile> loadMapFile(int n);
 double eggThreshold(int id);
 bool isEggOpen(int id, double accurate, double ranks);
 // The best accuracy of the letter record, 0 without one.
-double letterAccuracy(long code);
+double letterAccuracy(LetterCode code);
 // The player record's earned stars, 0 without a player.
 double playerRanks();
 std::string eggPicture(const std::string& color);
@@ -65,7 +66,7 @@ struct EggView {
   std::shared_ptr<engine::Image> starBg;
   std::vector<std::shared_ptr<engine::Image>> stars;
   void setStarCount(int n);
-  long charCode() const { return entry.code; }
+  LetterCode charCode() const { return entry.code; }
 };
 
 // The egg's button in parent at its centre, picture by colour (grey when locked).

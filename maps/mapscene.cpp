@@ -60,7 +60,7 @@ void MapScene::registerScene(engine::OldSceneManager& sb) {
   sb.addScene(NAME, [] { return std::make_shared<MapScene>(); });
 }
 
-Egg* MapScene::eggFor(long code) {
+Egg* MapScene::eggFor(LetterCode code) {
   for (auto& e : eggs_)
     if (e->entry.code == code) return e.get();
   return nullptr;
@@ -411,10 +411,12 @@ void MapScene::returnToMenu() {
 void MapScene::startReward(const writegame::VisitResult& back) {
   auto& g = Global();
   if (g.backBtnGroup) g.backBtnGroup->setAlpha(0), g.backBtnGroup->setVisible(false);
-  const double gain = back.coinsGain, starsGain = back.starsGain;
-  const double scoreGain = back.scoreGain, expGain = back.expGain;
+  const Coins gain = back.coinsGain;
+  const Stars starsGain = back.starsGain;
+  const Score scoreGain = back.scoreGain;
+  const double expGain = back.expGain;
   const bool rpg = Config().RPG_ENABLED;
-  const double coins = gain + (rpg ? std::floor(gain * GetCoinBonus() / 100) : 0);
+  const Coins coins = gain + (rpg ? std::floor(gain * GetCoinBonus() / 100) : 0);
   vutils::addCoins(coins);
   shownCoins_ = g.player ? g.player->coins : 0;
   filmRect_->show();
@@ -454,7 +456,7 @@ void MapScene::startReward(const writegame::VisitResult& back) {
   notifier::show(so);
 }
 
-void MapScene::runCounters(double starsGain, double scoreGain, std::function<void()> onCoinsCounted) {
+void MapScene::runCounters(Stars starsGain, Score scoreGain, std::function<void()> onCoinsCounted) {
   RewardCountRequest r;
   r.coins = shownCoins_;
   r.starsGain = starsGain, r.scoreGain = scoreGain;

@@ -20,6 +20,7 @@
 
 #include "engine/scene/old_scene_manager.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "maps/map_view.h"
 #include "maps/vwalker.h"
 #include "modules/common/film.h"
@@ -60,22 +61,22 @@ class MapScene : public engine::OldScene {
   // State for the screen's tests.
   int mapIndex() const { return mapIndex_; }
   const std::vector<std::unique_ptr<Egg>>& eggs() const { return eggs_; }
-  Egg* eggFor(long code);
+  Egg* eggFor(LetterCode code);
   bool touchLocked() const { return touchLock_; }
   bool mapDisabled() const { return disabled_; }
   engine::Group* popup() { return popup_.get(); }
   engine::DisplayObject* mapHint() { return mapHint_.get(); }
   vwalker::Walker* playerWalker() { return playerWalker_.get(); }
   const std::vector<std::shared_ptr<vwalker::Walker>>& friendWalkers() const { return walkers_; }
-  double shownCoins() const { return shownCoins_; }
-  double shownStars() const { return shownStars_; }
-  double shownRanks() const { return shownRanks_; }
+  Coins shownCoins() const { return shownCoins_; }
+  Stars shownStars() const { return shownStars_; }
+  Stars shownRanks() const { return shownRanks_; }
 
  private:
   void onEggRelease(Egg& egg);
   void returnToMenu();
   void startReward(const writegame::VisitResult& back);
-  void runCounters(double starsGain, double scoreGain, std::function<void()> onCoinsCounted);
+  void runCounters(Stars starsGain, Score scoreGain, std::function<void()> onCoinsCounted);
   void closingSteps();
   void takeShownFromPlayer();
   ui::ButtonOptions eggHandlers(Egg& egg);
@@ -88,7 +89,8 @@ class MapScene : public engine::OldScene {
   void placePopupNumber();
   std::vector<std::unique_ptr<Egg>> eggs_;
   bool touchLock_ = false, disabled_ = false;
-  double shownCoins_ = 0, shownStars_ = 0, shownRanks_ = 0;
+  Coins shownCoins_ = 0;
+  Stars shownStars_ = 0, shownRanks_ = 0;
   std::shared_ptr<FilmRect> filmRect_, popupFilm_;
   engine::Handle popupTransition_, popupTimer_;
   std::uint64_t backToken_ = 0;  // the back key's entry while the map shows

@@ -26,6 +26,7 @@
 #include "engine/scene/old_scene_manager.h"
 #include "engine/time/timers.h"
 #include "foundation/gametext.h"
+#include "foundation/values.h"
 #include "ui/vbutton.h"
 #include "ui/voption.h"
 
@@ -57,7 +58,7 @@ struct PickerGroup {
 std::vector<PickerGroup> TrainGroups();
 
 struct PickerEgg {
-  long letterId = 0;       // code point, or vowel record number
+  LetterCode letterId = 0;       // code point, or vowel record number
   std::string letterStr;   // the character, or the vowel record's text
   bool isVowel = false;
   std::shared_ptr<engine::Group> body;

@@ -19,6 +19,7 @@
 #include "engine/display/display_object.h"
 #include "engine/display/image.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include <cstdint>
 
 namespace vwalker {
@@ -56,7 +57,7 @@ struct WalkerOptions {
   int type = FRIENDS_WALKER;
   int colorId = 1;
   std::string facebookId{};
-  double letterId = 3585;
+  LetterCode letterId = 3585;
   std::string name{};
   double score = 0, stars = 0, level = 1;
   std::optional<double> rank{};

@@ -136,7 +136,7 @@ void Game::initialize(const GameOptions& options) {
   });
   to.onTimeOut = guardedEvent<engine::FrameEvent>([](Game& g, engine::FrameEvent&) {
     stopChannel(EFX_CHANNEL2);
-    g.fail("time-out");
+    g.fail(FailReason::TimeOut);
     if (g.progressBar) g.progressBar->stop();
   });
   timeGauge = ui::timebar_mini::New(to);
@@ -277,11 +277,11 @@ bool Game::onChoiceCollision(vutils::Sensor& sensor, engine::physics::CollisionE
   if (!other || other->stype == sensor.stype) return false;
   auto owner = std::dynamic_pointer_cast<Choice>(sensor.owner.lock());
   if (!owner) return false;
-  if (collision.phase == "began") {
+  if (collision.phase == engine::physics::CollisionPhase::Began) {
     owner->isCorrect = other->id == sensor.id;
     owner->hitting = true;
     owner->other = std::static_pointer_cast<vutils::Sensor>(other->ptr());
-  } else if (collision.phase == "ended") {
+  } else if (collision.phase == engine::physics::CollisionPhase::Ended) {
     owner->isCorrect = owner->hitting = false;
   }
   return true;
@@ -666,9 +666,9 @@ void Game::disable() {
   onDisable();
 }
 
-void Game::showTimeUpBand(const std::string& reason) {
+void Game::showTimeUpBand(FailReason reason) {
   if (!timeUpGroup) return;
-  if (reason == "time-out") play(FAIL_SOUND, EFX_CHANNEL);
+  if (reason == FailReason::TimeOut) play(FAIL_SOUND, EFX_CHANNEL);
   timeUpGroup->setVisible(true);
   timeUpGroup->toFront();
   timeUpGroup->setYScale(-1);
@@ -683,7 +683,7 @@ void Game::showTimeUpBand(const std::string& reason) {
   }
 }
 
-void Game::fail(const std::string& reason) {
+void Game::fail(FailReason reason) {
   if (!failsFor(reason)) return;
   disable();
   auto& r = engine::rt();
@@ -713,7 +713,7 @@ void Game::fail(const std::string& reason) {
   pair->name = "failPair";
   auto mascot = engine::Image::make("images/mini/crying-tiko.png");
   const std::string sign =
-      std::string(reason == "time-out" ? "images/mini/time-up" : "images/mini/game-fail") + vutils::getLSuffix() + ".png";
+      std::string(reason == FailReason::TimeOut ? "images/mini/time-up" : "images/mini/game-fail") + vutils::getLSuffix() + ".png";
   auto title = engine::Image::make(sign);
   double mh = 0, mw = 0;
   if (mascot) {
@@ -722,7 +722,7 @@ void Game::fail(const std::string& reason) {
     mw = mascot->width(), mh = mascot->height();
   }
   if (title) {
-    title->name = reason == "time-out" ? "timeUpSign" : "gameFailSign";
+    title->name = reason == FailReason::TimeOut ? "timeUpSign" : "gameFailSign";
     pair->insert(title);
     title->setAnchor(0, 0.5);
     if (mh > 0 && title->height() > mh) {
@@ -746,7 +746,7 @@ void Game::fail(const std::string& reason) {
   double left = centre - pw / 2;
   if (left + pw > retryLeft) left = (roomLeft + retryLeft) / 2 - pw / 2;
   pair->setPosition(left - centre, 3);
-  if (reason == "time-out") {
+  if (reason == FailReason::TimeOut) {
     play(ALARM_SOUND, EFX_CHANNEL2, guarded([reason](Game& g) { g.showTimeUpBand(reason); }));
   } else {
     play(FAIL_SOUND, EFX_CHANNEL2);

@@ -45,7 +45,7 @@
 #include "engine/display/display_object.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
-#include "foundation/global.h"
+#include "foundation/back_key.h"
 #include "foundation/records.h"
 #include "foundation/xml_loader.h"
 #include "modules/common/film.h"
@@ -101,6 +101,10 @@ struct GameOptions {
   double backgroundAlpha = 0.4;       // the countdown band's opacity
 };
 
+// Why a play ends without a win: the clock ran out, or the kind's own rule
+// (too many wrong answers in the guessing game).
+enum class FailReason { TimeOut, Failed };
+
 struct FadeAllOptions {
   double from = 1, to = 0;
   double duration = 300;  // ms
@@ -123,7 +127,7 @@ class Game : public std::enable_shared_from_this<Game> {
   void report();
   void skipEnding();
   void disable();
-  void fail(const std::string& reason = "time-out");
+  void fail(FailReason reason = FailReason::TimeOut);
   void back();
   void dispose();
 
@@ -218,7 +222,7 @@ class Game : public std::enable_shared_from_this<Game> {
   virtual void onDisable() {}
   virtual void onDispose() {}
   // Whether fail(reason) ends this kind's play.
-  virtual bool failsFor(const std::string& reason) const { return true; }
+  virtual bool failsFor(FailReason reason) const { return true; }
 
   // fn runs only while this object is alive (for timers, handlers, completions).
   std::function<void()> guarded(std::function<void(Game&)> fn);
@@ -234,7 +238,7 @@ class Game : public std::enable_shared_from_this<Game> {
 
  private:
   void startCountdown();
-  void showTimeUpBand(const std::string& reason);
+  void showTimeUpBand(FailReason reason);
   void dropBadge(const engine::DisplayObject* target);
   BackHandlerToken backToken_ = 0;
   std::map<const engine::DisplayObject*, std::weak_ptr<engine::DisplayObject>> correctImg_, wrongImg_, tnGroup_;

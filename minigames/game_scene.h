@@ -66,7 +66,7 @@ void registerMinigameScenes(engine::OldSceneManager& sb);
 class GameTemplate : public Game {
  public:
   void build() override { scoreframeScaling = 0.8; }
-  bool failsFor(const std::string&) const override { return false; }
+  bool failsFor(FailReason) const override { return false; }
 };
 
 }  // namespace minigames

@@ -391,7 +391,7 @@ void Guessing::checkGameEnd() {
   turnOver_ = true;
   if (failCount > goals / 2) {
     if (gameGroup) gameGroup->setAlpha(0.5);
-    fail("fail");
+    fail(FailReason::Failed);
     return;
   }
   if (letterIndex < goals) {

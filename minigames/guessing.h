@@ -84,7 +84,7 @@ class Guessing : public Game {
   void onScoreFrame() override;
   void onDisable() override;
   void onDispose() override;
-  bool failsFor(const std::string& reason) const override { return reason != "time-out"; }
+  bool failsFor(FailReason reason) const override { return reason != FailReason::TimeOut; }
 
  private:
   void nextLetter();

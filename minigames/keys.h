@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/values.h"
+
 namespace minigames {
 
-using LetterKey = long;  // the letter's code point
+using LetterKey = LetterCode;  // the letter's code point
 
 // A decimal code point ("3585", surrounding blanks allowed) or a text of one
 // character ("ก"); nothing for an empty text, a number out of range or a text

@@ -259,7 +259,7 @@ void LineMatch::build() {
       g.setListening(p, false);
     });
     lp->pen = drawsmooth::newPen(po);
-    if (lp->pen->microSensor) lp->pen->microSensor->type = "choice";
+    if (lp->pen->microSensor) lp->pen->microSensor->type = drawsmooth::PenSensorKind::Choice;
     lines->insert(lp->pen);
     lp->pen->setAlpha(0);
     pens.push_back(lp);
@@ -314,7 +314,7 @@ void LineMatch::setListening(LinePen& p, bool on) {
     auto g = std::dynamic_pointer_cast<LineMatch>(wg.lock());
     auto pen = wp.lock();
     auto* other = dynamic_cast<MatchSensor*>(e.other);
-    if (!g || !pen || !other || e.phase != "began") return;
+    if (!g || !pen || !other || e.phase != engine::physics::CollisionPhase::Began) return;
     g->onPenSensorCollision(*pen, *other);
   });
 }

@@ -13,7 +13,7 @@
 
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/gametext.h"
-#include "foundation/global.h"
+#include "foundation/back_key.h"
 #include "minigames/game.h"
 #include "ui/vbackground.h"
 #include "ui/vbutton.h"

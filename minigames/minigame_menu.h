@@ -69,7 +69,8 @@ class MinigameMenu : public engine::OldScene, public vutils::RouletteScene {
   Roulette* wheel() const { return wheel_.get(); }
   engine::DisplayObject* wheelFilm() const { return wheelFilm_.get(); }
   bool isLeaving() const { return leaving_; }
-  double coins = 0, stars = 0, ranks = 0;
+  Coins coins = 0;
+  Stars stars = 0, ranks = 0;
   // The random source of the wheels this menu builds (default: random).
   std::function<int(int lo, int hi)> wheelRandom;
 

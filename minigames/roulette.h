@@ -17,6 +17,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "ui/vbutton.h"
 
 namespace minigames {
@@ -35,9 +36,9 @@ struct RouletteOptions {
 };
 
 struct Segment {
-  long letter = 0;           // code point
+  LetterCode letter = 0;           // code point
   const char* color = "";    // the result disc, six hex digits
-  double coins = 0;          // 0: the star prize
+  Coins coins = 0;           // 0: the star prize
 };
 // Segment k (1..12) is the one under the cursor at rotation 30 x (k - 1).
 const std::array<Segment, 12>& wheelSegments();

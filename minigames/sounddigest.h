@@ -71,7 +71,7 @@ class SoundDigest : public DropGame {
   void onReport() override;
   void onSkipEnding() override;
   std::shared_ptr<engine::DisplayObject> getScoreFrameContent() override;
-  bool failsFor(const std::string&) const override { return false; }  // it never fails
+  bool failsFor(FailReason) const override { return false; }  // it never fails
   void disposeBoard() override;
   void onRight(DropCard& card, DropSlot& slot) override;
   void replayPlace(std::size_t i) override;

@@ -150,11 +150,11 @@ void WordCompletion::dealNext() {
 void WordCompletion::deal() {
   for (auto& c : choices) SafeRemove(c);
   choices.clear();
-  const int answer = static_cast<int>(curAnswer->letterId);
-  std::vector<int> keys = gameType == "vowel" ? GetRandomThaiVowels(3, answer) : GetRandomThaiConsonants(3, answer);
+  const LetterKey answer = curAnswer->letterId;
+  std::vector<LetterKey> keys = gameType == "vowel" ? GetRandomThaiVowels(3, answer) : GetRandomThaiConsonants(3, answer);
   keys.push_back(answer);
   Shuffle(keys);
-  for (int k : keys) {
+  for (LetterKey k : keys) {
     auto c = makeDropCard(letterText(k), k, gameType);
     view->insert(c);
     choices.push_back(c);

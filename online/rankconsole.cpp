@@ -41,7 +41,7 @@ std::string capitalised(std::string m) {
 
 }  // namespace
 
-std::shared_ptr<RankConsole> RankConsole::New(long letterId, RankConsoleOptions o) {
+std::shared_ptr<RankConsole> RankConsole::New(LetterCode letterId, RankConsoleOptions o) {
   auto s = std::make_shared<RankConsole>();
   s->name = "rankConsole";
   s->letterId = letterId;

@@ -19,6 +19,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "online/ranker.h"
 #include "foundation/hooks/online.h"
 
@@ -42,10 +43,10 @@ struct RankConsoleOptions {
 
 class RankConsole : public engine::Group {
  public:
-  static std::shared_ptr<RankConsole> New(long letterId, RankConsoleOptions o = {});
+  static std::shared_ptr<RankConsole> New(LetterCode letterId, RankConsoleOptions o = {});
   ~RankConsole() override;
 
-  long letterId = 3585;
+  LetterCode letterId = 3585;
   std::string mode = "global";
   bool loaded = false, isNewRecord = false, isCancelled = false, isDead = false, isOffline = false;
   RankConsoleOptions options;

@@ -279,14 +279,14 @@ void ServerHelper::save(Callbacks cb, std::optional<std::string> token) {
   const auto& p = player();
   Keys keys{{"token", token ? token : token_},
             {"facebookId", PlayerSocialId()},
-            {"score", p.score.value_or(0)},
-            {"highscore", p.coins},
+            {"score", static_cast<double>(p.score.value_or(0))},
+            {"highscore", static_cast<double>(p.coins)},
             {"name", p.name},
             {"level", p.level},
             {"exp", p.exp},
-            {"location", p.writingId},
-            {"stars", p.stars},
-            {"rank", p.ranks},
+            {"location", static_cast<double>(p.writingId)},
+            {"stars", static_cast<double>(p.stars)},
+            {"rank", static_cast<double>(p.ranks)},
             {"version", Config().GAME_VERSION},
             {"secret", secretValue()}};
   request({.path = "/social/loadranks/",
@@ -321,13 +321,13 @@ void ServerHelper::getRank(const std::string& mode, Callbacks cb) {
            .onComplete = cb.onComplete, .onError = cb.onError});
 }
 
-void ServerHelper::getLetterRanks(double letterId, const std::string& mode, Callbacks cb) {
-  request({.path = "/social/getletterranks/", .method = "POST", .query = itemRankKeys("letterId", letterId, mode),
+void ServerHelper::getLetterRanks(LetterCode letterId, const std::string& mode, Callbacks cb) {
+  request({.path = "/social/getletterranks/", .method = "POST", .query = itemRankKeys("letterId", static_cast<double>(letterId), mode),
            .onComplete = cb.onComplete, .onError = cb.onError});
 }
 
-void ServerHelper::getLetterRank(double letterId, const std::string& mode, Callbacks cb) {
-  request({.path = "/social/getletterrank/", .method = "POST", .query = itemRankKeys("letterId", letterId, mode),
+void ServerHelper::getLetterRank(LetterCode letterId, const std::string& mode, Callbacks cb) {
+  request({.path = "/social/getletterrank/", .method = "POST", .query = itemRankKeys("letterId", static_cast<double>(letterId), mode),
            .onComplete = cb.onComplete, .onError = cb.onError});
 }
 
@@ -415,7 +415,7 @@ void ServerHelper::checkUpdate(Callbacks cb) {
 // --- direct calls --------------------------------------------------------------
 
 void ServerHelper::saveWriting(Callbacks cb) {
-  auto rec = vutils::loadLetter(static_cast<long>(player().writingId));
+  auto rec = vutils::loadLetter(player().writingId);
   if (!rec) {
     later([cb] { call(cb.onError, ServerEvent{.response = "no letter record"}); });
     return;
@@ -425,7 +425,7 @@ void ServerHelper::saveWriting(Callbacks cb) {
 
 void ServerHelper::saveWriting(const LetterRecord& letter, Callbacks cb) {
   QueryPairs pairs{{"facebookId", PlayerSocialId()},
-                   {"letterId", letter.id},
+                   {"letterId", static_cast<double>(letter.id)},
                    {"points", letter.drawPoints.value_or("")},
                    {"accurate", letter.accurate},
                    {"speed", letter.speed},

@@ -192,8 +192,8 @@ class ServerHelper {
   void save(Callbacks cb, std::optional<std::string> token = std::nullopt);
   void getRanks(const std::string& mode, Callbacks cb);
   void getRank(const std::string& mode, Callbacks cb);
-  void getLetterRanks(double letterId, const std::string& mode, Callbacks cb);
-  void getLetterRank(double letterId, const std::string& mode, Callbacks cb);
+  void getLetterRanks(LetterCode letterId, const std::string& mode, Callbacks cb);
+  void getLetterRank(LetterCode letterId, const std::string& mode, Callbacks cb);
   void getMinigameRanks(double gameId, const std::string& mode, Callbacks cb);
   void getMinigameRank(double gameId, const std::string& mode, Callbacks cb);
   void getDrawPoints(const std::string& lettersId, Callbacks cb);

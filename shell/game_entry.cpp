@@ -411,7 +411,7 @@ void GameEntry::Initialize() {
   // 5. The coin bar at the top-right, the star bar 6 px left of it.
   auto bars = std::make_shared<engine::Group>();
   bars->name = "textBarGroup";
-  s.coinsGroup = ui::textbar::New({.defaultImage = "images/coin-bar.png", .max = MAX_COINS, .text = hooks::bars().currentCoins});
+  s.coinsGroup = ui::textbar::New({.defaultImage = "images/coin-bar.png", .max = MAX_COINS, .text = static_cast<double>(hooks::bars().currentCoins)});
   s.coinsGroup->name = "coinsGroup";
   const double cw = s.coinsGroup->contentWidth(), ch = s.coinsGroup->contentHeight();
   s.coinsGroup->setPosition(cb.right - 10 - cw / 2, topY + 10 + ch / 2);
@@ -426,11 +426,11 @@ void GameEntry::Initialize() {
   top.insert(bars);
   g.textBarGroup = bars;
   // The screens that pay coins or stars (the minigame menu's wheel) set the bars.
-  hooks::bars().setCoinsText = [](double coins, bool animate) {
+  hooks::bars().setCoinsText = [](Coins coins, bool animate) {
     hooks::bars().currentCoins = coins;
     if (auto& bar = Shell().coinsGroup) bar->setText(coins, {.animate = animate, .sound = animate});
   };
-  hooks::bars().setStarsText = [](double stars, double ranks, bool animate) {
+  hooks::bars().setStarsText = [](Stars stars, Stars ranks, bool animate) {
     hooks::bars().currentStars = stars;
     hooks::entry().currentRanks = ranks;
     if (auto& bar = Shell().starsGroup) bar->setText(stars, ranks, {.animate = animate, .sound = animate});

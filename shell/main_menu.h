@@ -25,7 +25,8 @@
 
 #include "engine/scene/old_scene_manager.h"
 #include "engine/time/timers.h"
-#include "foundation/global.h"
+#include "foundation/back_key.h"
+#include "foundation/language.h"
 #include "shell/menu_tasks.h"
 
 class FilmRect;

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "foundation/global.h"
+#include "foundation/back_key.h"
 #include "foundation/hooks/dialogs.h"
 #include "foundation/hooks/entry.h"
 #include "foundation/hooks/online.h"

@@ -8,7 +8,6 @@
 #include "engine/scene/layers.h"
 #include "engine/services/social.h"
 #include "foundation/config.h"
-#include "foundation/global.h"
 #include "foundation/hooks/bars.h"
 #include "foundation/hooks/dialogs.h"
 #include "foundation/hooks/entry.h"

@@ -52,7 +52,7 @@ Pairs takeOver(BoxStore& older, const Box& player) {
   out.emplace_back("displayMode", hasVolume ? valueOr(settings, "displayMode", 3.0) : Value(3.0));
   Box letters = older.open("letters");
   double stars = 0;
-  for (int code : CONSONANTS) {
+  for (LetterCode code : CONSONANTS) {
     std::string s = "s";  // built in two steps: GCC 12 at -O3 warns wrongly of "s" + a temporary
     s += std::to_string(code);
     if (!has(letters, s)) continue;

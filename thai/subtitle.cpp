@@ -6,7 +6,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 #include "modules/script/thai_text.h"
 #include "modules/script/utf8.h"
 

@@ -33,7 +33,7 @@ bool isUpperClass(int t) { return t >= KTypeAD1 && t <= KTypeAV3; }
 bool isBelowClass(int t) { return t == KTypeBV1 || t == KTypeBV2 || t == KTypeBD; }
 
 // Characters drawn from their own picture rather than as text.
-bool hasPicture(long code, int type) {
+bool hasPicture(LetterCode code, int type) {
   if (code >= 0x0E42 && code <= 0x0E44) return true;  // the tower vowels
   if (code == kThoThan || code == kSaraAm) return true;
   switch (type) {
@@ -107,14 +107,14 @@ const std::unordered_map<long, StrokeOffset>& strokeOffsets() {
 
 // The offset of a code point; one without an entry is not moved and takes
 // the scale of its kind (marks 0.89, the rest 0.71).
-StrokeOffset strokeOffsetOf(long code, bool independent) {
+StrokeOffset strokeOffsetOf(LetterCode code, bool independent) {
   auto it = strokeOffsets().find(code);
   if (it != strokeOffsets().end()) return it->second;
   return {0, 0, independent ? 0.71 : 0.89};
 }
 constexpr double kSmallToneScale = 0.82;
 
-bool isTowerConsonantCode(long code) {
+bool isTowerConsonantCode(LetterCode code) {
   return code == 0x0E1B || code == 0x0E1D || code == 0x0E1F || code == 0x0E2C;
 }
 
@@ -150,7 +150,7 @@ void typeChecking(ContentFlags& f, std::string_view ch) {
 }
 
 std::shared_ptr<engine::DisplayObject> makeGlyph(std::string_view ch, bool small, GlyphType& type) {
-  const long code = CodeFromUTF8(ch).value_or(0);
+  const LetterCode code = CodeFromUTF8(ch).value_or(0);
   if (hasPicture(code, GetType(ch))) {
     std::string path = MARK_PICTURES + std::to_string(code);
     if (small && code != kMaiChattawa) path += "-small";
@@ -180,7 +180,7 @@ std::shared_ptr<engine::DisplayObject> makeCard() {
   return r;
 }
 
-std::shared_ptr<engine::DisplayObject> makeLetterPicture(long code) {
+std::shared_ptr<engine::DisplayObject> makeLetterPicture(LetterCode code) {
   try {
     return spriteHelper::newSpriteFromLetter(code, true);
   } catch (const std::exception& e) {
@@ -654,7 +654,7 @@ void Word::addSensor(engine::Group& group) {
   xChoice = s->x(), yChoice = s->y();
 }
 
-void Word::addSprite(long letterId) {
+void Word::addSprite(LetterCode letterId) {
   if (blocks.empty()) return;
   auto& first = *blocks.front()->background;
   const engine::Point c = first.localToContent(first.width() / 2, first.height() / 2);
@@ -682,7 +682,7 @@ void Word::addSprite(long letterId) {
   sprite = pic;
 }
 
-void Word::addSprite2(long letterId) { sprite = makeLetterPicture(letterId); }
+void Word::addSprite2(LetterCode letterId) { sprite = makeLetterPicture(letterId); }
 
 double Word::getActualHeight() const {
   return CELL_SIZE * (1 + (isContainWithAboveVowel ? 1 : 0) + (isContainWithBelowVowel ? 1 : 0));

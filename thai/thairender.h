@@ -43,6 +43,7 @@
 #include "engine/time/timers.h"
 #include "foundation/constants.h"
 #include "foundation/hooks/drawing.h"
+#include "foundation/values.h"
 #include "modules/script/stroke.h"
 #include "modules/script/thai_cut.h"
 
@@ -101,7 +102,7 @@ void tintGlyph(engine::DisplayObject& glyph, double r, double g, double b);
 std::shared_ptr<engine::DisplayObject> makeCard();
 // The letter's animated picture with its sound; null when the letter has
 // no data (the caller shows a dash instead).
-std::shared_ptr<engine::DisplayObject> makeLetterPicture(long code);
+std::shared_ptr<engine::DisplayObject> makeLetterPicture(LetterCode code);
 
 struct LinesRenderOptions {
   bool animate = false;            // replay point by point; else drawn at once, onComplete before returning
@@ -125,7 +126,7 @@ struct BlockOptions {
 class Block : public engine::Group {
  public:
   std::string str;  // the character
-  long code = 0;    // its code point
+  LetterCode code = 0;    // its code point
   int type = 1;     // its character class
   std::shared_ptr<engine::DisplayObject> background;  // the card, by its top-left corner
   std::shared_ptr<engine::DisplayObject> text;        // the glyph
@@ -178,7 +179,7 @@ struct WordOptions {
   bool puzzleRandom = false;  // with keys and offsets: one candidate at random
   std::string key{}, offset{};
   std::string puzzleType = "consonants";  // "consonants": picture in the cell; else a dash; "vowels" adds the word picture
-  std::optional<long> spriteId{};         // the letter addSprite shows (kind "vowels")
+  std::optional<LetterCode> spriteId{};         // the letter addSprite shows (kind "vowels")
   bool addTextLater = false;
 };
 
@@ -214,7 +215,7 @@ class Word : public engine::Group, public ContentFlags {
   std::vector<std::shared_ptr<Block>> blocks;  // in character order
   std::vector<std::string> series;             // the characters
   std::optional<long> id;
-  std::optional<long> spriteId;
+  std::optional<LetterCode> spriteId;
   std::string pronoun;
   std::string key;             // the puzzle character, with a puzzle block
   std::optional<int> offset;   // its 1-based index
@@ -255,9 +256,9 @@ class Word : public engine::Group, public ContentFlags {
   // without a puzzle block.
   void addSensor(engine::Group& group);
   // The big word picture left of the word.
-  void addSprite(long letterId);
+  void addSprite(LetterCode letterId);
   // The letter's picture kept as sprite, in no group.
-  void addSprite2(long letterId);
+  void addSprite2(LetterCode letterId);
   // 238, plus 238 with an upper mark, plus 238 with a lower mark.
   double getActualHeight() const;
   bool isPuzzleBlockBelow() const;

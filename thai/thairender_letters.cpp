@@ -24,7 +24,7 @@ constexpr const char* kCorrectSign = "images/correct-sign.png";
 engine::Kit& kit() { return engine::rt().kit(); }
 
 // Where a glyph's centre stands in its letter (the cell's centre is (0, 0)).
-engine::Point glyphCentre(long code, GlyphType type, double w, double h) {
+engine::Point glyphCentre(LetterCode code, GlyphType type, double w, double h) {
   if (type == GlyphType::Text) return {0, -24};
   const double upper = 87 - h / 2;  // the bottom edge 32 px above the cell's bottom
   switch (code) {
@@ -241,7 +241,7 @@ void Letter::append(const std::shared_ptr<Letter>& n) {
   n->previous = std::static_pointer_cast<Letter>(ptr());
 }
 
-std::shared_ptr<SpriteBlock> newSpriteBlock(long letterId) {
+std::shared_ptr<SpriteBlock> newSpriteBlock(LetterCode letterId) {
   auto b = std::make_shared<SpriteBlock>();
   b->name = "spriteBlock";
   b->area = makeArea();

@@ -22,6 +22,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "thai/thairender.h"
 
 namespace thairender {
@@ -38,7 +39,7 @@ class Letter : public engine::Group {
   std::shared_ptr<engine::DisplayObject> text;        // the glyph
   GlyphType textType = GlyphType::Text;
   std::string letter;
-  long letterId = 0;
+  LetterCode letterId = 0;
   std::string language;  // "TH" for code points 3585 up to 3712
   int kType = 2;         // its class; KTypeCons for a letter that is not Thai (drawn as text)
   std::string letterType;
@@ -80,11 +81,11 @@ class SpriteBlock : public engine::Group {
   // Puts the next letter at (this x + 238 + gap, 0).
   void append(engine::DisplayObject& next, double gap = 0);
 };
-std::shared_ptr<SpriteBlock> newSpriteBlock(long letterId);
+std::shared_ptr<SpriteBlock> newSpriteBlock(LetterCode letterId);
 
 struct LetterRowOptions {
   std::vector<int> quizOffsets{};   // 1-based character indices of the quiz letters
-  std::optional<long> spriteId{};   // the picture before the first letter
+  std::optional<LetterCode> spriteId{};   // the picture before the first letter
   std::string renderMode{};         // every letter's letterType
 };
 

@@ -160,7 +160,7 @@ bool WordCard::touch(engine::TouchEvent& e) {
 
 // --- letter card ---------------------------------------------------------------------
 
-std::shared_ptr<LetterCard> GameUi::createLineMatchGameCard(long letterId, const LetterCardOptions& o) {
+std::shared_ptr<LetterCard> GameUi::createLineMatchGameCard(LetterCode letterId, const LetterCardOptions& o) {
   auto c = std::make_shared<LetterCard>();
   c->name = "letterCard";
   c->options = o;

@@ -25,6 +25,7 @@
 #include "engine/display/display_object.h"
 #include "engine/display/shapes.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "modules/script/thai_text.h"
 #include "thai/thairender.h"
 #include "ui/vbutton.h"
@@ -79,7 +80,7 @@ struct LetterCardOptions {
 
 class LetterCard : public engine::Group {
  public:
-  long letterId = 0;
+  LetterCode letterId = 0;
   std::string letterStr;
   std::shared_ptr<engine::RoundedRect> bgRect;
   std::shared_ptr<engine::DisplayObject> okImage;

@@ -128,7 +128,7 @@ void FlipCard::addText(std::optional<std::string> letter) {
   faceGroup->insert(text);
 }
 
-void FlipCard::addSprite(std::optional<long> code) {
+void FlipCard::addSprite(std::optional<LetterCode> code) {
   spriteId = code.value_or(id);
   SafeRemove(sprite);
   sprite = LetterPicture(spriteId, true);

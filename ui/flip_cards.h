@@ -20,6 +20,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "modules/common/layout.h"
 #include "modules/script/thai_text.h"
 #include "ui/vbutton.h"
@@ -57,7 +58,7 @@ class FlipCard : public engine::Group {
   long id = 0;
   std::shared_ptr<ThaiText> text;
   std::shared_ptr<engine::DisplayObject> sprite;
-  long spriteId = 0;
+  LetterCode spriteId = 0;
   std::shared_ptr<engine::DisplayObject> correctImg;
 
   void enable() { button->enable(); }
@@ -70,7 +71,7 @@ class FlipCard : public engine::Group {
   void backFlip(FlipCallback onDone = {});
   void centerAlignText() {}
   void addText(std::optional<std::string> letter = std::nullopt);
-  void addSprite(std::optional<long> code = std::nullopt);
+  void addSprite(std::optional<LetterCode> code = std::nullopt);
   // The correct sign to alpha 1 in 100 ms; 600 ms after the start back to 0 in 300 ms; then onDone.
   void animateCorrect(FlipCallback onDone = {});
   // Shrinks to 0.1 and fades out in 300 ms, then onDone.

@@ -4,7 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/native/device.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 #include "foundation/hooks/log.h"
 #include "foundation/hooks/sound.h"
 
@@ -85,7 +85,7 @@ void PlayOnChannel(int soundId, int channel) {
 
 namespace ui {
 
-std::shared_ptr<engine::DisplayObject> LetterPicture(long code, bool withSound) {
+std::shared_ptr<engine::DisplayObject> LetterPicture(LetterCode code, bool withSound) {
   std::string ch = CodeToUTF8(code);
   if (ch.empty()) return nullptr;
   try {

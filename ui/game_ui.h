@@ -25,6 +25,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 
 namespace ui {
 
@@ -83,7 +84,7 @@ class GameUi {
 
   // --- word and letter cards -------------------------------------------
   std::shared_ptr<WordCard> createWordCard(const std::string& text, const WordCardOptions& o);
-  std::shared_ptr<LetterCard> createLineMatchGameCard(long letterId, const LetterCardOptions& o);
+  std::shared_ptr<LetterCard> createLineMatchGameCard(LetterCode letterId, const LetterCardOptions& o);
   std::shared_ptr<engine::Group> createLetterGameEndingGroup(const std::vector<EndingLetter>& letters);
 
   // --- flip cards --------------------------------------------------------
@@ -149,7 +150,7 @@ bool IsWideScreen();
 
 // The letter's animated picture (with its sound when asked); a text of the
 // letter when it has no picture. Null for a code that is not a character.
-std::shared_ptr<engine::DisplayObject> LetterPicture(long code, bool withSound);
+std::shared_ptr<engine::DisplayObject> LetterPicture(LetterCode code, bool withSound);
 
 // An effect id looping on channel through the shared sound player until
 // StopLoop(channel) (or another LoopEffect on the channel).

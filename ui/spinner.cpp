@@ -5,7 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/display/shapes.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 #include "foundation/hooks/log.h"
 #include "ui/common.h"
 

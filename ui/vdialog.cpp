@@ -8,7 +8,7 @@
 #include "engine/display/shapes.h"
 #include "engine/widget/scroll_view.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 #include "modules/script/thai_text.h"
 #include "ui/common.h"
 

@@ -1,7 +1,7 @@
 #include "ui/vdotmenu.h"
 
 #include "engine/core/runtime.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 #include "modules/script/thai_text.h"
 #include "modules/common/touch.h"
 #include "ui/common.h"

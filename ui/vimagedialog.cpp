@@ -4,7 +4,8 @@
 #include "engine/display/shapes.h"
 #include "modules/common/utils.h"
 #include "ui/common.h"
-#include "foundation/global.h"
+#include "foundation/back_key.h"
+#include "foundation/device.h"
 
 namespace ui {
 

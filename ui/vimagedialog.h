@@ -22,7 +22,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
-#include "foundation/global.h"
+#include "foundation/back_key.h"
 #include "modules/common/film.h"
 #include "ui/vbutton.h"
 

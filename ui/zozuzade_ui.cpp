@@ -6,6 +6,7 @@
 #include "engine/display/image.h"
 #include "foundation/constants.h"
 #include "foundation/xml_loader.h"
+#include "foundation/values.h"
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
 #include "modules/common/sprite_helper.h"
@@ -109,7 +110,7 @@ std::shared_ptr<LetterPhoto> newLetterPhoto(const std::string& letter, double x,
   card->photoFrame->setPosition(ox, oy);
   card->insert(card->photoFrame);
 
-  const long code = CodeFromUTF8(letter).value_or(0);
+  const LetterCode code = CodeFromUTF8(letter).value_or(0);
   card->photoSprite = LetterPicture(code, true);
   const double P = std::ceil(W / 2);
   auto* ls = letterSprite(card->photoSprite);
@@ -327,7 +328,7 @@ std::shared_ptr<MapGroup> newMapGroup(int map, std::function<void(EggButton&)> o
     // The letter: 2 px right of and 10 px above the egg's centre; ฎ ฏ ฐ sit
     // higher and ป ฝ ฟ ฬ lower, so that their tails stay on the egg.
     double ly = -10;
-    const long code = CodeFromUTF8(egg->letterStr).value_or(0);
+    const LetterCode code = CodeFromUTF8(egg->letterStr).value_or(0);
     if (code >= 3598 && code <= 3600) ly -= 12;
     if (code == 3611 || code == 3613 || code == 3615 || code == 3628) ly += 12;
     egg->letter = engine::Text::make(egg->letterStr, std::string(PRIMARY_FONT), 150);

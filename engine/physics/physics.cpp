@@ -357,7 +357,7 @@ void World::step(double) {
     auto a = alive(q.a), b = alive(q.b);
     if (!a || !b) continue;
     CollisionEvent ev;
-    ev.phase = q.began ? "began" : "ended";
+    ev.phase = q.began ? CollisionPhase::Began : CollisionPhase::Ended;
     ev.object1 = a.get();
     ev.object2 = b.get();
     auto deliverLocal = [&](DisplayObject* self, DisplayObject* other, std::uint64_t selfId, std::uint64_t otherId) {

@@ -60,8 +60,13 @@ struct BodyOptions {
   std::weak_ptr<DisplayObject> space{};
 };
 
+// Whether two bodies began or ended touching.
+enum class CollisionPhase { Began, Ended };
+// "began" or "ended" (logs, tests).
+inline const char* collisionPhaseName(CollisionPhase p) { return p == CollisionPhase::Began ? "began" : "ended"; }
+
 struct CollisionEvent : Event {
-  std::string phase;               // "began" or "ended"
+  CollisionPhase phase = CollisionPhase::Began;
   DisplayObject* object1 = nullptr;
   DisplayObject* object2 = nullptr;
   DisplayObject* other = nullptr;  // per-body listeners: the other object

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/values.h"
+
 namespace engine {
 class DisplayObject;
 }  // namespace engine
@@ -20,12 +22,13 @@ struct Bars {
   // The minigame menu's page (from 1), and the coins and stars the bars
   // showed when the menu was left.
   int miniGamePageIndex = 1;
-  double currentCoins = 0, currentStars = 0;
+  Coins currentCoins = 0;
+  Stars currentStars = 0;
   // The coin bar and the star bar of textBarGroup: show a value (clamped to
   // the bar's maximum), counting up to it with the scoring sound when
   // animated. Unset: nothing shows.
-  std::function<void(double coins, bool animate)> setCoinsText;
-  std::function<void(double stars, double ranks, bool animate)> setStarsText;
+  std::function<void(Coins coins, bool animate)> setCoinsText;
+  std::function<void(Stars stars, Stars ranks, bool animate)> setStarsText;
   // Posts the best result in "minigame<id>.json" to the app server; no
   // answer is awaited. Unset: nothing is sent.
   std::function<void(int gameId)> postMinigameResult;

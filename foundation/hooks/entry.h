@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "foundation/values.h"
+
 namespace hooks {
 
 // Filled by the game entry (shell/); the chart leaves them at their defaults.
@@ -13,7 +15,7 @@ namespace hooks {
 struct Entry {
   bool isFirstRun = false;                  // first start of these records
   bool isJustUpdated = false;               // first start after a version change
-  double currentRanks = 0;                  // what the star bar shows beside the stars
+  Stars currentRanks = 0;                   // what the star bar shows beside the stars
   std::function<void()> saveProfile, saveSettings;
   std::function<void()> switchLanguage, showExitDialog, exitApp;
   std::function<void(std::function<void()> onClosed)> showNetworkErrorDialog;

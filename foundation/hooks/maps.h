@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/values.h"
+
 namespace engine {
 class DisplayObject;
 }  // namespace engine
@@ -20,7 +22,7 @@ struct WalkerRecord {
   int type = 2;  // FRIENDS_WALKER
   int colorId = 2;  // 1..7; 1 is the player's own
   std::string facebookId{}, name{};
-  long letterId = 3585;
+  LetterCode letterId = 3585;
   double score = 0, highscore = 0, stars = 0, level = 1, exp = 0;
   std::optional<double> rank{};
 };
@@ -37,9 +39,10 @@ struct AddExpRequest {
 // the player's new values after a reward. The default (no hook) counts
 // nothing and calls onCoinsCounted on a later frame.
 struct RewardCountRequest {
-  double coins = 0;                 // what the coin bar counts to
-  double stars = 0, ranks = 0;      // the star bar's two numbers, when starsGain > 0
-  double starsGain = 0, scoreGain = 0;
+  Coins coins = 0;                  // what the coin bar counts to
+  Stars stars = 0, ranks = 0;       // the star bar's two numbers, when starsGain > 0
+  Stars starsGain = 0;
+  Score scoreGain = 0;
   std::optional<double> rank{};     // the score board's rank, when known
   std::function<void()> onCoinsCounted{};
 };

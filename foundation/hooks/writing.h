@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/scene/scene_params.h"
+#include "foundation/values.h"
 
 namespace engine {
 class DisplayObject;
@@ -42,7 +43,7 @@ struct RankerDrawing {
   bool offline = false;
 };
 struct RankConsoleRequest {
-  long letterId = 0;
+  LetterCode letterId = 0;
   std::string mode = "global";
   std::function<void(const RankerDrawing&)> onLoadLetterComplete{};
   std::function<void()> onLoadLetter{};

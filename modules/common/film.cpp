@@ -5,9 +5,10 @@
 #include "engine/display/text.h"
 #include "engine/display/fonts.h"
 #include "foundation/constants.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 #include "foundation/hooks/log.h"
 #include "foundation/image_button.h"
+#include "foundation/values.h"
 #include "modules/common/layout.h"
 #include "modules/common/sprite_helper.h"
 #include "modules/common/tables.h"
@@ -109,7 +110,7 @@ std::shared_ptr<PhotoLetterPopup> ShowPhotoLetter(const LetterData& letter, Phot
     popup->nameText = label(letter.pronoun.value_or(labelStr), lay->font1, lay->nameSize, "131313", t + fh - 100);
     popup->spellingText = label(letter.spelling.value_or(""), lay->font2, lay->spellingSize, "212121", t + fh - 62);
   }
-  const long spriteCode = engine::checkedCast(letter.spriteId.value_or(letter.id.value_or(0)), 0L);
+  const LetterCode spriteCode = engine::checkedCast(letter.spriteId.value_or(letter.id.value_or(0)), 0L);
   try {
     popup->photoSprite = spriteHelper::newSpriteFromLetter(spriteCode, true);
   } catch (const std::exception& e) {

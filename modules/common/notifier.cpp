@@ -143,13 +143,13 @@ std::shared_ptr<engine::Group> show(ShowOptions o) {
   rt.stage().insert(group);
   std::shared_ptr<Badge> star, coin;
   if (o.stars != 0) {
-    star = createNotify({.image = kStarImage, .number = o.stars, .sound = 2, .autoClose = true,
+    star = createNotify({.image = kStarImage, .number = static_cast<double>(o.stars), .sound = 2, .autoClose = true,
                          .onClosing = runOnce(onClosing), .onClosed = runOnce(onClosed)});
     star->setPosition(0, 0);
     group->insert(star);
   }
   if (o.coins != 0) {
-    coin = createNotify({.image = kCoinImage, .number = o.coins, .sound = 1, .autoClose = true,
+    coin = createNotify({.image = kCoinImage, .number = static_cast<double>(o.coins), .sound = 1, .autoClose = true,
                          .onShow = o.onShow, .onClosing = runOnce(onClosing), .onClosed = runOnce(onClosed)});
     coin->setPosition(star ? star->width() + 9 : 0, 0);
     group->insert(coin);

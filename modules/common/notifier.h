@@ -15,6 +15,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 
 namespace notifier {
 
@@ -50,7 +51,8 @@ class Badge : public engine::Group {
 std::shared_ptr<Badge> createNotify(BadgeOptions o);
 
 struct ShowOptions {
-  double stars = 0, coins = 0;
+  Stars stars = 0;
+  Coins coins = 0;
   std::optional<double> x{}, y{};  // default the centre of the content area
   std::function<void()> onShow{}, onClosing{}, onClosed{};
 };

@@ -125,7 +125,7 @@ std::shared_ptr<HelperSprite> newSpriteFromSheet(const std::string& imagePath, c
 
 // --- letter sprites -----------------------------------------------------------
 
-std::shared_ptr<LetterSprite> newSpriteFromLetter(long code, bool withSound) {
+std::shared_ptr<LetterSprite> newSpriteFromLetter(LetterCode code, bool withSound) {
   const LetterData data = LoadLetterData(code);
   const std::string c = std::to_string(code);
   const int time = toInt(data.time, 1000);

@@ -20,6 +20,7 @@
 #include "engine/display/sprite.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "sprites/consonant_sheets.h"
 
 namespace engine::audio {
@@ -102,7 +103,7 @@ class LetterSprite : public HelperSprite {
   void onRemoved() override;
 
  private:
-  friend std::shared_ptr<LetterSprite> newSpriteFromLetter(long code, bool withSound);
+  friend std::shared_ptr<LetterSprite> newSpriteFromLetter(LetterCode code, bool withSound);
   void watch();
   void unwatch();
   void endRun();
@@ -116,7 +117,7 @@ class LetterSprite : public HelperSprite {
 // ("sprites/<code>.png") and sheet data ("sprites.<code>", or a strip of
 // square frames as high as the picture); a text of the letter when it has
 // no picture. Throws as LoadLetterData does for a letter without data.
-std::shared_ptr<LetterSprite> newSpriteFromLetter(long code, bool withSound);
+std::shared_ptr<LetterSprite> newSpriteFromLetter(LetterCode code, bool withSound);
 
 // The registry and its bulk operations.
 std::vector<std::weak_ptr<HelperSprite>>& registry();

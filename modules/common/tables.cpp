@@ -24,16 +24,16 @@ std::vector<const XmlRecord*> GetRandom(const std::vector<const XmlRecord*>& lis
 
 namespace {
 template <std::size_t N>
-std::vector<int> pick(const std::array<int, N>& from, int n, std::optional<int> except) {
-  std::vector<int> list(from.begin(), from.end());
-  std::function<bool(const int&)> excluded;
-  if (except) excluded = [&](const int& v) { return v == *except; };
-  return GetRandomWhere<int>(list, n, excluded);
+std::vector<LetterCode> pick(const std::array<LetterCode, N>& from, int n, std::optional<LetterCode> except) {
+  std::vector<LetterCode> list(from.begin(), from.end());
+  std::function<bool(const LetterCode&)> excluded;
+  if (except) excluded = [&](const LetterCode& v) { return v == *except; };
+  return GetRandomWhere<LetterCode>(list, n, excluded);
 }
 }  // namespace
 
-std::vector<int> GetRandomThaiConsonants(int n, std::optional<int> except) { return pick(CONSONANTS, n, except); }
-std::vector<int> GetRandomThaiVowels(int n, std::optional<int> except) { return pick(VOWELS, n, except); }
+std::vector<LetterCode> GetRandomThaiConsonants(int n, std::optional<LetterCode> except) { return pick(CONSONANTS, n, except); }
+std::vector<LetterCode> GetRandomThaiVowels(int n, std::optional<LetterCode> except) { return pick(VOWELS, n, except); }
 
 void PrintList(const std::vector<std::string>& list) {
   for (const auto& s : list) std::clog << s << "\n";

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/values.h"
+
 class XmlRecord;
 
 // The generator behind every random pick of the library; tests seed it.
@@ -55,8 +57,8 @@ struct GetRandomOptions {
 std::vector<const XmlRecord*> GetRandom(const std::vector<const XmlRecord*>& list, const GetRandomOptions& opt = {});
 
 // n consonant (vowel) code points in random order, without except.
-std::vector<int> GetRandomThaiConsonants(int n, std::optional<int> except = std::nullopt);
-std::vector<int> GetRandomThaiVowels(int n, std::optional<int> except = std::nullopt);
+std::vector<LetterCode> GetRandomThaiConsonants(int n, std::optional<LetterCode> except = std::nullopt);
+std::vector<LetterCode> GetRandomThaiVowels(int n, std::optional<LetterCode> except = std::nullopt);
 
 // Log output: every value on its own line / the items joined by "|".
 void PrintList(const std::vector<std::string>& list);

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "foundation/config.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 
 namespace {
 

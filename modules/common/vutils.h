@@ -22,6 +22,7 @@
 #include "foundation/hooks/dialogs.h"
 #include "engine/time/timers.h"
 #include "foundation/records.h"
+#include "foundation/values.h"
 #include "foundation/xml_loader.h"
 
 namespace engine {
@@ -39,7 +40,7 @@ namespace vutils {
 // there is one; nothing is saved.
 SettingsRecord loadDefaultSettings();
 PlayerRecord loadDefaultPlayerData();
-LetterRecord createDefaultLetterData(long code);
+LetterRecord createDefaultLetterData(LetterCode code);
 MinigameRecord loadDefaultMinigameData(const data::MinigameEntry& entry);
 
 // A record file is named by its id: a letter's code point (1..0x10FFFF) or
@@ -48,7 +49,7 @@ MinigameRecord loadDefaultMinigameData(const data::MinigameEntry& entry);
 // so a file whose "id" says another letter never writes over that letter.
 // False also when the file could not be written.
 bool saveLetter(const LetterRecord& r);        // "<id>.json"
-std::optional<LetterRecord> loadLetter(long code);
+std::optional<LetterRecord> loadLetter(LetterCode code);
 bool saveMinigame(const MinigameRecord& r);    // "minigame<id>.json"
 std::optional<MinigameRecord> loadMinigame(int gameId);
 bool savePlayer(const PlayerRecord& r);        // "player.json"
@@ -58,7 +59,7 @@ std::optional<PlayerRecord> loadPlayer();
 // lost. Without a player only the letter. False when nothing or not all was written.
 bool saveLetterAndPlayer(const LetterRecord& letter, const PlayerRecord* player);
 // "<code>.json", or "" when the id is no code point.
-std::string letterFileName(double id);
+std::string letterFileName(LetterCode id);
 
 // Moves the preference store's per-letter results into letter records (the
 // letters of "consonants.xml" that have an "s" key), once: it marks the
@@ -88,7 +89,7 @@ std::optional<bool> isFacebookRegistered();
 struct LetterResultUpdate {
   bool taken = false;     // the accuracy and the drawing replaced
   bool newBest = false;   // the time and the score replaced too
-  double scoreGain = 0;   // how much the letter's score (and the player's total) grows
+  Score scoreGain = 0;    // how much the letter's score (and the player's total) grows
 };
 LetterResultUpdate UpdateLetterResult(LetterRecord& r, double accurate, double speedMs, double score,
                                       const std::string& drawPoints);
@@ -104,7 +105,7 @@ void InstallSaveFailureNotice();
 // shown (its stroke data "data/<code>.xml" is missing or broken): a message
 // dialog on the next frame, whose closing calls onClosed. Without the game
 // entry's dialogs nothing is shown and onClosed is not called.
-void TellLetterCannotBeShown(long code, std::function<void()> onClosed);
+void TellLetterCannotBeShown(LetterCode code, std::function<void()> onClosed);
 
 struct StartupRecords {
   bool firstRun = false;

@@ -15,6 +15,7 @@
 #include "foundation/hooks/dialogs.h"
 #include "foundation/hooks/log.h"
 #include "foundation/profiler.h"
+#include "foundation/values.h"
 #include "foundation/xml_loader.h"
 #include "modules/script/letter_data.h"
 #include "modules/script/utf8.h"
@@ -110,7 +111,7 @@ PlayerRecord loadDefaultPlayerData() {
   return records::withinRanges(p);
 }
 
-LetterRecord createDefaultLetterData(long code) {
+LetterRecord createDefaultLetterData(LetterCode code) {
   const std::string c = std::to_string(code);
   LetterRecord r;
   r.id = static_cast<double>(code);
@@ -148,9 +149,8 @@ constexpr const char* kTransferMark = "letters-transferred.json";
 
 }  // namespace
 
-std::string letterFileName(double id) {
-  auto n = fileNumber(id, 1, 0x10FFFF);
-  return n ? std::to_string(*n) + ".json" : std::string();
+std::string letterFileName(LetterCode id) {
+  return id >= 1 && id <= 0x10FFFF ? std::to_string(id) + ".json" : std::string();
 }
 
 bool saveLetter(const LetterRecord& r) {
@@ -163,11 +163,11 @@ bool saveLetter(const LetterRecord& r) {
 }
 // The record is the file's: its id is the code point of the file's name,
 // whatever the id written inside it says.
-std::optional<LetterRecord> loadLetter(long code) {
-  const std::string name = letterFileName(static_cast<double>(code));
+std::optional<LetterRecord> loadLetter(LetterCode code) {
+  const std::string name = letterFileName(code);
   if (name.empty()) return std::nullopt;
   auto r = records::loadTable<LetterRecord>(name);
-  if (r) r->id = static_cast<double>(code);
+  if (r) r->id = code;
   return r;
 }
 bool saveMinigame(const MinigameRecord& r) {
@@ -210,9 +210,9 @@ void transferLetterData() {
     const std::string id = letter->textOr("id", "");
     if (id.empty() || !has(pref("s" + id))) continue;
     LetterRecord r;
-    long code = 0;
+    LetterCode code = 0;
     auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), code);
-    if (ec != std::errc() || end != id.data() + id.size() || letterFileName(static_cast<double>(code)).empty()) continue;
+    if (ec != std::errc() || end != id.data() + id.size() || letterFileName(code).empty()) continue;
     // A letter that has a record (or a file that is no record, kept as it
     // was found) is newer than anything the preference store holds.
     if (auto file = engine::io::namedPath(id + ".json", engine::io::Dir::Documents);
@@ -261,12 +261,12 @@ void InstallSaveFailureNotice() {
   });
 }
 
-void TellLetterCannotBeShown(long code, std::function<void()> onClosed) {
+void TellLetterCannotBeShown(LetterCode code, std::function<void()> onClosed) {
   if (!engine::Runtime::hasCurrent()) return;
   // The notice of a letter already open is not shown a second time.
   struct Open {
     std::weak_ptr<DialogHandle> dialog;
-    long code = 0;
+    LetterCode code = 0;
   };
   static Open open;
   engine::rt().timers().performWithDelay(0, [code, onClosed = std::move(onClosed)] {
@@ -297,7 +297,7 @@ double caculateTotalWriteScore() {
   double total = 0;
   for (const XmlRecord* letter : consonantList(xml)) {
     const std::string id = letter->textOr("id", "");
-    long code = 0;
+    LetterCode code = 0;
     try {
       code = std::stol(id);
     } catch (...) {

@@ -63,7 +63,7 @@ LetterData LoadLetterData(const std::string& code) {
   }
 }
 
-LetterData LoadLetterData(long code) {
+LetterData LoadLetterData(LetterCode code) {
   if (code < 0) throw LetterDataError("not a code point");
   return LoadLetterData(std::to_string(code));
 }

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "foundation/values.h"
 #include "foundation/xml_loader.h"
 
 struct LetterData {
@@ -29,7 +30,7 @@ class LetterDataError : public XmlError {
 // Reads the letter's data. code is the decimal code point, as a number or
 // as decimal text; any other text is refused (LetterDataError) before a path
 // is built from it. Throws XmlError when the file cannot be read or parsed.
-LetterData LoadLetterData(long code);
+LetterData LoadLetterData(LetterCode code);
 LetterData LoadLetterData(const std::string& code);
 // The same from a table already parsed (tests, tools).
 LetterData LetterDataFromTable(const XmlRecord& table);

@@ -123,7 +123,7 @@ const std::array<std::array<int, 17>, 17> KValidationTable = {{
     {A, A, A, A, A, A, N, N, N, N, N, N, N, N, N, N, N},  // FV4
 }};
 
-int GetCodeType(long code) {
+int GetCodeType(LetterCode code) {
   if (code >= 0x0E00 && code < 0x0E80) {
     const int t = kThaiBlockTypes[code - 0x0E00];
     return t ? t : KTypeNon;

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "foundation/values.h"
+
 // Character classes.
 inline constexpr int KTypeNon = 1;   // space, and everything not listed
 inline constexpr int KTypeCons = 2;  // consonants, and "-" as a placeholder consonant
@@ -54,7 +56,7 @@ extern const std::array<std::array<int, 17>, 17> KValidationTable;
 
 int GetType(std::string_view ch);
 // The class of the character with this code point (GetType without the decoding).
-int GetCodeType(long code);
+int GetCodeType(LetterCode code);
 bool IsSaraAum(std::string_view ch);  // U+0E33, or U+00D3 (sara am's byte in TIS-620)
 bool IsThoThan(std::string_view ch);  // U+0E10
 bool IsLoLing(std::string_view ch);   // U+0E25

@@ -29,12 +29,12 @@ struct Fixture {
     world.setGravity(0, 0);
     world.start();
     world.setGlobalCollisionListener([this](CollisionEvent& e) {
-      log.push_back("global " + e.phase + " " + e.object1->name + "+" + e.object2->name);
+      log.push_back(std::string("global ") + collisionPhaseName(e.phase) + " " + e.object1->name + "+" + e.object2->name);
     });
   }
   void listen(const DisplayObject* o) {
     world.addCollisionListener(o, [this](CollisionEvent& e) {
-      log.push_back(e.target->name + " " + e.phase + " " + e.other->name);
+      log.push_back(e.target->name + " " + collisionPhaseName(e.phase) + " " + e.other->name);
     });
   }
   // Moves obj in steps of dx per frame, n frames.
@@ -103,13 +103,13 @@ TEST(Physics, RemovingBodiesInsideAHandlerIsSafeAndDropsTheirLaterEvents) {
   f.world.addBody(b, sensor());
   // a removes its own body and display object on "began"; b removes the pen.
   f.world.addCollisionListener(a.get(), [&](CollisionEvent& e) {
-    f.log.push_back("a " + e.phase);
+    f.log.push_back(std::string("a ") + collisionPhaseName(e.phase));
     f.world.removeBody(a.get());
     a->removeSelf();
   });
   f.world.addCollisionListener(b.get(), [&](CollisionEvent& e) {
-    f.log.push_back("b " + e.phase);
-    if (e.phase == "began") f.world.removeBody(e.other);
+    f.log.push_back(std::string("b ") + collisionPhaseName(e.phase));
+    if (e.phase == CollisionPhase::Began) f.world.removeBody(e.other);
   });
   f.h.frame();
   f.slide(*pen, 10, 12);
@@ -146,7 +146,7 @@ TEST(Physics, ADynamicBodyFallsOntoAStaticFloorAndRests) {
   ASSERT_TRUE(world.addBody(box, dyn));
   int landedFrame = -1;
   world.addCollisionListener(box.get(), [&](CollisionEvent& e) {
-    if (e.phase == "began" && landedFrame < 0) landedFrame = static_cast<int>(h.rt().frameNumber());
+    if (e.phase == CollisionPhase::Began && landedFrame < 0) landedFrame = static_cast<int>(h.rt().frameNumber());
   });
   h.advance(200);
   EXPECT_GT(box->y(), 100) << "gravity pulls down the screen";

@@ -238,12 +238,12 @@ TEST(LegacyGames, ThePensTipJudgesOnlyTheStartOfAnOverlap) {
   for (auto& r : m.lineMatching().ansRings)
     if (r->sensor->key != p.key) wrong = r;
   engine::physics::CollisionEvent e;
-  e.phase = "ended";
+  e.phase = engine::physics::CollisionPhase::Ended;
   m.lineMatching().onPenSensorCollision(e, p, *wrong->sensor);
   m.lineMatching().onPenSensorCollision(e, p, dynamic_cast<legacy::KitSensor&>(*m.lineMatching().walls.front()));
   EXPECT_EQ(k.sound->count(NEGATIVE_SOUND), 0);
   EXPECT_TRUE(p.listening);
-  e.phase = "began";
+  e.phase = engine::physics::CollisionPhase::Began;
   m.lineMatching().onPenSensorCollision(e, p, *wrong->sensor);
   EXPECT_EQ(k.sound->count(NEGATIVE_SOUND), 1);
   EXPECT_FALSE(p.listening);

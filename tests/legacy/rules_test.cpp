@@ -173,7 +173,7 @@ TEST(LegacyRules, TheTimeNoticeShowsItsSignAndFadesAfterASecond) {
 
 // The wrong sign's completion runs once (the fade's), as the right sign's does.
 TEST(LegacyRules, ASignsCompletionRunsOnce) {
-  for (const char* kind : {"wrong", "correct"}) {
+  for (legacy::SignKind kind : {legacy::SignKind::Wrong, legacy::SignKind::Correct}) {
     Kit k;
     setUp(k);
     int calls = 0;
@@ -181,8 +181,8 @@ TEST(LegacyRules, ASignsCompletionRunsOnce) {
     o.onComplete = [&] { ++calls; };
     k.m().showSignImage(kind, o);
     k.h.advance(2000);
-    EXPECT_EQ(calls, 1) << kind;
-    EXPECT_NEAR(k.m().signImage->alpha(), std::string(kind) == "wrong" ? 0.8 : 0, 1e-9);
+    EXPECT_EQ(calls, 1) << static_cast<int>(kind);
+    EXPECT_NEAR(k.m().signImage->alpha(), kind == legacy::SignKind::Wrong ? 0.8 : 0, 1e-9);
   }
 }
 

@@ -396,21 +396,21 @@ TEST(Game, ChoiceCollisionsAreJudgedByIdAndSide) {
   other->id = "3586", other->stype = "answer";
   auto twin = std::make_shared<vutils::Sensor>();
   twin->id = "3585", twin->stype = "choice";
-  auto hit = [&](const std::shared_ptr<vutils::Sensor>& o, const char* phase) {
+  auto hit = [&](const std::shared_ptr<vutils::Sensor>& o, engine::physics::CollisionPhase phase) {
     engine::physics::CollisionEvent e;
     e.phase = phase;
     e.other = o.get();
     return g->onChoiceCollision(*mine, e);
   };
-  EXPECT_FALSE(hit(twin, "began"));  // two cards: ignored
+  EXPECT_FALSE(hit(twin, engine::physics::CollisionPhase::Began));  // two cards: ignored
   EXPECT_FALSE(card->hitting);
-  EXPECT_TRUE(hit(other, "began"));
+  EXPECT_TRUE(hit(other, engine::physics::CollisionPhase::Began));
   EXPECT_TRUE(card->hitting);
   EXPECT_FALSE(card->isCorrect);
-  EXPECT_TRUE(hit(same, "began"));
+  EXPECT_TRUE(hit(same, engine::physics::CollisionPhase::Began));
   EXPECT_TRUE(card->isCorrect);
   EXPECT_EQ(card->other.lock(), same);
-  EXPECT_TRUE(hit(same, "ended"));
+  EXPECT_TRUE(hit(same, engine::physics::CollisionPhase::Ended));
   EXPECT_FALSE(card->isCorrect);
   EXPECT_FALSE(card->hitting);
   EXPECT_EQ(card->other.lock(), same);  // the last target stays
@@ -418,7 +418,7 @@ TEST(Game, ChoiceCollisionsAreJudgedByIdAndSide) {
   auto handler = g->choiceCollisionHandler();
   g.reset();
   engine::physics::CollisionEvent e;
-  e.phase = "began";
+  e.phase = engine::physics::CollisionPhase::Began;
   e.other = other.get();
   handler(*mine, e);
   EXPECT_FALSE(card->hitting);

@@ -104,7 +104,7 @@ TEST(SoundDigest, AChildWinsGame10PastTheLureAndHearsEachGroupAgainInTheScoreFra
 TEST(SoundDigest, NeverFailsAndShowsNoBand) {
   DropCorner c;
   auto& g = c.play<SoundDigest>(10);
-  g.fail("time-out");
+  g.fail(minigames::FailReason::TimeOut);
   c.h.advance(3000);
   EXPECT_FALSE(g.isTimeOuted);
   EXPECT_FALSE(g.timeUpGroup);

@@ -471,10 +471,12 @@ TEST(RecordTables, NumbersOutOfTheirFieldsMeaningTakeTheDefault) {
     EXPECT_EQ(records::fromJsonText<LetterRecord>(out)->id, c.read) << out;
   }
   // An id that is no code point, set in memory, is left out on writing.
-  LetterRecord nan;
-  nan.id = std::nan("");
-  nan.idIsText = true;
-  EXPECT_EQ(records::toJsonText(nan).find("\"id\""), std::string::npos);
+  for (LetterCode outside : {-1L, 0x110000L}) {
+    LetterRecord bad;
+    bad.id = outside;
+    bad.idIsText = true;
+    EXPECT_EQ(records::toJsonText(bad).find("\"id\""), std::string::npos) << outside;
+  }
 
   auto p = records::fromJsonText<PlayerRecord>(
       R"({"coins":1e300,"stars":-1,"ranks":1e16,"level":0,"exp":-0.5,"score":1e300,)"
@@ -495,6 +497,27 @@ TEST(RecordTables, NumbersOutOfTheirFieldsMeaningTakeTheDefault) {
   auto l = records::fromJsonText<LetterRecord>(R"({"score":-5,"speed":1e300})");
   EXPECT_EQ(l->score, 0);
   EXPECT_EQ(l->speed, 999999);
+}
+
+// The whole numbers of the records are written as the files have always held
+// them: the player's as floating numbers ("3600.0"), the letter's id as an
+// integer; a fraction in the player's file is read as its whole part.
+TEST_F(RecordsTest, WholeNumbersKeepTheFilesWrittenForm) {
+  PlayerRecord p;
+  p.writingId = 3600, p.coins = 120, p.stars = 7, p.ranks = 9, p.score = 8250;
+  const std::string player = records::toJsonText(p);
+  for (const char* written : {R"("writingId":3600.0)", R"("coins":120.0)", R"("stars":7.0)", R"("ranks":9.0)",
+                              R"("score":8250.0)"})
+    EXPECT_NE(player.find(written), std::string::npos) << written << " in " << player;
+  auto read = records::fromJsonText<PlayerRecord>(R"({"writingId":3600.7,"coins":120.5,"stars":"7"})");
+  EXPECT_EQ(read->writingId, 3600);
+  EXPECT_EQ(read->coins, 120);
+  EXPECT_EQ(read->stars, 0);  // a text is no number here, as before
+  LetterRecord l;
+  l.id = 3600, l.score = 8250;
+  const std::string letter = records::toJsonText(l);
+  EXPECT_NE(letter.find(R"("id":3600,)"), std::string::npos) << letter;
+  EXPECT_NE(letter.find(R"("score":8250.0)"), std::string::npos) << letter;
 }
 
 TEST_F(RecordsTest, NumbersMovedFromTheStorePassTheSameRanges) {
@@ -644,12 +667,14 @@ TEST_F(RecordsTest, ALetterRecordIsSavedUnderItsFilesOwnId) {
   write(docs / "minigame3.json", records::toJsonText(*minigame));
   EXPECT_EQ(vutils::loadMinigame(3)->id, 3);
 
-  for (double id : {std::nan(""), 1e300, -1.0, 0.0, 3585.5, 1114112.0, HUGE_VAL}) {
+  for (LetterCode id : {-1L, 0L, 0x110000L}) {
     LetterRecord r;
     r.id = id;
     r.accurate = 50;
     EXPECT_FALSE(vutils::saveLetter(r)) << id;
     EXPECT_FALSE(vutils::saveLetterAndPlayer(r, nullptr)) << id;
+  }
+  for (double id : {std::nan(""), 1e300, -1.0, 0.0, 3585.5, 1114112.0, HUGE_VAL}) {
     MinigameRecord m;
     m.id = id;
     if (id != 1114112.0) {  // a game id may be that large

@@ -146,7 +146,7 @@ TEST_F(Kit, SensorsOnTheStageReportDropsAndGoWithTheirCard) {
   target->setPosition(600, 600);
   std::vector<std::string> hits;
   addSensor(target, {.size = 80, .onCollision = [&](Sensor& s, engine::physics::CollisionEvent& e) {
-                       hits.push_back(s.id + " " + e.phase);
+                       hits.push_back(s.id + " " + engine::physics::collisionPhaseName(e.phase));
                      }, .id = "slot1", .stype = "slot"});
   auto slot = sensorOf(*target);
   ASSERT_TRUE(slot);

@@ -235,8 +235,8 @@ TEST(Pen, SensorsAreLetterUnitPhysicsSensorsWhateverTheZoom) {
     TracingFixture f(zoom);
     auto pen = f.pen(50, 50, {.sensor = true});
     ASSERT_NE(pen->sensor, nullptr);
-    EXPECT_EQ(pen->sensor->type, "pen");
-    EXPECT_EQ(pen->microSensor->type, "micro-sensor");
+    EXPECT_EQ(pen->sensor->type, drawsmooth::PenSensorKind::Pen);
+    EXPECT_EQ(pen->microSensor->type, drawsmooth::PenSensorKind::Micro);
     EXPECT_EQ(pen->sensor->owner.lock(), pen);
     // A checkpoint sensor of the letter at (130, 50), radius 12.
     auto cp = std::make_shared<engine::Circle>(SENSOR_RADIUS);
@@ -251,7 +251,7 @@ TEST(Pen, SensorsAreLetterUnitPhysicsSensorsWhateverTheZoom) {
     double metAt = -1;
     f.world->addCollisionListener(cp.get(), [&](engine::physics::CollisionEvent& e) {
       auto* s = dynamic_cast<drawsmooth::PenSensor*>(e.other);
-      if (e.phase == "began" && s && s->type == "pen") metAt = pen->x();
+      if (e.phase == engine::physics::CollisionPhase::Began && s && s->type == drawsmooth::PenSensorKind::Pen) metAt = pen->x();
     });
     f.press(50, 50);
     for (double x = 53; x <= 120; x += 2) f.moveTo(x, 50);

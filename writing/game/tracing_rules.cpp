@@ -51,7 +51,7 @@ void autoCreateTriggerPoint(LetterModel& m, int combo) {
   }
 }
 
-LetterModel BuildLetterModel(const LetterData& data, long code) {
+LetterModel BuildLetterModel(const LetterData& data, LetterCode code) {
   LetterModel m;
   m.code = code ? code : static_cast<long>(data.id.value_or(0));
   m.sensorEntries = static_cast<int>(data.sensors.size());

@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/values.h"
 #include "modules/script/letter_data.h"
 #include "modules/script/stroke.h"
 #include "writing/pen/marker_kind.h"
@@ -76,7 +77,7 @@ struct PenState {
 };
 
 struct LetterModel {
-  long code = 0;
+  LetterCode code = 0;
   int sensorEntries = 0;  // entries of the data's sensors, breaks included
   std::vector<PenState> pens;
   std::vector<Marker> markers;
@@ -87,7 +88,7 @@ struct LetterModel {
 // (a pen whose run lacks its final "lift", checkpoints after the last lift,
 // more lift runs than pencils, a position that is not a number) is refused
 // with LetterDataError.
-LetterModel BuildLetterModel(const LetterData& data, long code = 0);
+LetterModel BuildLetterModel(const LetterData& data, LetterCode code = 0);
 // Marks the trigger point of the combo marker `combo` (whose next is set).
 void autoCreateTriggerPoint(LetterModel& m, int combo);
 
@@ -203,8 +204,8 @@ std::vector<Stroke> IdealTouches(const LetterData& data, double step = 4, double
 
 struct WriteResult {
   int accurate = 0;
-  double coins = 0;
-  double score = 0;
+  Coins coins = 0;
+  Score score = 0;
   double exp = 0;
   double time = 0;  // ms
   int hits = 0;

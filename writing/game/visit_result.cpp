@@ -27,8 +27,8 @@ double numberIn(const nlohmann::json& p, const char* key) {
 }  // namespace
 
 nlohmann::json MapParamsOf(const VisitResult& r) {
-  nlohmann::json out = {{"letterId", r.letterId},   {"coinsGain", r.coinsGain},         {"starsGain", r.starsGain},
-                        {"expGain", r.expGain},     {"scoreGain", r.scoreGain},         {"writeAccuracy", r.writeAccuracy},
+  nlohmann::json out = {{"letterId", r.letterId},   {"coinsGain", static_cast<double>(r.coinsGain)}, {"starsGain", static_cast<double>(r.starsGain)},
+                        {"expGain", r.expGain},     {"scoreGain", static_cast<double>(r.scoreGain)},         {"writeAccuracy", r.writeAccuracy},
                         {"writeTime", r.writeTime}};
   if (r.writeData) out["writeData"] = *r.writeData;
   if (r.facebookSharing) out["facebookSharing"] = 1;
@@ -39,10 +39,10 @@ VisitResult VisitResultOf(const nlohmann::json& params) {
   VisitResult r;
   if (!params.is_object()) return r;
   r.letterId = engine::checkedCast(numberIn(params, "letterId"), 0L);
-  r.coinsGain = numberIn(params, "coinsGain");
-  r.starsGain = numberIn(params, "starsGain");
+  r.coinsGain = engine::checkedCast(numberIn(params, "coinsGain"), Coins{0});
+  r.starsGain = engine::checkedCast(numberIn(params, "starsGain"), Stars{0});
   r.expGain = numberIn(params, "expGain");
-  r.scoreGain = numberIn(params, "scoreGain");
+  r.scoreGain = engine::checkedCast(numberIn(params, "scoreGain"), Score{0});
   r.writeAccuracy = numberIn(params, "writeAccuracy");
   r.writeTime = numberIn(params, "writeTime");
   if (auto it = params.find("writeData"); it != params.end() && it->is_string()) r.writeData = it->get<std::string>();

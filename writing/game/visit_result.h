@@ -10,14 +10,16 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "foundation/values.h"
+
 namespace writegame {
 
 struct VisitResult {
-  long letterId = 0;          // the letter's code point
-  double coinsGain = 0;       // the visit's best attempt's coins, before the level bonus
-  double starsGain = 0;       // stars the visit added to the player
+  LetterCode letterId = 0;          // the letter's code point
+  Coins coinsGain = 0;        // the visit's best attempt's coins, before the level bonus
+  Stars starsGain = 0;        // stars the visit added to the player
   double expGain = 0;         // experience of the visit's best attempt
-  double scoreGain = 0;       // what the visit added to the player's total score
+  Score scoreGain = 0;        // what the visit added to the player's total score
   double writeAccuracy = 0;   // the visit's best accuracy, in per cent
   std::optional<std::string> writeData;  // stroke text of the latest saved drawing
   double writeTime = 0;       // ms of the latest attempt

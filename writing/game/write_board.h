@@ -17,6 +17,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "writing/pen/pen.h"
 #include "writing/game/tracing_rules.h"
 #include "writing/game/write_result.h"
@@ -27,7 +28,7 @@ namespace writegame {
 class WriteBoard {
  public:
   struct Options {
-    long code = 0;
+    LetterCode code = 0;
     std::shared_ptr<engine::Group> letter;  // the letter group (letter units)
     std::shared_ptr<engine::Group> canvas;  // the marker layer: strokes, pens, markers
     bool freeWrite = false;

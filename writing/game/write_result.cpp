@@ -13,7 +13,7 @@
 
 namespace writegame {
 
-VisitResult WriteVisit::result(long code) const {
+VisitResult WriteVisit::result(LetterCode code) const {
   VisitResult r;
   r.letterId = code;
   r.coinsGain = bestCoins, r.starsGain = starsGain, r.expGain = expGain, r.scoreGain = scoreGain;
@@ -30,7 +30,7 @@ void calculateWriteResult(WriteVisit& visit, const WriteResult& r) {
   visit.writeTime = r.time;
 }
 
-void saveWriting(WriteVisit& visit, const WriteResult& r, long code, std::weak_ptr<RankConsoleHandle> console) {
+void saveWriting(WriteVisit& visit, const WriteResult& r, LetterCode code, std::weak_ptr<RankConsoleHandle> console) {
   LetterRecord rec = vutils::loadLetter(code).value_or(vutils::createDefaultLetterData(code));
   const double oldAccurate = rec.accurate, oldScore = rec.score;
   visit.previousBestScore = oldScore;
@@ -87,7 +87,7 @@ void saveWriting(WriteVisit& visit, const WriteResult& r, long code, std::weak_p
     });
 }
 
-void rewardShare(WriteVisit& visit, long code) {
+void rewardShare(WriteVisit& visit, LetterCode code) {
   auto rec = vutils::loadLetter(code);
   if (!rec || rec->isShared.value_or(false)) return;
   rec->isShared = true;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "foundation/hooks/writing.h"
+#include "foundation/values.h"
 #include "writing/game/tracing_rules.h"
 #include "writing/game/visit_result.h"
 
@@ -23,18 +24,18 @@ namespace writegame {
 // retry and the next letter of a list keep it; a fresh entry starts anew.
 struct WriteVisit {
   double bestAccuracy = 0;  // writeAccuracy
-  double bestCoins = 0;     // coinsGain
-  double starsGain = 0;
-  double scoreGain = 0;  // may be negative only through other callers; saving never lowers it
+  Coins bestCoins = 0;      // coinsGain
+  Stars starsGain = 0;
+  Score scoreGain = 0;   // may be negative only through other callers; saving never lowers it
   double expGain = 0;
   std::optional<std::string> writeData;
   double writeTime = 0;
-  double previousBestScore = 0;  // the record's score before the latest save (BEST)
+  Score previousBestScore = 0;   // the record's score before the latest save (BEST)
   bool newRecord = false;        // the latest save changed the letter's best result
   bool facebookSharing = false;  // the letter's first share was rewarded in this visit
 
   // What the visit hands back to the letter map for the letter code.
-  VisitResult result(long code) const;
+  VisitResult result(LetterCode code) const;
 };
 
 
@@ -44,10 +45,10 @@ void calculateWriteResult(WriteVisit& visit, const WriteResult& r);
 // (Global().player when there is one), and, for a connected player, talks to
 // the app server (hooks::writing().saveWriting, savePlayer, refreshPlayerRank); the
 // rank console, when there is one, restarts silently afterwards.
-void saveWriting(WriteVisit& visit, const WriteResult& r, long code, std::weak_ptr<RankConsoleHandle> console = {});
+void saveWriting(WriteVisit& visit, const WriteResult& r, LetterCode code, std::weak_ptr<RankConsoleHandle> console = {});
 // After a posted share: the letter's first share (a record not yet shared)
 // marks the record, adds one star to the player (capped) and to starsGain,
 // and sets facebookSharing. A letter without a record earns nothing.
-void rewardShare(WriteVisit& visit, long code);
+void rewardShare(WriteVisit& visit, LetterCode code);
 
 }  // namespace writegame

@@ -221,7 +221,7 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
   std::string text = RemoveSpace(textOf(p, "text")).first;
   // The word's record: the held one (a retry writes the same word), or a
   // random entry of the word list when there is no text.
-  std::optional<long> spriteId;
+  std::optional<LetterCode> spriteId;
   std::string pronoun;
   // A vowel or tone mark of the practice pickers: entry vowelId of the
   // vowel list, written in word mode on a card without picture.
@@ -493,7 +493,7 @@ bool WriteWordGame::nextLetter(bool noFit) {
   return true;
 }
 
-void WriteWordGame::buildBoard(const LetterData& data, long code, bool noFit) {
+void WriteWordGame::buildBoard(const LetterData& data, LetterCode code, bool noFit) {
   engine::Group& v = *view();
   letterGroup_ = engine::Group::make();
   letterGroup_->name = "letterGroup";
@@ -943,7 +943,7 @@ void WriteWordGame::onReturn() {
   if (!isWordWriting_) Global().previousDrawLetterId = letterId_;
   nlohmann::json out = nlohmann::json::object();
   if (freeWrite_) {
-    out["coinsGain"] = visit_.bestCoins;
+    out["coinsGain"] = static_cast<double>(visit_.bestCoins);
     LeaveWriting("trainscene", "fade", 300, out);
   } else if (!isWordWriting_ && truthy(*params_, "showFlag")) {
     // The language demonstration goes back to its menu.
@@ -959,7 +959,7 @@ void WriteWordGame::onReturn() {
   if (isWordWriting_ || freeWrite_) HideBackButton();
 }
 
-void WriteWordGame::prepareWordInstruments(const std::string& text, std::optional<long> spriteId,
+void WriteWordGame::prepareWordInstruments(const std::string& text, std::optional<LetterCode> spriteId,
                                            const std::string& pronoun) {
   removeWordInstruments();
   engine::Group& v = *view();
@@ -1188,7 +1188,7 @@ void WriteWordGame::slideInNextPicture(std::function<void()> then) {
   // The next character that is written (hyphens are passed over).
   std::size_t j = static_cast<std::size_t>(index_);
   while (j + 1 < letters_.size() && letters_[j] == "-") ++j;
-  const long code = j < letters_.size() ? CodeFromUTF8(letters_[j]).value_or(0) : 0;
+  const LetterCode code = j < letters_.size() ? CodeFromUTF8(letters_[j]).value_or(0) : 0;
   std::weak_ptr<bool> alive = alive_;
   auto arrived = [this, alive, then] {
     if (alive.expired()) return;

@@ -47,6 +47,7 @@
 #include "foundation/hooks/dialogs.h"
 #include "foundation/hooks/speech.h"
 #include "foundation/hooks/writing.h"
+#include "foundation/values.h"
 #include "modules/common/film.h"
 #include "ui/cards.h"
 #include "ui/result_panels.h"
@@ -221,7 +222,7 @@ class WriteWordGame : public engine::OldScene {
   FilmRect* resultFilm() { return resultFilm_.get(); }
   // The home button and the back key lead out of the game.
   void takeKeys();
-  void buildBoard(const LetterData& data, long code, bool noFit);
+  void buildBoard(const LetterData& data, LetterCode code, bool noFit);
   void fitToScreen();
   void startLetter();
   void onLetterComplete(const WriteResult& r);
@@ -244,7 +245,7 @@ class WriteWordGame : public engine::OldScene {
   void skipLetter();
   // Word mode: the instruments, the entry through the word card, the next
   // character sliding in, and the end of the word with its replay.
-  void prepareWordInstruments(const std::string& text, std::optional<long> spriteId, const std::string& pronoun);
+  void prepareWordInstruments(const std::string& text, std::optional<LetterCode> spriteId, const std::string& pronoun);
   void enterWord();
   // Marks the game's instruction as shown (its record) and shows it.
   void showInstruction(int gameId, std::function<void()> onClosed);
@@ -294,7 +295,7 @@ class WriteWordGame : public engine::OldScene {
   std::vector<std::string> letters_;
   int index_ = 0;
   std::string letterStr_;
-  long letterId_ = 0;
+  LetterCode letterId_ = 0;
   WriteVisit visit_;
   std::vector<double> wordAccuracies_;
   std::vector<std::string> wordStrokeTexts_;

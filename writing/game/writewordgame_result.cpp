@@ -17,6 +17,7 @@
 #include "foundation/global.h"
 #include "foundation/hooks/dialogs.h"
 #include "foundation/hooks/sound.h"
+#include "foundation/values.h"
 #include "modules/common/layout.h"
 #include "modules/common/numbers.h"
 #include "modules/common/safe.h"
@@ -144,7 +145,7 @@ void WriteWordGame::showLetterPhoto() {
   resultFilm_ = CreateFilmRect(0.5);
   resultFilm_->name = "resultFilm";
   view()->insert(resultFilm_);
-  const long key = letterData_.spriteId ? static_cast<long>(*letterData_.spriteId)
+  const LetterCode key = letterData_.spriteId ? static_cast<long>(*letterData_.spriteId)
                                         : static_cast<long>(letterData_.id.value_or(letterId_));
   const bool hasPhoto = static_cast<bool>(engine::newImage(*engine::Group::make(), "sprites/" + std::to_string(key) + ".png"));
   if (!hasPhoto) {
@@ -681,7 +682,7 @@ void WriteWordGame::buildSharePicture(const ShareCaptureEvent& e) {
     f.buttonGroup->setVisible(false);
   }
   // The letter's card, bottom left, with its animated picture.
-  const long key = letterData_.spriteId ? static_cast<long>(*letterData_.spriteId)
+  const LetterCode key = letterData_.spriteId ? static_cast<long>(*letterData_.spriteId)
                                         : static_cast<long>(letterData_.id.value_or(letterId_));
   auto card = ui::game_ui().createLineMatchGameCard(key, ui::LetterCardOptions{});
   if (card) {

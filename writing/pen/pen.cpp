@@ -123,7 +123,7 @@ std::shared_ptr<Pen> newPen(const PenOptions& o) {
   if (o.sensor) {
     auto world = o.world ? o.world : Global().physics;
     pen->world_ = world;
-    auto make = [&](double radius, const char* type) {
+    auto make = [&](double radius, PenSensorKind type) {
       auto s = std::make_shared<PenSensor>(radius);
       s->type = type;
       s->owner = pen;
@@ -140,9 +140,9 @@ std::shared_ptr<Pen> newPen(const PenOptions& o) {
       }
       return s;
     };
-    pen->sensor = make(SENSOR_RADIUS, "pen");
+    pen->sensor = make(SENSOR_RADIUS, PenSensorKind::Pen);
     pen->sensor->startX = x, pen->sensor->startY = y;
-    pen->microSensor = make(MICROS_SENSOR_RADIUS, "micro-sensor");
+    pen->microSensor = make(MICROS_SENSOR_RADIUS, PenSensorKind::Micro);
     if (!world) pen->dbg("sensors without a physics world");
   }
   // The pen belongs to its canvas: it keeps weak hold of its groups and world.

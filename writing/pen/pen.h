@@ -75,13 +75,15 @@ inline constexpr double JOINT_MIN_GAP = 20;  // live joints stand at least this 
 
 class Pen;
 
-// A sensor of a pen: `type` "pen" for the large one (radius SENSOR_RADIUS),
-// "micro-sensor" for the small one (MICROS_SENSOR_RADIUS); callers may
-// change the type (the line-matching games use "choice").
+// What a pen's sensor stands for: Pen for the large one (radius
+// SENSOR_RADIUS), Micro for the small one (MICROS_SENSOR_RADIUS); the
+// line-matching games make the small one a Choice.
+enum class PenSensorKind { Pen, Micro, Choice };
+
 class PenSensor : public engine::Circle {
  public:
   using engine::Circle::Circle;
-  std::string type;
+  PenSensorKind type = PenSensorKind::Pen;
   std::weak_ptr<Pen> owner;
   double startX = 0, startY = 0;  // the large sensor's start
 };

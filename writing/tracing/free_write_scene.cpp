@@ -294,7 +294,7 @@ void FreeWriteScene::onRelease(int pen) {
 }
 
 void FreeWriteScene::onCollision(engine::physics::CollisionEvent& e) {
-  if (e.phase != "began" || !board_ || done_) return;
+  if (e.phase != engine::physics::CollisionPhase::Began || !board_ || done_) return;
   drawsmooth::PenSensor* ps = dynamic_cast<drawsmooth::PenSensor*>(e.object1);
   oldboard::SensorCircle* cp = dynamic_cast<oldboard::SensorCircle*>(e.object2);
   if (!ps || !cp) {

@@ -18,6 +18,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/old_scene_manager.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "ui/vbutton.h"
 #include "writing/tracing/old_board.h"
 
@@ -63,7 +64,7 @@ class FreeWriteScene : public engine::OldScene {
   void clear();
 
   std::string letter_;
-  long code_ = 0;
+  LetterCode code_ = 0;
   std::unique_ptr<oldboard::Board> board_;
   std::vector<write_helper::CheckPointPtr> demo_;
   int bgIndex_ = 1;

@@ -4,7 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/native/device.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
 #include "foundation/hooks/log.h"
 #include "modules/common/safe.h"
 

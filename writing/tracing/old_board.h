@@ -24,7 +24,8 @@
 #include "engine/display/display_object.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
-#include "foundation/global.h"
+#include "foundation/device.h"
+#include "foundation/values.h"
 #include "ui/vbutton.h"
 #include "modules/script/letter_data.h"
 #include "writing/pen/pen.h"
@@ -45,7 +46,7 @@ class SensorCircle : public engine::Circle {
 using SensorPtr = std::shared_ptr<SensorCircle>;
 
 struct BoardOptions {
-  long code = 0;
+  LetterCode code = 0;
   double displayMode = 0;    // DISPLAY_NUMBER / DISPLAY_ARROW / DISPLAY_MIX; other: arrows
   bool scoring = false;      // micro sensors and score points
   bool alwaysEarse = false;  // a new touch of a pen erases its earlier line
@@ -62,7 +63,7 @@ class Board {
   ~Board();
 
   LetterData data;
-  long code = 0;
+  LetterCode code = 0;
   std::shared_ptr<engine::Group> letterGroup, markerLayer;
   std::shared_ptr<engine::Image> picture;  // null without the letter picture
   std::vector<SensorPtr> sensors;          // per entry

@@ -192,13 +192,13 @@ void CheckPoint::removeSelf() {
 
 // --- letter navigation ----------------------------------------------------------
 
-int GetNextLetterId(int code) {
+LetterCode GetNextLetterId(LetterCode code) {
   auto it = std::find(LETTERS.begin(), LETTERS.end(), code);
   if (it == LETTERS.end() || it + 1 == LETTERS.end()) return LETTERS.front();
   return *(it + 1);
 }
 
-int GetPreviousLetterId(int code) {
+LetterCode GetPreviousLetterId(LetterCode code) {
   auto it = std::find(LETTERS.begin(), LETTERS.end(), code);
   if (it == LETTERS.end() || it == LETTERS.begin()) return LETTERS.back();
   return *(it - 1);

@@ -19,6 +19,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "writing/pen/marker_kind.h"
 
 namespace spriteHelper {
@@ -104,7 +105,7 @@ CheckPointPtr NewCheckPoint(const CheckPointOptions& o);
 // The next and previous entries of LETTERS, in a ring. A code that is not in
 // the list counts as standing before the first entry (next: the first) and
 // after the last (previous: the last).
-int GetNextLetterId(int code);
-int GetPreviousLetterId(int code);
+LetterCode GetNextLetterId(LetterCode code);
+LetterCode GetPreviousLetterId(LetterCode code);
 
 }  // namespace write_helper

@@ -549,16 +549,16 @@ void WriteScene::onPenDrag(int pen) {
 }
 
 void WriteScene::onCollision(engine::physics::CollisionEvent& e) {
-  if (e.phase != "began" || !board_ || complete_) return;
+  if (e.phase != engine::physics::CollisionPhase::Began || !board_ || complete_) return;
   auto* penA = dynamic_cast<drawsmooth::PenSensor*>(e.object1);
   auto* penB = dynamic_cast<drawsmooth::PenSensor*>(e.object2);
   auto* bodyA = dynamic_cast<oldboard::SensorCircle*>(e.object1);
   auto* bodyB = dynamic_cast<oldboard::SensorCircle*>(e.object2);
   // The pen's large sensor meets checkpoints; the micro sensors (the pen's
   // and the board's micro sensors and score points) meet each other.
-  auto isPen = [](drawsmooth::PenSensor* p) { return p && p->type == "pen"; };
+  auto isPen = [](drawsmooth::PenSensor* p) { return p && p->type == drawsmooth::PenSensorKind::Pen; };
   auto isMicro = [](drawsmooth::PenSensor* p, oldboard::SensorCircle* b) {
-    return p ? p->type == "micro-sensor" : b && b->micro;
+    return p ? p->type == drawsmooth::PenSensorKind::Micro : b && b->micro;
   };
   const bool penOfA = isPen(penA), penOfB = isPen(penB);
   const bool microA = isMicro(penA, bodyA), microB = isMicro(penB, bodyB);

@@ -31,6 +31,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/old_scene_manager.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 #include "ui/scoreframe.h"
 #include "ui/vbutton.h"
 #include "writing/tracing/old_board.h"
@@ -63,8 +64,8 @@ class WriteScene : public engine::OldScene {
   int errors() const { return errors_; }
   bool isComplete() const { return complete_; }
   std::pair<int, int> window() const { return {windowStart_, windowEnd_}; }
-  double coinsGain() const { return coinsGain_; }
-  double starsGain() const { return starsGain_; }
+  Coins coinsGain() const { return coinsGain_; }
+  Stars starsGain() const { return starsGain_; }
   double bestAccuracy() const { return bestAccuracy_; }
   int accuracy() const;
   double tolerance() const { return tolerance_; }
@@ -125,7 +126,7 @@ class WriteScene : public engine::OldScene {
 
   // The letter and the attempt.
   std::string label_;
-  long code_ = 0;
+  LetterCode code_ = 0;
   std::unique_ptr<oldboard::Board> board_;
   double displayMode_ = 0;
   int colorIndex_ = 1;
@@ -143,7 +144,9 @@ class WriteScene : public engine::OldScene {
   bool complete_ = false;
   int state_ = 0;
   // The visit.
-  double coinsGain_ = 0, starsGain_ = 0, bestAccuracy_ = 0;
+  Coins coinsGain_ = 0;
+  Stars starsGain_ = 0;
+  double bestAccuracy_ = 0;
   std::optional<std::string> writeData_;
   bool facebookSharing_ = false;
   // The result being shown.
