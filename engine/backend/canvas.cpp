@@ -9,7 +9,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 
@@ -24,11 +26,23 @@ void ensureSdl() {
 }
 
 SurfacePtr makeSurface(int w, int h) {
-  if (w < 1 || h < 1) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return nullptr;
-  SDL_FillRect(s, nullptr, 0);
-  return SurfacePtr(s, SDL_FreeSurface);
+  if (w < 1 || h < 1 || w > std::numeric_limits<int>::max() / 4) return nullptr;
+  // The pixels come zeroed from calloc, which takes a large block as fresh
+  // pages that are zero already: a full-screen picture is not written over
+  // before it is drawn (SDL's own allocation clears it, and it was cleared
+  // once more here), nor its pages touched where nothing is drawn.
+  const int pitch = w * 4;
+  void* pixels = std::calloc(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h), 1);
+  if (!pixels) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    std::free(pixels);
+    return nullptr;
+  }
+  return SurfacePtr(s, [pixels](SDL_Surface* t) {
+    SDL_FreeSurface(t);
+    std::free(pixels);
+  });
 }
 
 SurfacePtr adoptSurface(SDL_Surface* s) {
@@ -339,8 +353,9 @@ bool Canvas::cutByClip(Texture& tex, SDL_Rect& src, int x, int y, int w, int h, 
 // Draws what SDL's software renderer would draw for the copy, writing the
 // target's pixels itself where that is faster: modulated blends (SDL's blit
 // for those goes through every pixel), and scaled pictures, stretched once
-// and kept instead of stretched into a fresh picture on every draw. False:
-// nothing was drawn, SDL is to do it.
+// and kept instead of stretched into a fresh picture on every draw, and
+// plain copies, blitted from the picture without a renderer's copy of it.
+// False: nothing was drawn, SDL is to do it.
 bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, int h, const SDL_Color& mod) {
   if (!direct_ || !tex.pixels || direct_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
       tex.pixels->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(direct_) || SDL_MUSTLOCK(tex.pixels.get()))
@@ -350,8 +365,11 @@ bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, 
   const bool blend = !(tex.opaque && mod.a == 255);
   const bool modulated = mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255;
   const bool scaled = sr.w != w || sr.h != h;
-  // A plain 1:1 copy is as fast through SDL.
-  if (!scaled && !(blend && modulated)) return false;
+  // A plain 1:1 copy is the blit SDL's renderer would make from its own
+  // copy of the picture: made here from the picture itself, no such copy is
+  // needed (one more full-screen picture for a background). A piece reaching
+  // past the picture SDL would stretch; it is left to SDL.
+  if (!scaled && (sr.x < 0 || sr.y < 0 || sr.x + sr.w > tex.pixels->w || sr.y + sr.h > tex.pixels->h)) return false;
   SDL_Rect clip{0, 0, w_, h_};
   if (!clips_.empty()) {
     const ClipRect& c = clips_.back();
