@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,46 @@ void ensureSdl() {
   if (TTF_Init() != 0) std::fprintf(stderr, "TTF_Init: %s\n", SDL_GetError());
 }
 
+namespace {
+// Zeroed pixel memory. A large picture (a full-screen one) gets its own
+// mapping, asked to be backed by huge pages where the system gives them on
+// request: its first drawing then takes a handful of page faults instead of
+// one per 4 kB (thousands for a tall phone's screen, a third of the start-up
+// CPU). Others come from calloc.
+struct PixelBlock {
+  void* pixels = nullptr;
+  void* mapped = nullptr;
+  std::size_t mappedBytes = 0;
+};
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kOwnMappingFrom = 2 * kHugePage;
+
+PixelBlock allocatePixels(std::size_t bytes) {
+  PixelBlock b;
+  if (bytes >= kOwnMappingFrom) {
+    const std::size_t len = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
+    void* m = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m != MAP_FAILED) {
+      auto at = (reinterpret_cast<std::uintptr_t>(m) + kHugePage - 1) / kHugePage * kHugePage;
+      ::madvise(reinterpret_cast<void*>(at), len - (at - reinterpret_cast<std::uintptr_t>(m)), MADV_HUGEPAGE);
+      b.pixels = reinterpret_cast<void*>(at);
+      b.mapped = m;
+      b.mappedBytes = len;
+      return b;
+    }
+  }
+  b.pixels = std::calloc(bytes, 1);
+  return b;
+}
+
+void freePixels(const PixelBlock& b) {
+  if (b.mapped)
+    ::munmap(b.mapped, b.mappedBytes);
+  else
+    std::free(b.pixels);
+}
+}  // namespace
+
 SurfacePtr makeSurface(int w, int h) {
   if (w < 1 || h < 1 || w > std::numeric_limits<int>::max() / 4) return nullptr;
   // The pixels come zeroed from calloc, which takes a large block as fresh
@@ -32,16 +74,17 @@ SurfacePtr makeSurface(int w, int h) {
   // before it is drawn (SDL's own allocation clears it, and it was cleared
   // once more here), nor its pages touched where nothing is drawn.
   const int pitch = w * 4;
-  void* pixels = std::calloc(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h), 1);
-  if (!pixels) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+  const std::size_t bytes = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h);
+  PixelBlock block = allocatePixels(bytes);
+  if (!block.pixels) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(block.pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
   if (!s) {
-    std::free(pixels);
+    freePixels(block);
     return nullptr;
   }
-  return SurfacePtr(s, [pixels](SDL_Surface* t) {
+  return SurfacePtr(s, [block](SDL_Surface* t) {
     SDL_FreeSurface(t);
-    std::free(pixels);
+    freePixels(block);
   });
 }
 
