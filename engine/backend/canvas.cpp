@@ -90,6 +90,18 @@ SurfacePtr makeSurface(int w, int h) {
 
 SurfacePtr adoptSurface(SDL_Surface* s) {
   if (!s) return nullptr;
+  // A plain colour picture (an opaque PNG) is converted into pixels of our
+  // own (see makeSurface) rather than a cleared SDL allocation. One with a
+  // palette or a colour key goes through SDL's conversion, which makes that
+  // key transparent.
+  const Uint32 from = s->format->format;
+  if ((from == SDL_PIXELFORMAT_RGB24 || from == SDL_PIXELFORMAT_BGR24) && !SDL_HasColorKey(s)) {
+    SurfacePtr out = makeSurface(s->w, s->h);
+    const bool ok = out && SDL_ConvertPixels(s->w, s->h, from, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888,
+                                             out->pixels, out->pitch) == 0;
+    SDL_FreeSurface(s);
+    return ok ? out : nullptr;
+  }
   if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
