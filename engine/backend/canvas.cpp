@@ -3,13 +3,17 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 
@@ -23,16 +27,81 @@ void ensureSdl() {
   if (TTF_Init() != 0) std::fprintf(stderr, "TTF_Init: %s\n", SDL_GetError());
 }
 
+namespace {
+// Zeroed pixel memory. A large picture (a full-screen one) gets its own
+// mapping, asked to be backed by huge pages where the system gives them on
+// request: its first drawing then takes a handful of page faults instead of
+// one per 4 kB (thousands for a tall phone's screen, a third of the start-up
+// CPU). Others come from calloc.
+struct PixelBlock {
+  void* pixels = nullptr;
+  void* mapped = nullptr;
+  std::size_t mappedBytes = 0;
+};
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kOwnMappingFrom = 2 * kHugePage;
+
+PixelBlock allocatePixels(std::size_t bytes) {
+  PixelBlock b;
+  if (bytes >= kOwnMappingFrom) {
+    const std::size_t len = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
+    void* m = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m != MAP_FAILED) {
+      auto at = (reinterpret_cast<std::uintptr_t>(m) + kHugePage - 1) / kHugePage * kHugePage;
+      ::madvise(reinterpret_cast<void*>(at), len - (at - reinterpret_cast<std::uintptr_t>(m)), MADV_HUGEPAGE);
+      b.pixels = reinterpret_cast<void*>(at);
+      b.mapped = m;
+      b.mappedBytes = len;
+      return b;
+    }
+  }
+  b.pixels = std::calloc(bytes, 1);
+  return b;
+}
+
+void freePixels(const PixelBlock& b) {
+  if (b.mapped)
+    ::munmap(b.mapped, b.mappedBytes);
+  else
+    std::free(b.pixels);
+}
+}  // namespace
+
 SurfacePtr makeSurface(int w, int h) {
-  if (w < 1 || h < 1) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return nullptr;
-  SDL_FillRect(s, nullptr, 0);
-  return SurfacePtr(s, SDL_FreeSurface);
+  if (w < 1 || h < 1 || w > std::numeric_limits<int>::max() / 4) return nullptr;
+  // The pixels come zeroed from calloc, which takes a large block as fresh
+  // pages that are zero already: a full-screen picture is not written over
+  // before it is drawn (SDL's own allocation clears it, and it was cleared
+  // once more here), nor its pages touched where nothing is drawn.
+  const int pitch = w * 4;
+  const std::size_t bytes = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h);
+  PixelBlock block = allocatePixels(bytes);
+  if (!block.pixels) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(block.pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    freePixels(block);
+    return nullptr;
+  }
+  return SurfacePtr(s, [block](SDL_Surface* t) {
+    SDL_FreeSurface(t);
+    freePixels(block);
+  });
 }
 
 SurfacePtr adoptSurface(SDL_Surface* s) {
   if (!s) return nullptr;
+  // A plain colour picture (an opaque PNG) is converted into pixels of our
+  // own (see makeSurface) rather than a cleared SDL allocation. One with a
+  // palette or a colour key goes through SDL's conversion, which makes that
+  // key transparent.
+  const Uint32 from = s->format->format;
+  if ((from == SDL_PIXELFORMAT_RGB24 || from == SDL_PIXELFORMAT_BGR24) && !SDL_HasColorKey(s)) {
+    SurfacePtr out = makeSurface(s->w, s->h);
+    const bool ok = out && SDL_ConvertPixels(s->w, s->h, from, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888,
+                                             out->pixels, out->pitch) == 0;
+    SDL_FreeSurface(s);
+    return ok ? out : nullptr;
+  }
   if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
@@ -375,8 +444,9 @@ SDL_Surface* Canvas::cutByClip(Texture& tex, SDL_Rect& src, int x, int y, int w,
 // Draws what SDL's software renderer would draw for the copy, writing the
 // target's pixels itself where that is faster: modulated blends (SDL's blit
 // for those goes through every pixel), and scaled pictures, stretched once
-// and kept instead of stretched into a fresh picture on every draw. False:
-// nothing was drawn, SDL is to do it.
+// and kept instead of stretched into a fresh picture on every draw, and
+// plain copies, blitted from the picture without a renderer's copy of it.
+// False: nothing was drawn, SDL is to do it.
 bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, int h, const SDL_Color& mod) {
   if (!direct_ || !tex.pixels || direct_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
       tex.pixels->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(direct_) || SDL_MUSTLOCK(tex.pixels.get()))
@@ -386,8 +456,11 @@ bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, 
   const bool blend = !(tex.opaque && mod.a == 255);
   const bool modulated = mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255;
   const bool scaled = sr.w != w || sr.h != h;
-  // A plain 1:1 copy is as fast through SDL.
-  if (!scaled && !(blend && modulated)) return false;
+  // A plain 1:1 copy is the blit SDL's renderer would make from its own
+  // copy of the picture: made here from the picture itself, no such copy is
+  // needed (one more full-screen picture for a background). A piece reaching
+  // past the picture SDL would stretch; it is left to SDL.
+  if (!scaled && (sr.x < 0 || sr.y < 0 || sr.x + sr.w > tex.pixels->w || sr.y + sr.h > tex.pixels->h)) return false;
   SDL_Rect clip{0, 0, w_, h_};
   if (!clips_.empty()) {
     const ClipRect& c = clips_.back();

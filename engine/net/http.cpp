@@ -1,16 +1,18 @@
 #include "engine/net/http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <map>
-#include <mutex>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/numeric.h"
@@ -26,9 +28,65 @@ std::map<std::string, std::string>& hosts() {
   return h;
 }
 
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The functions of libcurl the requests use.
+#define APP_CURL_FNS \
+  APP_CURL_FN(global_init) \
+  APP_CURL_FN(easy_init) \
+  APP_CURL_FN(easy_setopt) \
+  APP_CURL_FN(easy_getinfo) \
+  APP_CURL_FN(easy_cleanup) \
+  APP_CURL_FN(easy_strerror) \
+  APP_CURL_FN(multi_init) \
+  APP_CURL_FN(multi_add_handle) \
+  APP_CURL_FN(multi_remove_handle) \
+  APP_CURL_FN(multi_perform) \
+  APP_CURL_FN(multi_info_read) \
+  APP_CURL_FN(multi_cleanup) \
+  APP_CURL_FN(slist_append) \
+  APP_CURL_FN(slist_free_all) \
+  APP_CURL_FN(url) \
+  APP_CURL_FN(url_set) \
+  APP_CURL_FN(url_get) \
+  APP_CURL_FN(url_cleanup) \
+  APP_CURL_FN(free)
+
+// libcurl, opened when the first request is made or the first address read:
+// linked into the programs, it and the two dozen libraries it needs (TLS,
+// LDAP, SSH, Kerberos, ...) were loaded and bound at every start, before the
+// first frame, about 10 ms of CPU and 5 MB, though most starts make no
+// request. Its soname has been libcurl.so.4 since 2006.
+struct Curl {
+  bool ok = false;
+  std::string error;  // why it could not be opened
+#define APP_CURL_FN(name) decltype(&::curl_##name) name = nullptr;
+  APP_CURL_FNS
+#undef APP_CURL_FN
+};
+
+const Curl& lib() {
+  static const Curl c = [] {
+    Curl c;
+    void* so = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!so) {
+      const char* e = ::dlerror();
+      c.error = std::string("libcurl could not be opened: ") + (e ? e : "?");
+      return c;
+    }
+    std::string missing;
+#define APP_CURL_FN(name)                                                             \
+  c.name = reinterpret_cast<decltype(&::curl_##name)>(::dlsym(so, "curl_" #name)); \
+  if (!c.name) missing += " curl_" #name;
+    APP_CURL_FNS
+#undef APP_CURL_FN
+    if (!missing.empty()) {
+      c.error = "libcurl lacks" + missing;
+      return c;
+    }
+    c.ok = c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!c.ok) c.error = "libcurl could not start";
+    return c;
+  }();
+  return c;
 }
 
 // An address as libcurl reads it: its scheme and host (lower case), or
@@ -39,22 +97,25 @@ struct Parsed {
   Parsed() = default;
   Parsed(const Parsed&) = delete;
   Parsed& operator=(const Parsed&) = delete;
-  ~Parsed() { curl_url_cleanup(handle); }
+  ~Parsed() {
+    if (handle) lib().url_cleanup(handle);
+  }
   CURLU* release() { return std::exchange(handle, nullptr); }
 };
 
 std::string part(CURLU* h, CURLUPart what) {
   char* s = nullptr;
-  if (curl_url_get(h, what, &s, 0) != CURLUE_OK || !s) return {};
+  if (lib().url_get(h, what, &s, 0) != CURLUE_OK || !s) return {};
   std::string out(s);
-  curl_free(s);
+  lib().free(s);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
   return out;
 }
 
 bool parse(const std::string& url, Parsed& out) {
-  out.handle = curl_url();
-  if (!out.handle || curl_url_set(out.handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+  if (!lib().ok) return false;
+  out.handle = lib().url();
+  if (!out.handle || lib().url_set(out.handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
     return false;
   out.scheme = part(out.handle, CURLUPART_SCHEME);
   out.host = part(out.handle, CURLUPART_HOST);
@@ -69,9 +130,9 @@ bool allowed(const Parsed& p) { return p.scheme == "https" || (p.scheme == "http
 std::string origin(const Parsed& p) {
   char* port = nullptr;
   std::string out = p.scheme + "://" + p.host + ":";
-  if (curl_url_get(p.handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && port) {
+  if (lib().url_get(p.handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && port) {
     out += port;
-    curl_free(port);
+    lib().free(port);
   }
   return out;
 }
@@ -112,7 +173,7 @@ std::size_t writeReply(char* p, std::size_t size, std::size_t n, void* ud) {
 int checkHop(void* ud, char*, char*, int, int) {
   auto* t = static_cast<Transfer*>(ud);
   char* url = nullptr;
-  curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &url);
+  lib().easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &url);
   Parsed p;
   if (!url || !parse(url, p) || !allowed(p) || (t->startedHttps && p.scheme != "https") ||
       (t->sameOriginOnly && origin(p) != t->origin)) {
@@ -131,7 +192,39 @@ bool hasScheme(const std::string& url, std::initializer_list<const char*> scheme
 }
 }  // namespace
 
+namespace {
+// An address of the plainest https form: "https://", a host name of
+// lower-case letters, digits and hyphens in dot-separated labels, then
+// nothing or a path and query of unreserved characters, "/", "?", "=" and
+// "&". libcurl takes every such address with that host, so it is allowed
+// without opening libcurl (the configuration's addresses are checked at
+// every start); any other is read by libcurl.
+bool plainHttpsAddress(const std::string& url) {
+  constexpr std::string_view kScheme = "https://";
+  if (url.size() > 2048 || url.compare(0, kScheme.size(), kScheme) != 0) return false;
+  std::size_t i = kScheme.size(), label = 0;
+  for (; i < url.size() && url[i] != '/' && url[i] != '?'; ++i) {
+    const char c = url[i];
+    if (c == '.' || c == '-') {
+      if (label == 0 || url[i - 1] == '-' || url[i - 1] == '.') return false;
+      label = c == '.' ? 0 : label + 1;
+    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      ++label;
+    } else {
+      return false;
+    }
+  }
+  if (label == 0 || url[i - 1] == '-') return false;
+  for (; i < url.size(); ++i) {
+    const char c = url[i];
+    if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr("-._~/?=&", c)) return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool isAllowedAddress(const std::string& url) {
+  if (plainHttpsAddress(url)) return true;
   Parsed p;
   return parse(url, p) && allowed(p);
 }
@@ -194,11 +287,11 @@ struct Http::Impl {
     bool failedAtStart = false;
     std::string startError;
     ~Req() {
-      if (headers) curl_slist_free_all(headers);
+      if (headers) lib().slist_free_all(headers);
       if (out) std::fclose(out);
       if (in) std::fclose(in);
       if (!temp.empty()) io::removeFile(temp);
-      curl_url_cleanup(address);  // after the easy handle that used it is gone
+      if (address) lib().url_cleanup(address);  // after the easy handle that used it is gone
     }
   };
 
@@ -208,20 +301,23 @@ struct Http::Impl {
   std::vector<RequestId> delivering;  // the batch being delivered (cancel drops from it)
   RequestId nextId = 1;
 
-  explicit Impl(Runtime& r) : rt(r) {
-    globalInit();
-    multi = curl_multi_init();
-  }
+  explicit Impl(Runtime& r) : rt(r) {}
   ~Impl() {
     for (auto& [id, r] : reqs) detach(*r);
     reqs.clear();
-    curl_multi_cleanup(multi);
+    if (multi) lib().multi_cleanup(multi);
+  }
+
+  // Made with the first request.
+  CURLM* multiHandle() {
+    if (!multi && lib().ok) multi = lib().multi_init();
+    return multi;
   }
 
   void detach(Req& r) {
     if (r.easy) {
-      curl_multi_remove_handle(multi, r.easy);
-      curl_easy_cleanup(r.easy);
+      if (multi) lib().multi_remove_handle(multi, r.easy);
+      lib().easy_cleanup(r.easy);
       r.easy = nullptr;
     }
   }
@@ -232,27 +328,32 @@ struct Http::Impl {
     r->url = url;
     r->fn = std::move(fn);
     r->deadline = rt.clock().nowMs() + timeoutMs;
-    r->easy = curl_easy_init();
+    if (!lib().ok) {
+      r->failedAtStart = true;
+      r->startError = lib().error;
+      return r;
+    }
+    r->easy = lib().easy_init();
     if (!r->easy) {
       r->failedAtStart = true;
       r->startError = "could not make a request";
       return r;
     }
     CURL* e = r->easy;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS,
+    lib().easy_setopt(e, CURLOPT_URL, url.c_str());
+    lib().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    lib().easy_setopt(e, CURLOPT_TIMEOUT_MS,
                      checkedCast(std::max(1.0, timeoutMs), std::numeric_limits<long>::max()));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile().empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caFile().c_str());
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost");
-    curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(r->id)));
+    lib().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile().empty()) lib().easy_setopt(e, CURLOPT_CAINFO, caFile().c_str());
+    lib().easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost");
+    lib().easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(r->id)));
     r->transfer.received = &r->received;
     r->transfer.easy = e;
     r->transfer.maxBytes = kMaxReplyBytes;
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeReply);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &r->transfer);
+    lib().easy_setopt(e, CURLOPT_WRITEFUNCTION, writeReply);
+    lib().easy_setopt(e, CURLOPT_WRITEDATA, &r->transfer);
     return r;
   }
 
@@ -266,24 +367,24 @@ struct Http::Impl {
     CURL* e = r->easy;
     r->transfer.origin = origin(p);
     r->address = p.release();
-    curl_easy_setopt(e, CURLOPT_URL, nullptr);
-    curl_easy_setopt(e, CURLOPT_CURLU, r->address);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib().easy_setopt(e, CURLOPT_URL, nullptr);
+    lib().easy_setopt(e, CURLOPT_CURLU, r->address);
+    lib().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     r->transfer.startedHttps = p.scheme == "https";
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r->transfer.startedHttps ? "https" : "http,https");
-    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, checkHop);
-    curl_easy_setopt(e, CURLOPT_PREREQDATA, &r->transfer);
+    lib().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    lib().easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    lib().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r->transfer.startedHttps ? "https" : "http,https");
+    lib().easy_setopt(e, CURLOPT_PREREQFUNCTION, checkHop);
+    lib().easy_setopt(e, CURLOPT_PREREQDATA, &r->transfer);
     r->transfer.maxBytes = maxBytes;
     // A stated length beyond the limit is refused before any byte comes.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<std::size_t>(
+    lib().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<std::size_t>(
                                                         maxBytes, std::numeric_limits<curl_off_t>::max())));
   }
 
   RequestId launch(std::unique_ptr<Req> r) {
     RequestId id = r->id;
-    if (!r->failedAtStart && curl_multi_add_handle(multi, r->easy) != CURLM_OK) {
+    if (!r->failedAtStart && (!multiHandle() || lib().multi_add_handle(multi, r->easy) != CURLM_OK)) {
       r->failedAtStart = true;
       r->startError = "could not start the request";
     }
@@ -302,7 +403,7 @@ struct Http::Impl {
     res.url = r.url;
     if (r.easy) {
       long status = 0;
-      curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
+      lib().easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
       res.status = static_cast<int>(status);
     }
     detach(r);
@@ -330,7 +431,7 @@ struct Http::Impl {
     }
     if (code != CURLE_OK) {
       res.isError = true;
-      res.errorMessage = curl_easy_strerror(code);
+      res.errorMessage = lib().easy_strerror(code);
       return res;
     }
     if (r.out) {
@@ -356,13 +457,13 @@ struct Http::Impl {
 
   void step(double now) {
     int running = 0;
-    curl_multi_perform(multi, &running);
+    if (multi) lib().multi_perform(multi, &running);
     std::vector<std::pair<RequestId, Response>> done;
     int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* m = multi ? lib().multi_info_read(multi, &left) : nullptr) {
       if (m->msg != CURLMSG_DONE) continue;
       void* priv = nullptr;
-      curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &priv);
+      lib().easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &priv);
       auto id = static_cast<RequestId>(reinterpret_cast<std::uintptr_t>(priv));
       auto it = reqs.find(id);
       if (it == reqs.end()) continue;
@@ -410,23 +511,23 @@ RequestId Http::request(const std::string& method, const std::string& url, Reque
   impl_->web(r, opts.maxBytes);
   if (!r->failedAtStart) {
     CURL* e = r->easy;
-    for (const auto& [k, v] : opts.headers) r->headers = curl_slist_append(r->headers, (k + ": " + v).c_str());
+    for (const auto& [k, v] : opts.headers) r->headers = lib().slist_append(r->headers, (k + ": " + v).c_str());
     r->transfer.sameOriginOnly = !opts.headers.empty() || !opts.body.empty();
-    if (r->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
+    if (r->headers) lib().easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
     r->body = std::move(opts.body);
     if (method == "GET") {
-      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+      lib().easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
-      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+      lib().easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else if (method == "POST") {
-      curl_easy_setopt(e, CURLOPT_POST, 1L);
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->body.data());
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body.size()));
+      lib().easy_setopt(e, CURLOPT_POST, 1L);
+      lib().easy_setopt(e, CURLOPT_POSTFIELDS, r->body.data());
+      lib().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body.size()));
     } else if (method == "PUT" || method == "DELETE") {
-      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+      lib().easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
       if (!r->body.empty()) {
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->body.data());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body.size()));
+        lib().easy_setopt(e, CURLOPT_POSTFIELDS, r->body.data());
+        lib().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body.size()));
       }
     } else {
       impl_->fail(r, "unsupported method: " + method);
@@ -504,23 +605,23 @@ RequestId Http::ftpUpload(const std::string& url, const std::filesystem::path& f
       impl_->fail(r, "could not read " + file.string());
     } else {
       CURL* e = r->easy;
-      curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp,ftps,file");
-      curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
-      curl_easy_setopt(e, CURLOPT_READDATA, r->in);
-      curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-      curl_easy_setopt(e, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
+      lib().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp,ftps,file");
+      lib().easy_setopt(e, CURLOPT_UPLOAD, 1L);
+      lib().easy_setopt(e, CURLOPT_READDATA, r->in);
+      lib().easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+      lib().easy_setopt(e, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
       // A connection of its own, closed at the end: libcurl would hand a
       // later upload to the same host the kept control connection, whose
       // upgrade to TLS was checked against the certificates trusted then
       // (for ftp:// it does not compare them).
-      curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-      curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+      lib().easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+      lib().easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
       if (requireTls) {
         if (!hasScheme(url, {"ftp", "ftps"})) impl_->fail(r, "TLS is required: " + url);
-        curl_easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        lib().easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
       }
-      if (!user.empty()) curl_easy_setopt(e, CURLOPT_USERNAME, user.c_str());
-      if (!password.empty()) curl_easy_setopt(e, CURLOPT_PASSWORD, password.c_str());
+      if (!user.empty()) lib().easy_setopt(e, CURLOPT_USERNAME, user.c_str());
+      if (!password.empty()) lib().easy_setopt(e, CURLOPT_PASSWORD, password.c_str());
     }
   }
   return impl_->launch(std::move(r));

@@ -49,7 +49,9 @@ inline constexpr std::size_t kMaxDownloadBytes = std::size_t{64} << 20;  // a fi
 // True for an address a request may go to: https with a host, or http on a
 // loopback host (127.0.0.1, localhost, [::1]). The address is read with
 // libcurl's own parser, so the host judged is the one the transfer would use:
-// "http://127.0.0.1:80@example.com/" goes to example.com and is refused.
+// "http://127.0.0.1:80@example.com/" goes to example.com and is refused. (An
+// address of the plainest https form, which libcurl reads as written, is
+// allowed without opening libcurl: see http.cpp.)
 bool isAllowedAddress(const std::string& url);
 
 struct Response {

@@ -135,7 +135,7 @@ TEST(DirectDraw, ClipsCutPicturesAsSdlDoes) {
 }
 
 // A picture that an animation scales keeps only its latest sizes, and is
-// drawn from memory without a renderer texture until SDL has to draw it.
+// drawn from memory without a renderer texture, scaled or 1:1.
 TEST(DirectDraw, ScaledPicturesKeepTheirLatestSizesOnly) {
   testing_support::Harness h;
   auto g = Group::make();
@@ -162,8 +162,12 @@ TEST(DirectDraw, ScaledPicturesKeepTheirLatestSizesOnly) {
     EXPECT_FALSE(tex.made());
     SurfacePtr viaSdl = drawOnce(*g, 200, 200, 0xFFFFFFFFu, false);
     EXPECT_EQ(0, differing(viaSdl.get(), out.get()));
-    frame(tex.width(), tex.height());  // 1:1 and untinted: SDL copies it
-    EXPECT_TRUE(tex.made());
+    // 1:1 and untinted: blitted from the picture as SDL would blit its own copy.
+    img->setSize(tex.width(), tex.height());
+    viaSdl = drawOnce(*g, 200, 200, 0xFFFFFFFFu, false);
+    frame(tex.width(), tex.height());
+    EXPECT_EQ(0, differing(viaSdl.get(), out.get()));
+    EXPECT_FALSE(tex.made());
   }
   gpu->release();
   gpu.reset();

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,10 +18,16 @@ EnvReader envOf(std::map<std::string, std::string> vars) {
 }
 
 TEST(Config, ShippedFileKeepsTheGivenValuesAndHttps) {
+  // Its addresses are plain https ones, judged without opening libcurl,
+  // which the programs open only for their first request.
+  const bool curlBefore = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD) != nullptr;
   ConfigReport report;
   AppConfig c = LoadConfigFile(std::string(APP_ASSETS_DIR) + "/config/settings.json", envOf({}), &report);
   EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
   EXPECT_EQ(c.GAME_VERSION, "1.3.5");
+  if (!curlBefore) {
+    EXPECT_EQ(::dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD), nullptr);
+  }
   EXPECT_FALSE(c.DEBUG);
   EXPECT_FALSE(c.NO_PARENT_GATE);
   EXPECT_TRUE(c.SCORE_BOARD_ENABLE);
@@ -124,7 +131,13 @@ TEST(Config, AllowedAddresses) {
                {"http://127.0.0.1", true},      {"http://127.0.0.1.evil", false}, {"http://localhost.evil", false},
                {"file:///etc/passwd", false},   {"https://", false},           {"http://[::1]:9/", true},
                {"http://127.0.0.1:80@example.com/", false}, {"http://localhost:x@example.com/", false},
-               {"http://[::1]:@example.com/", false},      {"https:///", false}};
+               {"http://[::1]:@example.com/", false},      {"https:///", false},
+               // the plainest https form, judged without libcurl, and its near kin that libcurl reads
+               {"https://app.zozu-zade.example/api/v1/rank.php?id=7&x=a_b~c", true},
+               {"https://1.2.3.4", true},          {"https://x.example?q", true},
+               {"https://x.example:8443/a", true}, {"HTTPS://X.Example/A", true},
+               {"https://x.example/a b", false},   {"https://?x", false},
+               {"https://user@x.example/", true},  {"https://x.example:99999/", false}};
   for (const auto& c : cases) EXPECT_EQ(IsAllowedServiceAddress(c.url), c.ok) << c.url;
 }
 
