@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/runtime.h"
 
@@ -22,14 +23,38 @@ Audio::Audio(Runtime& rt, std::unique_ptr<Backend> backend) : rt_(rt), backend_(
   if (!backend_) backend_ = mixer(rt);
   slots_.resize(kChannels + kShortSlots);
   for (int i = 0; i < kChannels + kShortSlots; ++i) applyVolume(i);
-  rt_.setFrameStep(FrameStep::Audio, [this](double now) { step(now); }, [this] { return busy(); });
+  rt_.setFrameStep(
+      FrameStep::Audio, [this](double now) { step(now); }, [this] { return busy(); }, [this] { return wakeAt(); });
+}
+
+namespace {
+// The mixer may end a segment a little after the clock says it should
+// (its buffer): the step polls from this long before.
+constexpr double kEndMarginMs = 50;
+}  // namespace
+
+// When the segment playing on a slot ends by itself; infinity for one that
+// never does (endless, paused) or none.
+double Audio::segmentEnd(const Slot& sl) const {
+  if (!sl.play || sl.play->paused || sl.play->pendingStart) return std::numeric_limits<double>::infinity();
+  const Play& p = *sl.play;
+  if (p.segLoops < 0) return std::numeric_limits<double>::infinity();
+  const double len = p.sound ? p.sound->lengthMs : 0;
+  return p.segStart + std::max(0.0, len - p.segOffset) + len * p.segLoops;
+}
+
+double Audio::wakeAt() const {
+  double at = std::numeric_limits<double>::infinity();
+  for (const auto& sl : slots_) at = std::min(at, segmentEnd(sl) - kEndMarginMs);
+  return at;
 }
 
 bool Audio::busy() const {
   if (!pending_.empty()) return true;
   for (const auto& sl : slots_)
-    if (sl.play || sl.fade.active) return true;
-  return false;
+    if (sl.fade.active) return true;
+  // A play has work only when its end is near: the loop rests until then.
+  return wakeAt() <= now();
 }
 
 Audio::~Audio() {

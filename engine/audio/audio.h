@@ -198,6 +198,8 @@ class Audio {
   double now() const;
   // Sounds playing, fading or completions to deliver: the coming frames have work.
   bool busy() const;
+  double wakeAt() const;
+  double segmentEnd(const Slot& sl) const;
   bool validChannel(int ch) const { return ch >= 1 && ch <= kChannels; }
   Slot& slotOf(int ch) { return slots_[static_cast<std::size_t>(ch - 1)]; }
   const Slot& slotOf(int ch) const { return slots_[static_cast<std::size_t>(ch - 1)]; }

@@ -112,10 +112,12 @@ bool Runtime::dispatchGlobal(Event& e) {
   return handled;
 }
 
-void Runtime::setFrameStep(FrameStep step, std::function<void(double)> fn, std::function<bool()> busy) {
+void Runtime::setFrameStep(FrameStep step, std::function<void(double)> fn, std::function<bool()> busy,
+                           std::function<double()> wakeAt) {
   const bool set = static_cast<bool>(fn);
   steps_[static_cast<int>(step)] = std::move(fn);
   stepBusy_[static_cast<int>(step)] = set ? std::move(busy) : nullptr;
+  stepWakeAt_[static_cast<int>(step)] = set ? std::move(wakeAt) : nullptr;
 }
 
 void Runtime::post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
@@ -211,9 +213,13 @@ std::optional<double> Runtime::restUntil() const {
   if (renderer_ && stage_->dirty()) return std::nullopt;
   for (const auto& h : enterFrame_)
     if (!h.removed) return std::nullopt;
-  for (int s = 0; s < static_cast<int>(FrameStep::Count); ++s)
-    if (steps_[s] && (!stepBusy_[s] || stepBusy_[s]())) return std::nullopt;
-  return timers_->nextDue().value_or(std::numeric_limits<double>::infinity());
+  double until = timers_->nextDue().value_or(std::numeric_limits<double>::infinity());
+  for (int s = 0; s < static_cast<int>(FrameStep::Count); ++s) {
+    if (!steps_[s]) continue;
+    if (!stepBusy_[s] || stepBusy_[s]()) return std::nullopt;
+    if (stepWakeAt_[s]) until = std::min(until, stepWakeAt_[s]());
+  }
+  return until;
 }
 
 namespace {

@@ -111,9 +111,12 @@ class Runtime {
   bool dispatchGlobal(Event& e);
 
   // A unit's work in the frame's step slot (physics, audio, network). busy
-  // tells whether the unit has work on the coming frames (sounds playing,
-  // requests under way); a step without it always has.
-  void setFrameStep(FrameStep step, std::function<void(double nowMs)> fn, std::function<bool()> busy = {});
+  // tells whether the unit has work on the coming frames (sounds fading,
+  // requests under way); a step without it always has. wakeAt, when given,
+  // is the clock time at which a unit that is not busy next will be (a sound
+  // due to end): a resting loop wakes for it as for a timer.
+  void setFrameStep(FrameStep step, std::function<void(double nowMs)> fn, std::function<bool()> busy = {},
+                    std::function<double()> wakeAt = {});
 
   // Runs fn later on the event thread, in the completions step of the next
   // frame (never inside the call that posted it).
@@ -175,6 +178,7 @@ class Runtime {
   std::function<void()> pump_;
   std::function<void(double)> steps_[static_cast<int>(FrameStep::Count)];
   std::function<bool()> stepBusy_[static_cast<int>(FrameStep::Count)];
+  std::function<double()> stepWakeAt_[static_cast<int>(FrameStep::Count)];
 
   struct FrameHandler {
     ListenerId id;

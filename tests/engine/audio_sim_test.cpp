@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -300,4 +301,47 @@ TEST(AudioSim, EndingAPlayInsideAFrameCompletesOnTheNextFrame) {
   f.h.advance(100);
   ASSERT_EQ(f.done.size(), 1u);
   EXPECT_EQ(f.done[0].frame, stoppedIn + 1);
+}
+
+TEST(AudioSim, ALoopRestsUntilAPlayIsDueToEndAndNotAtAllForAnEndlessOne) {
+  Fixture f;
+  auto s = f.clip("m.wav", 1000);
+  auto restsUntil = [&] { return f.h.rt().restUntil(); };
+  f.h.advance(20);
+  ASSERT_TRUE(restsUntil());
+  EXPECT_TRUE(std::isinf(*restsUntil()));
+  // A play that ends by itself: the loop rests until just before its end,
+  // then runs frames until the completion is handed over.
+  const double start = f.h.rt().clock().nowMs();
+  f.audio.play(s, opt(1, 0, f.record()));
+  ASSERT_TRUE(restsUntil());
+  EXPECT_NEAR(*restsUntil(), start + 1000 - 50, 1);
+  f.h.advance(960);
+  EXPECT_FALSE(restsUntil());
+  f.h.advance(100);
+  ASSERT_EQ(f.done.size(), 1u);
+  ASSERT_TRUE(restsUntil());
+  EXPECT_TRUE(std::isinf(*restsUntil()));
+  // Two repeats: due after the third pass.
+  const double again = f.h.rt().clock().nowMs();
+  f.audio.play(s, opt(2, 2, f.record()));
+  EXPECT_NEAR(*restsUntil(), again + 3000 - 50, 1);
+  // Paused, it is never due; resumed, its end moves by the pause.
+  f.h.advance(500);
+  f.audio.pause(2);
+  EXPECT_TRUE(std::isinf(*restsUntil()));
+  f.h.advance(700);
+  f.audio.resume(2);
+  EXPECT_NEAR(*restsUntil(), again + 3000 + 700 - 50, 20);
+  f.audio.stop(2);
+  f.h.advance(20);
+  // An endless loop has nothing due; a fade moves on every frame.
+  f.audio.play(s, opt(3, -1));
+  f.h.advance(20);
+  ASSERT_TRUE(restsUntil());
+  EXPECT_TRUE(std::isinf(*restsUntil()));
+  f.audio.fade(3, 300, 0.5);
+  EXPECT_FALSE(restsUntil());
+  f.h.advance(320);
+  EXPECT_TRUE(restsUntil());
 }
