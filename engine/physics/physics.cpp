@@ -176,7 +176,10 @@ void World::start() {
   if (running_) return;
   running_ = true;
   paused_ = false;
-  rt_.setFrameStep(FrameStep::Physics, [this](double now) { step(now); });
+  // A world with no bodies (or paused) has nothing to do: the run loop may rest.
+  rt_.setFrameStep(
+      FrameStep::Physics, [this](double now) { step(now); },
+      [this] { return !paused_ && (!impl_->recs.empty() || !impl_->queued.empty()); });
 }
 
 void World::stop() {

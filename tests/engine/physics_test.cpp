@@ -207,3 +207,25 @@ TEST(Physics, BodiesInAGroupsSpaceMeetByItsUnitsWhateverItsZoomAndTurn) {
   f.h.frame();
   EXPECT_EQ(f.world.bodyCount(), 1u);
 }
+
+TEST(Physics, AWorldWithoutBodiesOrPausedLetsTheLoopRest) {
+  Harness h;
+  World world(h.rt());
+  world.start();
+  h.frame();
+  EXPECT_TRUE(h.rt().restUntil());
+  auto box = testing_support::box(h.stage(), "box", 384, 100, 40, 40);
+  ASSERT_TRUE(world.addBody(box, BodyOptions{}));
+  h.frame();
+  EXPECT_FALSE(h.rt().restUntil());
+  world.pause();
+  EXPECT_TRUE(h.rt().restUntil());
+  world.resume();
+  EXPECT_FALSE(h.rt().restUntil());
+  // A removed object's body goes with the next step, and the world is idle again.
+  box->removeSelf();
+  h.frame();
+  h.frame();
+  EXPECT_EQ(world.bodyCount(), 0u);
+  EXPECT_TRUE(h.rt().restUntil());
+}
