@@ -2,7 +2,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "engine/core/numeric.h"
 #include "engine/core/runtime.h"
@@ -44,12 +43,6 @@ bool asFlag(const Value& v) {
   return false;
 }
 double numberOr(const std::string& key, double def) { return StoredNumber(pref(key)).value_or(def); }
-// A whole count from the store, its fraction cut as the record files read it;
-// one beyond T (1e300) is out of range, as the record's own range check says.
-template <class T>
-T countOr(const std::string& key, T def) {
-  return engine::checkedCast<T>(std::trunc(numberOr(key, static_cast<double>(def)))).value_or(std::numeric_limits<T>::max());
-}
 bool flagKey(const std::string& key) { return asFlag(pref(key)); }
 
 // The letters of "consonants.xml"; none when the file is missing or broken,
@@ -98,9 +91,9 @@ PlayerRecord loadDefaultPlayerData() {
   if (const double* d = std::get_if<double>(&fb)) p.facebookId = *d;
   else if (const std::string* s = std::get_if<std::string>(&fb)) p.facebookId = *s;
   p.name = StoredText(pref("playerName"));
-  p.coins = countOr<decltype(p.coins)>("coins", 0);
-  p.stars = countOr<decltype(p.stars)>("stars", 0);
-  p.ranks = countOr<decltype(p.ranks)>("ranks", 0);
+  p.coins = engine::checkedCast(numberOr("coins", 0), decltype(p.coins){0});
+  p.stars = engine::checkedCast(numberOr("stars", 0), decltype(p.stars){0});
+  p.ranks = engine::checkedCast(numberOr("ranks", 0), decltype(p.ranks){0});
   p.level = numberOr("playerLevel", 1);
   p.exp = numberOr("playerExp", 0);
   p.score = 0.0;

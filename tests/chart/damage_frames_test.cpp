@@ -18,8 +18,8 @@ struct TallChart : ScreenTest {
 }  // namespace
 
 TEST_F(TallChart, FramesDrawnInPartEqualWholeFramesInBothLanguages) {
-  for (const char* settings : {R"({"language":1,"version":"1.3.5","opened":2,"nextAsk":99})",
-                               R"({"language":2,"version":"1.3.5","opened":2,"nextAsk":99})"}) {
+  for (int language : {1, 2}) {
+    const std::string settings = laterRunSettings(language);
     SCOPED_TRACE(settings);
     auto checked = std::make_unique<testing_support::WholeFrameCheck>(h.rt());
     auto* check = checked.get();

@@ -20,8 +20,8 @@ struct ChartAtRest : ScreenTest {
 }  // namespace
 
 TEST_F(ChartAtRest, NothingDueButTheBannerPollAndNothingDrawnInBothLanguages) {
-  for (const char* settings : {R"({"language":1,"version":"1.3.5","opened":2,"nextAsk":99})",
-                               R"({"language":2,"version":"1.3.5","opened":2,"nextAsk":99})"}) {
+  for (int language : {1, 2}) {
+    const std::string settings = laterRunSettings(language);
     SCOPED_TRACE(settings);
     auto renderer = std::make_unique<engine::SoftwareRenderer>(h.rt());
     const auto* drawn = renderer.get();

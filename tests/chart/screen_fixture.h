@@ -32,6 +32,11 @@
 
 namespace chart_test {
 
+// The settings of a later run in a language (1 Thai, 2 English).
+inline std::string laterRunSettings(int language) {
+  return R"({"language":)" + std::to_string(language) + R"(,"version":"1.3.5","opened":2,"nextAsk":99})";
+}
+
 using namespace chart;
 
 inline testing_support::HarnessOptions pixelOptions(bool pixels) {
@@ -79,7 +84,7 @@ struct ScreenTest : ::testing::Test {
   std::optional<ChartSettings> saved() { return SettingsFile(h.documentsDir() / "settings.json").read(); }
 
   // Starts the app (a new run when called again) and waits until the chart shows.
-  void launch(const std::string& settings = R"({"language":1,"version":"1.3.5","opened":2,"nextAsk":99})",
+  void launch(const std::string& settings = laterRunSettings(1),
               std::optional<engine::DeviceProfile> onDevice = std::nullopt) {
     start(settings, onDevice);
     if (bannerAvailable && ads) ads->load(engine::services::AdUnit::Banner);
@@ -198,8 +203,6 @@ inline std::vector<ScreenCase> everyProfileAndLanguage() {
     for (int language : {1, 2}) out.push_back({p.name.c_str(), language, 0});
   return out;
 }
-inline std::string caseSettings(const ScreenCase& c) {
-  return R"({"language":)" + std::to_string(c.language) + R"(,"version":"1.3.5","opened":2,"nextAsk":99})";
-}
+inline std::string caseSettings(const ScreenCase& c) { return laterRunSettings(c.language); }
 
 }  // namespace chart_test

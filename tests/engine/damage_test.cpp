@@ -18,7 +18,6 @@
 
 using namespace engine;
 using testing_support::Harness;
-using testing_support::HarnessOptions;
 using testing_support::WholeFrameCheck;
 
 namespace {
@@ -28,14 +27,8 @@ const std::string kGolden = std::string(TESTS_DIR) + "/golden/";
 struct Checked {
   Harness h;
   WholeFrameCheck* check;
-  static HarnessOptions opts(int w, int h) {
-    HarnessOptions o;
-    o.width = w;
-    o.height = h;
-    o.renderer = std::make_unique<WholeFrameCheck>(w, h);
-    return o;
-  }
-  Checked(int w, int h) : h(opts(w, h)), check(static_cast<WholeFrameCheck*>(this->h.rt().renderer())) {}
+  Checked(int w, int h)
+      : h(testing_support::drawingAt(w, h, std::make_unique<WholeFrameCheck>(w, h))), check(static_cast<WholeFrameCheck*>(this->h.rt().renderer())) {}
   Stage& stage() { return h.stage(); }
 };
 

@@ -32,14 +32,7 @@ const std::string kGolden = std::string(TESTS_DIR) + "/golden/";
 struct Scene {
   Harness h;
   SoftwareRenderer* sw;
-  static HarnessOptions opts(int w, int h) {
-    HarnessOptions o;
-    o.width = w;
-    o.height = h;
-    o.renderer = std::make_unique<SoftwareRenderer>(w, h);
-    return o;
-  }
-  Scene(int w, int h) : h(opts(w, h)), sw(static_cast<SoftwareRenderer*>(this->h.rt().renderer())) {}
+  Scene(int w, int h) : h(testing_support::drawingAt(w, h)), sw(static_cast<SoftwareRenderer*>(this->h.rt().renderer())) {}
   Stage& stage() { return h.stage(); }
   void frame() { h.frame(); }
   std::uint32_t px(int x, int y) { return sw->pixel(x, y); }

@@ -49,10 +49,10 @@ long endedProcessId() {
   return child;
 }
 
-HarnessOptions drawingAt(int w, int h) {
+HarnessOptions drawingAt(int w, int h, std::unique_ptr<engine::Renderer> renderer) {
   HarnessOptions o;
   o.width = w, o.height = h;
-  o.renderer = std::make_unique<engine::SoftwareRenderer>(w, h);
+  o.renderer = renderer ? std::move(renderer) : std::make_unique<engine::SoftwareRenderer>(w, h);
   return o;
 }
 

@@ -36,8 +36,9 @@ struct HarnessOptions {
   std::filesystem::path documentsDir;
 };
 
-// Options of a harness w x h content px that draws (software renderer).
-HarnessOptions drawingAt(int w, int h);
+// Options of a harness w x h content px that draws through renderer (null:
+// the software renderer).
+HarnessOptions drawingAt(int w, int h, std::unique_ptr<engine::Renderer> renderer = nullptr);
 
 // The three screens the picture tests draw on, in content px: the devices'
 // own pixels (engine/native/device.cpp's "phone", "tallphone" and "tablet"),
