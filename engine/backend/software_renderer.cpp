@@ -427,6 +427,7 @@ void WindowRenderer::render(Stage& stage) {
   Canvas canvas(gpu_, ow, oh);
   drawStage(canvas, stage, view());
   SDL_RenderPresent(sdl_);
+  ++frames_;
 }
 
 bool WindowRenderer::saveScreenshot(const std::string& path) {

@@ -116,9 +116,12 @@ class WindowRenderer : public Renderer {
   // Window pixels to content coordinates and back, through the letterbox.
   Point windowToContent(double x, double y) const;
   Matrix view() const;
+  // Frames drawn and presented so far.
+  int frames() const { return frames_; }
 
  private:
   int cw_, ch_;
+  int frames_ = 0;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   std::shared_ptr<Gpu> gpu_;
