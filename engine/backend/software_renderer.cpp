@@ -390,9 +390,21 @@ WindowRenderer::WindowRenderer(int cw, int ch, const WindowOptions& opts) : cw_(
     return;
   }
   gpu_ = std::make_shared<Gpu>(sdl_);
+  SDL_AddEventWatch(&WindowRenderer::watchResets, this);
+}
+
+int WindowRenderer::watchResets(void* self, SDL_Event* e) {
+  if (e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET)
+    static_cast<WindowRenderer*>(self)->lost_ = true;
+  return 0;
 }
 
 WindowRenderer::~WindowRenderer() {
+  if (sdl_) SDL_DelEventWatch(&WindowRenderer::watchResets, this);
+  before_.clear();
+  now_.clear();
+  canvas_.reset();
+  if (frame_) SDL_DestroyTexture(frame_);
   if (gpu_) gpu_->release();
   gpu_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
@@ -419,32 +431,110 @@ Point WindowRenderer::windowToContent(double x, double y) const {
   return view().inverse().apply(px, py);
 }
 
+bool WindowRenderer::keepFrame(int w, int h) {
+  if (frame_ && w == frameW_ && h == frameH_ && !lost_) return true;
+  before_.clear();
+  now_.clear();
+  canvas_.reset();
+  if (frame_) SDL_DestroyTexture(frame_);
+  frame_ = nullptr;
+  drawn_ = lost_ = false;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(sdl_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) return false;
+  frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
+  if (!frame_) return false;
+  SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+  frameW_ = w, frameH_ = h;
+  canvas_ = std::make_unique<Canvas>(gpu_, w, h);
+  return true;
+}
+
 void WindowRenderer::render(Stage& stage) {
   if (!sdl_) return;
   last_ = &stage;
   int ow, oh;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-  Canvas canvas(gpu_, ow, oh);
-  drawStage(canvas, stage, view());
+  const Matrix v = view();
+  if (!keepFrame(ow, oh)) {
+    Canvas canvas(gpu_, ow, oh);
+    drawStage(canvas, stage, v);
+    drawnPixels_ = long(ow) * oh;
+    SDL_RenderPresent(sdl_);
+    ++frames_;
+    return;
+  }
+  Canvas& canvas = *canvas_;
+  // The calls of the frame, as drawStage would make them.
+  now_.clear();
+  canvas.record(&now_);
+  if (canvas.pushClip({0, 0, stage.contentW(), stage.contentH(), false}, v) != Canvas::Clip::Empty)
+    drawObject(canvas, stage, v, 1.0);
+  canvas.popClip();
+  canvas.record(nullptr);
+
+  const bool whole = whole_ || !drawn_ || stage.background != background_;
+  std::vector<SDL_Rect> areas;
+  if (!whole) areas = damageBetween(before_, now_, ow, oh);
+  background_ = stage.background;
+  std::swap(before_, now_);
+  now_.clear();  // lets go of the textures only the frame before drew
+
+  // Only the content area is drawn: the letterbox bars stay black.
+  const Point p0 = v.apply(0, 0), p1 = v.apply(stage.contentW(), stage.contentH());
+  const SDL_Rect content{static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
+                         static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))};
+  SDL_SetRenderTarget(sdl_, frame_);
+  if (whole) {
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    areas = {content};
+  }
+  drawnPixels_ = 0;
+  for (const SDL_Rect& d : areas) {
+    SDL_Rect a;
+    if (!SDL_IntersectRect(&d, &content, &a)) continue;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, channel(stage.background.r), channel(stage.background.g), channel(stage.background.b),
+                           255);
+    SDL_RenderFillRect(sdl_, &a);
+    canvas.replay(before_, a);
+    drawnPixels_ += area(a);
+  }
+  drawn_ = true;
+  // The whole frame is shown each time: what was presented before is gone.
+  SDL_SetRenderTarget(sdl_, nullptr);
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_RenderCopy(sdl_, frame_, nullptr, nullptr);
   SDL_RenderPresent(sdl_);
   ++frames_;
 }
 
 bool WindowRenderer::saveScreenshot(const std::string& path) {
   if (!sdl_ || !last_) return false;
-  // The presented buffer cannot be read back everywhere: draw the frame
-  // again and read it before presenting.
   int ow, oh;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-  Canvas canvas(gpu_, ow, oh);
   Matrix v = view();
-  drawStage(canvas, *last_, v);
   Point p0 = v.apply(0, 0), p1 = v.apply(cw_, ch_);
   SDL_Rect area{static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
                 static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))};
   SurfacePtr shot = makeSurface(area.w, area.h);
-  bool ok = shot && SDL_RenderReadPixels(sdl_, &area, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
-  SDL_RenderPresent(sdl_);
+  if (!shot) return false;
+  bool ok;
+  if (frame_ && drawn_ && ow == frameW_ && oh == frameH_) {
+    // The frame shown, read from its texture.
+    SDL_SetRenderTarget(sdl_, frame_);
+    ok = SDL_RenderReadPixels(sdl_, &area, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    SDL_SetRenderTarget(sdl_, nullptr);
+  } else {
+    // The presented buffer cannot be read back everywhere: draw the frame
+    // again and read it before presenting.
+    Canvas canvas(gpu_, ow, oh);
+    drawStage(canvas, *last_, v);
+    ok = SDL_RenderReadPixels(sdl_, &area, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    SDL_RenderPresent(sdl_);
+  }
   return ok && saveSurface(shot.get(), path);
 }
 

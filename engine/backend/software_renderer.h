@@ -18,6 +18,8 @@
 
 struct SDL_Window;
 struct SDL_Rect;
+struct SDL_Texture;
+union SDL_Event;
 
 namespace engine {
 
@@ -103,6 +105,10 @@ struct WindowOptions {
   bool resizable = true;
 };
 
+// Like the software renderer it draws only what changed: the frame is kept in
+// a texture of the window's pixels, the areas where the drawing calls differ
+// are drawn into it again, and it is shown whole. Where the renderer cannot
+// draw into a texture, or the window's size changed, the frame is drawn whole.
 class WindowRenderer : public Renderer {
  public:
   WindowRenderer(int contentWidth, int contentHeight, const WindowOptions& opts = {});
@@ -110,6 +116,7 @@ class WindowRenderer : public Renderer {
   bool ok() const { return sdl_ != nullptr; }
 
   void render(Stage& stage) override;
+  // The frame shown, at the content area's pixels in the window.
   bool saveScreenshot(const std::string& path) override;
 
   SDL_Window* window() const { return window_; }
@@ -118,14 +125,31 @@ class WindowRenderer : public Renderer {
   Matrix view() const;
   // Frames drawn and presented so far.
   int frames() const { return frames_; }
+  // Redraws every pixel on every frame (the pixels are the same).
+  void setWhole(bool whole) { whole_ = whole; }
+  // Window pixels drawn by the last frame.
+  long lastDrawnPixels() const { return drawnPixels_; }
 
  private:
+  // The frame's texture and the canvas that draws into it, for an output
+  // of w x h pixels; false where the renderer has no texture targets.
+  bool keepFrame(int w, int h);
   int cw_, ch_;
   int frames_ = 0;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   std::shared_ptr<Gpu> gpu_;
   Stage* last_ = nullptr;
+  SDL_Texture* frame_ = nullptr;
+  int frameW_ = 0, frameH_ = 0;
+  std::unique_ptr<Canvas> canvas_;
+  bool whole_ = false;
+  bool drawn_ = false;  // the frame texture holds a frame
+  bool lost_ = false;   // the renderer lost its textures' pixels (a device reset)
+  Color background_;
+  std::vector<DrawItem> before_, now_;
+  long drawnPixels_ = 0;
+  static int watchResets(void* self, SDL_Event* e);
 };
 
 }  // namespace engine

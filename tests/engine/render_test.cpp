@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/backend/capture.h"
 #include "engine/backend/software_renderer.h"
@@ -288,6 +290,78 @@ TEST(Render, WindowRendererLetterboxesAndCapturesTheContentArea) {
   EXPECT_EQ(shot->h, 200);
   EXPECT_GT(R(surfacePixel(shot.get(), 100, 100)), 250);  // the rect, scaled
   EXPECT_GT(B(surfacePixel(shot.get(), 10, 10)), 250);    // background
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Render, WindowFramesDrawnInPartEqualWholeFrames) {
+  // A 200x100 content area in a 300x400 window (scaled by 1.5, bars above
+  // and below): one window draws only what changed, the other every pixel.
+  struct Side {
+    std::unique_ptr<Harness> h;
+    WindowRenderer* w = nullptr;
+    std::shared_ptr<Rect> bar, box;
+    std::shared_ptr<Circle> ball;
+    std::shared_ptr<Text> label;
+  };
+  auto make = [](bool whole) {
+    Side s;
+    HarnessOptions o;
+    o.width = 200;
+    o.height = 100;
+    auto win =
+        std::make_unique<WindowRenderer>(200, 100, WindowOptions{.title = "test", .width = 300, .height = 400});
+    if (!win->ok()) return s;
+    win->setWhole(whole);
+    s.w = win.get();
+    o.renderer = std::move(win);
+    s.h = std::make_unique<Harness>(std::move(o));
+    Stage& st = s.h->stage();
+    st.setBackground(0.9, 0.9, 0.8);
+    s.bar = newRect(st, 100, 90, 200, 20);
+    s.bar->setFillColor(0.2, 0.4, 0.9);
+    s.box = newRect(st, 30, 30, 24, 24);
+    s.box->setFillColor(1, 0, 0);
+    s.ball = newCircle(st, 60, 50, 13);
+    s.ball->setFillColor(0, 0.6, 0.1);
+    s.label = newText(st, {.text = "ABC", .x = 150, .y = 40, .fontSize = 18});
+    s.label->setFillColor(0, 0, 0);
+    return s;
+  };
+  Side part = make(false), whole = make(true);
+  if (!part.w || !whole.w) GTEST_SKIP() << "no video driver";
+  auto dir = testing_support::makeTempDir("window-part");
+  auto shot = [&](Side& s, const std::string& name) {
+    const std::string path = (dir / (name + ".png")).string();
+    EXPECT_TRUE(s.h->screenshot(path));
+    return adoptSurface(IMG_Load(path.c_str()));
+  };
+  const std::vector<std::function<void(Side&)>> steps = {
+      [](Side&) {},
+      [](Side& s) { s.ball->translate(7.3, -2.6); },
+      [](Side& s) { s.box->setFillColor(0.5, 0, 0.5); },
+      [](Side& s) { s.label->setText("ABD"); },
+      [](Side& s) { s.box->removeSelf(); },
+      [](Side& s) { s.ball->translate(-30.5, 21.25); },
+      [](Side& s) { newRect(s.h->stage(), 190, 5, 30, 30)->setFillColor(0, 0, 0); },  // cut by the edge
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    for (Side* s : {&part, &whole}) {
+      steps[i](*s);
+      s->h->frame();
+    }
+    SurfacePtr a = shot(part, "part"), b = shot(whole, "whole");
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->w, 300);
+    ASSERT_EQ(a->h, 150);
+    int differing = 0;
+    for (int y = 0; y < a->h; ++y)
+      for (int x = 0; x < a->w; ++x) differing += surfacePixel(a.get(), x, y) != surfacePixel(b.get(), x, y);
+    EXPECT_EQ(differing, 0);
+    if (i > 0) {
+      EXPECT_LT(part.w->lastDrawnPixels(), whole.w->lastDrawnPixels() / 2);
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 
