@@ -18,13 +18,43 @@ namespace {
 Uint8 channel(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 }  // namespace
 
+namespace {
+// The content area's pixels on a canvas drawn through view.
+SDL_Rect contentArea(const Matrix& view, int contentW, int contentH) {
+  const Point p0 = view.apply(0, 0), p1 = view.apply(contentW, contentH);
+  return {static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
+          static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))};
+}
+
+long area(const SDL_Rect& r) { return long(r.w) * r.h; }
+
+// Draws the frame's calls again in each area (within bounds, when given),
+// over the stage's background; the pixels drawn.
+long redrawAreas(Canvas& canvas, const Stage& stage, const std::vector<DrawItem>& calls,
+                 const std::vector<SDL_Rect>& areas, const SDL_Rect* bounds = nullptr) {
+  SDL_Renderer* r = canvas.sdl();
+  long drawn = 0;
+  for (const SDL_Rect& d : areas) {
+    SDL_Rect a = d;
+    if (bounds && !SDL_IntersectRect(&d, bounds, &a)) continue;
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, channel(stage.background.r), channel(stage.background.g), channel(stage.background.b),
+                           255);
+    SDL_RenderFillRect(r, &a);
+    canvas.replay(calls, a);
+    drawn += area(a);
+  }
+  SDL_RenderSetClipRect(r, nullptr);
+  return drawn;
+}
+}  // namespace
+
 void drawStage(Canvas& canvas, const Stage& stage, const Matrix& view) {
   SDL_Renderer* r = canvas.sdl();
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  Point p0 = view.apply(0, 0), p1 = view.apply(stage.contentW(), stage.contentH());
-  SDL_Rect area{static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
-                static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))};
+  const SDL_Rect area = contentArea(view, stage.contentW(), stage.contentH());
   // Letterbox bars are black.
   if (area.x > 0 || area.y > 0 || area.x + area.w < canvas.width() || area.y + area.h < canvas.height()) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
@@ -71,8 +101,6 @@ struct ItemKeyHash {
     return std::hash<const void*>()(k.object) ^ (std::size_t(k.ordinal) * 0x9E3779B97F4A7C15ull);
   }
 };
-
-long area(const SDL_Rect& r) { return long(r.w) * r.h; }
 
 SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
   SDL_Rect u;
@@ -336,16 +364,7 @@ void SoftwareRenderer::render(Stage& stage) {
     movedPixels_ = long(shift.clip[2] - std::abs(shift.dx)) * (shift.clip[3] - std::abs(shift.dy));
     ++shifted_;
   }
-  for (const SDL_Rect& a : areas) {
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, channel(stage.background.r), channel(stage.background.g), channel(stage.background.b),
-                           255);
-    SDL_RenderFillRect(r, &a);
-    canvas.replay(before_, a);
-    drawnPixels_ += area(a);
-  }
-  SDL_RenderSetClipRect(r, nullptr);
+  drawnPixels_ += redrawAreas(canvas, stage, before_, areas);
   SDL_RenderPresent(sdl_);
   drawn_ = true;
   ++frames_;
@@ -480,9 +499,7 @@ void WindowRenderer::render(Stage& stage) {
   now_.clear();  // lets go of the textures only the frame before drew
 
   // Only the content area is drawn: the letterbox bars stay black.
-  const Point p0 = v.apply(0, 0), p1 = v.apply(stage.contentW(), stage.contentH());
-  const SDL_Rect content{static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
-                         static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))};
+  const SDL_Rect content = contentArea(v, stage.contentW(), stage.contentH());
   SDL_SetRenderTarget(sdl_, frame_);
   if (whole) {
     SDL_RenderSetClipRect(sdl_, nullptr);
@@ -490,18 +507,7 @@ void WindowRenderer::render(Stage& stage) {
     SDL_RenderClear(sdl_);
     areas = {content};
   }
-  drawnPixels_ = 0;
-  for (const SDL_Rect& d : areas) {
-    SDL_Rect a;
-    if (!SDL_IntersectRect(&d, &content, &a)) continue;
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, channel(stage.background.r), channel(stage.background.g), channel(stage.background.b),
-                           255);
-    SDL_RenderFillRect(sdl_, &a);
-    canvas.replay(before_, a);
-    drawnPixels_ += area(a);
-  }
+  drawnPixels_ = redrawAreas(canvas, stage, before_, areas, &content);
   drawn_ = true;
   // The whole frame is shown each time: what was presented before is gone.
   SDL_SetRenderTarget(sdl_, nullptr);
@@ -515,10 +521,8 @@ bool WindowRenderer::saveScreenshot(const std::string& path) {
   if (!sdl_ || !last_) return false;
   int ow, oh;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-  Matrix v = view();
-  Point p0 = v.apply(0, 0), p1 = v.apply(cw_, ch_);
-  SDL_Rect area{static_cast<int>(std::lround(p0.x)), static_cast<int>(std::lround(p0.y)),
-                static_cast<int>(std::lround(p1.x - p0.x)), static_cast<int>(std::lround(p1.y - p0.y))};
+  const Matrix v = view();
+  const SDL_Rect area = contentArea(v, cw_, ch_);
   SurfacePtr shot = makeSurface(area.w, area.h);
   if (!shot) return false;
   bool ok;
