@@ -278,8 +278,11 @@ inline std::vector<Pt> offsetPath(const std::vector<Pt>& path, double off, const
 // or "lift"; newly touching an open checkpoint that is not the next one, going
 // more than 45 back from the closest approach to the next one, or getting
 // more than 45 (rounded up) from the line through the last checkpoint (or the
-// pencil) and the next one is an error, as is a stroke that ends before its
-// "lift" is reached. Touches that exist when a stroke starts count only once
+// pencil) and the next one is an error, and so is going more than 24 behind
+// the pencil (along the line to the stroke's first checkpoint) while that is
+// the next one, or more than 24 past the "lift" (along the line to it) while
+// that is the next one, as is a stroke that ends before its "lift" is
+// reached. Touches that exist when a stroke starts count only once
 // the pen has left and come back. A checkpoint that opens while the pen is
 // already within 24 of it can never be reached, and is an error too.
 struct PenResult {
@@ -324,7 +327,8 @@ inline PenResult drivePen(const Tracing& t, const std::vector<std::vector<Pt>>& 
   for (std::size_t s = 0; s < t.strokes.size() && s < paths.size(); ++s) {
     const auto& path = paths[s];
     std::size_t target = first;
-    bool aiming = true;  // a target is set (false once the lift is reached)
+    const std::size_t opening = first;  // the stroke's first checkpoint
+    bool aiming = true;                 // a target is set (false once the lift is reached)
     first += t.strokes[s].cps.size();
     Pt origin = path.front();
     openRun(target);
@@ -346,6 +350,13 @@ inline PenResult drivePen(const Tracing& t, const std::vector<std::vector<Pt>>& 
         if (d - *closest > 45) return fail(s, "went back from checkpoint " + std::to_string(target + 1));
         if (!same(origin, ms[target].p) && std::ceil(lineDistance(pen, origin, ms[target].p) - 1e-9) > 45)
           return fail(s, "strayed from the line to checkpoint " + std::to_string(target + 1));
+        if (!same(origin, ms[target].p)) {
+          const Pt to = ms[target].p;
+          const double way = dist(origin, to);
+          const double along = ((pen.x - origin.x) * (to.x - origin.x) + (pen.y - origin.y) * (to.y - origin.y)) / way;
+          if (target == opening && along < -24) return fail(s, "went back behind the start");
+          if (ms[target].type == "lift" && along - way > 24) return fail(s, "went on past the stroke's end");
+        }
       }
       for (std::size_t i = 0; i < ms.size(); ++i) {
         const bool now = dist(pen, ms[i].p) < 24;

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <functional>
 #include <random>
-#include <map>
 #include <nlohmann/json.hpp>
 
 #include "foundation/constants.h"
@@ -162,28 +161,25 @@ double distanceTo(const std::vector<letter_pack::Pt>& pts, letter_pack::Pt q) {
   return best;
 }
 
-// Scribbles that finished their stroke having strayed more than 20 units
-// from it before reaching its lift, held to the measured count of 200. Not
-// yet mended on ่ (code 3656), whose 4 checkpoints lie 48 units apart:
-// - a pen up to 24 units beside a checkpoint reaches it, so a leg 21 units
-//   aside, or a zigzag out 28 units between two checkpoints, still reaches
-//   all of them (one scribble each);
-// - a false start 36 units back behind the pencil, then the stroke traced:
-//   the rules let the pen go back 45 units from its closest approach;
-// - three that run beside the stroke's end beyond the lift's reach, on past
-//   the end and back into the lift from beyond: going back is allowed up to
-//   45 units, and the sideways test measures from the line through the last
-//   two checkpoints, which runs on past the end.
-const std::map<long, int> kStrayedYetFinished = {{3656, 6}};
+// How far q lies from a along the way from a to b.
+double along(letter_pack::Pt a, letter_pack::Pt b, letter_pack::Pt q) {
+  return ((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / letter_pack::dist(a, b);
+}
 
 // Scribbles of a child on the board of one letter: from the pen, on to 3 to
-// 7 random places on the screen, a report every 6 px. A scribble that
-// finishes its stroke having stayed within 20 units of the stroke's
-// centreline (the line through its pencil and checkpoints) from its touch
-// down until it reached the stroke's lift is a trace of it (a pen 20 units
-// aside must complete the letter; once the lift is reached the stroke
-// finishes wherever the pen leaves the lift's reach), and is counted apart.
-// Every other scribble errs, and none finishes a stroke.
+// 7 random places on the screen, a report every 6 px. What a scribble did is
+// judged from its touch down until it reached the stroke's lift (once the
+// lift is reached the stroke finishes wherever the pen leaves the lift's
+// reach), against the stroke's centreline (the line through its pencil and
+// checkpoints):
+// - one that stayed within 20 units of it is a trace (a pen 20 units aside
+//   must complete the letter);
+// - one that stayed nearer than 46 units to it (a pen 46 units aside must
+//   err; between the two either is fair) and went along the stroke from its
+//   start to its end, never more than 20 units behind the pencil or past the
+//   lift along the stroke, is a wobbly trace;
+// both finish their stroke or err, and are counted apart. Every other
+// scribble errs, and none finishes a stroke.
 void scribbleOver(const std::vector<long>& codes) {
   letter_pack::AssetsDir assets;
   for (long code : codes) {
@@ -191,13 +187,13 @@ void scribbleOver(const std::vector<long>& codes) {
     const auto first = letter_pack::tracingOf(LoadLetterData(code)).strokes.front();
     std::vector<letter_pack::Pt> line{first.pencil};
     for (const auto& c : first.cps) line.push_back(c.p);
-    const letter_pack::Pt lift = line.back();
+    const letter_pack::Pt lift = line.back(), lastFrom = line[line.size() - 2];
     auto sc = std::make_unique<Scene>(code);
     ASSERT_TRUE(sc->g && sc->g->board());
     sc->h.advance(kBoardStartMs + kGuideMs);
     std::mt19937 rnd(static_cast<unsigned>(code));
     std::uniform_int_distribution<int> legs(3, 7);
-    int traced = 0, strayed = 0, errors = 0, taken = 0;
+    int traced = 0, wobbly = 0, strayed = 0, errors = 0, taken = 0;
     for (int k = 0; k < 200; ++k) {
       std::uniform_real_distribution<double> X(0, sc->h.rt().contentWidth()), Y(0, sc->h.rt().contentHeight());
       auto& pen = sc->board().model().pens[0];
@@ -210,11 +206,13 @@ void scribbleOver(const std::vector<long>& codes) {
       const bool took = pen.isFocus;
       taken += took ? 1 : 0;
       // The farthest the pen went from the centreline until it reached the
-      // lift and until its stroke finished, over the positions the rules
-      // sweep between two reports (1 unit apart): the lift is reached on
-      // entering its sensor; the stroke finishes on leaving the lift's
-      // circle, or its sensor when the pen never came into the circle.
-      double toLift = 0, toEnd = 0;
+      // lift and until its stroke finished, and the farthest behind the
+      // pencil and past the lift until it reached the lift, over the
+      // positions the rules sweep between two reports (1 unit apart): the
+      // lift is reached on entering its sensor; the stroke finishes on
+      // leaving the lift's circle, or its sensor when the pen never came
+      // into the circle.
+      double toLift = 0, toEnd = 0, behind = 0, past = 0;
       letter_pack::Pt was{pen.startX, pen.startY};
       bool inCircle = false;
       auto sweep = [&](bool reached, bool reaches, bool finishes) {
@@ -223,7 +221,11 @@ void scribbleOver(const std::vector<long>& codes) {
         for (int i = 1; i <= n; ++i) {
           const letter_pack::Pt q{was.x + (to.x - was.x) * i / n, was.y + (to.y - was.y) * i / n};
           const double off = distanceTo(line, q), r = letter_pack::dist(q, lift);
-          if (!reached) toLift = std::max(toLift, off);
+          if (!reached) {
+            toLift = std::max(toLift, off);
+            behind = std::max(behind, -along(line[0], line[1], q));
+            past = std::max(past, along(lastFrom, lift, q) - letter_pack::dist(lastFrom, lift));
+          }
           toEnd = std::max(toEnd, off);
           reached = reached || (reaches && r < 2 * SENSOR_RADIUS);
           if (finishes && (r >= 2 * SENSOR_RADIUS || (inCircle && r >= MICROS_SENSOR_RADIUS + SENSOR_RADIUS))) break;
@@ -247,8 +249,9 @@ void scribbleOver(const std::vector<long>& codes) {
       errors += sc->board().rules().errors() > before ? 1 : 0;
       if (pen.finished) {
         std::cout << "letter " << code << ", scribble " << k << " finished its stroke: farthest from the centreline "
-                  << toLift << " until the lift, " << toEnd << " until it finished\n";
-        ++(toLift <= 20 ? traced : strayed);
+                  << toLift << " until the lift, " << toEnd << " until it finished; " << behind
+                  << " behind the pencil, " << past << " past the lift\n";
+        ++(toLift <= 20 ? traced : toLift < 46 && behind <= 20 && past <= 20 ? wobbly : strayed);
         sc.reset();
         sc = std::make_unique<Scene>(code);
         sc->h.advance(kBoardStartMs + kGuideMs);
@@ -256,12 +259,12 @@ void scribbleOver(const std::vector<long>& codes) {
       }
       sc->h.advance(writegame::ROLLBACK_DELAY + 1500);  // the rolled-back pen pops in again
     }
-    if (traced + strayed)
-      std::cout << "letter " << code << ": of 200 scribbles " << traced << " traced its stroke, " << strayed
-                << " strayed and finished it\n";
-    EXPECT_LE(strayed, kStrayedYetFinished.count(code) ? kStrayedYetFinished.at(code) : 0);
+    if (traced + wobbly + strayed)
+      std::cout << "letter " << code << ": of 200 scribbles " << traced << " traced its stroke, " << wobbly
+                << " traced it wobbly, " << strayed << " strayed and finished it\n";
+    EXPECT_EQ(strayed, 0);
     // Every scribble that took the pen erred or finished its stroke.
-    EXPECT_EQ(errors + traced + strayed, taken);
+    EXPECT_EQ(errors + traced + wobbly + strayed, taken);
     EXPECT_GE(taken, 150);
   }
 }

@@ -193,6 +193,33 @@ TEST(WriteBoard, BacktrackingExactly45IsNoErrorAnd46Is) {
   }
 }
 
+// Beyond the stroke's ends before its lift is reached: setting off 24 units
+// backwards from the pencil is no error and 25 is; passing the lift 30 units
+// aside (out of its reach), on 24 units past it and back in completes the
+// stroke, 25 past it is an error.
+TEST(WriteBoard, GoingMoreThan24BehindTheStartOrPastTheEndIsAnError) {
+  struct Case {
+    Stroke way;
+    int errors;
+  };
+  auto pastEnd = [](double x) {
+    return join(join(join(line(50, 100, 190, 100), line(190, 100, 200, 130)), line(200, 130, x, 130)),
+                line(x, 130, 235, 110));
+  };
+  const std::vector<Case> cases = {
+      {join(line(50, 100, 26, 100), line(26, 100, 230, 100)), 0},
+      {join(line(50, 100, 25, 100), line(25, 100, 230, 100)), 1},
+      {pastEnd(254), 0},
+      {pastEnd(255), 1},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    Board b;
+    b.touch(cases[i].way);
+    EXPECT_EQ(b.board->rules().errors(), cases[i].errors) << i;
+    EXPECT_EQ(b.completions, 1 - cases[i].errors) << i;
+  }
+}
+
 TEST(WriteBoard, LiftingBeforeTheLastCheckpointIsAnErrorAndATapIsNot) {
   Board b;
   b.f.h.tap(b.f.screen(50, 100).x, b.f.screen(50, 100).y);

@@ -6,14 +6,16 @@ centre comes closer than 24 (two sensors of radius 12) and the overlap is
 new; a close pass (micro sensor or score point) is closer than 6. The pen
 errs when it moves more than 45 beyond its closest approach to the target,
 more than 45 (rounded up) from the line through its origin (pencil or last
-checkpoint) and the target, when it newly touches an open checkpoint of its
-run that is not the target, or when it is lifted before the stroke's last
-checkpoint. Between two positions of a path the pen sweeps the straight
-way, looked at every SWEEP_STEP px (so a path is judged the same however
-densely it is given). A run is opened up to the next "lift" or unskipped "combo";
-"combo" points whose next checkpoint stands exactly where an earlier one
-(not its own predecessor) stands get a trigger on the checkpoint after that
-earlier one.
+checkpoint) and the target, more than 24 behind its start (along the line
+to the stroke's first checkpoint) while that is the target, more than 24 past
+the stroke's lift (along the line from the lift's origin) while that is the
+target, when it newly touches an open checkpoint of its run that is not the
+target, or when it is lifted before the stroke's last checkpoint. Between
+two positions of a path the pen sweeps the straight way, looked at every
+SWEEP_STEP px (so a path is judged the same however densely it is given).
+A run is opened up to the next "lift" or unskipped "combo"; "combo" points
+whose next checkpoint stands exactly where an earlier one (not its own
+predecessor) stands get a trigger on the checkpoint after that earlier one.
 """
 import math
 
@@ -21,6 +23,7 @@ REACH = 24.0
 CLOSE = 6.0
 LIFT_LEAVE = 15.0
 TOLERANCE = 45
+BEYOND_ENDS = 24.0  # px the pen may go behind its start or past the lift before the lift is reached
 SWEEP_STEP = 1.0    # the game looks at the pen at least this often along its way
 
 
@@ -44,6 +47,12 @@ def line_dist(p, a, b):
     dx, dy = b[0] - a[0], b[1] - a[1]
     d = math.hypot(dx, dy)
     return abs((p[0] - a[0]) * dy - (p[1] - a[1]) * dx) / d
+
+
+def along(p, a, b):
+    """How far p lies from a along the way from a to b."""
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    return ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / math.hypot(dx, dy)
 
 
 def markers_of(strokes):
@@ -123,6 +132,10 @@ def run(strokes, paths, scores=None, margin=0.0):
                     raise Failure("went away from the target", si, target + 1, pen, step)
                 if origin != t and math.ceil(line_dist(pen, origin, t) - 1e-9) > TOLERANCE - margin:
                     raise Failure("left the path sideways", si, target + 1, pen, step)
+                if origin != t and target == first_of[si] and along(pen, origin, t) < -(BEYOND_ENDS - margin):
+                    raise Failure("went back behind the start", si, target + 1, pen, step)
+                if origin != t and ms[target].kind == "lift" and along(pen, origin, t) - dist(origin, t) > BEYOND_ENDS - margin:
+                    raise Failure("went on past the stroke's end", si, target + 1, pen, step)
             now = {i for i, m in enumerate(ms)
                    if dist(pen, (m.x, m.y)) < (REACH - margin if i == target else REACH + margin)}
             for i in sorted(now - over):

@@ -235,6 +235,20 @@ bool TracingRules::dragStep(int pen) {
       onWriteError();
       return false;
     }
+    // Beyond the stroke's ends: behind the pencil, against the way to the
+    // first marker, or past the lift, along the way to it.
+    const double way = dist(o.x, o.y, t.x, t.y);
+    if (way > 0) {
+      const double ux = (t.x - o.x) / way, uy = (t.y - o.y) / way;
+      const bool behind =
+          p.nextCheckPoint == p.firstCheckPoint && (p.x - p.startX) * ux + (p.y - p.startY) * uy < -BEYOND_STROKE_ENDS;
+      const bool past =
+          p.nextCheckPoint == p.lastCheckPoint && (p.x - t.x) * ux + (p.y - t.y) * uy > BEYOND_STROKE_ENDS;
+      if (behind || past) {
+        onWriteError();
+        return false;
+      }
+    }
   }
   updateOverlaps(pen);
   return true;

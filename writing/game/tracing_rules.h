@@ -6,9 +6,11 @@
 // the pen of its stroke), and the score points. TracingRules applies the
 // rules while the child writes: which marker comes next, when the pen strays
 // (more than MAX_ERROR_DISTANCE back from its closest approach to the target,
-// or sideways from the line through the origin and the target, rounded up),
-// the close passes that score, lifts, combos and triggers, and the end of a
-// stroke and of the letter.
+// or sideways from the line through the origin and the target, rounded up;
+// more than BEYOND_STROKE_ENDS behind the pencil while making for the
+// stroke's first marker, or past the lift while making for it), the close
+// passes that score, lifts, combos and triggers, and the end of a stroke and
+// of the letter.
 //
 // Overlaps are plain geometry in letter units along the pen's way: between
 // two touch reports the pen sweeps the straight segment, and every rule runs
@@ -32,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/constants.h"
 #include "foundation/values.h"
 #include "modules/script/letter_data.h"
 #include "modules/script/stroke.h"
@@ -119,6 +122,12 @@ inline constexpr double REFOCUS_INTERVAL = 1000;
 // The largest step between two positions the rules look at while the pen
 // sweeps from one touch report to the next (letter units).
 inline constexpr double SWEEP_STEP = 1;
+// How far the pen may go beyond the ends of its stroke before the stroke's
+// lift is reached (letter units, along the line from the pencil to the first
+// marker and from the lift's origin to the lift): a marker's reach. A pen
+// that sets off backwards, or that passes the stroke's end beside the lift
+// and comes back into it from beyond, has not traced the stroke.
+inline constexpr double BEYOND_STROKE_ENDS = 2 * SENSOR_RADIUS;
 
 class TracingRules {
  public:
