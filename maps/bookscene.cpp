@@ -132,10 +132,12 @@ void BookScene::createScene(engine::OldSceneEvent&) {
   replayBtn_ = iconButton("images/video-icon.png", [this] { onReplay(); });
   replayBtn_->name = "bookReplay";
   const double bs = std::min(1.0, W / 480);
+  // Below the tall phone's notch band, as the shell's home button.
+  const double top = ui::SafeArea().top;
   double right = W - 12;
   for (auto& b : {photoBtn_, replayBtn_}) {
     setScale(*b, bs);
-    b->setPosition(right - b->contentWidth() / 2, vis.top + 12 + b->contentHeight() / 2);
+    b->setPosition(right - b->contentWidth() / 2, top + 12 + b->contentHeight() / 2);
     right -= b->contentWidth() + 8;
     view()->insert(b);
   }
@@ -149,23 +151,24 @@ void BookScene::createScene(engine::OldSceneEvent&) {
       if (header->width() > room) setScale(*header, room / header->width());
       cx = 10 + room / 2;
     }
-    header->setPosition(cx, vis.top + (getLSuffix().empty() ? 20 : 30) * std::min(1.0, header->xScale() * 2));
+    header->setPosition(cx, top + (getLSuffix().empty() ? 20 : 30) * std::min(1.0, header->xScale() * 2));
     view()->insert(header);
   }
 
-  // The drawing area, swiped to change the drawing.
-  const double areaH = H - 210 - 2 * bleed.y;
+  // The drawing area, swiped to change the drawing; its top moves down with
+  // the header below the notch band.
+  const double areaH = H - 210 - 2 * bleed.y - (top - vis.top);
   area_ = engine::Rect::make(W, areaH);
   area_->name = "bookArea";
   area_->setFillColor(1, 1, 1);
   area_->setAlpha(0.2);
-  area_->setPosition(W / 2, H / 2);
+  area_->setPosition(W / 2, H / 2 + (top - vis.top) / 2);
   view()->insert(area_);
   SwipeOptions so;
   so.onSwipeLeft = [this] { onSwipeLeft(); };
   so.onSwipeRight = [this] { onSwipeRight(); };
   AddSwipeSupport(*area_, so);
-  const double areaBottom = H / 2 + areaH / 2;
+  const double areaBottom = area_->y() + areaH / 2;
 
   // The strip's window, and the strip's bottom as far above the visible
   // bottom as the window stands from the left. On a screen much wider than
@@ -296,12 +299,12 @@ bool BookScene::loadDrawing(LetterCode code, bool withNoData, int index) {
     if (withNoData) showNoData();
     return false;
   }
-  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
+  const double W = engine::rt().contentWidth();
   drawsmooth::AnimateOptions o;
   o.linePoints = strokes;
   o.canvas = std::static_pointer_cast<engine::Group>(view()->ptr());
   o.limitHeight = drawLimit();
-  o.x = W / 2, o.y = H / 2 + 3;
+  o.x = W / 2, o.y = area_->y() + 3;  // the area's middle
   o.onComplete = [this](const DrawingProgress&) { replayFinished_ = true; };
   drawsmooth::clearDrawLine();
   drawsmooth::animateDrawing(o);
@@ -378,11 +381,11 @@ void BookScene::swipe(bool next) {
   const auto strokes = text ? ParseBookDrawing(*text) : decltype(ParseBookDrawing("")){};
   if (strokes.empty()) return;
   busy_ = true;
-  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
+  const double W = engine::rt().contentWidth();
   drawsmooth::RenderOptions ro;
   ro.linePoints = strokes;
   ro.limitHeight = drawLimit();
-  ro.x = W / 2, ro.y = H / 2 + 3;
+  ro.x = W / 2, ro.y = area_->y() + 3;
   still_ = drawsmooth::getRenderGroup(ro);
   still_->name = "bookStill";
   view()->insert(still_);

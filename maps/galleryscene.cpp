@@ -255,7 +255,9 @@ void GalleryScene::buildLayout() {
   const double helpW = helpBtn_->contentWidth(), helpH = helpBtn_->contentHeight();
   const double s = portrait ? std::min(1.0, W / 420) : 1;
   setScale(*helpBtn_, s);
-  helpBtn_->setPosition(vis.right - 10 - helpW * s / 2, vis.top + 10 + helpH * s / 2);
+  // Below the tall phone's notch band, as the shell's home button.
+  const double top = ui::SafeArea().top;
+  helpBtn_->setPosition(vis.right - 10 - helpW * s / 2, top + 10 + helpH * s / 2);
   const bool thai = lang == Language::Thai;
   const std::string hfont = thai ? TAVRIN_FONT() : std::string(ENGLISH_FONT);
   const double hsize = (thai ? 90 : 72) * (portrait ? std::min(1.0, W / 600) : 1);

@@ -8,6 +8,7 @@
 #include "engine/prefs/prefs.h"
 #include "foundation/constants.h"
 #include "tests/maps/gallery_world.h"
+#include "ui/game_ui.h"
 #include "ui/zozuzade_ui.h"
 #include "foundation/global.h"
 
@@ -238,6 +239,13 @@ TEST(BookPictures, TheBookOnEveryDeviceInBothLanguages) {
         EXPECT_LE(b.yMax, strip.yMin) << tag << " " << corner;
         EXPECT_LE(drawing.yMax, b.yMin) << tag << " " << corner;
       }
+      // The header and the buttons beside it stand below the tall phone's
+      // notch band, and the drawing below the header.
+      const double band = std::string(d.name) == "tallphone" ? 95 : 0;
+      EXPECT_EQ(ui::NotchBand(), band) << tag;
+      for (const char* top : {"bookHeader", "bookPhoto", "bookReplay"})
+        EXPECT_GE(w.h.find(top)->contentBounds().yMin, band + 10) << tag << " " << top;
+      EXPECT_GE(drawing.yMin, w.h.find("bookHeader")->contentBounds().yMax) << tag;
       EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/book-" + tag)) << tag;
     }
 }
