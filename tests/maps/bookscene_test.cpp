@@ -246,6 +246,13 @@ TEST(BookPictures, TheBookOnEveryDeviceInBothLanguages) {
       for (const char* top : {"bookHeader", "bookPhoto", "bookReplay"})
         EXPECT_GE(w.h.find(top)->contentBounds().yMin, band + 10) << tag << " " << top;
       EXPECT_GE(drawing.yMin, w.h.find("bookHeader")->contentBounds().yMax) << tag;
+      // The drawing (wider than tall) inside the screen's sides, the tiles
+      // as large for the width as on the phone.
+      EXPECT_GE(drawing.xMin, 0) << tag;
+      EXPECT_LE(drawing.xMax, d.w) << tag;
+      if (std::string(d.name) != "tablet") {
+        EXPECT_NEAR(w.h.find("bookTile-3585")->contentWidth() / d.w, 64.0 / 640, 0.005) << tag;
+      }
       EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/book-" + tag)) << tag;
     }
 }
