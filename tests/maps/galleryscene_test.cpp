@@ -6,6 +6,7 @@
 // entering, and the screen's pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -350,6 +351,14 @@ TEST(GalleryPictures, RecordsEmptyAndAReplayMidWayOnEveryDeviceInBothLanguages) 
         EXPECT_GE(title.yMin, band + 5) << tag;
         EXPECT_GE(w.h.find("galleryHelp")->contentBounds().yMin, band + 10) << tag;
         EXPECT_GE(w.h.find("galleryDrawCanvas")->contentBounds().yMin, title.yMax) << tag;
+        // On the phones the boxes take the same share of the width (the
+        // tall phone's were the phone's pixels), and the window of the list
+        // shows whole rows.
+        if (std::string(d.name) != "tablet") {
+          EXPECT_NEAR(w.h.find("galleryBox-3585")->contentWidth() / d.w, 60.0 / 640, 0.003) << tag;
+        }
+        auto* list = w.sb->getSceneAs<GalleryScene>(GalleryScene::NAME)->list();
+        EXPECT_DOUBLE_EQ(std::fmod(list->viewHeight(), 68), 0) << tag;
         EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/gallery-records-" + tag)) << tag;
         auto& g = *w.sb->getSceneAs<GalleryScene>(GalleryScene::NAME);
         g.onReloadBtn();
