@@ -88,6 +88,15 @@ TEST(OnlineScreens, TheSignUpOnEveryScreen) {
       // At the top, below the tall phone's notch band.
       EXPECT_EQ(ui::NotchBand() > 0, std::string(s.name) == "tallphone");
       EXPECT_NEAR(leaderboard().dialog->contentBounds().yMin, ui::NotchBand(), 1) << tag(s, lang);
+      // The error text stands between the connect button and the name field
+      // (the "ู" met the field's border).
+      {
+        auto* t = dynamic_cast<engine::Text*>(leaderboard().dialog->findByName("validateText"));
+        ASSERT_TRUE(t && leaderboard().dialog->playerNameField);
+        const auto ink = engine::contentInkBounds(*t);
+        EXPECT_LE(ink.yMax, leaderboard().dialog->playerNameField->contentBounds().yMin - 2) << tag(s, lang);
+        EXPECT_GE(ink.yMin, leaderboard().dialog->fbConnectBtn->contentBounds().yMax + 2) << tag(s, lang);
+      }
       // The buttons' labels keep clear of their borders ("Cancel"'s last
       // stroke met the top border in English).
       for (const char* name : {"cancelButton", "okButton"}) {
