@@ -110,6 +110,18 @@ double BookScene::drawLimit() const {
   return std::max(40.0, std::min(h, area_->height() - 2 * (scoreGroup_->contentHeight() + 20 + cornerLift_)));
 }
 
+double BookScene::drawLimit(const std::vector<std::vector<engine::Point>>& strokes) const {
+  // The pen fits a drawing to the height asked; a drawing wider than tall
+  // asks less, so that it keeps 15 px inside the screen's sides.
+  drawsmooth::RenderOptions ro;
+  ro.linePoints = strokes;
+  const auto g = drawsmooth::getRenderGroup(ro);
+  const engine::Bounds b = g->childrenBounds();
+  const double most = engine::rt().contentWidth() - 30;
+  const double limit = drawLimit();
+  return b.width() > 0 && b.height() > 0 ? std::min(limit, most * b.height() / b.width()) : limit;
+}
+
 int BookScene::starsShown() const {
   int n = 0;
   for (auto& s : stars_) n += s->isVisible() ? 1 : 0;
@@ -131,11 +143,15 @@ void BookScene::createScene(engine::OldSceneEvent&) {
   photoBtn_->name = "bookPhoto";
   replayBtn_ = iconButton("images/video-icon.png", [this] { onReplay(); });
   replayBtn_->name = "bookReplay";
-  const double bs = std::min(1.0, W / 480);
+  // The layout is drawn for the phone; narrower screens draw it smaller,
+  // and the tall phone larger by its frame's scale, as the other screens.
+  const double bs = std::min(std::max(1.0, ui::FrameScale()), W / 480);
+  // Below the tall phone's notch band, as the shell's home button.
+  const double top = ui::SafeArea().top;
   double right = W - 12;
   for (auto& b : {photoBtn_, replayBtn_}) {
     setScale(*b, bs);
-    b->setPosition(right - b->contentWidth() / 2, vis.top + 12 + b->contentHeight() / 2);
+    b->setPosition(right - b->contentWidth() / 2, top + 12 + b->contentHeight() / 2);
     right -= b->contentWidth() + 8;
     view()->insert(b);
   }
@@ -144,37 +160,41 @@ void BookScene::createScene(engine::OldSceneEvent&) {
     header->name = "bookHeader";
     header->setAnchor(0.5, 0);
     double cx = W / 2;
-    if (header->width() / 2 > right - 8 - W / 2) {
+    const double hw = header->width() * std::max(1.0, bs);
+    if (bs > 1) setScale(*header, bs);
+    if (hw / 2 > right - 8 - W / 2) {
       const double room = right - 8 - 10;
-      if (header->width() > room) setScale(*header, room / header->width());
+      if (hw > room) setScale(*header, room / header->width());
       cx = 10 + room / 2;
     }
-    header->setPosition(cx, vis.top + (getLSuffix().empty() ? 20 : 30) * std::min(1.0, header->xScale() * 2));
+    header->setPosition(cx, top + (getLSuffix().empty() ? 20 : 30) * std::min(std::max(1.0, bs), header->xScale() * 2));
     view()->insert(header);
   }
 
-  // The drawing area, swiped to change the drawing.
-  const double areaH = H - 210 - 2 * bleed.y;
+  // The drawing area, swiped to change the drawing; its top moves down with
+  // the header below the notch band.
+  const double areaH = H - 210 * std::max(1.0, bs) - 2 * bleed.y - (top - vis.top);
   area_ = engine::Rect::make(W, areaH);
   area_->name = "bookArea";
   area_->setFillColor(1, 1, 1);
   area_->setAlpha(0.2);
-  area_->setPosition(W / 2, H / 2);
+  area_->setPosition(W / 2, H / 2 + (top - vis.top) / 2);
   view()->insert(area_);
   SwipeOptions so;
   so.onSwipeLeft = [this] { onSwipeLeft(); };
   so.onSwipeRight = [this] { onSwipeRight(); };
   AddSwipeSupport(*area_, so);
-  const double areaBottom = H / 2 + areaH / 2;
+  const double areaBottom = area_->y() + areaH / 2;
 
   // The strip's window, and the strip's bottom as far above the visible
   // bottom as the window stands from the left. On a screen much wider than
   // the window (the tall phone) the strip reaches into the drawing area: the
   // sound button and the score then stand above the strip instead.
-  windowWidth_ = std::min(974.0, W - 20);
+  const double tile = kTile * std::max(1.0, bs);  // the tiles' size on screen
+  windowWidth_ = std::min(974.0 * std::max(1.0, bs), W - 20);
   windowLeft_ = (W - windowWidth_) / 2;
   const double stripBottom = vis.bottom - std::max(windowLeft_ - vis.left, 10.0);
-  const double cornerBottom = std::min(areaBottom, stripBottom - kTile);
+  const double cornerBottom = std::min(areaBottom, stripBottom - tile);
   cornerLift_ = areaBottom - cornerBottom;
 
   soundBtn_ = iconButton("images/sound-icon.png", [this] { onSound(); });
@@ -237,18 +257,19 @@ void BookScene::createScene(engine::OldSceneEvent&) {
     strip_->insert(t.group);
     tiles_.push_back(std::move(t));
   }
-  stripWidth_ = CONSONANTS.size() * (kTile + kGap) - kGap;
+  setScale(*strip_, tile / kTile);
+  stripWidth_ = (CONSONANTS.size() * (kTile + kGap) - kGap) * tile / kTile;
   stripStart_ = windowLeft_;
-  strip_->setPosition(stripStart_, stripBottom - kTile);
+  strip_->setPosition(stripStart_, stripBottom - tile);
   view()->insert(strip_);
   strip_->onTouch([this](engine::TouchEvent& e) { return stripTouch(e); });
   // The background colour covers the strip outside its window.
-  leftMask_ = engine::Rect::make(std::max(windowLeft_, 0.0), kTile + 2);
+  leftMask_ = engine::Rect::make(std::max(windowLeft_, 0.0), tile + 2);
   leftMask_->setAnchor(0, 0);
-  leftMask_->setPosition(0, stripBottom - kTile - 1);
-  rightMask_ = engine::Rect::make(std::max(W - windowLeft_ - windowWidth_ - kEdge, 0.0) + 1, kTile + 2);
+  leftMask_->setPosition(0, stripBottom - tile - 1);
+  rightMask_ = engine::Rect::make(std::max(W - windowLeft_ - windowWidth_ - kEdge, 0.0) + 1, tile + 2);
   rightMask_->setAnchor(0, 0);
-  rightMask_->setPosition(windowLeft_ + windowWidth_ + kEdge, stripBottom - kTile - 1);
+  rightMask_->setPosition(windowLeft_ + windowWidth_ + kEdge, stripBottom - tile - 1);
   view()->insert(leftMask_);
   view()->insert(rightMask_);
 
@@ -296,12 +317,12 @@ bool BookScene::loadDrawing(LetterCode code, bool withNoData, int index) {
     if (withNoData) showNoData();
     return false;
   }
-  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
+  const double W = engine::rt().contentWidth();
   drawsmooth::AnimateOptions o;
   o.linePoints = strokes;
   o.canvas = std::static_pointer_cast<engine::Group>(view()->ptr());
-  o.limitHeight = drawLimit();
-  o.x = W / 2, o.y = H / 2 + 3;
+  o.limitHeight = drawLimit(strokes);
+  o.x = W / 2, o.y = area_->y() + 3;  // the area's middle
   o.onComplete = [this](const DrawingProgress&) { replayFinished_ = true; };
   drawsmooth::clearDrawLine();
   drawsmooth::animateDrawing(o);
@@ -378,11 +399,11 @@ void BookScene::swipe(bool next) {
   const auto strokes = text ? ParseBookDrawing(*text) : decltype(ParseBookDrawing("")){};
   if (strokes.empty()) return;
   busy_ = true;
-  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
+  const double W = engine::rt().contentWidth();
   drawsmooth::RenderOptions ro;
   ro.linePoints = strokes;
-  ro.limitHeight = drawLimit();
-  ro.x = W / 2, ro.y = H / 2 + 3;
+  ro.limitHeight = drawLimit(strokes);
+  ro.x = W / 2, ro.y = area_->y() + 3;
   still_ = drawsmooth::getRenderGroup(ro);
   still_->name = "bookStill";
   view()->insert(still_);

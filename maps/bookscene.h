@@ -100,6 +100,7 @@ class BookScene : public engine::OldScene {
   std::optional<std::string> drawingText(LetterCode code) const;
   double accuracyOf(LetterCode code) const;
   double drawLimit() const;
+  double drawLimit(const std::vector<std::vector<engine::Point>>& strokes) const;  // also kept inside the width
   BookTile* tileAt(double contentX, double contentY);
 
   std::vector<BookTile> tiles_;

@@ -253,12 +253,18 @@ void GalleryScene::buildLayout() {
   helpBtn_->name = "galleryHelp";
   view()->insert(helpBtn_);
   const double helpW = helpBtn_->contentWidth(), helpH = helpBtn_->contentHeight();
-  const double s = portrait ? std::min(1.0, W / 420) : 1;
+  // A tall screen's layout is drawn for the phone: narrower screens draw it
+  // smaller, the tall phone larger by its frame's scale, as the other screens.
+  const double k = portrait ? std::max(1.0, ui::FrameScale()) : 1;
+  const double s = portrait ? std::min(k, W / 420) : 1;
+  frameScale_ = k;
   setScale(*helpBtn_, s);
-  helpBtn_->setPosition(vis.right - 10 - helpW * s / 2, vis.top + 10 + helpH * s / 2);
+  // Below the tall phone's notch band, as the shell's home button.
+  const double top = ui::SafeArea().top;
+  helpBtn_->setPosition(vis.right - 10 - helpW * s / 2, top + 10 + helpH * s / 2);
   const bool thai = lang == Language::Thai;
   const std::string hfont = thai ? TAVRIN_FONT() : std::string(ENGLISH_FONT);
-  const double hsize = (thai ? 90 : 72) * (portrait ? std::min(1.0, W / 600) : 1);
+  const double hsize = (thai ? 90 : 72) * (portrait ? std::min(k, W / 600) : 1);
   auto header = NewThaiText(std::string(Tx(TX_GALLERY, lang)), 0, 0, hfont, hsize);
   header->name = "galleryHeader";
   header->setFillColor(1, 1, 1);
@@ -296,11 +302,14 @@ void GalleryScene::buildLayout() {
     const double rowH = std::round(H * (H < 700 ? 0.15 : 0.17));
     baseX = vis.left + W / 2;
     baseBottom = boardTop + boardH_ + rowH;
-    panelScale = std::min(1.0, (W - 10) / 319);
+    panelScale = std::min(k, (W - 10) / 319);
     panelLeft = vis.left + (W - 319 * panelScale) / 2;
-    panelTop = baseBottom + 34;
+    panelTop = baseBottom + 34 * k;
     panelH = (vis.bottom - 8 - panelTop) / panelScale;
-    listH_ = std::max(68.0, panelH - 86);
+    // Whole rows of boxes (60 px and 8 between), none cut by the list's
+    // window, which also holds the gap below the last row, where the marks
+    // below the letters of the row reach.
+    listH_ = std::max(68.0, std::floor((panelH - 86 + 8) / 68) * 68);
     listLimit_ = listH_;
   }
   boardRect_ = engine::RoundedRect::make(boardW_, boardH_, 16);
@@ -310,14 +319,14 @@ void GalleryScene::buildLayout() {
   view()->insert(boardRect_);
   limitHeight_ = boardH_ * (ui::IsWideScreen() ? 0.725 : 0.8);
   // On a tall screen the drawing keeps above the percentage and the stars.
-  const double drawTop = boardTop + 8, drawBottom = boardTop + boardH_ - 24 - 14 - 36;
+  const double drawTop = boardTop + 8, drawBottom = boardTop + boardH_ - (24 + 14 + 36) * k;
   if (portrait) limitHeight_ = std::min(limitHeight_, (drawBottom - drawTop) * 0.95);
 
   // Canvas: a touch area with the replays and word cards centred on it.
   board_ = engine::Group::make();
   board_->setPosition(boardX, portrait ? (drawTop + drawBottom) / 2 : vis.top + (vis.bottom - vis.top) / 2 + 16);
   view()->insert(board_);
-  auto area = engine::Rect::make(std::min(580.0, boardW_), std::min(512.0, boardH_));
+  auto area = engine::Rect::make(std::min(580.0 * k, boardW_), std::min(512.0 * k, boardH_));
   area->setAlpha(0.01);
   ui::ButtonOptions co;
   co.body = area;
@@ -364,15 +373,15 @@ void GalleryScene::buildLayout() {
   }
   stars_ = ui::threestars::New();
   stars_->name = "galleryStars";
-  setScale(*stars_, 0.33);
-  const double starsY = portrait ? boardBottom - 24 : vis.bottom - 58;
-  stars_->setPosition(boardX - 268 * 0.33 / 2, starsY - 86 * 0.33 / 2);
+  setScale(*stars_, 0.33 * k);
+  const double starsY = portrait ? boardBottom - 24 * k : vis.bottom - 58;
+  stars_->setPosition(boardX - 268 * 0.33 * k / 2, starsY - 86 * 0.33 * k / 2);
   stars_->setVisible(false);
   view()->insert(stars_);
-  percent_ = engine::Text::make("0%", std::string(ENGLISH_FONT), 30);
+  percent_ = engine::Text::make("0%", std::string(ENGLISH_FONT), 30 * k);
   percent_->name = "galleryPercent";
   percent_->setAnchor(0.5, 1);
-  percent_->setPosition(boardX, starsY - 14);
+  percent_->setPosition(boardX, starsY - 14 * k);
   percent_->setVisible(false);
   view()->insert(percent_);
 
@@ -380,7 +389,7 @@ void GalleryScene::buildLayout() {
   auto base = engine::Image::make("images/gallery-sprite-base.png");
   if (base) {
     base->setAlpha(0.3);
-    setScale(*base, 0.9);
+    setScale(*base, 0.9 * k);
     base->setAnchor(portrait ? 0.5 : 0, 1);
     base->setPosition(baseX, baseBottom);
     view()->insert(base);
@@ -392,7 +401,7 @@ void GalleryScene::buildLayout() {
   pictureGroup_ = engine::Group::make();
   pictureGroup_->name = "galleryPicture";
   view()->insert(pictureGroup_);
-  caption_ = NewThaiText(" ", pictureX_, pictureY_ + 26, SECONARY_FONT(), 34);
+  caption_ = NewThaiText(" ", pictureX_, pictureY_ + 26 * k, SECONARY_FONT(), 34 * k);
   caption_->name = "galleryCaption";
   caption_->setFillColor(1, 1, 1);
   caption_->setVisible(false);
@@ -676,7 +685,7 @@ std::shared_ptr<ui::WordCard> GalleryScene::getWordCard(const GalleryBox& box, b
   o.id = box.item.number;
   o.pronoun = box.item.pronoun;
   o.noSprite = true;
-  o.maxScale = 1;
+  o.maxScale = frameScale_;
   o.maxWidth = boardW_ * 0.95;
   o.maxHeight = boardH_ * 0.75;
   auto card = ui::game_ui().createWordCard(box.item.text.empty() ? box.item.label : box.item.text, o);
@@ -688,7 +697,7 @@ std::shared_ptr<ui::WordCard> GalleryScene::getWordCard(const GalleryBox& box, b
   if (box.item.type == "tall") y += 37;
   if (box.item.type == "under") y -= 20;
   if (box.item.type == "above") y += 30;
-  card->setPosition(card->x(), card->y() + y);
+  card->setPosition(card->x(), card->y() + y * frameScale_);
   if (GetProperScale() < 1) card->scale(0.9 * GetProperScale(), 0.9 * GetProperScale());
   if (!forReplay && card->word) card->word->linesRender();
   return card;

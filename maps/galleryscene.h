@@ -146,7 +146,7 @@ class GalleryScene : public engine::OldScene {
   void duckMusic();
   void playPicture(bool fadeIn);
   double accurateOf(const std::string& identifier) const;
-  double limitScale() const { return page_ == 3 || page_ == 4 ? 1.75 : 1; }
+  double limitScale() const { return (page_ == 3 || page_ == 4 ? 1.75 : 1) * frameScale_; }
   void enableBoard(bool on);
 
   int page_ = 1;
@@ -165,6 +165,7 @@ class GalleryScene : public engine::OldScene {
   ui::ButtonPtr replayBtn_, speakerBtn_, canvasBtn_, helpBtn_;
   std::shared_ptr<ui::OptionSelector> selector_;
   double listW_ = 280, listH_ = 208, listLimit_ = 208;
+  double frameScale_ = 1;  // the tall phone's layout over the phone's
   double boardW_ = 0, boardH_ = 0, limitHeight_ = 0;
   double pictureX_ = 0, pictureY_ = 0;  // the base's centre
   double pictureTop_ = 0, captionWidth_ = 300;

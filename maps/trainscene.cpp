@@ -104,6 +104,28 @@ const PickerGroup& PracticePicker::groupOf(const PickerPage& p) const {
   return groups_[static_cast<std::size_t>(p.index - 1)];
 }
 
+namespace {
+
+// A vowel's text in its egg, eggW x eggH centred on the text's parent's
+// origin: at scale s and (x, y), but its drawn pixels (the marks above and
+// below the line included) smaller where they are wider or taller than the
+// egg less its margins, and moved in from an edge they would cross.
+constexpr double kEggMarginX = 0.1, kEggMarginY = 0.06;  // of the egg's width and height, on each side
+void fitInEgg(engine::Text& t, double eggW, double eggH, double s, double x, double y) {
+  const engine::Bounds ink = t.inkBounds();
+  if (!ink.empty && ink.width() > 0 && ink.height() > 0) {
+    const double mx = kEggMarginX * eggW, my = kEggMarginY * eggH;
+    s = std::min({s, (eggW - 2 * mx) / ink.width(), (eggH - 2 * my) / ink.height()});
+    const double left = -eggW / 2 + mx, right = eggW / 2 - mx, top = -eggH / 2 + my, bottom = eggH / 2 - my;
+    x += std::max(0.0, left - (x + s * ink.xMin)) - std::max(0.0, x + s * ink.xMax - right);
+    y += std::max(0.0, top - (y + s * ink.yMin)) - std::max(0.0, y + s * ink.yMax - bottom);
+  }
+  t.setXScale(s), t.setYScale(s);
+  t.setPosition(x, y);
+}
+
+}  // namespace
+
 std::shared_ptr<PickerEgg> PracticePicker::createEgg(const PickerGroup& g, long item, double scale) {
   auto egg = std::make_shared<PickerEgg>();
   egg->letterId = item;
@@ -119,12 +141,9 @@ std::shared_ptr<PickerEgg> PracticePicker::createEgg(const PickerGroup& g, long 
     const XmlRecord* rec = item >= 1 && item <= static_cast<long>(list.size()) ? &list[static_cast<std::size_t>(item - 1)] : nullptr;
     egg->letterStr = rec ? rec->textOr("text", "") : "";
     egg->text = engine::Text::make(egg->letterStr, std::string(PRIMARY_FONT), 140);
-    double s = GetLength(egg->letterStr) < 4 ? 0.6 : 0.5;
-    // A wide vowel keeps inside its egg, clear of its neighbours.
-    const double most = egg->background ? egg->background->width() - 4 : 92;
-    if (egg->text->width() * s > most) s = most / egg->text->width();
-    egg->text->setXScale(s), egg->text->setYScale(s);
-    egg->text->setPosition(2 + (rec ? numberOr(*rec, "xShift", 0) : 0), (rec ? numberOr(*rec, "yShift", 0) : 0) - 7);
+    fitInEgg(*egg->text, egg->background ? egg->background->width() : 96, egg->background ? egg->background->height() : 120,
+             GetLength(egg->letterStr) < 4 ? 0.6 : 0.5, 2 + (rec ? numberOr(*rec, "xShift", 0) : 0),
+             (rec ? numberOr(*rec, "yShift", 0) : 0) - 7);
   } else {
     egg->letterStr = CodeToUTF8(item);
     const bool ownFont = !g.font.empty();

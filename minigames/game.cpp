@@ -123,7 +123,7 @@ void Game::initialize(const GameOptions& options) {
   gameWatch = ui::gamewatch::New(wo);
   gameWatch->name = "gameWatch";
   view->insert(gameWatch);
-  placeBox(*gameWatch, {}, vis.right - 10, vis.top + 10, {});
+  placeBox(*gameWatch, {}, vis.right - 10, ui::SafeArea().top + 10, {});  // below the tall phone's notch band
 
   ui::TimeBarOptions to;
   to.noSound = true;

@@ -224,11 +224,13 @@ void MinigameMenu::createScene(engine::OldSceneEvent&) {
                          bottom - (unscaledH / 2 + 20) - (sb.yMin + sb.yMax) / 2);
   } else {
     // A wide screen larger than the phone draws the header larger, as the
-    // menu does: its band then begins below the tall phone's notch band.
+    // menu does, and the tall phone's below its notch band, where the
+    // shell's buttons and bars (not drawn larger) also moved: the header
+    // keeps below the bars as on the phone.
     const double k = std::max(1.0, ui::FrameScale());
     headerGroup_->setXScale(k), headerGroup_->setYScale(k);
     auto hb = headerGroup_->contentBounds();
-    headerGroup_->translate(contentW() / 2 - (hb.xMin + hb.xMax) / 2, line * k - hb.yMax);
+    headerGroup_->translate(contentW() / 2 - (hb.xMin + hb.xMax) / 2, ui::NotchBand() + line * k - hb.yMax);
     selector_->setXScale(0.9 * k), selector_->setYScale(0.9 * k);
     // Narrow screens: the selector takes at most 45 % of the visible width,
     // leaving the rest of the header row to the title.

@@ -34,6 +34,7 @@ namespace online {
 
 namespace {
 constexpr double kAvatarSize = 100;  // the avatar face on the dialog, px
+constexpr double kFieldTop = 115, kValidateTop = 81;  // the name field's top and the error text's, px
 
 std::string tr(const TextPair& t) { return std::string(Tx(t, Global().language)); }
 engine::Color hexColor(const std::string& hex) { return ConvHexColorRGBA(hex); }
@@ -137,7 +138,7 @@ void SignupDialog::build() {
   validateTxt = NewText("", std::string(PRIMARY_FONT), 26);
   validateTxt->setFillColor(hexColor("ff0000"));
   validateTxt->setAnchor(1, 0);
-  validateTxt->setPosition(frameWidth - 27, 81);
+  validateTxt->setPosition(frameWidth - 27, kValidateTop);
   validateTxt->name = "validateText";
   insert(validateTxt);
 
@@ -197,7 +198,7 @@ void SignupDialog::makeField(const std::string& text) {
   engine::TextFieldOptions fo;
   fo.width = 397 * s, fo.height = 45 * s;
   fo.x = x() + (147 + 397 / 2.0) * s;
-  fo.y = y() + (115 + 45 / 2.0) * s;
+  fo.y = y() + (kFieldTop + 45 / 2.0) * s;
   fo.text = text;
   fo.centred = false;
   fo.font = std::string(PRIMARY_FONT);
@@ -284,6 +285,18 @@ void SignupDialog::enableButtons() { buttonCover->setVisible(false); }
 
 void SignupDialog::showValidateErrorText(const std::string& text) {
   validateTxt->setText(text);
+  // Between the connect button and the name field, 3 px clear of each, its
+  // marks above and below the line included (the "ู" of the taken name's
+  // text met the field's border): smaller where the room is short.
+  validateTxt->setXScale(1), validateTxt->setYScale(1), validateTxt->setY(kValidateTop);
+  const engine::Bounds ink = validateTxt->inkBounds();
+  if (!ink.empty && ink.height() > 0) {
+    const double above = fbConnectBtn ? fbConnectBtn->y() + fbConnectBtn->height() / 2 + 3 : 0;
+    const double below = kFieldTop - 3;
+    const double k = std::min(1.0, (below - above) / ink.height());
+    validateTxt->setXScale(k), validateTxt->setYScale(k);
+    validateTxt->setY(std::min(kValidateTop, below - k * ink.yMax));
+  }
   validateTxt->setVisible(true);
 }
 void SignupDialog::hideValidateErrorText() { validateTxt->setVisible(false); }

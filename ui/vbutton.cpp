@@ -1,5 +1,6 @@
 #include "ui/vbutton.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/runtime.h"
@@ -101,6 +102,18 @@ void Button::build(const ButtonOptions& o) {
   body_ = rr;
   insert(body_);
   insert(content_);
+  // A label drawn within a few px of the top or the bottom edge (the tall
+  // last stroke of "Cancel" in the handwritten font met the border) moves in
+  // from it, never past the middle of the room between the edges.
+  if (text) {
+    constexpr double kGap = 5;  // from the edge, beyond the 3 px stroke's inner half
+    const engine::Bounds ink = engine::contentInkBounds(*text), box = body_->contentBounds();
+    if (!ink.empty) {
+      const double top = ink.yMin - box.yMin - kGap, bottom = box.yMax - kGap - ink.yMax;
+      if (top < 0 && bottom > 0) content_->translate(0, std::min(-top, (bottom - top) / 2));
+      else if (bottom < 0 && top > 0) content_->translate(0, -std::min(-bottom, (top - bottom) / 2));
+    }
+  }
 }
 
 void Button::makeLabel(const std::string& label, const std::string& font, double size) {

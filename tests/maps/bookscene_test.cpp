@@ -8,6 +8,7 @@
 #include "engine/prefs/prefs.h"
 #include "foundation/constants.h"
 #include "tests/maps/gallery_world.h"
+#include "ui/game_ui.h"
 #include "ui/zozuzade_ui.h"
 #include "foundation/global.h"
 
@@ -237,6 +238,20 @@ TEST(BookPictures, TheBookOnEveryDeviceInBothLanguages) {
         const auto b = w.h.find(corner)->contentBounds();
         EXPECT_LE(b.yMax, strip.yMin) << tag << " " << corner;
         EXPECT_LE(drawing.yMax, b.yMin) << tag << " " << corner;
+      }
+      // The header and the buttons beside it stand below the tall phone's
+      // notch band, and the drawing below the header.
+      const double band = std::string(d.name) == "tallphone" ? 95 : 0;
+      EXPECT_EQ(ui::NotchBand(), band) << tag;
+      for (const char* top : {"bookHeader", "bookPhoto", "bookReplay"})
+        EXPECT_GE(w.h.find(top)->contentBounds().yMin, band + 10) << tag << " " << top;
+      EXPECT_GE(drawing.yMin, w.h.find("bookHeader")->contentBounds().yMax) << tag;
+      // The drawing (wider than tall) inside the screen's sides, the tiles
+      // as large for the width as on the phone.
+      EXPECT_GE(drawing.xMin, 0) << tag;
+      EXPECT_LE(drawing.xMax, d.w) << tag;
+      if (std::string(d.name) != "tablet") {
+        EXPECT_NEAR(w.h.find("bookTile-3585")->contentWidth() / d.w, 64.0 / 640, 0.005) << tag;
       }
       EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/book-" + tag)) << tag;
     }

@@ -6,6 +6,7 @@
 // entering, and the screen's pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include "tests/maps/gallery_world.h"
 #include "thai/thairender.h"
 #include "ui/cards.h"
+#include "ui/game_ui.h"
 #include "ui/threestars.h"
 #include "ui/voption.h"
 #include "foundation/global.h"
@@ -291,7 +293,10 @@ TEST(Gallery, EachPageRemembersItsBoxForTheRunAndTheSelectorWraps) {
 }
 
 TEST(Gallery, FocusingALowBoxScrollsOnlyToTheListsEnd) {
-  World w(phone());
+  // The phone, whose list shows three rows (the last row's own place lies past the end).
+  testing_support::HarnessOptions o;
+  o.width = 640, o.height = 1136;
+  World w(std::move(o));
   w.record("3630", 70);  // the last consonant, in the 11th row
   Global().player->writingId = 3630;
   auto& g = w.openGallery();
@@ -338,6 +343,22 @@ TEST(GalleryPictures, RecordsEmptyAndAReplayMidWayOnEveryDeviceInBothLanguages) 
         Global().player->writingId = 3585;
         w.openGallery();
         w.h.advance(500);
+        // The title and the help button stand below the tall phone's notch
+        // band, the board below the title.
+        const double band = std::string(d.name) == "tallphone" ? 95 : 0;
+        EXPECT_EQ(ui::NotchBand(), band) << tag;
+        const auto title = engine::contentInkBounds(*w.h.find("galleryHeader"));
+        EXPECT_GE(title.yMin, band + 5) << tag;
+        EXPECT_GE(w.h.find("galleryHelp")->contentBounds().yMin, band + 10) << tag;
+        EXPECT_GE(w.h.find("galleryDrawCanvas")->contentBounds().yMin, title.yMax) << tag;
+        // On the phones the boxes take the same share of the width (the
+        // tall phone's were the phone's pixels), and the window of the list
+        // shows whole rows.
+        if (std::string(d.name) != "tablet") {
+          EXPECT_NEAR(w.h.find("galleryBox-3585")->contentWidth() / d.w, 60.0 / 640, 0.003) << tag;
+        }
+        auto* list = w.sb->getSceneAs<GalleryScene>(GalleryScene::NAME)->list();
+        EXPECT_DOUBLE_EQ(std::fmod(list->viewHeight(), 68), 0) << tag;
         EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/gallery-records-" + tag)) << tag;
         auto& g = *w.sb->getSceneAs<GalleryScene>(GalleryScene::NAME);
         g.onReloadBtn();

@@ -32,11 +32,32 @@ class PickerPictures : public ::testing::TestWithParam<int> {
   }
 };
 
+// A box in an object's own coordinates, in its parent's.
+engine::Bounds inParent(const engine::DisplayObject& o, const engine::Bounds& b) {
+  return {o.x() + o.xScale() * b.xMin, o.y() + o.yScale() * b.yMin, o.x() + o.xScale() * b.xMax,
+          o.y() + o.yScale() * b.yMax, b.empty};
+}
+
 TEST_P(PickerPictures, ThePracticePickerOnItsVowelPage) {
   onThisScreen([](World& w, const std::string& tag) {
     auto& p = w.open<maps::TrainScene>(maps::TrainScene::NAME);
     p.changePage(p.tabs()[1].pageStartIndex);
     w.h.advance(1500);
+    // Every vowel and tone mark draws inside its egg, its marks above and
+    // below the line included ("-ือ" reached past the egg's right edge).
+    int vowels = 0;
+    for (const auto& page : p.pages())
+      for (const auto& egg : page.eggs) {
+        if (!egg->isVowel || !egg->background) continue;
+        ++vowels;
+        const auto ink = inParent(*egg->text, egg->text->inkBounds());
+        const auto box = inParent(*egg->background, egg->background->localBounds());
+        ASSERT_FALSE(ink.empty) << tag << " " << egg->letterStr;
+        EXPECT_TRUE(ink.xMin >= box.xMin && ink.xMax <= box.xMax && ink.yMin >= box.yMin && ink.yMax <= box.yMax)
+            << tag << " " << egg->letterStr << ": ink x " << ink.xMin << ".." << ink.xMax << " y " << ink.yMin << ".."
+            << ink.yMax << ", egg x " << box.xMin << ".." << box.xMax << " y " << box.yMin << ".." << box.yMax;
+      }
+    EXPECT_GT(vowels, 30) << tag;
     EXPECT_TRUE(testing_support::matchesGolden(w.h.picture().get(), "maps/train-vowels-" + tag)) << tag;
   });
 }

@@ -84,13 +84,20 @@ TEST(PracticePicker, TabletVowelsFillFourRowsOfEightAndLongVowelsAreDrawnSmaller
   EXPECT_EQ(std::round(vowels.eggs[0]->button->y()), std::round(vowels.eggs[7]->button->y()));
   EXPECT_NE(std::round(vowels.eggs[7]->button->y()), std::round(vowels.eggs[8]->button->y()));
   // A vowel text of 4 or more characters at half size, a shorter one at
-  // 0.6; one that would still pass its egg's sides smaller.
+  // 0.6; one whose drawing would not fit its egg smaller, and only then (the
+  // drawing's place in the egg: tests/maps/picker_pictures_test.cpp).
+  int smaller = 0;
   for (auto& e : vowels.eggs) {
     const int n = GetLength(e->letterStr);
     const double nominal = n >= 4 ? 0.5 : 0.6, s = e->text->xScale();
-    if (e->text->width() * nominal <= e->background->width() - 4) EXPECT_DOUBLE_EQ(s, nominal) << e->letterStr;
-    else EXPECT_NEAR(e->text->width() * s, e->background->width() - 4, 1e-6) << e->letterStr;
+    const auto ink = e->text->inkBounds();
+    EXPECT_LE(s, nominal) << e->letterStr;
+    if (ink.width() * nominal <= 0.8 * e->background->width() && ink.height() * nominal <= 0.8 * e->background->height()) {
+      EXPECT_DOUBLE_EQ(s, nominal) << e->letterStr;
+    }
+    smaller += s < nominal;
   }
+  EXPECT_GT(smaller, 0);
 }
 
 TEST(PracticePicker, TheNextArrowOnTheLastPageWrapsToTheConsonantsFromTheRightAndBusyDropsRequests) {

@@ -13,6 +13,7 @@
 #include "tests/minigames/fixture.h"
 #include "tests/support/golden.h"
 #include "foundation/hooks/scenes.h"
+#include "ui/game_ui.h"
 
 using minitest::Corner;
 
@@ -67,6 +68,9 @@ TEST(MinigameScreens, AGameInPlayAndItsScoreFrame) {
     g->doCorrect();
     g->doWrong();
     c.h.advance(300);
+    // The clock stands below the tall phone's notch band.
+    EXPECT_GE(g->gameWatch->contentBounds().yMin, ui::NotchBand() + 10) << tag;
+    EXPECT_EQ(ui::NotchBand() > 0, tag.rfind("tallphone", 0) == 0) << tag;
     check(c, "game-play-" + tag);
     for (int i = 0; i < 3; ++i) g->doCorrect();
     g->win();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/backend/software_renderer.h"
+#include "engine/display/text.h"
 #include "engine/native/text_field.h"
 #include "engine/widget/table_view.h"
 #include "online/leaderboard.h"
@@ -12,6 +13,7 @@
 #include "foundation/hooks/social.h"
 #include "foundation/global.h"
 #include "ui/game_ui.h"
+#include "ui/vbutton.h"
 
 using namespace online;
 
@@ -86,6 +88,27 @@ TEST(OnlineScreens, TheSignUpOnEveryScreen) {
       // At the top, below the tall phone's notch band.
       EXPECT_EQ(ui::NotchBand() > 0, std::string(s.name) == "tallphone");
       EXPECT_NEAR(leaderboard().dialog->contentBounds().yMin, ui::NotchBand(), 1) << tag(s, lang);
+      // The error text stands between the connect button and the name field
+      // (the "ู" met the field's border).
+      {
+        auto* t = dynamic_cast<engine::Text*>(leaderboard().dialog->findByName("validateText"));
+        ASSERT_TRUE(t && leaderboard().dialog->playerNameField);
+        const auto ink = engine::contentInkBounds(*t);
+        EXPECT_LE(ink.yMax, leaderboard().dialog->playerNameField->contentBounds().yMin - 2) << tag(s, lang);
+        EXPECT_GE(ink.yMin, leaderboard().dialog->fbConnectBtn->contentBounds().yMax + 2) << tag(s, lang);
+      }
+      // The buttons' labels keep clear of their borders ("Cancel"'s last
+      // stroke met the top border in English).
+      for (const char* name : {"cancelButton", "okButton"}) {
+        auto* b = dynamic_cast<ui::Button*>(leaderboard().dialog->findByName(name));
+        ASSERT_TRUE(b && b->text && b->body()) << name;
+        const auto ink = engine::contentInkBounds(*b->text), box = b->body()->contentBounds();
+        const double gap = 4 * box.height() / 50;  // the button is 50 px high, larger on the tall phone
+        EXPECT_GE(ink.xMin - box.xMin, gap) << tag(s, lang) << " " << name;
+        EXPECT_GE(box.xMax - ink.xMax, gap) << tag(s, lang) << " " << name;
+        EXPECT_GE(ink.yMin - box.yMin, gap) << tag(s, lang) << " " << name;
+        EXPECT_GE(box.yMax - ink.yMax, gap) << tag(s, lang) << " " << name;
+      }
       EXPECT_TRUE(testing_support::matchesGolden(sc.h.picture().get(), "online/signup-" + tag(s, lang)));
       // The confirmation step, centred.
       leaderboard().dialog->confirmStep("น้องนิด");
