@@ -272,7 +272,7 @@ void Minigame::New(NewOptions o) {
     timeOut(false);
   });
   gameWatch->name = "legacy-gamewatch";
-  gameWatch->setPosition(W - bleed.x - gameWatch->width() - 15, 15 + bleed.y);
+  gameWatch->setPosition(W - bleed.x - gameWatch->width() - 15, 15 + bleed.y + ui::NotchBand());  // below the notch band
 
   timeNotice = engine::Group::make();
   timeNotice->name = "legacy-time-notice";

@@ -38,7 +38,7 @@ void MinigameTemplate::prepare() {
   });
   gameWatch->setXScale(0.85), gameWatch->setYScale(0.85);
   const auto v = Visible();
-  gameWatch->setPosition(v.right - gameWatch->contentWidth() - 10, v.top + 10);
+  gameWatch->setPosition(v.right - gameWatch->contentWidth() - 10, ui::SafeArea().top + 10);  // below the notch band
   gameWatch->name = "template-gamewatch";
   SafeRemove(timeGague), SafeRemove(progressBar);
   timeGague.reset(), progressBar.reset();

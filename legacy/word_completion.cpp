@@ -17,6 +17,7 @@
 #include "modules/script/utf8.h"
 #include "modules/common/utils.h"
 #include "thai/thairender.h"
+#include "ui/game_ui.h"
 #include "foundation/hooks/speech.h"
 
 namespace legacy {
@@ -48,7 +49,7 @@ void Minigame::smallerGameWatch() {
   gameWatch->setXScale(0.8), gameWatch->setYScale(0.8);
   const auto v = Visible();
   const double w = gameWatch->contentWidth(), h = gameWatch->contentHeight();
-  gameWatch->setPosition(v.right - w - 15, v.top + 15);
+  gameWatch->setPosition(v.right - w - 15, ui::SafeArea().top + 15);  // below the notch band
   (void)h;
 }
 

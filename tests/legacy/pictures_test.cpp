@@ -1,13 +1,14 @@
 // Three legacy games mid-play on the phone, the tall phone and the tablet,
 // in Thai and English, compared with their golden pictures: word completion
 // with its cards up, letter guessing with a letter asked, the card flip with
-// a card turned.
+// a card turned. The game's clock stands below the tall phone's notch band.
 
 #include <gtest/gtest.h>
 
 #include "tests/legacy/fixture.h"
 #include "tests/support/golden.h"
 #include "ui/flip_cards.h"
+#include "ui/game_ui.h"
 
 using legacy_test::Kit;
 
@@ -41,5 +42,8 @@ TEST(LegacyPictures, ThreeGamesMidPlayOnEveryScreenInBothLanguages) {
         auto pic = k.h.picture();
         ASSERT_TRUE(pic);
         EXPECT_TRUE(testing_support::matchesGolden(pic.get(), name)) << name;
+        ASSERT_TRUE(k.m().gameWatch) << name;
+        EXPECT_GE(k.m().gameWatch->contentBounds().yMin, ui::NotchBand() + 10) << name;
+        EXPECT_EQ(ui::NotchBand() > 0, std::string(s.name) == "tallphone") << name;
       }
 }

@@ -27,6 +27,7 @@
 #include "modules/common/safe.h"
 #include "modules/common/vutils.h"
 #include "tests/writing/picture_harness.h"
+#include "ui/game_ui.h"
 #include "ui/vimagedialog.h"
 #include "ui/vparentgate.h"
 #include "writing/game/tracing_rules.h"
@@ -676,6 +677,10 @@ TEST(WriteWordGamePictures, AWordMidTraceAndItsReplayOnEveryDevice) {
     game.trace(g, game.letter(3585), 40);
     game.h.advance(300);
     EXPECT_TRUE(testing_support::matchesGolden(game.h.picture().get(), "writing/game-word-trace-" + tag)) << tag;
+    // The watch stands below the tall phone's notch band.
+    auto* watch = game.h.find("wordWatch");
+    ASSERT_TRUE(watch) << tag;
+    EXPECT_GE(watch->contentBounds().yMin, ui::NotchBand() + 15) << tag;
     // Lifted early: the stroke rolls back, and is then traced whole.
     auto* lg = g.letterGroup();
     const auto lift = lg->localToContent(g.board()->pens()[0]->x(), g.board()->pens()[0]->y());

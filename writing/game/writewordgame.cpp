@@ -988,7 +988,7 @@ void WriteWordGame::prepareWordInstruments(const std::string& text, std::optiona
   watch_->name = "wordWatch";
   v.insert(watch_);
   watch_->setXScale(0.9), watch_->setYScale(0.9);
-  watch_->setPosition(vis.right - 15 - watch_->contentWidth() * 0.9, vis.top + 15);
+  watch_->setPosition(vis.right - 15 - watch_->contentWidth() * 0.9, ui::SafeArea().top + 15);  // below the notch band
   watch_->setVisible(!freeWrite_);
   // The word card presents the word before the first letter.
   ui::WordCardOptions co;
@@ -1023,7 +1023,7 @@ void WriteWordGame::prepareWordInstruments(const std::string& text, std::optiona
   v.insert(stars_);
   stars_->setXScale(0.9), stars_->setYScale(0.9);
   stars_->hideStars();
-  stars_->setPosition(engine::rt().contentWidth() / 2.0 - stars_->contentWidth() * 0.9 / 2, vis.top + 15);
+  stars_->setPosition(engine::rt().contentWidth() / 2.0 - stars_->contentWidth() * 0.9 / 2, ui::SafeArea().top + 15);
   stars_->setVisible(false);
   if (letterGroup_) letterGroup_->setVisible(false);
 }
