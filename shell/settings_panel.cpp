@@ -1,5 +1,6 @@
 #include "shell/settings_panel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/runtime.h"
@@ -29,6 +30,7 @@
 #include "shell/screen_pictures.h"
 #include "shell/shell_state.h"
 #include "shell/social_connection.h"
+#include "ui/game_ui.h"
 #include "ui/server_indicator.h"
 #include "ui/vbutton.h"
 #include "ui/voption.h"
@@ -72,9 +74,16 @@ bool tabletClass() {
   return engine::screenClassOf(rt().contentWidth(), rt().contentHeight()) == engine::ScreenClass::Tablet;
 }
 
+// The panel's scale: the phone's layout grows with the wide screens' frame
+// (the tall phone), as the menu under it does.
+double panelScale() { return std::max(1.0, ui::FrameScale()); }
+
+// The panel's centre when it stands just off the screen's right edge.
+double offScreenX() { return ContentBounds().right + SettingsPanel::kWidth * panelScale() / 2; }
+
 }  // namespace
 
-double SettingsPanel::restX() { return ContentBounds().right + 2 - kWidth / 2; }
+double SettingsPanel::restX() { return ContentBounds().right + 2 - kWidth * panelScale() / 2; }
 
 double SettingsPanel::restY() {
   const ContentRect& cb = ContentBounds();
@@ -283,11 +292,13 @@ void SettingsPanel::build(Actions a) {
     p->bgmBar->setVisible(false);
     p->sfxBar->setVisible(false);
   });
+  setXScale(panelScale());
+  setYScale(panelScale());
   setVisible(false);
 }
 
 void SettingsPanel::show(std::function<void()> onShown) {
-  setPosition(ContentBounds().right + kWidth / 2, restY());
+  setPosition(offScreenX(), restY());
   setVisible(true);
   slide_ = rt().kit().to(ptr(), engine::TweenParams{}
                                     .x(restX())
@@ -305,7 +316,7 @@ void SettingsPanel::refresh() {
 void SettingsPanel::slideOut(std::function<void()> done) {
   rt().kit().cancel(slide_);
   slide_ = rt().kit().to(ptr(), engine::TweenParams{}
-                                    .x(ContentBounds().right + kWidth / 2)
+                                    .x(offScreenX())
                                     .withTime(kSlideMs)
                                     .withEasing(engine::easing::inOutQuad)
                                     .then(std::move(done)));

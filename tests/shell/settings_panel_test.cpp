@@ -242,7 +242,21 @@ TEST(PanelGate, OffAndroidTheConnectionWaitsForTheParentalGate) {
 }
 
 TEST(PanelPictures, OnEachScreenInBothLanguages) {
-  expectPanelPictures("settingButton", 1500, "settings");
+  // On the phones the settings take the same share of the width (the tall
+  // phone shows the phone's panel grown with its frame, as the menu under it),
+  // standing at the right edge and inside the screen's height.
+  expectPanelPictures("settingButton", 1500, "settings", [](Game& g, const std::string& device) {
+    auto* panel = g.h.find("settingPanel");
+    ASSERT_TRUE(panel) << device;
+    const auto b = panel->contentBounds();
+    const double w = g.h.rt().contentWidth(), h = g.h.rt().contentHeight();
+    if (device != "tablet") {
+      EXPECT_NEAR((b.xMax - b.xMin) / w, 575.0 / 640, 0.01) << device;
+    }
+    EXPECT_NEAR(b.xMax, w + 2, 1) << device;
+    EXPECT_GE(b.yMin, 0) << device;
+    EXPECT_LE(b.yMax, h) << device;
+  });
 }
 
 // One panel at a time: a ranking tap while the settings panel is on its way

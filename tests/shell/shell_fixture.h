@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,7 +138,9 @@ inline void playMinigameTile(Game& g, int id) {
 
 // The panel a menu button opens, on the phone, the tall phone and the tablet
 // in Thai and English, against the goldens "shell/<golden>-<device>-th|en".
-inline void expectPanelPictures(const std::string& button, double openMs, const std::string& golden) {
+// check, when given, looks at the open panel on each screen beside its golden.
+inline void expectPanelPictures(const std::string& button, double openMs, const std::string& golden,
+                                const std::function<void(Game&, const std::string& device)>& check = {}) {
   for (const char* device : {"phone", "tallphone", "tablet"}) {
     for (int language : {1, 2}) {
       Game g(device, true);
@@ -149,6 +152,7 @@ inline void expectPanelPictures(const std::string& button, double openMs, const 
       g.h.advance(openMs);
       const std::string name = "shell/" + golden + "-" + device + (language == 1 ? "-th" : "-en");
       EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), name));
+      if (check) check(g, device);
     }
   }
 }
