@@ -245,7 +245,17 @@ std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const s
       continue;
     }
     const std::size_t i = match[j];
-    if (!it.drawsAs(before[i]) || (any && i < latest)) add(it), add(before[i]);
+    SDL_Rect reach;
+    if (any && i < latest) {
+      add(it), add(before[i]);
+    } else if (!it.drawsAs(before[i])) {
+      // A picture changed in place in part (a line grown by a segment):
+      // only what the changed pixels reach is drawn again.
+      if (!it.changedInPlace(before[i], reach))
+        add(it), add(before[i]);
+      else if (reach.w > 0)
+        boxes.push_back(reach);
+    }
     if (!any || i > latest) latest = i;
     any = true;
   }
