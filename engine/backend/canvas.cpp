@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__) && defined(__x86_64__)
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -212,6 +212,16 @@ bool saveSurface(SDL_Surface* s, const std::string& path) {
   if (ext == "png") return IMG_SavePNG(s, path.c_str()) == 0;
   if (ext == "jpg" || ext == "jpeg") return IMG_SaveJPG(s, path.c_str(), 90) == 0;
   return false;
+}
+
+void fillPixels(SDL_Surface* s, const SDL_Rect& r, std::uint32_t colour) {
+  SDL_Rect at;
+  const SDL_Rect all{0, 0, s->w, s->h};
+  if (!SDL_IntersectRect(&r, &all, &at)) return;
+  for (int y = at.y; y < at.y + at.h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch) + at.x;
+    std::fill(row, row + at.w, colour);
+  }
 }
 
 std::uint32_t surfacePixel(const SDL_Surface* s, int x, int y) {
@@ -626,6 +636,73 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
   }
 }
 
+// Blends the src rectangle of s onto d at (dx, dy), inside clip, with the
+// arithmetic of SDL's blending blit of a picture with its own alpha and no
+// modulation (each product rounded down to 256ths: colour
+// (s * a >> 8) + (d * (255 - a) >> 8), alpha (255 * a >> 8) + (da * (255 - a) >> 8);
+// a transparent pixel leaves the target, an opaque one is copied), byte for
+// byte, but passing over transparent runs fast. Pictures with soft edges
+// (a letter's outline stretched over the screen) are mostly those.
+void blendPlain(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, int dx, int dy, const SDL_Rect& clip) {
+  int x0 = std::max(dx, clip.x), y0 = std::max(dy, clip.y);
+  int x1 = std::min(dx + src.w, clip.x + clip.w), y1 = std::min(dy + src.h, clip.y + clip.h);
+  if (x1 <= x0 || y1 <= y0) return;
+  for (int y = y0; y < y1; ++y) {
+    const auto* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                     (src.y + y - dy) * s->pitch) + (src.x + x0 - dx);
+    auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch) + x0;
+    const int n = x1 - x0;
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, the same arithmetic in 16-bit lanes.
+    const __m128i zero = _mm_setzero_si128(), alphaBits = _mm_set1_epi32(int(0xFF000000u)),
+                  full = _mm_set1_epi32(255), lanes255 = _mm_set1_epi32(0x00FF00FF);
+    for (; i + 4 <= n; i += 4) {
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i));
+      const __m128i alpha = _mm_srli_epi32(sv, 24);
+      const __m128i none = _mm_cmpeq_epi32(alpha, zero), whole = _mm_cmpeq_epi32(alpha, full);
+      const int noneBits = _mm_movemask_epi8(none), wholeBits = _mm_movemask_epi8(whole);
+      if (noneBits == 0xFFFF) continue;
+      if (wholeBits == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), sv);
+        continue;
+      }
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + i));
+      // The target's alpha takes 255 * a >> 8 from the picture's side.
+      const __m128i s1 = _mm_or_si128(sv, alphaBits);
+      const __m128i a16 = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+      const __m128i k16 = _mm_sub_epi16(lanes255, a16);
+      const __m128i aLo = _mm_unpacklo_epi32(a16, a16), aHi = _mm_unpackhi_epi32(a16, a16);
+      const __m128i kLo = _mm_unpacklo_epi32(k16, k16), kHi = _mm_unpackhi_epi32(k16, k16);
+      const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s1, zero), aLo), 8),
+                                       _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), kLo), 8));
+      const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s1, zero), aHi), 8),
+                                       _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), kHi), 8));
+      __m128i out = _mm_packus_epi16(lo, hi);
+      // Transparent pixels keep the target, opaque ones are the picture's.
+      out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(none, whole), out),
+                         _mm_or_si128(_mm_and_si128(none, dv), _mm_and_si128(whole, sv)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), out);
+    }
+#endif
+    for (; i < n; ++i) {
+      const Uint32 p = sp[i];
+      const Uint32 a = p >> 24;
+      if (a == 0) continue;
+      if (a == 255) {
+        dp[i] = p;
+        continue;
+      }
+      const Uint32 q = dp[i], k = 255 - a;
+      const Uint32 r = ((((p >> 16) & 255) * a) >> 8) + ((((q >> 16) & 255) * k) >> 8);
+      const Uint32 g = ((((p >> 8) & 255) * a) >> 8) + ((((q >> 8) & 255) * k) >> 8);
+      const Uint32 b = (((p & 255) * a) >> 8) + (((q & 255) * k) >> 8);
+      const Uint32 al = ((255 * a) >> 8) + (((q >> 24) * k) >> 8);
+      dp[i] = (al << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+}
+
 // Most pieces kept stretched per texture, and their pixels in all.
 constexpr std::size_t kMaxStretched = 64;
 constexpr long kMaxStretchedPixels = 4 << 20;
@@ -804,6 +881,10 @@ bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, 
   SDL_RenderFlush(sdl());
   if (blend && modulated) {
     blendModulated(from, sr, direct_, x, y, out, mod);
+    return true;
+  }
+  if (blend) {
+    blendPlain(from, sr, direct_, x, y, out);
     return true;
   }
   // What SDL does after stretching into its own picture: the same blit.
@@ -1043,6 +1124,25 @@ void Canvas::fillRect(const Bounds& q, const Matrix& world, const Color& c) {
     double x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
     double y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
     if (x1 <= x0 || y1 <= y0) return;
+    if (ca == 255 && direct_ && direct_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(direct_) &&
+        std::abs(x0) < 1e8 && std::abs(x1) < 1e8 && std::abs(y0) < 1e8 && std::abs(y1) < 1e8) {
+      // What SDL's fill writes, inside the clip and the area drawn.
+      ClipRect c = clips_.empty() ? ClipRect{0, 0, w_, h_} : clips_.back();
+      if (damage_) {
+        const int cx0 = std::max(c.x, damageRect_.x), cy0 = std::max(c.y, damageRect_.y);
+        c = {cx0, cy0, std::min(c.x + c.w, damageRect_.x + damageRect_.w) - cx0,
+             std::min(c.y + c.h, damageRect_.y + damageRect_.h) - cy0};
+      }
+      const SDL_Rect box{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                         static_cast<int>(y1 - y0)};
+      const SDL_Rect limit{std::max(c.x, 0), std::max(c.y, 0), std::min(c.x + c.w, direct_->w) - std::max(c.x, 0),
+                           std::min(c.y + c.h, direct_->h) - std::max(c.y, 0)};
+      SDL_Rect at;
+      SDL_RenderFlush(sdl());
+      if (limit.w > 0 && limit.h > 0 && SDL_IntersectRect(&box, &limit, &at))
+        fillPixels(direct_, at, (Uint32(255) << 24) | (Uint32(cr) << 16) | (Uint32(cg) << 8) | cb);
+      return;
+    }
     SDL_FRect rc{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
                  static_cast<float>(y1 - y0)};
     SDL_RenderFillRectF(sdl(), &rc);

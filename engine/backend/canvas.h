@@ -44,6 +44,10 @@ SurfacePtr adoptSurface(SDL_Surface* s);
 void unpremultiply(SDL_Surface* s);
 // Writes s as .png or .jpg (by the path's extension, case-insensitive).
 bool saveSurface(SDL_Surface* s, const std::string& path);
+// Sets the pixels of r (inside s) of an ARGB8888 surface to colour, as
+// SDL_FillRect does, with plain stores (SDL's large fills bypass the cache,
+// and what is drawn over a fill reads it again at once).
+void fillPixels(SDL_Surface* s, const SDL_Rect& r, std::uint32_t colour);
 // ARGB8888 pixel at (x, y); 0 outside.
 std::uint32_t surfacePixel(const SDL_Surface* s, int x, int y);
 

@@ -348,10 +348,10 @@ void SoftwareRenderer::render(Stage& stage) {
   }
   for (const SDL_Rect& a : areas) {
     SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, channel(stage.background.r), channel(stage.background.g), channel(stage.background.b),
-                           255);
-    SDL_RenderFillRect(r, &a);
+    SDL_RenderFlush(r);
+    fillPixels(surface_.get(), a,
+               0xFF000000u | (Uint32(channel(stage.background.r)) << 16) | (Uint32(channel(stage.background.g)) << 8) |
+                   channel(stage.background.b));
     canvas.replay(before_, a);
     drawnPixels_ += area(a);
   }

@@ -96,6 +96,35 @@ TEST(DirectDraw, SameBytesAsSdlOverOpaqueAndTransparentTargets) {
     }
 }
 
+// A picture with every alpha and colour value (soft edges: a letter's
+// outline stretched over the screen) over a target of every colour, 1:1 and
+// scaled, untinted: the canvas blends it itself as SDL's blit does.
+TEST(DirectDraw, SoftEdgedPicturesBlendAsSdlBlends) {
+  testing_support::Harness h;
+  SurfacePtr soft = makeSurface(256, 256), under = makeSurface(256, 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const std::uint32_t c = std::uint32_t(x) ^ std::uint32_t(y * 7);
+      reinterpret_cast<std::uint32_t*>(static_cast<char*>(soft->pixels) + y * soft->pitch)[x] =
+          (std::uint32_t(x) << 24) | ((c & 255) << 16) | (std::uint32_t(255 - y) << 8) | std::uint32_t(y);
+      reinterpret_cast<std::uint32_t*>(static_cast<char*>(under->pixels) + y * under->pitch)[x] =
+          0xFF000000u | (std::uint32_t(y) << 16) | (std::uint32_t(x) << 8) | (c & 255);
+    }
+  for (bool scaled : {false, true}) {
+    auto g = Group::make();
+    auto back = Image::make(pictureFromSurface(under));
+    back->setPosition(128, 128);
+    g->insert(back);
+    auto top = Image::make(pictureFromSurface(soft));
+    top->setPosition(128, 128);
+    if (scaled) top->setSize(251, 259);
+    g->insert(top);
+    SurfacePtr viaSdl = drawOnce(*g, 256, 256, 0xFF000000u, false);
+    SurfacePtr direct = drawOnce(*g, 256, 256, 0xFF000000u, true);
+    EXPECT_EQ(0, differing(viaSdl.get(), direct.get())) << (scaled ? "scaled" : "1:1");
+  }
+}
+
 // A clip (the box 75..225 x 40..100) cuts through pictures, texts and
 // shapes, unscaled and scaled (SDL stretches only the visible part of a
 // scaled picture cut by a clip, with its own rounding).
