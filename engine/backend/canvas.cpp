@@ -617,6 +617,14 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
                                                      (src.y + y - dy) * s->pitch) + (src.x + x0 - dx);
     auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch);
     for (int x = x0; x < x1; ++x) {
+#if defined(__SSE2__)
+      // Four transparent pixels at a time (a line's picture is mostly those).
+      while (x + 4 <= x1 &&
+             _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp)), 24),
+                                               _mm_setzero_si128())) == 0xFFFF)
+        x += 4, sp += 4;
+      if (x >= x1) break;
+#endif
       const Uint32 p = *sp++;
       if (p < 0x01000000u) continue;  // transparent
       const Uint32 a = ma[p >> 24];
