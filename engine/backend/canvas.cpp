@@ -612,6 +612,7 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
   if (x1 <= x0 || y1 <= y0) return;
   const auto& mul = productTable();
   const Uint8 *mr = mul[mod.r].data(), *mg = mul[mod.g].data(), *mb = mul[mod.b].data(), *ma = mul[mod.a].data();
+  Uint32 lastOpaque = 0, lastDrawn = 0;  // an opaque pixel and what it gave
   for (int y = y0; y < y1; ++y) {
     const auto* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
                                                      (src.y + y - dy) * s->pitch) + (src.x + x0 - dx);
@@ -629,9 +630,14 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
       if (p < 0x01000000u) continue;  // transparent
       const Uint32 a = ma[p >> 24];
       if (a == 0) continue;
+      if (a == 255 && p == lastOpaque) {  // the inside of a stroke: one colour
+        dp[x] = lastDrawn;
+        continue;
+      }
       Uint32 r = mr[(p >> 16) & 255], g = mg[(p >> 8) & 255], b = mb[p & 255];
       if (a == 255) {
-        dp[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+        lastOpaque = p;
+        dp[x] = lastDrawn = 0xFF000000u | (r << 16) | (g << 8) | b;
         continue;
       }
       const Uint8 *pa = mul[a].data(), *pk = mul[255 - a].data();
