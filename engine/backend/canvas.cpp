@@ -14,6 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -37,12 +44,15 @@ struct PixelBlock {
   void* pixels = nullptr;
   void* mapped = nullptr;
   std::size_t mappedBytes = 0;
+  std::size_t bytes = 0;    // room for pixels
+  bool recycled = false;    // given back to the pool below when freed
 };
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kOwnMappingFrom = 2 * kHugePage;
 
 PixelBlock allocatePixels(std::size_t bytes) {
   PixelBlock b;
+  b.bytes = bytes;
   if (bytes >= kOwnMappingFrom) {
     const std::size_t len = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
     void* m = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -65,6 +75,74 @@ void freePixels(const PixelBlock& b) {
   else
     std::free(b.pixels);
 }
+
+// Pixel memory of pictures that are written whole when made (stretched
+// copies) is used again for the next such picture. A picture stretched anew
+// on every pen move (a growing line) would otherwise take fresh pages each
+// time, and their page faults cost more than the stretch itself. A few
+// blocks are kept, and few bytes in all.
+constexpr std::size_t kRecycleFrom = std::size_t{256} << 10;
+constexpr std::size_t kRecycledBytes = std::size_t{8} << 20;
+constexpr std::size_t kRecycledBlocks = 3;
+struct Recycled {
+  std::mutex mutex;
+  std::vector<PixelBlock> blocks;
+};
+// Never destroyed: a picture freed while the program ends still finds it.
+Recycled& recycled() {
+  static auto* r = new Recycled;
+  return *r;
+}
+
+// A block of at least bytes (its old pixels left in it), or a fresh one.
+PixelBlock reusedPixels(std::size_t bytes) {
+  if (bytes >= kRecycleFrom) {
+    std::lock_guard<std::mutex> lock(recycled().mutex);
+    auto& blocks = recycled().blocks;
+    // The smallest that holds it, not much larger.
+    auto best = blocks.end();
+    for (auto it = blocks.begin(); it != blocks.end(); ++it)
+      if (it->bytes >= bytes && it->bytes <= 2 * bytes && (best == blocks.end() || it->bytes < best->bytes)) best = it;
+    if (best != blocks.end()) {
+      PixelBlock b = *best;
+      blocks.erase(best);
+      return b;
+    }
+  }
+  PixelBlock b = allocatePixels(bytes);
+  b.recycled = bytes >= kRecycleFrom;
+  return b;
+}
+
+void releasePixels(const PixelBlock& b) {
+  if (!b.recycled) {
+    freePixels(b);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(recycled().mutex);
+  auto& blocks = recycled().blocks;
+  blocks.push_back(b);
+  std::size_t kept = 0;
+  for (const PixelBlock& k : blocks) kept += k.bytes;
+  while (!blocks.empty() && (blocks.size() > kRecycledBlocks || kept > kRecycledBytes)) {
+    kept -= blocks.front().bytes;
+    freePixels(blocks.front());
+    blocks.erase(blocks.begin());
+  }
+}
+
+SurfacePtr surfaceOn(const PixelBlock& block, int w, int h) {
+  if (!block.pixels) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(block.pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    releasePixels(block);
+    return nullptr;
+  }
+  return SurfacePtr(s, [block](SDL_Surface* t) {
+    SDL_FreeSurface(t);
+    releasePixels(block);
+  });
+}
 }  // namespace
 
 SurfacePtr makeSurface(int w, int h) {
@@ -73,19 +151,12 @@ SurfacePtr makeSurface(int w, int h) {
   // pages that are zero already: a full-screen picture is not written over
   // before it is drawn (SDL's own allocation clears it, and it was cleared
   // once more here), nor its pages touched where nothing is drawn.
-  const int pitch = w * 4;
-  const std::size_t bytes = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h);
-  PixelBlock block = allocatePixels(bytes);
-  if (!block.pixels) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(block.pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) {
-    freePixels(block);
-    return nullptr;
-  }
-  return SurfacePtr(s, [block](SDL_Surface* t) {
-    SDL_FreeSurface(t);
-    freePixels(block);
-  });
+  return surfaceOn(allocatePixels(std::size_t(w) * 4 * std::size_t(h)), w, h);
+}
+
+SurfacePtr makeSurfaceToFill(int w, int h) {
+  if (w < 1 || h < 1 || w > std::numeric_limits<int>::max() / 4) return nullptr;
+  return surfaceOn(reusedPixels(std::size_t(w) * 4 * std::size_t(h)), w, h);
 }
 
 SurfacePtr adoptSurface(SDL_Surface* s) {
@@ -143,6 +214,16 @@ bool saveSurface(SDL_Surface* s, const std::string& path) {
   return false;
 }
 
+void fillPixels(SDL_Surface* s, const SDL_Rect& r, std::uint32_t colour) {
+  SDL_Rect at;
+  const SDL_Rect all{0, 0, s->w, s->h};
+  if (!SDL_IntersectRect(&r, &all, &at)) return;
+  for (int y = at.y; y < at.y + at.h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch) + at.x;
+    std::fill(row, row + at.w, colour);
+  }
+}
+
 std::uint32_t surfacePixel(const SDL_Surface* s, int x, int y) {
   if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
   return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch)[x];
@@ -184,6 +265,176 @@ PicturePtr pictureFromSurface(SurfacePtr s) {
 void clearPictureCache() { pictureStore().clear(); }
 std::size_t pictureCacheSize() { return pictureStore().size(); }
 
+// ---------------------------------------------------------------- stretching
+
+namespace {
+// SDL's linear stretch, along one axis. Output pixel i of n takes source
+// pixels lo and hi of m (relative to the piece), weighted (128 - frac) and
+// frac. As SDL: a step of m / n in 16.16 fixed point, the first sample at
+// (step + 1) / 2 - 0.5, 7 bits of fraction; samples before the first pixel
+// take it whole, those past the last two pixels the last one.
+struct Tap {
+  int lo, hi, frac;
+};
+constexpr int kFracBits = 7;
+constexpr int kFracOne = 1 << kFracBits;
+
+std::vector<Tap> taps(int m, int n, bool columns) {
+  std::vector<Tap> out(static_cast<std::size_t>(n));
+  const int step = static_cast<int>((std::uint32_t(m) << 16) / std::uint32_t(n));
+  const std::int64_t half = (std::int64_t(step) * 0x8000 + 0x8000) >> 16;
+  const int x0 = static_cast<int>(half) - 0x8000;
+  // SDL counts the samples before the first pixel and past the last two,
+  // and treats that many at each end so.
+  int leftPad = 0, rightPad = 0;
+  for (int i = 0, fp = x0; i < n; ++i, fp += step) {
+    if (fp < 0)
+      ++leftPad;
+    else if (int(std::uint32_t(fp) >> 16) > m - 2)
+      ++rightPad;
+  }
+  for (int i = 0, fp = x0; i < n; ++i, fp += step) {
+    Tap& t = out[static_cast<std::size_t>(i)];
+    if (i < leftPad) {
+      // Columns read the first two pixels with all weight on the first;
+      // rows read the first row twice.
+      t = {0, columns ? 1 : 0, 0};
+    } else if (i > n - 1 - rightPad) {
+      // Columns read the last two with all weight on the last; rows the last row twice.
+      t = columns ? Tap{m - 2, m - 1, kFracOne} : Tap{m - 1, m - 1, 0};
+    } else {
+      const int index = int(std::uint32_t(fp) >> 16);
+      t = {index, index + 1, int(std::uint32_t(fp) >> (16 - kFracBits)) & (kFracOne - 1)};
+    }
+  }
+  return out;
+}
+
+// The outputs of [0, n) that read a source pixel of [c0, c1) with a weight
+// above nothing: [first, last + 1), empty when first >= last + 1.
+std::pair<int, int> reach(const std::vector<Tap>& t, int c0, int c1) {
+  int first = -1, last = -2;
+  for (int i = 0; i < static_cast<int>(t.size()); ++i) {
+    const Tap& k = t[static_cast<std::size_t>(i)];
+    const bool reads = (k.frac < kFracOne && k.lo >= c0 && k.lo < c1) || (k.frac > 0 && k.hi >= c0 && k.hi < c1);
+    if (!reads) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  return {first < 0 ? 0 : first, last + 1};
+}
+
+// Whether SDL stretches with its SSE2 code here: its arithmetic (rows, then
+// columns, rounded down once at the end) is the one written below.
+bool sdlStretchesWithSse2() {
+#if defined(__SSE2__) && defined(__x86_64__)
+  static const bool sse2 = SDL_HasSSE2() == SDL_TRUE;
+  return sse2;
+#else
+  return false;
+#endif
+}
+
+// The first and one past the last pixel of a row that are not 0 (fully
+// transparent and black): (n, 0) when there is none.
+std::pair<int, int> inkedSpan(const std::uint32_t* row, int n) {
+  int first = 0, end = n;
+  while (first < n && row[first] == 0) ++first;
+  if (first == n) return {n, 0};
+  while (row[end - 1] == 0) --end;
+  return {first, end};
+}
+}  // namespace
+
+bool stretchLinear(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, const SDL_Rect& part) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  if (!s || !d || !sdlStretchesWithSse2() || s->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+      d->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(s) || SDL_MUSTLOCK(d))
+    return false;
+  if (src.w < 2 || src.h < 2 || src.x < 0 || src.y < 0 || src.x + src.w > s->w || src.y + src.h > s->h ||
+      src.w > 0x7FFF || src.h > 0x7FFF || d->w > 0x7FFF || d->h > 0x7FFF)
+    return false;
+  SDL_Rect out;
+  const SDL_Rect whole{0, 0, d->w, d->h};
+  if (!SDL_IntersectRect(&part, &whole, &out)) return true;
+  const std::vector<Tap> cols = taps(src.w, d->w, true), rows = taps(src.h, d->h, false);
+  // Column weights as SDL lays them out: (128 - frac, frac) for each channel.
+  struct alignas(16) Weights {
+    std::int16_t w[8];
+  };
+  std::vector<Weights> weights(static_cast<std::size_t>(out.w));
+  for (int x = 0; x < out.w; ++x) {
+    const auto f = static_cast<std::int16_t>(cols[static_cast<std::size_t>(out.x + x)].frac);
+    const auto g = static_cast<std::int16_t>(kFracOne - f);
+    weights[static_cast<std::size_t>(x)] = {{g, f, g, f, g, f, g, f}};
+  }
+  const auto* base = static_cast<const std::uint8_t*>(s->pixels) + src.y * s->pitch + src.x * 4;
+  auto rowAt = [&](int r) { return reinterpret_cast<const std::uint32_t*>(base + r * s->pitch); };
+  // What each source row has that is not 0, found once.
+  std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(src.h), {-1, -1});
+  auto spanOf = [&](int r) {
+    auto& sp = spans[static_cast<std::size_t>(r)];
+    if (sp.first < 0) sp = inkedSpan(rowAt(r), src.w);
+    return sp;
+  };
+  const __m128i zero = _mm_setzero_si128();
+  for (int y = out.y; y < out.y + out.h; ++y) {
+    const Tap& ty = rows[static_cast<std::size_t>(y)];
+    const std::uint32_t *r0 = rowAt(ty.lo), *r1 = rowAt(ty.hi);
+    auto* dp = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(d->pixels) + y * d->pitch);
+    // The columns that read anything but 0 in either row; 0 elsewhere.
+    const auto [a0, b0] = spanOf(ty.lo);
+    const auto [a1, b1] = spanOf(ty.hi);
+    const int a = std::min(a0, a1), b = std::max(b0, b1);
+    int x0 = out.x, x1 = out.x;
+    if (a < b) {
+      const auto first = std::partition_point(cols.begin() + out.x, cols.begin() + out.x + out.w,
+                                              [&](const Tap& t) { return t.hi < a; });
+      const auto end = std::partition_point(first, cols.begin() + out.x + out.w,
+                                            [&](const Tap& t) { return t.lo < b; });
+      x0 = static_cast<int>(first - cols.begin()), x1 = static_cast<int>(end - cols.begin());
+    }
+    std::fill(dp + out.x, dp + x0, 0u);
+    std::fill(dp + x1, dp + out.x + out.w, 0u);
+    const __m128i wt = _mm_set1_epi16(short(kFracOne - ty.frac)), wb = _mm_set1_epi16(short(ty.frac));
+    for (int x = x0; x < x1; ++x) {
+      // A column reads two neighbouring pixels of each row.
+      const int lo = cols[static_cast<std::size_t>(x)].lo;
+      const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + lo));
+      const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + lo));
+      if (_mm_cvtsi128_si64(_mm_or_si128(top, bottom)) == 0) {
+        dp[x] = 0;
+        continue;
+      }
+      // Rows first (at most 255 * 128 a channel), then columns, and the sum
+      // shifted down by 14 bits once, as SDL's SSE2 code does.
+      const __m128i k = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wt),
+                                      _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wb));
+      const __m128i pairs = _mm_unpacklo_epi16(k, _mm_srli_si128(k, 8));
+      const __m128i wx = _mm_load_si128(reinterpret_cast<const __m128i*>(weights[static_cast<std::size_t>(x - out.x)].w));
+      __m128i v = _mm_srli_epi32(_mm_madd_epi16(pairs, wx), 2 * kFracBits);
+      v = _mm_packs_epi32(v, v);
+      v = _mm_packus_epi16(v, v);
+      dp[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+    }
+  }
+  return true;
+#else
+  (void)s, (void)src, (void)d, (void)part;
+  return false;
+#endif
+}
+
+SDL_Rect stretchReach(const SDL_Rect& src, int w, int h, const SDL_Rect& changed) {
+  SDL_Rect cut;
+  if (w < 1 || h < 1 || src.w < 1 || src.h < 1 || !SDL_IntersectRect(&src, &changed, &cut)) return {0, 0, 0, 0};
+  if (src.w < 2 || src.h < 2) return {0, 0, w, h};
+  const auto [x0, x1] = reach(taps(src.w, w, true), cut.x - src.x, cut.x + cut.w - src.x);
+  const auto [y0, y1] = reach(taps(src.h, h, false), cut.y - src.y, cut.y + cut.h - src.y);
+  if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // ---------------------------------------------------------------- textures
 
 Texture::Texture(const std::shared_ptr<Gpu>& gpu, SDL_Texture* t, int w, int h)
@@ -209,6 +460,53 @@ Texture::~Texture() {
 }
 
 bool Texture::belongsTo(const Gpu* g) const { return g == owner_ && !gpu_.expired(); }
+
+void Texture::pixelsChanged(int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  changes_.push_back({++revision_, {x, y, w, h}});
+  constexpr std::size_t kChangesNoted = 8;
+  if (changes_.size() > kChangesNoted) changes_.erase(changes_.begin());
+  const SDL_Rect changed{x, y, w, h};
+  // A copy not drawn since the change before is most likely drawn no more
+  // (a line's piece grows with it): given up rather than kept stale.
+  auto mark = [&](Stretched& e) {
+    if (!e.used) return false;
+    e.used = false;
+    const SDL_Rect piece{e.x, e.y, e.w, e.h};
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&piece, &changed, &cut)) return true;
+    SDL_Rect stale{e.stale[0], e.stale[1], e.stale[2], e.stale[3]};
+    if (stale.w > 0) SDL_UnionRect(&stale, &cut, &cut);
+    e.stale[0] = cut.x, e.stale[1] = cut.y, e.stale[2] = cut.w, e.stale[3] = cut.h;
+    return true;
+  };
+  for (auto it = stretched.begin(); it != stretched.end();)
+    if (mark(*it)) {
+      ++it;
+    } else {
+      stretchedPixels -= long(it->dw) * it->dh;
+      it = stretched.erase(it);
+    }
+  if (large && !mark(*large)) large.reset();
+}
+
+bool Texture::changedSince(std::uint64_t since, int out[4]) const {
+  out[0] = out[1] = out[2] = out[3] = 0;
+  if (since > revision_) return false;
+  if (since == revision_) return true;
+  if (changes_.empty() || changes_.front().revision > since + 1) return false;
+  SDL_Rect all{0, 0, 0, 0};
+  for (const Change& c : changes_) {
+    if (c.revision <= since) continue;
+    const SDL_Rect r{c.box[0], c.box[1], c.box[2], c.box[3]};
+    if (all.w > 0)
+      SDL_UnionRect(&all, &r, &all);
+    else
+      all = r;
+  }
+  out[0] = all.x, out[1] = all.y, out[2] = all.w, out[3] = all.h;
+  return true;
+}
 
 double matrixScale(const Matrix& m) { return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)); }
 
@@ -314,18 +612,32 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
   if (x1 <= x0 || y1 <= y0) return;
   const auto& mul = productTable();
   const Uint8 *mr = mul[mod.r].data(), *mg = mul[mod.g].data(), *mb = mul[mod.b].data(), *ma = mul[mod.a].data();
+  Uint32 lastOpaque = 0, lastDrawn = 0;  // an opaque pixel and what it gave
   for (int y = y0; y < y1; ++y) {
     const auto* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
                                                      (src.y + y - dy) * s->pitch) + (src.x + x0 - dx);
     auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch);
     for (int x = x0; x < x1; ++x) {
+#if defined(__SSE2__)
+      // Four transparent pixels at a time (a line's picture is mostly those).
+      while (x + 4 <= x1 &&
+             _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp)), 24),
+                                               _mm_setzero_si128())) == 0xFFFF)
+        x += 4, sp += 4;
+      if (x >= x1) break;
+#endif
       const Uint32 p = *sp++;
       if (p < 0x01000000u) continue;  // transparent
       const Uint32 a = ma[p >> 24];
       if (a == 0) continue;
+      if (a == 255 && p == lastOpaque) {  // the inside of a stroke: one colour
+        dp[x] = lastDrawn;
+        continue;
+      }
       Uint32 r = mr[(p >> 16) & 255], g = mg[(p >> 8) & 255], b = mb[p & 255];
       if (a == 255) {
-        dp[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+        lastOpaque = p;
+        dp[x] = lastDrawn = 0xFF000000u | (r << 16) | (g << 8) | b;
         continue;
       }
       const Uint8 *pa = mul[a].data(), *pk = mul[255 - a].data();
@@ -334,6 +646,73 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
       g = pa[g] + pk[(q >> 8) & 255];
       b = pa[b] + pk[q & 255];
       dp[x] = ((a + pk[q >> 24]) << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+}
+
+// Blends the src rectangle of s onto d at (dx, dy), inside clip, with the
+// arithmetic of SDL's blending blit of a picture with its own alpha and no
+// modulation (each product rounded down to 256ths: colour
+// (s * a >> 8) + (d * (255 - a) >> 8), alpha (255 * a >> 8) + (da * (255 - a) >> 8);
+// a transparent pixel leaves the target, an opaque one is copied), byte for
+// byte, but passing over transparent runs fast. Pictures with soft edges
+// (a letter's outline stretched over the screen) are mostly those.
+void blendPlain(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, int dx, int dy, const SDL_Rect& clip) {
+  int x0 = std::max(dx, clip.x), y0 = std::max(dy, clip.y);
+  int x1 = std::min(dx + src.w, clip.x + clip.w), y1 = std::min(dy + src.h, clip.y + clip.h);
+  if (x1 <= x0 || y1 <= y0) return;
+  for (int y = y0; y < y1; ++y) {
+    const auto* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                     (src.y + y - dy) * s->pitch) + (src.x + x0 - dx);
+    auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch) + x0;
+    const int n = x1 - x0;
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, the same arithmetic in 16-bit lanes.
+    const __m128i zero = _mm_setzero_si128(), alphaBits = _mm_set1_epi32(int(0xFF000000u)),
+                  full = _mm_set1_epi32(255), lanes255 = _mm_set1_epi32(0x00FF00FF);
+    for (; i + 4 <= n; i += 4) {
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i));
+      const __m128i alpha = _mm_srli_epi32(sv, 24);
+      const __m128i none = _mm_cmpeq_epi32(alpha, zero), whole = _mm_cmpeq_epi32(alpha, full);
+      const int noneBits = _mm_movemask_epi8(none), wholeBits = _mm_movemask_epi8(whole);
+      if (noneBits == 0xFFFF) continue;
+      if (wholeBits == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), sv);
+        continue;
+      }
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + i));
+      // The target's alpha takes 255 * a >> 8 from the picture's side.
+      const __m128i s1 = _mm_or_si128(sv, alphaBits);
+      const __m128i a16 = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+      const __m128i k16 = _mm_sub_epi16(lanes255, a16);
+      const __m128i aLo = _mm_unpacklo_epi32(a16, a16), aHi = _mm_unpackhi_epi32(a16, a16);
+      const __m128i kLo = _mm_unpacklo_epi32(k16, k16), kHi = _mm_unpackhi_epi32(k16, k16);
+      const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s1, zero), aLo), 8),
+                                       _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), kLo), 8));
+      const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s1, zero), aHi), 8),
+                                       _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), kHi), 8));
+      __m128i out = _mm_packus_epi16(lo, hi);
+      // Transparent pixels keep the target, opaque ones are the picture's.
+      out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(none, whole), out),
+                         _mm_or_si128(_mm_and_si128(none, dv), _mm_and_si128(whole, sv)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), out);
+    }
+#endif
+    for (; i < n; ++i) {
+      const Uint32 p = sp[i];
+      const Uint32 a = p >> 24;
+      if (a == 0) continue;
+      if (a == 255) {
+        dp[i] = p;
+        continue;
+      }
+      const Uint32 q = dp[i], k = 255 - a;
+      const Uint32 r = ((((p >> 16) & 255) * a) >> 8) + ((((q >> 16) & 255) * k) >> 8);
+      const Uint32 g = ((((p >> 8) & 255) * a) >> 8) + ((((q >> 8) & 255) * k) >> 8);
+      const Uint32 b = (((p & 255) * a) >> 8) + (((q & 255) * k) >> 8);
+      const Uint32 al = ((255 * a) >> 8) + (((q >> 24) * k) >> 8);
+      dp[i] = (al << 24) | (r << 16) | (g << 8) | b;
     }
   }
 }
@@ -348,9 +727,31 @@ constexpr long kMaxLargePixels = 4 << 20;
 constexpr long kMaxSizesPerPiece = 2;
 }  // namespace
 
+namespace {
+// Stretches src of the picture onto the whole of out, as SDL does.
+bool stretchWhole(SDL_Surface* picture, const SDL_Rect& src, SDL_Surface* out) {
+  if (stretchLinear(picture, src, out, SDL_Rect{0, 0, out->w, out->h})) return true;
+  SDL_Rect sr = src;
+  return SDL_SoftStretchLinear(picture, &sr, out, nullptr) == 0;
+}
+
+// A kept copy about to be drawn: the pixels of the piece changed since it
+// was stretched are stretched again, and only what they reach.
+bool refresh(Texture& tex, Texture::Stretched& e) {
+  e.used = true;
+  if (e.stale[2] <= 0) return true;
+  const SDL_Rect piece{e.x, e.y, e.w, e.h};
+  const SDL_Rect reach = stretchReach(piece, e.dw, e.dh, {e.stale[0], e.stale[1], e.stale[2], e.stale[3]});
+  e.stale[0] = e.stale[1] = e.stale[2] = e.stale[3] = 0;
+  return reach.w <= 0 || stretchLinear(tex.pixels.get(), piece, e.surface.get(), reach) ||
+         stretchWhole(tex.pixels.get(), piece, e.surface.get());
+}
+}  // namespace
+
 SDL_Surface* Canvas::stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int h, SurfacePtr& uncached, bool cut) {
   for (auto& e : tex.stretched)
-    if (e.x == src.x && e.y == src.y && e.w == src.w && e.h == src.h && e.dw == w && e.dh == h) return e.surface.get();
+    if (e.x == src.x && e.y == src.y && e.w == src.w && e.h == src.h && e.dw == w && e.dh == h)
+      return refresh(tex, e) ? e.surface.get() : nullptr;
   const long px = long(w) * h;
   if (px > kMaxStretchedPixels / 4) return largeCopy(tex, src, w, h, uncached);
   // A piece drawn at ever new sizes is being scaled by an animation: only
@@ -369,10 +770,8 @@ SDL_Surface* Canvas::stretchedCopy(Texture& tex, const SDL_Rect& src, int w, int
     tex.stretched.clear();
     tex.stretchedPixels = 0;
   }
-  SurfacePtr out = makeSurface(w, h);
-  if (!out) return nullptr;
-  SDL_Rect sr = src;
-  if (SDL_SoftStretchLinear(tex.pixels.get(), &sr, out.get(), nullptr) != 0) return nullptr;
+  SurfacePtr out = makeSurfaceToFill(w, h);
+  if (!out || !stretchWhole(tex.pixels.get(), src, out.get())) return nullptr;
   tex.stretched.push_back({src.x, src.y, src.w, src.h, w, h, out, cut});
   tex.stretchedPixels += px;
   return out.get();
@@ -386,8 +785,9 @@ SDL_Surface* Canvas::largeCopy(Texture& tex, const SDL_Rect& src, int w, int h, 
     auto held = t.lock();
     return !held || !held->large || held.get() == &tex;
   });
-  const Texture::Stretched* e = tex.large.get();
-  if (e && e->x == src.x && e->y == src.y && e->w == src.w && e->h == src.h && e->dw == w && e->dh == h) {
+  Texture::Stretched* e = tex.large.get();
+  if (e && e->x == src.x && e->y == src.y && e->w == src.w && e->h == src.h && e->dw == w && e->dh == h &&
+      refresh(tex, *e)) {
     holders.push_back(tex.weak_from_this());
     return e->surface.get();
   }
@@ -397,9 +797,8 @@ SDL_Surface* Canvas::largeCopy(Texture& tex, const SDL_Rect& src, int w, int h, 
   // only a part is redrawn, SDL would stretch the part under the clip, with
   // other rounding: it is stretched whole for this draw.
   if (px > kMaxLargePixels && !damage_) return nullptr;
-  SurfacePtr out = makeSurface(w, h);
-  SDL_Rect sr = src;
-  if (!out || SDL_SoftStretchLinear(tex.pixels.get(), &sr, out.get(), nullptr) != 0) return nullptr;
+  SurfacePtr out = makeSurfaceToFill(w, h);
+  if (!out || !stretchWhole(tex.pixels.get(), src, out.get())) return nullptr;
   if (px > kMaxLargePixels) {
     uncached = std::move(out);
     return uncached.get();
@@ -498,6 +897,10 @@ bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, 
     blendModulated(from, sr, direct_, x, y, out, mod);
     return true;
   }
+  if (blend) {
+    blendPlain(from, sr, direct_, x, y, out);
+    return true;
+  }
   // What SDL does after stretching into its own picture: the same blit.
   SDL_SetSurfaceColorMod(from, mod.r, mod.g, mod.b);
   SDL_SetSurfaceAlphaMod(from, mod.a);
@@ -531,6 +934,8 @@ SDL_Rect turnedBox(const Bounds& q, const Matrix& world) {
 }  // namespace
 
 namespace {
+SDL_Rect rectOf4(const int r[4]) { return {r[0], r[1], r[2], r[3]}; }
+
 // Two pictures of the same pixels (a masked object's picture is made anew
 // on every frame that draws it, mostly the same).
 bool samePixels(const Texture* a, const Texture* b) {
@@ -562,7 +967,39 @@ bool DrawItem::drawsAs(const DrawItem& o, int dx, int dy) const {
                     world.a == o.world.a && world.b == o.world.b && world.c == o.world.c && world.d == o.world.d &&
                     world.tx == o.world.tx && world.ty == o.world.ty))
     return false;
+  if (texture && texture == o.texture && revision != o.revision) return false;  // its pixels changed in place
   return samePixels(texture.get(), o.texture.get());
+}
+
+bool DrawItem::changedInPlace(const DrawItem& o, SDL_Rect& out) const {
+  out = {0, 0, 0, 0};
+  if (kind != Kind::Copy || !aligned || !o.aligned || !texture || texture != o.texture || object != o.object ||
+      revision == o.revision || hasSrc != o.hasSrc || clipped != o.clipped)
+    return false;
+  for (int i = 0; i < 4; ++i)
+    if (raw[i] != o.raw[i] || box[i] != o.box[i] || colour[i] != o.colour[i] || (hasSrc && src[i] != o.src[i]) ||
+        (clipped && clip[i] != o.clip[i]))
+      return false;
+  const SDL_Rect at = rectOf4(raw), drawn = rectOf4(box);
+  // A scaled picture cut by its clip is stretched in part, with other
+  // rounding: only one that shows whole inside it (or runs off the target,
+  // which SDL stretches whole) is known here.
+  if (clipped && !(at.x >= clip[0] && at.y >= clip[1] && at.x + at.w <= clip[0] + clip[2] &&
+                   at.y + at.h <= clip[1] + clip[3]))
+    return false;
+  int changed[4];
+  if (!texture->changedSince(o.revision, changed)) return false;
+  const SDL_Rect piece = hasSrc ? rectOf4(src) : SDL_Rect{0, 0, texture->width(), texture->height()};
+  SDL_Rect r = rectOf4(changed), cut;
+  if (r.w <= 0 || !SDL_IntersectRect(&piece, &r, &cut)) return true;
+  if (piece.w == at.w && piece.h == at.h) {
+    r = {at.x + cut.x - piece.x, at.y + cut.y - piece.y, cut.w, cut.h};
+  } else {
+    r = stretchReach(piece, at.w, at.h, cut);
+    r.x += at.x, r.y += at.y;
+  }
+  if (r.w <= 0 || !SDL_IntersectRect(&r, &drawn, &out)) out = {0, 0, 0, 0};
+  return true;
 }
 
 bool DrawItem::scaled() const {
@@ -621,6 +1058,7 @@ void Canvas::drawTexture(Texture& tex, const SDL_Rect* src, const Bounds& q, con
     DrawItem& it = recordItem(DrawItem::Kind::Copy, q, world, {cr, cg, cb, ca});
     it.aligned = aligned;
     it.texture = tex.shared_from_this();
+    it.revision = tex.revision();
     if (src) it.hasSrc = true, it.src[0] = src->x, it.src[1] = src->y, it.src[2] = src->w, it.src[3] = src->h;
     if (!settleBox(it, box, w_, h_)) record_->pop_back();
     return;
@@ -700,6 +1138,25 @@ void Canvas::fillRect(const Bounds& q, const Matrix& world, const Color& c) {
     double x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
     double y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
     if (x1 <= x0 || y1 <= y0) return;
+    if (ca == 255 && direct_ && direct_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(direct_) &&
+        std::abs(x0) < 1e8 && std::abs(x1) < 1e8 && std::abs(y0) < 1e8 && std::abs(y1) < 1e8) {
+      // What SDL's fill writes, inside the clip and the area drawn.
+      ClipRect c = clips_.empty() ? ClipRect{0, 0, w_, h_} : clips_.back();
+      if (damage_) {
+        const int cx0 = std::max(c.x, damageRect_.x), cy0 = std::max(c.y, damageRect_.y);
+        c = {cx0, cy0, std::min(c.x + c.w, damageRect_.x + damageRect_.w) - cx0,
+             std::min(c.y + c.h, damageRect_.y + damageRect_.h) - cy0};
+      }
+      const SDL_Rect box{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                         static_cast<int>(y1 - y0)};
+      const SDL_Rect limit{std::max(c.x, 0), std::max(c.y, 0), std::min(c.x + c.w, direct_->w) - std::max(c.x, 0),
+                           std::min(c.y + c.h, direct_->h) - std::max(c.y, 0)};
+      SDL_Rect at;
+      SDL_RenderFlush(sdl());
+      if (limit.w > 0 && limit.h > 0 && SDL_IntersectRect(&box, &limit, &at))
+        fillPixels(direct_, at, (Uint32(255) << 24) | (Uint32(cr) << 16) | (Uint32(cg) << 8) | cb);
+      return;
+    }
     SDL_FRect rc{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
                  static_cast<float>(y1 - y0)};
     SDL_RenderFillRectF(sdl(), &rc);

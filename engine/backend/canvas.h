@@ -34,6 +34,9 @@ void ensureSdl();
 using SurfacePtr = std::shared_ptr<SDL_Surface>;
 // A transparent straight-alpha ARGB8888 surface, or null when w or h < 1.
 SurfacePtr makeSurface(int w, int h);
+// The same, but its pixels are left as they come (memory of such a picture
+// freed before is used again): for a picture that is written whole at once.
+SurfacePtr makeSurfaceToFill(int w, int h);
 // Takes ownership of s and converts it to ARGB8888 when needed; null on failure.
 SurfacePtr adoptSurface(SDL_Surface* s);
 // Turns premultiplied colours (what blending into a transparent target yields,
@@ -41,8 +44,25 @@ SurfacePtr adoptSurface(SDL_Surface* s);
 void unpremultiply(SDL_Surface* s);
 // Writes s as .png or .jpg (by the path's extension, case-insensitive).
 bool saveSurface(SDL_Surface* s, const std::string& path);
+// Sets the pixels of r (inside s) of an ARGB8888 surface to colour, as
+// SDL_FillRect does, with plain stores (SDL's large fills bypass the cache,
+// and what is drawn over a fill reads it again at once).
+void fillPixels(SDL_Surface* s, const SDL_Rect& r, std::uint32_t colour);
 // ARGB8888 pixel at (x, y); 0 outside.
 std::uint32_t surfacePixel(const SDL_Surface* s, int x, int y);
+
+// SDL's linear stretch (SDL_SoftStretchLinear, as SDL computes it on this
+// machine) of the src rectangle of s onto the whole of d, computed inside
+// part of d only: those pixels come out byte for byte as SDL's stretch of the
+// whole gives them, the rest of d is left as it is. Transparent source
+// pixels cost next to nothing. False where that cannot be done (SDL is to
+// stretch it whole): other formats, a source under 2 pixels wide or high, a
+// processor where SDL takes another path.
+bool stretchLinear(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, const SDL_Rect& part);
+// The pixels of the stretch of src to w x h (in its own coordinates) whose
+// value depends on a pixel of changed (in the source's coordinates): when
+// only those source pixels change, only these do. Empty (w 0) when none.
+SDL_Rect stretchReach(const SDL_Rect& src, int w, int h, const SDL_Rect& changed);
 
 // A picture loaded from a file (once per resolved path, shared by all images)
 // or made in memory (render-to-image).
@@ -90,6 +110,10 @@ class Texture : public std::enable_shared_from_this<Texture> {
     int x, y, w, h, dw, dh;
     SurfacePtr surface;
     bool cut = false;  // the part of a piece a clip left
+    // Pixels of the piece changed since it was stretched (x, y, w, h in the
+    // picture; w 0: none): stretched again there when next drawn.
+    int stale[4] = {0, 0, 0, 0};
+    bool used = true;  // drawn since the pixels last changed
   };
   std::vector<Stretched> stretched;
   long stretchedPixels = 0;
@@ -102,12 +126,29 @@ class Texture : public std::enable_shared_from_this<Texture> {
     stretchedPixels = 0;
     large.reset();
   }
+  // The kept pixels were changed in place inside (x, y, w, h). The stretched
+  // copies that read them are stretched again there when next drawn (a copy
+  // not drawn since the change before is given up), and the change is noted
+  // for the renderer, which then redraws only what it reaches.
+  void pixelsChanged(int x, int y, int w, int h);
+  // Counts the changes noted; a drawing call keeps the count it saw.
+  std::uint64_t revision() const { return revision_; }
+  // The box of the pixels changed after revision `since` up to the present
+  // one (x, y, w, h); false when not known (more changes than are noted).
+  bool changedSince(std::uint64_t since, int out[4]) const;
 
  private:
   std::weak_ptr<Gpu> gpu_;
   const Gpu* owner_;
   mutable SDL_Texture* tex_;
   int w_, h_;
+  std::uint64_t revision_ = 0;
+  // The latest changes: the revision each made, and its box.
+  struct Change {
+    std::uint64_t revision;
+    int box[4];
+  };
+  std::vector<Change> changes_;
 };
 
 // The state kept per SDL_Renderer: the picture textures shared by all images.
@@ -161,6 +202,7 @@ struct DrawItem {
   std::uint64_t version = 0;     // that object's draw version then
   std::uint32_t ordinal = 0;     // its how-manieth call of the object in the frame
   std::shared_ptr<Texture> texture;
+  std::uint64_t revision = 0;  // the texture's when recorded
   int src[4] = {0, 0, 0, 0};
   Bounds q;
   Matrix world;
@@ -174,6 +216,11 @@ struct DrawItem {
   bool drawsAs(const DrawItem& o, int dx = 0, int dy = 0) const;
   // A picture drawn at another size than its pixels'.
   bool scaled() const;
+  // The same call as o but for pixels of its picture changed in place since
+  // (a line that grew by a segment): where those reach on the target, cut
+  // by the call's box, into reach (w 0: nowhere). False when that is not
+  // known, or the calls differ otherwise.
+  bool changedInPlace(const DrawItem& o, SDL_Rect& reach) const;
 };
 
 class Canvas {

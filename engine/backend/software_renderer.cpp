@@ -38,10 +38,18 @@ long redrawAreas(Canvas& canvas, const Stage& stage, const std::vector<DrawItem>
     SDL_Rect a = d;
     if (bounds && !SDL_IntersectRect(&d, bounds, &a)) continue;
     SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, channel(stage.background.r), channel(stage.background.g), channel(stage.background.b),
-                           255);
-    SDL_RenderFillRect(r, &a);
+    if (SDL_Surface* direct = canvas.directTarget()) {
+      // Written straight into the frame (SDL's large fills bypass the cache).
+      SDL_RenderFlush(r);
+      fillPixels(direct, a,
+                 0xFF000000u | (Uint32(channel(stage.background.r)) << 16) |
+                     (Uint32(channel(stage.background.g)) << 8) | channel(stage.background.b));
+    } else {
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(r, channel(stage.background.r), channel(stage.background.g), channel(stage.background.b),
+                             255);
+      SDL_RenderFillRect(r, &a);
+    }
     canvas.replay(calls, a);
     drawn += area(a);
   }
@@ -273,7 +281,17 @@ std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const s
       continue;
     }
     const std::size_t i = match[j];
-    if (!it.drawsAs(before[i]) || (any && i < latest)) add(it), add(before[i]);
+    SDL_Rect reach;
+    if (any && i < latest) {
+      add(it), add(before[i]);
+    } else if (!it.drawsAs(before[i])) {
+      // A picture changed in place in part (a line grown by a segment):
+      // only what the changed pixels reach is drawn again.
+      if (!it.changedInPlace(before[i], reach))
+        add(it), add(before[i]);
+      else if (reach.w > 0)
+        boxes.push_back(reach);
+    }
     if (!any || i > latest) latest = i;
     any = true;
   }

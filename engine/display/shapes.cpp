@@ -406,25 +406,27 @@ void Line::extendRaster(Canvas& canvas) const {
     paintSegment(i);
   }
   rasterPts_ = pts_.size();
-  // The texture takes the changed pixels only.
+  // The texture takes the changed pixels only: the renderer's copy of them
+  // (when it has made one), the copies stretched from them where they reach,
+  // and the renderer redraws only that much of the line.
   std::shared_ptr<Texture>& tex = raster_.texture;
   if (tex && !dirty_.empty) {
+    SDL_Surface* sf = raster_.surface.get();
+    int x0 = std::max(0, static_cast<int>(dirty_.xMin)), y0 = std::max(0, static_cast<int>(dirty_.yMin));
+    int x1 = std::min(sf->w, static_cast<int>(dirty_.xMax)), y1 = std::min(sf->h, static_cast<int>(dirty_.yMax));
+    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     Uint32 format = 0;
-    if (!tex->belongsTo(canvas.gpu().get()) || SDL_QueryTexture(tex->sdl(), &format, nullptr, nullptr, nullptr) != 0 ||
-        format != SDL_PIXELFORMAT_ARGB8888) {
+    if (!tex->belongsTo(canvas.gpu().get())) {
+      tex.reset();
+    } else if (tex->made() &&
+               (SDL_QueryTexture(tex->sdl(), &format, nullptr, nullptr, nullptr) != 0 ||
+                format != SDL_PIXELFORMAT_ARGB8888 ||
+                (r.w > 0 && r.h > 0 &&
+                 SDL_UpdateTexture(tex->sdl(), &r, static_cast<std::uint8_t*>(sf->pixels) + y0 * sf->pitch + x0 * 4,
+                                   sf->pitch) != 0))) {
       tex.reset();
     } else {
-      SDL_Surface* sf = raster_.surface.get();
-      int x0 = std::max(0, static_cast<int>(dirty_.xMin)), y0 = std::max(0, static_cast<int>(dirty_.yMin));
-      int x1 = std::min(sf->w, static_cast<int>(dirty_.xMax)), y1 = std::min(sf->h, static_cast<int>(dirty_.yMax));
-      SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-      if (r.w > 0 && r.h > 0 &&
-          SDL_UpdateTexture(tex->sdl(), &r, static_cast<std::uint8_t*>(sf->pixels) + y0 * sf->pitch + x0 * 4,
-                            sf->pitch) != 0)
-        tex.reset();
-      if (tex) {
-        tex->dropStretched();  // stretched copies of the old pixels
-      }
+      tex->pixelsChanged(r.x, r.y, r.w, r.h);
     }
   }
   dirty_ = {};

@@ -1,14 +1,19 @@
 // A canvas that writes its target's pixels itself (the software renderer's
 // frame, captures) must draw exactly what SDL draws: the same bytes for
 // tinted, faded, scaled and opaque pictures, over opaque and transparent
-// targets, cut by the target's edges and by clips.
+// targets, cut by the target's edges and by clips; and a picture changed in
+// place (a growing line) stretched again in part only must give what SDL's
+// stretch of the whole gives.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/backend/canvas.h"
 #include "engine/backend/software_renderer.h"
@@ -89,6 +94,35 @@ TEST(DirectDraw, SameBytesAsSdlOverOpaqueAndTransparentTargets) {
       EXPECT_EQ(0, differing(viaSdl.get(), direct.get()))
           << (scaled ? "scaled" : "1:1") << " over " << std::hex << background;
     }
+}
+
+// A picture with every alpha and colour value (soft edges: a letter's
+// outline stretched over the screen) over a target of every colour, 1:1 and
+// scaled, untinted: the canvas blends it itself as SDL's blit does.
+TEST(DirectDraw, SoftEdgedPicturesBlendAsSdlBlends) {
+  testing_support::Harness h;
+  SurfacePtr soft = makeSurface(256, 256), under = makeSurface(256, 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const std::uint32_t c = std::uint32_t(x) ^ std::uint32_t(y * 7);
+      reinterpret_cast<std::uint32_t*>(static_cast<char*>(soft->pixels) + y * soft->pitch)[x] =
+          (std::uint32_t(x) << 24) | ((c & 255) << 16) | (std::uint32_t(255 - y) << 8) | std::uint32_t(y);
+      reinterpret_cast<std::uint32_t*>(static_cast<char*>(under->pixels) + y * under->pitch)[x] =
+          0xFF000000u | (std::uint32_t(y) << 16) | (std::uint32_t(x) << 8) | (c & 255);
+    }
+  for (bool scaled : {false, true}) {
+    auto g = Group::make();
+    auto back = Image::make(pictureFromSurface(under));
+    back->setPosition(128, 128);
+    g->insert(back);
+    auto top = Image::make(pictureFromSurface(soft));
+    top->setPosition(128, 128);
+    if (scaled) top->setSize(251, 259);
+    g->insert(top);
+    SurfacePtr viaSdl = drawOnce(*g, 256, 256, 0xFF000000u, false);
+    SurfacePtr direct = drawOnce(*g, 256, 256, 0xFF000000u, true);
+    EXPECT_EQ(0, differing(viaSdl.get(), direct.get())) << (scaled ? "scaled" : "1:1");
+  }
 }
 
 // A clip (the box 75..225 x 40..100) cuts through pictures, texts and
@@ -172,6 +206,148 @@ TEST(DirectDraw, ScaledPicturesKeepTheirLatestSizesOnly) {
   gpu->release();
   gpu.reset();
   SDL_DestroyRenderer(r);
+}
+
+// Rows of a and b (same size) that differ.
+int unlikeRows(const SDL_Surface* a, const SDL_Surface* b) {
+  int n = 0;
+  for (int y = 0; y < a->h; ++y)
+    n += std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
+                     static_cast<const char*>(b->pixels) + y * b->pitch, std::size_t(a->w) * 4) != 0;
+  return n;
+}
+
+// SDL's own stretch of src of s onto the whole of a fresh w x h picture.
+SurfacePtr sdlStretch(SDL_Surface* s, SDL_Rect src, int w, int h) {
+  SurfacePtr out = makeSurface(w, h);
+  EXPECT_EQ(0, SDL_SoftStretchLinear(s, &src, out.get(), nullptr));
+  return out;
+}
+
+SurfacePtr copyOf(const SDL_Surface* s) {
+  SurfacePtr c = makeSurface(s->w, s->h);
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(static_cast<char*>(c->pixels) + y * c->pitch, static_cast<const char*>(s->pixels) + y * s->pitch,
+                std::size_t(s->w) * 4);
+  return c;
+}
+
+// The stretch written here for the canvas's kept copies is SDL's, byte for
+// byte: stretched whole, over many sizes (shrunk to 0.99 as the ink is,
+// shrunk much, enlarged, one side kept), of pictures with transparent runs
+// and rows; and stretched again only where a changed rectangle of the
+// source reaches, it equals SDL's whole stretch of the changed picture. The
+// rectangle's pixels turn from transparent to opaque white and back, as ink
+// does, and lie across the piece's edge in some cases. The reach is also
+// shown to be no smaller than it must: a stretch again one row or column
+// short on any side leaves unlike pixels.
+TEST(DirectDraw, StretchedInPartIsSdlsWholeStretch) {
+  testing_support::Harness h;
+  struct Case {
+    int sw, sh, dw, dh;
+    SDL_Rect changed;  // in the piece's coordinates
+  };
+  const Case cases[] = {
+      {535, 534, 530, 529, {200, 310, 60, 45}},   // the ink on the tall phone
+      {698, 817, 691, 809, {0, 700, 120, 117}},   // along the left and bottom edges
+      {301, 352, 249, 241, {150, 10, 30, 30}},
+      {90, 90, 15, 15, {40, 40, 9, 9}},           // shrunk much
+      {57, 67, 131, 154, {20, 30, 11, 7}},        // enlarged
+      {64, 200, 64, 181, {10, 90, 20, 20}},       // one side kept
+      {2, 40, 7, 33, {1, 10, 1, 5}},              // as narrow as it goes
+      {120, 100, 119, 99, {100, 80, 40, 40}},     // across the right and bottom edges
+  };
+  std::mt19937 rng(43);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.dw) + "x" +
+                 std::to_string(c.dh));
+    // A piece inside a larger picture, with transparent runs and rows.
+    SurfacePtr pic = makeSurface(c.sw + 9, c.sh + 5);
+    const SDL_Rect piece{5, 3, c.sw, c.sh};
+    for (int y = 0; y < pic->h; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<char*>(pic->pixels) + y * pic->pitch);
+      for (int x = 0; x < pic->w; ++x) row[x] = (y % 7 == 3 || (x / 13 + y / 11) % 3 == 0) ? 0 : rng();
+    }
+    SurfacePtr whole = makeSurface(c.dw, c.dh);
+    ASSERT_TRUE(stretchLinear(pic.get(), piece, whole.get(), {0, 0, c.dw, c.dh}));
+    SurfacePtr bySdl = sdlStretch(pic.get(), piece, c.dw, c.dh);
+    EXPECT_EQ(0, unlikeRows(bySdl.get(), whole.get())) << "stretched whole";
+    for (std::uint32_t ink : {0xFFFFFFFFu, 0x00000000u}) {
+      // The changed rectangle, in the picture's coordinates, cut by it.
+      SDL_Rect changed{piece.x + c.changed.x, piece.y + c.changed.y, c.changed.w, c.changed.h};
+      const SDL_Rect all{0, 0, pic->w, pic->h};
+      SDL_IntersectRect(&changed, &all, &changed);
+      for (int y = changed.y; y < changed.y + changed.h; ++y)
+        for (int x = changed.x; x < changed.x + changed.w; ++x)
+          reinterpret_cast<std::uint32_t*>(static_cast<char*>(pic->pixels) + y * pic->pitch)[x] = ink;
+      const SDL_Rect reach = stretchReach(piece, c.dw, c.dh, changed);
+      ASSERT_GT(reach.w, 0);
+      ASSERT_GT(reach.h, 0);
+      SurfacePtr before = copyOf(whole.get());
+      ASSERT_TRUE(stretchLinear(pic.get(), piece, whole.get(), reach));
+      bySdl = sdlStretch(pic.get(), piece, c.dw, c.dh);
+      EXPECT_EQ(0, unlikeRows(bySdl.get(), whole.get())) << "stretched in part, ink " << std::hex << ink;
+      // One row or column short on any side is not enough.
+      const SDL_Rect shorter[] = {{reach.x + 1, reach.y, reach.w - 1, reach.h},
+                                  {reach.x, reach.y + 1, reach.w, reach.h - 1},
+                                  {reach.x, reach.y, reach.w - 1, reach.h},
+                                  {reach.x, reach.y, reach.w, reach.h - 1}};
+      for (const SDL_Rect& r : shorter) {
+        if (r.w <= 0 || r.h <= 0) continue;
+        SurfacePtr part = copyOf(before.get());
+        ASSERT_TRUE(stretchLinear(pic.get(), piece, part.get(), r));
+        EXPECT_GT(unlikeRows(bySdl.get(), part.get()), 0) << "short at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+      }
+      whole = copyOf(bySdl.get());
+    }
+  }
+  // A change outside the piece reaches nothing of it.
+  EXPECT_EQ(0, stretchReach({10, 10, 50, 50}, 40, 40, {70, 10, 5, 5}).w);
+}
+
+// A line drawn scaled (its picture made at a quarter power of two and drawn
+// at 0.99 of it, as the ink is on the tall phone) grows point by point
+// through the software renderer. Once its box stops growing, a frame draws
+// only what the new segment reaches, from the kept stretched copy stretched
+// again there; every frame is what SDL draws of the whole line, drawn at once.
+TEST(DirectDraw, ALineGrownInPartIsDrawnAsSdlDrawsItWhole) {
+  constexpr int kW = 320, kH = 300;
+  testing_support::Harness h(testing_support::drawingAt(kW, kH, std::make_unique<SoftwareRenderer>(kW, kH)));
+  auto* renderer = static_cast<SoftwareRenderer*>(h.rt().renderer());
+  Stage& st = h.stage();
+  st.setBackground(1, 1, 1);
+  auto g = Group::make();
+  g->setPosition(7.3, 5.6);
+  g->setXScale(0.99), g->setYScale(0.99);
+  st.insert(g);
+  // Round the frame first (the box grows), then to and fro inside it.
+  std::vector<Point> pts = {{20, 20}, {280, 24}, {284, 270}, {24, 266}, {22, 30}};
+  for (int i = 0; i < 24; ++i) pts.push_back({60.0 + (i % 2) * 170 + i, 50.0 + i * 8.5});
+  auto line = newLine(*g, pts[0].x, pts[0].y, pts[1].x, pts[1].y);
+  line->setStrokeWidth(17);
+  line->setStrokeColor(0.1, 0.3, 0.8);
+  h.frame();
+  int small = 0;
+  for (std::size_t n = 2; n < pts.size(); ++n) {
+    line->append(pts[n].x, pts[n].y);
+    h.frame();
+    // The whole line at once, through SDL alone.
+    auto ref = Group::make();
+    auto inner = Group::make();
+    inner->setPosition(7.3, 5.6);
+    inner->setXScale(0.99), inner->setYScale(0.99);
+    ref->insert(inner);
+    auto whole = newLine(*inner, pts[0].x, pts[0].y, pts[1].x, pts[1].y);
+    whole->setStrokeWidth(17);
+    whole->setStrokeColor(0.1, 0.3, 0.8);
+    for (std::size_t k = 2; k <= n; ++k) whole->append(pts[k].x, pts[k].y);
+    SurfacePtr viaSdl = drawOnce(*ref, kW, kH, 0xFFFFFFFFu, false);
+    ASSERT_EQ(0, differing(viaSdl.get(), renderer->surface())) << "point " << n;
+    if (n > 5) small += renderer->lastDrawnPixels() * 8 < long(kW) * kH;
+  }
+  EXPECT_EQ(line->rasterCount(), 1);
+  // The moves inside the box each drew what their segment reached only.
+  EXPECT_GE(small, 20);
 }
 
 // A picture stretched over much of a large screen is kept stretched too
