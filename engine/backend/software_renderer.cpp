@@ -468,6 +468,12 @@ Point WindowRenderer::windowToContent(double x, double y) const {
   return view().inverse().apply(px, py);
 }
 
+bool WindowRenderer::drawsInPart() const {
+  SDL_RendererInfo info;
+  return sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
+         (info.flags & SDL_RENDERER_TARGETTEXTURE);
+}
+
 bool WindowRenderer::keepFrame(int w, int h) {
   if (frame_ && w == frameW_ && h == frameH_ && !lost_) return true;
   before_.clear();
@@ -476,8 +482,7 @@ bool WindowRenderer::keepFrame(int w, int h) {
   if (frame_) SDL_DestroyTexture(frame_);
   frame_ = nullptr;
   drawn_ = lost_ = false;
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(sdl_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) return false;
+  if (!drawsInPart()) return false;
   frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
   if (!frame_) return false;
   SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);

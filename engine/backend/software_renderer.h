@@ -105,10 +105,13 @@ struct WindowOptions {
   bool resizable = true;
 };
 
-// Like the software renderer it draws only what changed: the frame is kept in
-// a texture of the window's pixels, the areas where the drawing calls differ
-// are drawn into it again, and it is shown whole. Where the renderer cannot
-// draw into a texture, or the window's size changed, the frame is drawn whole.
+// On an accelerated renderer it draws only what changed, like the software
+// renderer: the frame is kept in a texture of the window's pixels, the areas
+// where the drawing calls differ are drawn into it again, and it is shown
+// whole. Its clip cuts a stretched picture without moving its samples, so a
+// frame drawn in part is the frame drawn whole. SDL's software renderer
+// samples a stretched picture cut by a clip otherwise: there, and where the
+// renderer cannot draw into a texture, every frame is drawn whole.
 class WindowRenderer : public Renderer {
  public:
   WindowRenderer(int contentWidth, int contentHeight, const WindowOptions& opts = {});
@@ -129,6 +132,8 @@ class WindowRenderer : public Renderer {
   void setWhole(bool whole) { whole_ = whole; }
   // Window pixels drawn by the last frame.
   long lastDrawnPixels() const { return drawnPixels_; }
+  // Frames are drawn in part (an accelerated renderer with texture targets).
+  bool drawsInPart() const;
 
  private:
   // The frame's texture and the canvas that draws into it, for an output

@@ -296,12 +296,16 @@ TEST(Render, WindowRendererLetterboxesAndCapturesTheContentArea) {
 TEST(Render, WindowFramesDrawnInPartEqualWholeFrames) {
   // A 200x100 content area in a 300x400 window (scaled by 1.5, bars above
   // and below): one window draws only what changed, the other every pixel.
+  // In part on an accelerated renderer (tests/support/with_xvfb.sh runs this
+  // on X11's GL renderer and says so with APP_EXPECT_WINDOW_IN_PART), whole
+  // on SDL's software one (the dummy driver).
   struct Side {
     std::unique_ptr<Harness> h;
     WindowRenderer* w = nullptr;
     std::shared_ptr<Rect> bar, box;
     std::shared_ptr<Circle> ball;
     std::shared_ptr<Text> label;
+    std::shared_ptr<Line> ink;
   };
   auto make = [](bool whole) {
     Side s;
@@ -325,10 +329,21 @@ TEST(Render, WindowFramesDrawnInPartEqualWholeFrames) {
     s.ball->setFillColor(0, 0.6, 0.1);
     s.label = newText(st, {.text = "ABC", .x = 150, .y = 40, .fontSize = 18});
     s.label->setFillColor(0, 0, 0);
+    // Ink drawn scaled (the window's 1.5): grown in place, then past its box.
+    s.ink = newLine(st, 20, 20, 60, 20);
+    s.ink->setStrokeWidth(7);
+    s.ink->setStrokeColor(0.1, 0.3, 0.8);
+    s.ink->append(60, 60);
+    s.ink->append(20, 60);
     return s;
   };
   Side part = make(false), whole = make(true);
   if (!part.w || !whole.w) GTEST_SKIP() << "no video driver";
+  const char* expect = std::getenv("APP_EXPECT_WINDOW_IN_PART");
+  const bool inPart = part.w->drawsInPart();
+  if (expect && *expect == '1') {
+    ASSERT_TRUE(inPart) << "the window on " << SDL_GetCurrentVideoDriver() << " draws every frame whole";
+  }
   auto dir = testing_support::makeTempDir("window-part");
   auto shot = [&](Side& s, const std::string& name) {
     const std::string path = (dir / (name + ".png")).string();
@@ -343,6 +358,9 @@ TEST(Render, WindowFramesDrawnInPartEqualWholeFrames) {
       [](Side& s) { s.box->removeSelf(); },
       [](Side& s) { s.ball->translate(-30.5, 21.25); },
       [](Side& s) { newRect(s.h->stage(), 190, 5, 30, 30)->setFillColor(0, 0, 0); },  // cut by the edge
+      [](Side& s) { s.ink->append(20, 30); },  // inside the ink's box
+      [](Side& s) { s.ink->append(40, 40); },
+      [](Side& s) { s.ink->append(90, 75); },  // past it
   };
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE("step " + std::to_string(i));
@@ -358,7 +376,7 @@ TEST(Render, WindowFramesDrawnInPartEqualWholeFrames) {
     for (int y = 0; y < a->h; ++y)
       for (int x = 0; x < a->w; ++x) differing += surfacePixel(a.get(), x, y) != surfacePixel(b.get(), x, y);
     EXPECT_EQ(differing, 0);
-    if (i > 0) {
+    if (i > 0 && inPart) {
       EXPECT_LT(part.w->lastDrawnPixels(), whole.w->lastDrawnPixels() / 2);
     }
   }
