@@ -30,6 +30,22 @@ long area(const SDL_Rect& r) { return long(r.w) * r.h; }
 
 // Draws the frame's calls again in each area (within bounds, when given),
 // over the stage's background; the pixels drawn.
+// The stage's tree through view, cut to the content area (nothing is drawn
+// in the letterbox bars).
+void drawContent(Canvas& canvas, const Stage& stage, const Matrix& view) {
+  if (canvas.pushClip({0, 0, stage.contentW(), stage.contentH(), false}, view) != Canvas::Clip::Empty)
+    drawObject(canvas, stage, view, 1.0);
+  canvas.popClip();
+}
+
+// The frame's drawing calls, as drawStage would make them, kept in into.
+void recordStage(Canvas& canvas, const Stage& stage, const Matrix& view, std::vector<DrawItem>& into) {
+  into.clear();
+  canvas.record(&into);
+  drawContent(canvas, stage, view);
+  canvas.record(nullptr);
+}
+
 long redrawAreas(Canvas& canvas, const Stage& stage, const std::vector<DrawItem>& calls,
                  const std::vector<SDL_Rect>& areas, const SDL_Rect* bounds = nullptr) {
   SDL_Renderer* r = canvas.sdl();
@@ -71,10 +87,7 @@ void drawStage(Canvas& canvas, const Stage& stage, const Matrix& view) {
   SDL_SetRenderDrawColor(r, channel(stage.background.r), channel(stage.background.g), channel(stage.background.b),
                          255);
   SDL_RenderFillRect(r, &area);
-  // Nothing is drawn in the letterbox bars.
-  if (canvas.pushClip({0, 0, stage.contentW(), stage.contentH(), false}, view) != Canvas::Clip::Empty)
-    drawObject(canvas, stage, view, 1.0);
-  canvas.popClip();
+  drawContent(canvas, stage, view);
 }
 
 // ---------------------------------------------------------------- software
@@ -354,13 +367,7 @@ void SoftwareRenderer::render(Stage& stage) {
   if (!sdl_) return;
   Canvas& canvas = *canvas_;
   const int w = canvas.width(), h = canvas.height();
-  // The calls of the frame, as drawStage would make them.
-  now_.clear();
-  canvas.record(&now_);
-  if (canvas.pushClip({0, 0, stage.contentW(), stage.contentH(), false}, Matrix{}) != Canvas::Clip::Empty)
-    drawObject(canvas, stage, Matrix{}, 1.0);
-  canvas.popClip();
-  canvas.record(nullptr);
+  recordStage(canvas, stage, Matrix{}, now_);
 
   std::vector<SDL_Rect> areas;
   PixelShift shift;
@@ -427,6 +434,9 @@ WindowRenderer::WindowRenderer(int cw, int ch, const WindowOptions& opts) : cw_(
     return;
   }
   gpu_ = std::make_shared<Gpu>(sdl_);
+  SDL_RendererInfo info;
+  inPart_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
+            (info.flags & SDL_RENDERER_TARGETTEXTURE);
   SDL_AddEventWatch(&WindowRenderer::watchResets, this);
 }
 
@@ -468,13 +478,8 @@ Point WindowRenderer::windowToContent(double x, double y) const {
   return view().inverse().apply(px, py);
 }
 
-bool WindowRenderer::drawsInPart() const {
-  SDL_RendererInfo info;
-  return sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
-         (info.flags & SDL_RENDERER_TARGETTEXTURE);
-}
-
 bool WindowRenderer::keepFrame(int w, int h) {
+  if (!inPart_) return false;
   if (frame_ && w == frameW_ && h == frameH_ && !lost_) return true;
   before_.clear();
   now_.clear();
@@ -482,7 +487,6 @@ bool WindowRenderer::keepFrame(int w, int h) {
   if (frame_) SDL_DestroyTexture(frame_);
   frame_ = nullptr;
   drawn_ = lost_ = false;
-  if (!drawsInPart()) return false;
   frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
   if (!frame_) return false;
   SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
@@ -506,13 +510,7 @@ void WindowRenderer::render(Stage& stage) {
     return;
   }
   Canvas& canvas = *canvas_;
-  // The calls of the frame, as drawStage would make them.
-  now_.clear();
-  canvas.record(&now_);
-  if (canvas.pushClip({0, 0, stage.contentW(), stage.contentH(), false}, v) != Canvas::Clip::Empty)
-    drawObject(canvas, stage, v, 1.0);
-  canvas.popClip();
-  canvas.record(nullptr);
+  recordStage(canvas, stage, v, now_);
 
   const bool whole = whole_ || !drawn_ || stage.background != background_;
   std::vector<SDL_Rect> areas;

@@ -133,7 +133,7 @@ class WindowRenderer : public Renderer {
   // Window pixels drawn by the last frame.
   long lastDrawnPixels() const { return drawnPixels_; }
   // Frames are drawn in part (an accelerated renderer with texture targets).
-  bool drawsInPart() const;
+  bool drawsInPart() const { return inPart_; }
 
  private:
   // The frame's texture and the canvas that draws into it, for an output
@@ -148,6 +148,7 @@ class WindowRenderer : public Renderer {
   SDL_Texture* frame_ = nullptr;
   int frameW_ = 0, frameH_ = 0;
   std::unique_ptr<Canvas> canvas_;
+  bool inPart_ = false;
   bool whole_ = false;
   bool drawn_ = false;  // the frame texture holds a frame
   bool lost_ = false;   // the renderer lost its textures' pixels (a device reset)
