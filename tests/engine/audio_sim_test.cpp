@@ -283,6 +283,13 @@ TEST(AudioSim, ChannelsFreeChannelsAndShortSounds) {
   EXPECT_NEAR(f.audio.sim()->volume(kChannels), 0.3, 1e-9);
   EXPECT_NEAR(f.audio.sim()->volume(1), 0.7, 1e-9);
   EXPECT_EQ(f.audio.sim()->plays().back().channel, 0);
+  // The volume slider (the master volume) reaches short sounds too, those
+  // playing and those played after it moved.
+  f.audio.setVolume(0.5);
+  EXPECT_NEAR(f.audio.sim()->volume(kChannels), 0.15, 1e-9);
+  ASSERT_TRUE(f.audio.playShort(s));
+  for (int i = kChannels; i < kChannels + kShortSlots; ++i) EXPECT_NEAR(f.audio.sim()->volume(i), 0.15, 1e-9) << i;
+  EXPECT_NEAR(f.audio.sim()->volume(1), 0.35, 1e-9);
 }
 
 TEST(AudioSim, EndingAPlayInsideAFrameCompletesOnTheNextFrame) {

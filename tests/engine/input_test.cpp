@@ -273,6 +273,23 @@ TEST(Keys, BackKeyDownAndUpReachGlobalListeners) {
   EXPECT_EQ(keys, (std::vector<std::string>{"back down", "back up"}));
 }
 
+// A turn of the device is reported as the shortest turn from the orientation
+// before, so a quarter turn across portrait is 90 degrees, never 270.
+TEST(Orientation, TheTurnIsTheShortestWayFromTheOrientationBefore) {
+  Harness h;
+  std::vector<double> deltas;
+  h.rt().addEventListener("orientation", [&](Event& e) {
+    deltas.push_back(static_cast<OrientationEvent&>(e).delta);
+    return true;
+  });
+  for (const char* o : {"landscapeLeft", "portrait", "landscapeRight", "portraitUpsideDown", "landscapeLeft",
+                        "landscapeRight"}) {
+    h.rt().input().orientation(o);
+    h.rt().runFrame();
+  }
+  EXPECT_EQ(deltas, (std::vector<double>{-90, 90, 90, 90, 90, -180}));
+}
+
 TEST(FrameEvents, OneEventForAllHandlersAndChangesDuringDispatch) {
   Harness h;
   Runtime& rt = h.rt();

@@ -56,6 +56,18 @@ TEST(IoFiles, AtomicWriteSurvivesACrashBetweenWriteAndRename) {
   EXPECT_EQ(filesIn(t.p), 2u);  // the record and the crashed save's leftover
 }
 
+// A save that cannot be completed is never reported as done: here the
+// record's name is taken by a directory, so the rename must fail.
+TEST(IoFiles, ASaveWhoseRenameFailsIsReportedAsFailedAndLeavesNothing) {
+  TempDir t;
+  auto rec = t.p / "player.json";
+  std::filesystem::create_directories(rec / "inside");
+  EXPECT_FALSE(writeFileAtomic(rec, R"({"coins":5})"));
+  EXPECT_FALSE(writeJsonFile(rec, nlohmann::json{{"coins", 5}}));
+  EXPECT_TRUE(std::filesystem::is_directory(rec));
+  EXPECT_EQ(filesIn(t.p), 1u);  // no temporary copy left behind
+}
+
 TEST(IoFiles, SavedFilesAreTheOwnersOnly) {
   TempDir t;
   auto rec = t.p / "settings.json";

@@ -119,6 +119,28 @@ TEST(LegacyGames, GuessingIsWonByQuickRightTaps) {
   EXPECT_EQ(m.starCount, 3);
 }
 
+// A right tap's stars by how long the child took: three within a second,
+// two within two, one after that.
+TEST(LegacyGames, GuessingStarsFollowTheReactionTime) {
+  Kit k;
+  k.start("guessing");
+  auto& m = k.m();
+  const std::pair<double, int> taps[] = {{1100, 2}, {2100, 1}, {950, 3}, {1900, 2}};
+  for (int i = 1; i <= 4; ++i) {
+    auto& guess = m.letterGuessing();
+    ASSERT_TRUE(k.until([&] { return guess.letterIndex == i && !m.choices.empty() && m.timeGague->isRunning; }, 20000));
+    const auto [after, stars] = taps[i - 1];
+    ASSERT_TRUE(k.until([&] { return m.timeGague->getElapsed() >= after; }, 5000));
+    legacy::ChoicePtr right;
+    for (auto& c : m.choices)
+      if (c->letterStr == guess.letterStr) right = c;
+    ASSERT_TRUE(right);
+    k.tapOn(*right);
+    EXPECT_EQ(guess.spriteCards.back().starCount, stars) << "tapped after " << after << " ms";
+    ASSERT_TRUE(k.until([&] { return !m.timeGague->isRunning || guess.letterIndex > i || k.frameShown(); }, 20000));
+  }
+}
+
 TEST(LegacyGames, GuessingLeftAloneFailsLetterByLetter) {
   Kit k;
   k.start("guessing");

@@ -67,6 +67,10 @@ TEST(ThaiWordCut, LongestMatchWithFallbackBeforeALoneVowel) {
   const auto longer = wordCut(k + kh + kh2 + k, dictionary({k + kh, k + kh + kh2}));
   EXPECT_EQ(longer.words, (std::vector<std::string>{k + kh + kh2, k}));
   EXPECT_EQ(longer.markers, (std::vector<int>{4, 5}));
+
+  // A one-character word is no fallback: ขา is not cut to ก + ข + า for the sake of ก.
+  const auto noFallback = wordCut(k + kh + aa, dictionary({k, k + kh}));
+  EXPECT_EQ(noFallback.words, (std::vector<std::string>{k + kh, aa}));
 }
 
 TEST(ThaiWordCut, Sentences) {

@@ -331,6 +331,31 @@ TEST_F(ServerHelperTest, RankRowsTakeTheirDefaultsForWrongFields) {
   EXPECT_EQ(ProfilePictureName("1234", false), "1234.jpg");
 }
 
+// Each number of a rank row is held to its range: one step outside takes
+// the default, the edges themselves are kept.
+TEST_F(ServerHelperTest, RankRowValuesJustOutsideTheirRangesTakeTheirDefaults) {
+  struct Case {
+    const char* row;
+    double RankEntry::*field;
+    double expected;
+  } cases[] = {
+      {R"({"level":0})", &RankEntry::level, 1},       {R"({"level":1})", &RankEntry::level, 1},
+      {R"({"level":99})", &RankEntry::level, 99},     {R"({"level":100})", &RankEntry::level, 1},
+      {R"({"accurate":100})", &RankEntry::accurate, 100}, {R"({"accurate":101})", &RankEntry::accurate, 0},
+      {R"({"avatarIndex":6})", &RankEntry::avatarIndex, 6}, {R"({"avatarIndex":7})", &RankEntry::avatarIndex, 0},
+      {R"({"avatarIndex":-1})", &RankEntry::avatarIndex, 0}, {R"({"stars":-1})", &RankEntry::stars, 0},
+      {R"({"score":-1})", &RankEntry::score, 0},
+  };
+  for (const auto& c : cases) {
+    auto rows = ReadRankList(nlohmann::json::parse(std::string("[") + c.row + "]"));
+    ASSERT_TRUE(rows && rows->size() == 1) << c.row;
+    EXPECT_EQ((*rows)[0].*c.field, c.expected) << c.row;
+  }
+  auto zero = ReadRankList(nlohmann::json::parse(R"([{"position":0}])"));
+  ASSERT_TRUE(zero);
+  EXPECT_FALSE((*zero)[0].position) << "position 0 is no position";
+}
+
 TEST_F(ServerHelperTest, TheEventRankHookGivesAPositionOrNothing) {
   InstallServerHooks();
   struct Case {
