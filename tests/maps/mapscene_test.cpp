@@ -384,6 +384,36 @@ TEST(MapScene, TheLevelBonusIsCreditedBeforeThePopupAndLevel99SkipsTheConsole) {
   }
 }
 
+// Back from a letter, its egg shows the stars won there: one, two or three,
+// and a second visit's better result raises them, a worse one never lowers them.
+TEST(MapScene, AnEggShowsTheStarsOfEachVisitBackFromItsLetter) {
+  World w(map_world::size(640, 1136));
+  hooks::maps().showAddExpDialog = [&](const AddExpRequest& r) {
+    w.h.rt().kit().performWithDelay(200, [r] {
+      for (const auto& f : {r.onShown, r.onClosing, r.onClosed})
+        if (f) f();
+    });
+  };
+  auto& m = w.open(1);
+  struct Visit {
+    double accuracy;
+    int starsGain, shown;
+  } visits[] = {{30, 1, 1}, {60, 1, 2}, {40, 0, 2}, {95, 1, 3}};
+  for (const auto& v : visits) {
+    SCOPED_TRACE(v.accuracy);
+    w.sb->gotoScene("writewordgame", "", 0, engine::makeParams(nlohmann::json{{"text", "ข"}}));
+    w.h.advance(100);
+    writegame::VisitResult back;
+    back.letterId = 3586, back.starsGain = v.starsGain, back.writeAccuracy = v.accuracy;
+    w.sb->gotoScene("mapscene", "zoomOutInFade", 300, engine::makeParams(writegame::MapParamsOf(back)));
+    w.h.advance(400);
+    auto* egg = m.eggFor(3586);
+    ASSERT_TRUE(egg);
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(egg->stars[static_cast<std::size_t>(s)]->isVisible(), s < v.shown) << "star " << s;
+    w.h.advance(8000);
+  }
+}
+
 TEST(MapScene, APileFansOutWithItsPanelsAndCollapsesBeforeTheEggsTakeTapsAgain) {
   World w(map_world::size(640, 1136));
   Global().player->writingId = 3586;  // ข, on the left of map 1
