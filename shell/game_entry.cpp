@@ -259,7 +259,11 @@ void GameEntry::start() {
   profiler_ = std::make_unique<Profiler>(prefs_);
   std::shared_ptr<BoxStore> older = opts_.olderStore;
   if (!older) older = std::make_shared<FileBoxStore>(engine::io::documentsDir());
-  SetUpPreferenceStore(*prefs_, *older, Config().GAME_VERSION);
+  {
+    engine::DeviceProfile stored = engine::device();
+    stored.deviceId = SetUpPreferenceStore(*prefs_, *older, Config().GAME_VERSION, stored.deviceId);
+    if (!stored.deviceId.empty()) engine::setDevice(std::move(stored));
+  }
   vutils::InstallSaveFailureNotice();
   const vutils::StartupRecords st = vutils::LoadOrMigrateRecords();
   hooks::entry().isFirstRun = st.firstRun;

@@ -20,6 +20,9 @@ using engine::prefs::Absent;
 using engine::prefs::Value;
 using Pairs = std::vector<std::pair<std::string, Value>>;
 
+// What "oldVersion" holds when the start before stored no version.
+constexpr const char* kVersionBeforeRecords = "0.9.1";
+
 bool has(const Box& box, const std::string& key) {
   auto it = box.find(key);
   return it != box.end() && !std::holds_alternative<Absent>(it->second);
@@ -31,8 +34,18 @@ Value valueOr(const Box& box, const std::string& key, Value def) {
 
 // The first-run defaults; they overwrite whatever the keys held.
 Pairs firstRunDefaults() {
-  return {{"coins", 0.0},      {"stars", 0.0},     {"ranks", 0.0},   {"FBID", 0.0},          {"UUID", std::string()},
-          {"bgmVolume", 80.0}, {"fxVolume", 80.0}, {"mapIndex", 1.0}, {"displayMode", 3.0}};
+  return {{"coins", 0.0},
+          {"stars", 0.0},
+          {"ranks", 0.0},
+          {"FBID", 0.0},
+          {"UUID", std::string()},
+          {"playerName", std::string()},
+          {"bgmVolume", 80.0},
+          {"fxVolume", 80.0},
+          {"mapIndex", 1.0},
+          {"displayMode", static_cast<double>(DISPLAY_MIX)},
+          {"flexibility", static_cast<double>(FLEX_MED)},
+          {"rotation", static_cast<double>(ROTATE_MANUAL)}};
 }
 
 // The older boxes' data, as pairs for one transaction. ranks stays unset:
@@ -69,10 +82,8 @@ Pairs takeOver(BoxStore& older, const Box& player) {
   return out;
 }
 
-}  // namespace
-
-void SetUpPreferenceStore(engine::prefs::Store& store, BoxStore& older, const std::string& gameVersion) {
-  store.set("version", gameVersion);
+// A first run: the take-over of the older boxes or the defaults.
+void setUpFirstRun(engine::prefs::Store& store, BoxStore& older) {
   if (!std::holds_alternative<Absent>(store.get("coins"))) return;
   Box player = older.open("player");
   const auto coins = has(player, "coins") ? StoredNumber(player.at("coins")) : std::nullopt;
@@ -83,6 +94,24 @@ void SetUpPreferenceStore(engine::prefs::Store& store, BoxStore& older, const st
   if (!store.setMany(takeOver(older, player))) return;  // nothing taken: the next start tries again
   player["coins"] = 0.0;
   older.save("player", player);
+}
+
+}  // namespace
+
+std::string SetUpPreferenceStore(engine::prefs::Store& store, BoxStore& older, const std::string& gameVersion,
+                                 const std::string& deviceId) {
+  // The version of the start before (the oldest versions stored none).
+  const auto before = store.getText("version");
+  store.setMany({{"oldVersion", before && !before->empty() ? *before : std::string(kVersionBeforeRecords)},
+                 {"version", gameVersion}});
+  // The device's id is stored once and the stored one used from then on.
+  std::string id = store.getText("deviceID").value_or("");
+  if (id.empty()) {
+    id = deviceId;
+    if (!id.empty()) store.set("deviceID", id);
+  }
+  setUpFirstRun(store, older);
+  return id;
 }
 
 // --- the boxes as files ---------------------------------------------------------

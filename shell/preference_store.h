@@ -43,7 +43,11 @@ class FileBoxStore : public BoxStore {
   std::filesystem::path dir_;
 };
 
-// Writes "version", then, on a first run, the take-over or the defaults.
-void SetUpPreferenceStore(engine::prefs::Store& store, BoxStore& older, const std::string& gameVersion);
+// Writes "oldVersion" (the version stored before, "0.9.1" when none was) and
+// "version", stores deviceId as "deviceID" when none is stored yet, then, on
+// a first run, the take-over or the defaults. Returns the stored device id
+// (deviceId on the first start), which the game goes on using.
+std::string SetUpPreferenceStore(engine::prefs::Store& store, BoxStore& older, const std::string& gameVersion,
+                                 const std::string& deviceId = "");
 
 }  // namespace shell

@@ -61,6 +61,9 @@ TEST_F(PrefTest, FirstRunWithoutOlderDataWritesTheDefaults) {
     EXPECT_EQ(s.getNumber("fxVolume"), 80.0);
     EXPECT_EQ(s.getNumber("mapIndex"), 1.0);
     EXPECT_EQ(s.getNumber("displayMode"), 3.0);
+    EXPECT_EQ(s.getText("playerName"), "");
+    EXPECT_EQ(s.getNumber("flexibility"), 2.0);  // FLEX_MED
+    EXPECT_EQ(s.getNumber("rotation"), 1.0);     // ROTATE_MANUAL
     // Older letter scores are not taken over without older coins.
     EXPECT_TRUE(std::holds_alternative<Absent>(s.get("s3585")));
     EXPECT_TRUE(o.saved.empty());
@@ -124,6 +127,29 @@ TEST_F(PrefTest, LaterStartsChangeOnlyTheVersion) {
   EXPECT_EQ(older.saved.size(), 1u);
 }
 
+// Each start stores the version before it as "oldVersion"; the device's id is
+// stored at the first start and that one is used from then on.
+TEST_F(PrefTest, EachStartKeepsTheVersionBeforeAndTheFirstDeviceId) {
+  struct Start {
+    const char* version;
+    const char* device;
+    const char* oldVersion;
+    const char* usedId;
+  } starts[] = {{"2.0", "dev-A", "0.9.1", "dev-A"}, {"2.1", "dev-B", "2.0", "dev-A"}, {"2.1", "", "2.1", "dev-A"}};
+  for (const auto& st : starts) {
+    SCOPED_TRACE(st.version);
+    EXPECT_EQ(shell::SetUpPreferenceStore(store, older, st.version, st.device), st.usedId);
+    EXPECT_EQ(store.getText("version"), st.version);
+    EXPECT_EQ(store.getText("oldVersion"), st.oldVersion);
+    EXPECT_EQ(store.getText("deviceID"), "dev-A");
+  }
+  // A store whose first start had no device id takes the next one given.
+  Store fresh{dir / "fresh.sqlite3"};
+  EXPECT_EQ(shell::SetUpPreferenceStore(fresh, older, "2.0", ""), "");
+  EXPECT_TRUE(std::holds_alternative<Absent>(fresh.get("deviceID")));
+  EXPECT_EQ(shell::SetUpPreferenceStore(fresh, older, "2.0", "dev-C"), "dev-C");
+}
+
 TEST_F(PrefTest, BoxFilesRoundTrip) {
   shell::FileBoxStore boxes(dir);
   EXPECT_TRUE(boxes.open("player").empty());
@@ -174,4 +200,8 @@ TEST(GamePreferenceStore, StartUpMigratesBeforeTheRecordsAreMade) {
   EXPECT_EQ(Global().player->id, "srv-7");
   // The letter's older result became its letter file.
   EXPECT_TRUE(g.exists("3585.json"));
+  // The device's id is stored and is the one the game goes on using.
+  EXPECT_FALSE(engine::device().deviceId.empty());
+  EXPECT_EQ(Global().preference->getText("deviceID"), engine::device().deviceId);
+  EXPECT_EQ(Global().preference->getText("oldVersion"), "0.9.1");
 }
