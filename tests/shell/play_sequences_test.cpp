@@ -1,0 +1,166 @@
+// Play sequences through the game entry on the virtual clock, a few steps
+// each, as a child plays them: taps on the pencil before tracing, a letter
+// finished and the next one begun with OK, a retry, the home button after
+// either, free writing a vowel from the practice picker to its word card.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/input/input.h"
+#include "foundation/constants.h"
+#include "foundation/global.h"
+#include "foundation/hooks/scenes.h"
+#include "modules/script/letter_data.h"
+#include "modules/script/utf8.h"
+#include "shell_fixture.h"
+#include "writing/game/tracing_rules.h"
+#include "writing/game/writewordgame.h"
+
+using namespace shell_test;
+using writegame::WriteWordGame;
+
+namespace {
+
+// A documents directory in memory, removed at the end: a letter's result is
+// saved (and flushed to the disk) many times over in these sequences.
+struct MemoryDocuments {
+  std::filesystem::path dir = testing_support::makeMemoryTempDir("play-sequences");
+  ~MemoryDocuments() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+// A returning player's game started to its menu, where no request leaves
+// the machine: every address it may reach is a closed port on loopback.
+void startOffline(Game& g, int language = 1) {
+  AppConfig c;
+  const std::string nowhere = "http://127.0.0.1:1";
+  for (std::string* u : {&c.SERVER_URL, &c.FANPAGE_URL, &c.FANPAGE_URL_SHORT, &c.APP_STORE_URL, &c.GOOGLE_PLAY_URL,
+                         &c.ONLINE_TEST_URL, &c.TTS_URL, &c.STORE_HOST_ANDROID, &c.STORE_HOST_APPLE})
+    *u = nowhere;
+  c.ONLINE_TEST_HOST = "127.0.0.1";
+  c.ONLINE_TEST_PORT = 1;
+  SetConfig(c);
+  g.returningPlayer(language);
+  g.start();
+  g.h.advance(9500);
+}
+
+WriteWordGame* writingGame(Game& g) { return g.sb().getSceneAs<WriteWordGame>(WriteWordGame::NAME); }
+
+// The board's current pen takes touches: the child is asked to trace.
+bool penWaits(WriteWordGame& w) {
+  auto* b = w.board();
+  if (!b || b->rules().complete() || !b->rules().currentPen()) return false;
+  return b->model().pens[static_cast<std::size_t>(*b->rules().currentPen())].enabled;
+}
+
+drawsmooth::Pen& currentPen(WriteWordGame& w) {
+  return *w.board()->pens()[static_cast<std::size_t>(*w.board()->rules().currentPen())];
+}
+
+// Traces the current letter along its checkpoints, one touch per stroke.
+void trace(Game& g, WriteWordGame& w) {
+  const long code = CodeFromUTF8(w.letterStr()).value_or(0);
+  for (const Stroke& s : writegame::IdealTouches(LoadLetterData(code), 6)) {
+    auto at = [&](const engine::Point& p) { return w.letterGroup()->localToContent(p.x, p.y); };
+    g.h.touchBegan(at(s[0]).x, at(s[0]).y);
+    for (std::size_t i = 1; i < s.size(); ++i) g.h.touchMoved(at(s[i]).x, at(s[i]).y);
+    g.h.touchEnded(at(s.back()).x, at(s.back()).y);
+  }
+}
+
+// Plays of the error sound so far.
+int errorSounds(Game& g) {
+  int n = 0;
+  for (const auto& p : g.entry->audio().sim()->plays()) n += p.file.find("negativebeep") != std::string::npos;
+  return n;
+}
+
+// How opaque the object shows: its alpha times its groups', 0 when it or
+// one of them is hidden.
+double shownAlpha(const engine::DisplayObject* o) {
+  double a = 1;
+  for (; o; o = o->parent()) a = o->isVisible() ? a * o->alpha() : 0;
+  return a;
+}
+
+// A tap where the object stands (whether or not it takes it).
+void tapOn(Game& g, const engine::DisplayObject& o) {
+  const auto b = o.contentBounds();
+  g.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+}
+
+// From the finished letter to the result frame's OK: the photo card closed
+// by a tap beside it, each stage of the frame hurried by a tap, then OK.
+void pressFrameButton(Game& g, WriteWordGame& w, bool ok) {
+  ASSERT_TRUE(g.h.runFramesUntil([&] { return w.photoCard() != nullptr; }, 10000)) << w.letterStr();
+  g.h.advance(1200);
+  g.h.tap(3, 3);
+  ASSERT_TRUE(g.h.runFramesUntil([&] { return w.frameState() == writegame::FrameStage::Waiting; }, 20000));
+  const auto& button = ok ? w.frame().okButton : w.frame().retryButton;
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(g.h.runFramesUntil([&] { return shownAlpha(button.get()) == 1; }, 5000));
+  tapOn(g, *button);
+}
+
+const std::vector<std::string>& allLetters() {
+  static const std::vector<std::string> letters = [] {
+    std::vector<std::string> out;
+    // Each letter with its stroke data shipped: the Thai ones, then the digits.
+    const std::filesystem::path data = std::filesystem::path(TESTS_DIR) / ".." / "assets" / "data";
+    for (long c : {3585L, 48L})
+      for (long last = c == 48 ? 57 : 3673; c <= last; ++c)
+        if (std::filesystem::exists(data / (std::to_string(c) + ".xml"))) out.push_back(CodeToUTF8(c));
+    return out;
+  }();
+  return letters;
+}
+
+}  // namespace
+
+// Every letter the game can trace, on the phone and the tablet: two taps on
+// the pencil (100 ms, 1 s or 5 s apart, the second near the pencil's edge)
+// are no error, and the letter traced afterwards completes without one.
+// The letters follow each other by the result frame's OK.
+TEST(PlaySequences, TapsOnThePencilBeforeTracingAreNoError) {
+  const double gaps[] = {100, 1000, 5000};
+  for (const char* device : {"phone", "tablet"}) {
+    MemoryDocuments docs;
+    Game g(device, false, docs.dir);
+    startOffline(g);
+    std::string list;
+    for (const auto& l : allLetters()) list += (list.empty() ? "" : ",") + l;
+    ASSERT_GE(allLetters().size(), 88u);
+    ::ChangeToWriteWordScene(list);
+    g.h.advance(1000);
+    auto* w = writingGame(g);
+    ASSERT_TRUE(w);
+    for (std::size_t i = 0; i < allLetters().size(); ++i) {
+      SCOPED_TRACE(std::string(device) + " " + allLetters()[i]);
+      ASSERT_TRUE(g.h.runFramesUntil([&] { return penWaits(*w); }, 15000));
+      ASSERT_EQ(w->letterStr(), allLetters()[i]);
+      const int before = errorSounds(g);
+      auto& pen = currentPen(*w);
+      const auto b = pen.contentBounds();
+      const double cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
+      g.h.tap(cx, cy);
+      g.h.advance(gaps[i % 3]);
+      // The second tap a quarter of the pencil's width off its middle.
+      g.h.tap(cx + (b.xMax - b.xMin) / 4, cy - (b.yMax - b.yMin) / 4);
+      g.h.advance(gaps[(i + 1) % 3]);
+      EXPECT_EQ(w->board()->rules().errors(), 0) << "after the taps";
+      EXPECT_TRUE(penWaits(*w)) << "the pen still takes touches";
+      trace(g, *w);
+      EXPECT_TRUE(w->board()->rules().complete());
+      EXPECT_EQ(w->board()->rules().errors(), 0);
+      EXPECT_EQ(errorSounds(g), before) << "no error sound";
+      if (i + 1 < allLetters().size()) pressFrameButton(g, *w, true);
+    }
+  }
+}
