@@ -14,6 +14,7 @@
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "foundation/hooks/scenes.h"
+#include "maps/mapscene.h"
 #include "modules/script/letter_data.h"
 #include "modules/script/utf8.h"
 #include "shell_fixture.h"
@@ -37,7 +38,7 @@ struct MemoryDocuments {
 
 // A returning player's game started to its menu, where no request leaves
 // the machine: every address it may reach is a closed port on loopback.
-void startOffline(Game& g, int language = 1) {
+void startOffline(Game& g, int language = 1, shell::GameEntryOptions o = {}) {
   AppConfig c;
   const std::string nowhere = "http://127.0.0.1:1";
   for (std::string* u : {&c.SERVER_URL, &c.FANPAGE_URL, &c.FANPAGE_URL_SHORT, &c.APP_STORE_URL, &c.GOOGLE_PLAY_URL,
@@ -47,7 +48,7 @@ void startOffline(Game& g, int language = 1) {
   c.ONLINE_TEST_PORT = 1;
   SetConfig(c);
   g.returningPlayer(language);
-  g.start();
+  g.start(std::move(o));
   g.h.advance(9500);
 }
 
@@ -96,16 +97,21 @@ void tapOn(Game& g, const engine::DisplayObject& o) {
   g.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
 }
 
-// From the finished letter to the result frame's OK: the photo card closed
-// by a tap beside it, each stage of the frame hurried by a tap, then OK.
+// From the finished letter to the result frame's OK or retry: the photo
+// card closed by a tap beside it, each stage of the frame hurried by a tap,
+// then the button (the tech-demo build's retry is in the frame's own row).
 void pressFrameButton(Game& g, WriteWordGame& w, bool ok) {
   ASSERT_TRUE(g.h.runFramesUntil([&] { return w.photoCard() != nullptr; }, 10000)) << w.letterStr();
   g.h.advance(1200);
   g.h.tap(3, 3);
   ASSERT_TRUE(g.h.runFramesUntil([&] { return w.frameState() == writegame::FrameStage::Waiting; }, 20000));
-  const auto& button = ok ? w.frame().okButton : w.frame().retryButton;
+  const auto& f = w.frame();
+  ASSERT_TRUE(f.okButton);
+  ASSERT_TRUE(g.h.runFramesUntil([&] { return shownAlpha(f.okButton.get()) == 1; }, 5000));
+  const bool row = f.frame && f.frame->buttonGroup && f.frame->buttonGroup->isVisible() && f.frame->buttons.size() == 3;
+  engine::DisplayObject* button = ok ? f.okButton.get() : row ? f.frame->buttons[1].get() : f.retryButton.get();
   ASSERT_TRUE(button);
-  ASSERT_TRUE(g.h.runFramesUntil([&] { return shownAlpha(button.get()) == 1; }, 5000));
+  ASSERT_TRUE(g.h.runFramesUntil([&] { return shownAlpha(button) == 1; }, 5000));
   tapOn(g, *button);
 }
 
@@ -162,5 +168,103 @@ TEST(PlaySequences, TapsOnThePencilBeforeTracingAreNoError) {
       EXPECT_EQ(errorSounds(g), before) << "no error sound";
       if (i + 1 < allLetters().size()) pressFrameButton(g, *w, true);
     }
+  }
+}
+
+namespace {
+
+// The last object of that name that shows (it and every group above it
+// visible), depth first.
+engine::DisplayObject* shownNamed(engine::DisplayObject& root, const std::string& name) {
+  if (!root.isVisible()) return nullptr;
+  engine::DisplayObject* found = root.name == name ? &root : nullptr;
+  if (auto* grp = dynamic_cast<engine::Group*>(&root))
+    for (const auto& c : grp->children())
+      if (auto* f = shownNamed(*c, name)) found = f;
+  return found;
+}
+
+// Where the writing game starts from.
+enum class From {
+  TechDemo,  // the tech-demo build's menu, by its Thai flag: ก (then letters without tracing)
+  Map,       // the first map's first egg: ก alone
+  List,      // a list of letters handed to the game ("ก,ข")
+};
+
+// The writing game on its first letter, reached from the menu.
+WriteWordGame* openFirstLetter(Game& g, From from) {
+  if (from == From::TechDemo) {
+    g.h.advance(1500);
+    EXPECT_EQ(g.scene(), "techmenu");
+    auto* th = shownNamed(g.h.stage(), "flag-th");
+    if (!th) return nullptr;
+    tapOn(g, *th);
+  } else if (from == From::Map) {
+    tapObject(g, "menu-play");
+    g.h.advance(1500);
+    EXPECT_EQ(g.scene(), "mapscene");
+    auto* map = g.sb().getSceneAs<maps::MapScene>("mapscene");
+    if (!map || !map->eggFor(3585)) return nullptr;
+    tapOn(g, *map->eggFor(3585)->button);
+  } else {
+    ::ChangeToWriteWordScene("ก,ข");
+  }
+  g.h.advance(2000);
+  EXPECT_EQ(g.scene(), WriteWordGame::NAME);
+  return writingGame(g);
+}
+
+}  // namespace
+
+// A letter finished, then OK on to the next letter or a retry of the same:
+// the new attempt begins with the home button where it stood, fully shown,
+// and the child's tap on it leads out (the tech demo's letters to its menu,
+// the map's letter to the map). A retry enters the game again as its first
+// entry did: whatever a screen in front left of the music level, the
+// multitouch and the back key, the game sets them again.
+TEST(PlaySequences, TheHomeButtonLeadsOutAfterOkToTheNextLetterAndAfterARetry) {
+  struct Case {
+    const char* name;
+    From from;
+    bool ok;                  // OK, else retry
+    const char* letterAfter;  // the letter the child is on then
+    const char* out;          // where home leads
+  };
+  const Case cases[] = {
+      {"OK to the next letter of a list", From::List, true, "ข", "mapscene"},
+      {"retry on the map's letter", From::Map, false, "ก", "mapscene"},
+      {"retry in the tech demo", From::TechDemo, false, "ก", "techmenu"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryDocuments docs;
+    Game g("phone", false, docs.dir);
+    shell::GameEntryOptions o;
+    o.switches.TECH_DEMO_BUILD = c.from == From::TechDemo;
+    startOffline(g, 1, std::move(o));
+    auto* w = openFirstLetter(g, c.from);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(g.h.runFramesUntil([&] { return penWaits(*w); }, 15000));
+    auto* home = Global().homeButton.get();
+    ASSERT_TRUE(home);
+    EXPECT_EQ(shownAlpha(home), 1) << "the first letter";
+    trace(g, *w);
+    ASSERT_TRUE(w->board()->rules().complete());
+    // What a screen in front of the frame may leave behind.
+    auto& audio = g.entry->audio();
+    audio.setVolume(1, BGM_CHANNEL);
+    g.h.rt().input().setMultitouch(false);
+    Global().backButtonDisabled = true;
+    pressFrameButton(g, *w, c.ok);
+    ASSERT_TRUE(g.h.runFramesUntil(
+        [&] { return w->letterStr() == c.letterAfter && penWaits(*w); }, 15000))
+        << "on " << w->letterStr();
+    g.h.advance(1100);  // the music fades in a second
+    EXPECT_EQ(shownAlpha(home), 1);
+    EXPECT_DOUBLE_EQ(audio.getVolume(BGM_CHANNEL), 0.2 * Global().settings.bgmVolume) << "the music under the writing";
+    EXPECT_TRUE(g.h.rt().input().multitouch());
+    EXPECT_FALSE(Global().backButtonDisabled);
+    tapOn(g, *home);
+    EXPECT_TRUE(g.h.runFramesUntil([&] { return g.scene() == c.out; }, 5000)) << "on " << g.scene();
   }
 }
