@@ -19,6 +19,8 @@
 #include "modules/script/utf8.h"
 #include "shell_fixture.h"
 #include "writing/game/tracing_rules.h"
+#include "thai/thairender.h"
+#include "ui/cards.h"
 #include "writing/game/writewordgame.h"
 
 using namespace shell_test;
@@ -267,4 +269,45 @@ TEST(PlaySequences, TheHomeButtonLeadsOutAfterOkToTheNextLetterAndAfterARetry) {
     tapOn(g, *home);
     EXPECT_TRUE(g.h.runFramesUntil([&] { return g.scene() == c.out; }, 5000)) << "on " << g.scene();
   }
+}
+
+// Free writing a vowel from the practice picker (its tab, its egg), letter
+// after letter, to the word card: the card comes back with the child's
+// strokes of every letter in place of the printed ones, on the phones and
+// the tablet in both languages.
+TEST(PlaySequences, FreeWritingAVowelEndsOnItsCardWithTheChildsStrokes) {
+  for (const char* device : {"phone", "tallphone", "tablet"})
+    for (int language : {1, 2}) {
+      const std::string tag = std::string(device) + (language == 1 ? "-th" : "-en");
+      SCOPED_TRACE(tag);
+      MemoryDocuments docs;
+      Game g(device, true, docs.dir);
+      startOffline(g, language);
+      tapObject(g, "menu-train");
+      g.h.advance(1500);
+      ASSERT_EQ(g.scene(), "trainscene");
+      tapObject(g, "tab2");
+      g.h.advance(1500);
+      tapObject(g, "egg-11");  // แ-ะ: two letters to write
+      g.h.advance(1500);
+      auto* w = writingGame(g);
+      ASSERT_TRUE(w && w->isWordWriting());
+      std::vector<std::string> written;
+      for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(g.h.runFramesUntil([&] { return penWaits(*w); }, 20000));
+        written.push_back(w->letterStr());
+        trace(g, *w);
+        ASSERT_TRUE(w->board()->rules().complete());
+      }
+      EXPECT_EQ(written, (std::vector<std::string>{"แ", "ะ"}));
+      ASSERT_TRUE(g.h.runFramesUntil([&] { return w->greenOkButton() && w->greenOkButton()->isVisible(); }, 20000));
+      g.h.advance(1000);
+      auto* card = dynamic_cast<ui::WordCard*>(w->wordCard());
+      ASSERT_TRUE(card && card->word);
+      int drawn = 0;
+      for (const auto& b : card->word->blocks)
+        if (b->hasStrokes() && b->animateGroup && !b->animateGroup->isRemoved()) ++drawn;
+      EXPECT_EQ(drawn, 2) << "the strokes of both letters on the card";
+      EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), "play/freewrite-" + tag));
+    }
 }
