@@ -87,17 +87,6 @@ TEST(PlaySequences, TapsOnThePencilBeforeTracingAreNoError) {
 
 namespace {
 
-// The last object of that name that shows (it and every group above it
-// visible), depth first.
-engine::DisplayObject* shownNamed(engine::DisplayObject& root, const std::string& name) {
-  if (!root.isVisible()) return nullptr;
-  engine::DisplayObject* found = root.name == name ? &root : nullptr;
-  if (auto* grp = dynamic_cast<engine::Group*>(&root))
-    for (const auto& c : grp->children())
-      if (auto* f = shownNamed(*c, name)) found = f;
-  return found;
-}
-
 // Where the writing game starts from.
 enum class From {
   TechDemo,  // the tech-demo build's menu, by its Thai flag: ก (then letters without tracing)

@@ -86,6 +86,17 @@ inline double shownAlpha(const engine::DisplayObject* o) {
   return a;
 }
 
+// The last object of that name under root that shows (it and every group
+// above it visible), depth first.
+inline engine::DisplayObject* shownNamed(engine::DisplayObject& root, const std::string& name) {
+  if (!root.isVisible()) return nullptr;
+  engine::DisplayObject* found = root.name == name ? &root : nullptr;
+  if (auto* grp = dynamic_cast<engine::Group*>(&root))
+    for (const auto& c : grp->children())
+      if (auto* f = shownNamed(*c, name)) found = f;
+  return found;
+}
+
 // A tap where the object stands (whether or not it takes it).
 inline void tapOn(Game& g, const engine::DisplayObject& o) {
   const auto b = o.contentBounds();
