@@ -121,8 +121,13 @@ void WordCard::play(std::function<void()> onDone, bool keepPronoun) {
     VisibleRect v = VisibleArea();
     pronounTxt->setPosition(v.left + 15 + pronounTxt->width() / 2, v.bottom - pronounTxt->height() / 2);
   } else {
-    double bottom = contentBounds().yMax;
-    pronounTxt->setPosition(engine::rt().contentWidth() / 2.0, bottom - pronounTxt->height());
+    // Under the card where the visible area leaves room for it, so that it
+    // covers neither the letters nor the strokes written over them; else
+    // its middle one text height above the card's bottom edge.
+    const double bottom = contentBounds().yMax, h = pronounTxt->height();
+    const double below = bottom + 10 + h / 2;
+    pronounTxt->setPosition(engine::rt().contentWidth() / 2.0,
+                            below + h / 2 <= VisibleArea().bottom ? below : bottom - h);
   }
   engine::Group* into = parent() ? parent() : &engine::rt().stage();
   into->insert(pronounTxt);

@@ -40,6 +40,7 @@
 #include "shell/game_entry.h"
 #include "tests/support/app_server_peer.h"
 #include "tests/support/harness.h"
+#include "writing/game/writewordgame.h"
 
 namespace robustness {
 
@@ -567,10 +568,17 @@ class Driver {
     app_->settleNetwork();
     if (exitRequested()) relaunch();
     noteScreen();
+    if (o_.program == Program::Game) {
+      // Told once each time it arises.
+      std::string home = UnreachableHome(h());
+      if (!home.empty() && !homeTold_) pending_.push_back(home);
+      homeTold_ = !home.empty();
+    }
     ++r_.eventsOn[lastScreen_];
     leftRunningCheck();
     collectFaults();
   }
+  bool homeTold_ = false;
   bool exitRequested() { return engine::Native::of(h().rt()).exitRequested() || h().rt().quitRequested(); }
   // The program left: it starts again, as a new process, on its records.
   void relaunch() {
@@ -753,6 +761,29 @@ class Driver {
 };
 
 }  // namespace
+
+std::string UnreachableHome(Harness& h) {
+  auto& sb = Global().storyboard;
+  if (!sb || sb->currentName() != writegame::WriteWordGame::NAME) return "";
+  auto* w = sb->getSceneAs<writegame::WriteWordGame>(writegame::WriteWordGame::NAME);
+  auto* board = w ? w->board() : nullptr;
+  if (!board || board->rules().complete() || !board->rules().currentPen()) return "";
+  if (!board->model().pens[static_cast<std::size_t>(*board->rules().currentPen())].enabled || h.modal()) return "";
+  engine::DisplayObject* home = Global().homeButton.get();
+  if (!home || home->isRemoved()) return "a letter waits to be traced with no home button";
+  double shown = 1;
+  for (engine::DisplayObject* o = home; o; o = o->parent()) shown = o->isVisible() ? shown * o->alpha() : 0;
+  const auto b = home->contentBounds();
+  std::vector<engine::DisplayObject*> hits;
+  h.stage().collectHits((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, 1.0, hits);
+  for (engine::DisplayObject* o : hits) {
+    if (!o->hasListener("touch") && !o->hasListener("tap")) continue;
+    for (engine::DisplayObject* a = o; a; a = a->parent())
+      if (a == home) return shown < 1 ? "a letter waits to be traced with the home button at alpha " + std::to_string(shown) : "";
+    return "a letter waits to be traced and a tap on the home button reaches " + (o->name.empty() ? "?" : o->name);
+  }
+  return "a letter waits to be traced and the home button takes no tap (shown at alpha " + std::to_string(shown) + ")";
+}
 
 std::string ReplayCommand(const RunOptions& o) {
   return "random_run --program " + std::string(programName(o.program)) + " --seed " + std::to_string(o.seed) +

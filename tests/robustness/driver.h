@@ -17,6 +17,8 @@
 //     records);
 //   - at each visit home the counts of live display objects, timers,
 //     transitions and open files do not keep growing;
+//   - the game's home button shows and takes a tap while a letter waits to
+//     be traced;
 //   - the records in the documents directory always parse, nothing is set
 //     aside as corrupt, and coins, stars, ranks and best results on disk
 //     never go down.
@@ -29,6 +31,10 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace testing_support {
+class Harness;
+}
 
 namespace robustness {
 
@@ -81,5 +87,11 @@ RunReport Run(const RunOptions& o);
 
 // The command that replays a run (for messages).
 std::string ReplayCommand(const RunOptions& o);
+
+// While the game's writing board waits for the child to trace (its pen
+// takes touches, no dialog in front), the home button must show and a tap
+// where it stands must reach it: what keeps it from that now, or "" (also
+// on every other screen). The runs check it after each event.
+std::string UnreachableHome(testing_support::Harness& h);
 
 }  // namespace robustness

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/global.h"
+#include "foundation/hooks/scenes.h"
 #include "tests/robustness/driver.h"
+#include "tests/shell/play_steps.h"
 
 namespace {
 
@@ -78,6 +81,27 @@ TEST(Robustness, AFoundFaultsSeedRunsCleanNow) {
   EXPECT_TRUE(r.ok()) << r.summary() << "\nreplay: " << robustness::ReplayCommand(o);
   EXPECT_EQ(r.events, o.events);
   EXPECT_TRUE(r.arrivals.count("writewordgame")) << r.summary();
+}
+
+// The runs' check of the home button, on the writing game as a child
+// plays it: the next letter begun by OK waits to be traced with its home
+// button shown and reached; faded out, the check sees it.
+TEST(Robustness, TheRunsSeeAHomeButtonThatCannotBeReached) {
+  play_steps::MemoryDocuments docs;
+  shell_test::Game g("phone", false, docs.dir);
+  play_steps::startOffline(g);
+  ::ChangeToWriteWordScene("ก,ข");
+  g.h.advance(2000);
+  auto* w = play_steps::writingGame(g);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(g.h.runFramesUntil([&] { return play_steps::penWaits(*w); }, 15000));
+  EXPECT_EQ(robustness::UnreachableHome(g.h), "");
+  play_steps::trace(g, *w);
+  play_steps::pressFrameButton(g, *w, true);
+  ASSERT_TRUE(g.h.runFramesUntil([&] { return w->letterStr() == "ข" && play_steps::penWaits(*w); }, 15000));
+  EXPECT_EQ(robustness::UnreachableHome(g.h), "") << "the next letter";
+  Global().backBtnGroup->setAlpha(0);
+  EXPECT_NE(robustness::UnreachableHome(g.h), "");
 }
 
 }  // namespace

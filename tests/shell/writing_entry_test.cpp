@@ -14,6 +14,7 @@
 #include "modules/common/vutils.h"
 #include "modules/script/letter_data.h"
 #include "shell_fixture.h"
+#include "tests/shell/play_steps.h"
 #include "writing/game/tracing_rules.h"
 #include "writing/game/writewordgame.h"
 
@@ -84,25 +85,8 @@ TEST(WritingEntry, TheWordReplayCountsOnTheThirdChannelAtHalfTheEffectsVolume) {
   EXPECT_FALSE(countingOn(g, EFX_CHANNEL3).playing);
 }
 
-namespace {
-
-// The last object of that name on the stage that shows (it and every group
-// above it visible), depth first.
-engine::DisplayObject* shownNamed(engine::DisplayObject& root, const std::string& name) {
-  if (!root.isVisible()) return nullptr;
-  engine::DisplayObject* found = root.name == name ? &root : nullptr;
-  if (auto* grp = dynamic_cast<engine::Group*>(&root))
-    for (const auto& c : grp->children())
-      if (auto* f = shownNamed(*c, name)) found = f;
-  return found;
-}
-
-void tapOn(Game& g, const engine::DisplayObject& o) {
-  auto b = o.contentBounds();
-  g.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-}
-
-}  // namespace
+using play_steps::shownNamed;
+using play_steps::tapOn;
 
 // The tech-demo build: the language menu starts the writing game on a
 // flag's letter; its result frame has no ranking strip and offers its own

@@ -118,6 +118,9 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
     po.sensor = false;  // overlaps are the rules' own geometry
     const int pen = static_cast<int>(i);
     po.onPress = [this, pen](engine::TouchEvent&) {
+      // The pen records the press after this: what it holds now is what
+      // earlier touches left.
+      pressedAt_[static_cast<std::size_t>(pen)] = pens_[static_cast<std::size_t>(pen)]->points.size();
       if (rules_->currentPen() == pen)
         rules_->onPenPress(pens_[static_cast<std::size_t>(pen)]->x(), pens_[static_cast<std::size_t>(pen)]->y());
     };
@@ -130,15 +133,22 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
     po.onRelease = [this, pen](engine::TouchEvent&) {
       auto& p = pens_[static_cast<std::size_t>(pen)];
       if (rules_->currentPen() != pen) return;
-      rules_->onPenRelease(p->x(), p->y(), p->isMoved());
+      // A tap (no move after the press) leaves nothing on the pen: its point
+      // goes, so however many taps come, the next stroke starts afresh and
+      // the rules see a touch that did not move.
+      const std::size_t before = pressedAt_[static_cast<std::size_t>(pen)];
+      const bool moved = p->points.size() > before + 1;
+      if (!moved && p->points.size() > before) p->points.resize(before);
+      rules_->onPenRelease(p->x(), p->y(), moved);
       // Free writing goes on with the next press: the stroke so far is smoothed.
-      if (o_.freeWrite && rules_->currentPen() == pen && p->isMoved()) p->smoothen();
+      if (o_.freeWrite && rules_->currentPen() == pen && moved) p->smoothen();
     };
     auto p = drawsmooth::newPen(po);
     if (o_.canvas) o_.canvas->insert(p);
     p->setAlpha(0);
     pens_.push_back(p);
   }
+  pressedAt_.resize(pens_.size());
 }
 
 WriteBoard::~WriteBoard() { cancelTimers(); }

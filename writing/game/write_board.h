@@ -83,6 +83,7 @@ class WriteBoard {
   WriteResult result_;
   engine::Handle rollbackTimer_, refocusTimer_, saveTimer_, showTimer_;
   std::vector<engine::Handle> pulses_;  // per marker, while it pulses
+  std::vector<std::size_t> pressedAt_;  // per pen: its points before its latest press
   void stopPulse(int i);
 };
 

@@ -154,7 +154,9 @@ void WriteWordGame::willEnterScene(engine::OldSceneEvent& e) {
 }
 
 void WriteWordGame::enterScene(engine::OldSceneEvent&) {
-  if (auto& bg = Global().backBtnGroup) bg->setVisible(true);
+  // The home and help buttons at their place, upright and opaque: a letter
+  // before (its completion faded them) or a retry leaves them faded out.
+  ShowBackButton();
   if (auto& l = Global().loadingGroup) l->setVisible(false);
   Global().backButtonDisabled = false;
   // The keys again at the entry: the screen that opened this one gives back
@@ -426,6 +428,9 @@ void WriteWordGame::timeOut() {
 }
 
 void WriteWordGame::onResetScene() {
+  if (replaying_) drawsmooth::skipAnimateDrawing(true);
+  replaying_ = false;
+  if (auto& s = hooks::sound().soundPlayer) s->stopChannel(EFX_CHANNEL3);
   kit().cancelAll();
   engine::OldSceneEvent e;
   destroyScene(e);
@@ -433,7 +438,9 @@ void WriteWordGame::onResetScene() {
   (*params_).erase("keepIndex");
   (*params_).erase("randomBg");
   prepare(nlohmann::json());
-  startLetter();
+  // The same visit enters again as a fresh one does: its buttons, keys,
+  // music level and multitouch.
+  enterScene(e);
 }
 
 bool WriteWordGame::hasNextLetter() {
@@ -1318,6 +1325,12 @@ void WriteWordGame::endOfWord() {
   wordCard_->setVisible(true);
   wordCard_->setAlpha(1);
   wordCard_->reloadSprite();
+  // The child's strokes come back with the card: replayed later over the
+  // faint letters, or, in free writing, drawn at once in place of them.
+  if (auto& word = wordCard_->word) {
+    word->setLines(wordStrokeTexts_, freeWrite_ ? 0 : 0.2);
+    if (freeWrite_) word->linesRender();
+  }
   const double home = wordCard_->xOld;
   wordCard_->setX(vis.right + wordCard_->contentWidth());
   kit().to(wordCard_, engine::TweenParams{}
@@ -1330,8 +1343,9 @@ void WriteWordGame::endOfWord() {
 void WriteWordGame::replayWord(double average) {
   // Free writing: the card plays (a vowel card keeps its pronunciation) or
   // the word's first character is said, then its OK button; nothing more.
+  // The letter went at the end of the word; clearing the drawing engine now
+  // would take the card's last stroke drawing with it.
   if (freeWrite_) {
-    clearLetter();
     std::weak_ptr<bool> alive = alive_;
     auto okAfter = [this, alive] {
       if (!alive.expired() && greenOkButton_) greenOkButton_->show({.delay = 100});
@@ -1400,7 +1414,6 @@ void WriteWordGame::replayWord(double average) {
     skip_->setXScale(0.1), skip_->setYScale(0.1), skip_->setAlpha(0);
     kit().to(skip_, engine::TweenParams{}.xScale(1).yScale(1).alpha(1).withTime(500));
   }
-  word->setLines(wordStrokeTexts_, 0.2);
   auto focused = std::make_shared<int>(1);
   thairender::AnimateOptions o;
   o.bgAlpha = 0.2;
