@@ -220,6 +220,37 @@ TEST(WriteBoard, GoingMoreThan24BehindTheStartOrPastTheEndIsAnError) {
   }
 }
 
+// A hairpin stroke: right along y = 100, back along y = 124. Every marker of
+// the run is open, but only the next one may be met: a pen that cuts across
+// to a later marker of the run errs, however close it stays to the stroke.
+TEST(WriteBoard, MeetingAnOpenMarkerOutOfItsTurnIsAnError) {
+  const char* hairpin = R"(<letter id="3585">
+  <pencil x="50" y="100"/>
+  <sensor x="110" y="100"/><sensor x="170" y="100"/><sensor x="170" y="124"/><sensor x="110" y="124"/>
+  <sensor x="50" y="124" type="lift"/>
+  <score x="100" y="100"/><score x="160" y="100"/><score x="170" y="114"/><score x="120" y="124"/>
+  <score x="60" y="124"/></letter>)";
+  struct Case {
+    const char* what;
+    Stroke way;
+    int errors, completions;
+  };
+  const std::vector<Case> cases = {
+      {"the stroke in order", join(join(line(50, 100, 170, 100), line(170, 100, 170, 124)), line(170, 124, 50, 124)), 0,
+       1},
+      {"straight to the fourth marker", line(50, 100, 110, 124), 1, 0},
+      {"the first, then across to the third", line(50, 100, 170, 124), 1, 0},
+  };
+  for (const auto& c : cases) {
+    Board b(hairpin);
+    b.f.h.advance(100);
+    b.touch(c.way, /*release=*/c.completions > 0);  // a lift mid-stroke would err by itself
+    EXPECT_EQ(b.board->rules().errors(), c.errors) << c.what;
+    EXPECT_EQ(b.completions, c.completions) << c.what;
+    EXPECT_EQ(b.sounds->count(NEGATIVE_SOUND), c.errors) << c.what;
+  }
+}
+
 TEST(WriteBoard, LiftingBeforeTheLastCheckpointIsAnErrorAndATapIsNot) {
   Board b;
   b.f.h.tap(b.f.screen(50, 100).x, b.f.screen(50, 100).y);
