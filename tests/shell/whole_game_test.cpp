@@ -384,6 +384,16 @@ void answerGate(OnlineGame& t, bool right) {
 TEST_F(OnlineGame, OnOneMachineALoginFromTheSettingsBringsATracedLetterToThePeerAndTheRanking) {
   const auto dir = testing_support::makeTempDir("online-play");
   const auto db = dir / "peer.sqlite";
+  // Gone after the peers, however the test ends: the hosts given, the folder.
+  struct Cleanup {
+    std::filesystem::path dir;
+    ~Cleanup() {
+      engine::net::setHost("graph", "");
+      engine::net::setHost("social", "");
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } cleanup{dir};
   auto peerRows = [&db](const std::string& sql) { return testing_support::AppServerPeer::rowsIn(db.string(), sql); };
   testing_support::ChildProgram server(APP_SERVER_PEER_PROGRAM, {"--db", db.string(), "--secret", kSecret});
   testing_support::ChildProgram social(GRAPH_PEER_PROGRAM, {"--name", "Ploy"});
@@ -463,7 +473,6 @@ TEST_F(OnlineGame, OnOneMachineALoginFromTheSettingsBringsATracedLetterToThePeer
   EXPECT_NE(all.find("Ploy"), std::string::npos) << all;
   EXPECT_EQ(all.find(DEFAULT_NAME), std::string::npos) << all;
   EXPECT_NE(all.find(Commas(score)), std::string::npos) << all;
-  std::filesystem::remove_all(dir);
 }
 
 // Both ways to the social login on the menu, the settings panel's connection
