@@ -27,6 +27,7 @@ struct MenuConnectOptions {
   std::function<void()> onComplete, onError;
   std::function<void()> onClosed;  // once the indicator (and any network error dialog) has gone
   bool silence = false;            // no wink when the connect button goes
+  bool gatePassed = false;         // the parental gate was passed just before: not asked again
 };
 
 class MenuTasks {

@@ -344,7 +344,11 @@ void MainMenu::prepareSetting() {
       if (Global().player && Global().player->isLoggedIn) return disconnect();
       if (device().isAndroid && Config().NO_PARENT_GATE) return connect();
       hideFilm();
-      ShowParentGate([this] { connect(); });
+      ShowParentGate([this] {
+        MenuConnectOptions o;
+        o.gatePassed = true;
+        connect(std::move(o));
+      });
     });
   };
   a.onLanguage = [this] {
@@ -494,6 +498,7 @@ void MainMenu::connect(MenuConnectOptions o) {
       if (ind) ind->hide();
       else afterFilm();
     };
+    co.askParent = !o.gatePassed;
     Connect(co);
   });
 }

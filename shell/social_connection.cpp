@@ -39,6 +39,7 @@ void Connect(ConnectOptions o) {
   co.onCancel = [o] {
     if (o.onCancel) o.onCancel();
   };
+  co.askParent = o.askParent;
   online::server().facebookConnect(std::move(co));
 }
 

@@ -17,6 +17,7 @@ namespace shell {
 
 struct ConnectOptions {
   std::function<void()> onComplete, onError, onCancel;
+  bool askParent = true;  // false: the caller has just passed the parental gate
 };
 // The social login, the save of the player, then the friends ranking.
 // Connected: walkers rebuilt (profile pictures cleared), isConnected and

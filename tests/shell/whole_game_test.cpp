@@ -5,7 +5,8 @@
 // the map reaching the app server, a minigame's best and the wheel's payout
 // sent, a share from each of its three screens passing the gate to the
 // graph peer, a gate not passed sending nothing, friends standing on the
-// map, the score board rising on a map return.
+// map, the score board rising on a map return, and online play on one
+// machine with the peers as their programs (a login from the settings).
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,12 @@
 #include <set>
 #include <sstream>
 
+#include "engine/io/files.h"
 #include "engine/native/text_field.h"
 #include "engine/net/http.h"
 #include "engine/scene/layers.h"
 #include "foundation/config.h"
+#include "foundation/constants.h"
 #include "foundation/global.h"
 #include "foundation/hooks/bars.h"
 #include "foundation/hooks/dialogs.h"
@@ -41,6 +44,7 @@
 #include "minigames/game.h"
 #include "minigames/game_scene.h"
 #include "minigames/minigame_menu.h"
+#include "modules/common/numbers.h"
 #include "modules/common/vutils.h"
 #include "online/levelup_dialog.h"
 #include "online/server_helper.h"
@@ -48,9 +52,11 @@
 #include "shell/social_connection.h"
 #include "shell_fixture.h"
 #include "tests/support/app_server_peer.h"
+#include "tests/support/child_process.h"
 #include "tests/support/graph_peer.h"
 #include "ui/counter_bars.h"
 #include "ui/vdialog.h"
+#include "ui/vimagedialog.h"
 #include "ui/vparentgate.h"
 #include "ui/vscoreboard.h"
 #include "tests/writing/old_screens_fixture.h"
@@ -369,6 +375,140 @@ void answerGate(OnlineGame& t, bool right) {
   t.run(800);
 }
 }  // namespace
+
+// Online play on one machine as the README gives it: the app-server peer and
+// the social network's graph peer started as their programs, the game given
+// the addresses they print, a login from the settings panel through the
+// parental gate (once), a letter traced; the peer's tables hold the writing
+// and the player, and the ranking from the menu shows the player by name.
+TEST_F(OnlineGame, OnOneMachineALoginFromTheSettingsBringsATracedLetterToThePeerAndTheRanking) {
+  const auto dir = testing_support::makeTempDir("online-play");
+  const auto db = dir / "peer.sqlite";
+  // Gone after the peers, however the test ends: the hosts given, the folder.
+  struct Cleanup {
+    std::filesystem::path dir;
+    ~Cleanup() {
+      engine::net::setHost("graph", "");
+      engine::net::setHost("social", "");
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } cleanup{dir};
+  auto peerRows = [&db](const std::string& sql) { return testing_support::AppServerPeer::rowsIn(db.string(), sql); };
+  testing_support::ChildProgram server(APP_SERVER_PEER_PROGRAM, {"--db", db.string(), "--secret", kSecret});
+  testing_support::ChildProgram social(GRAPH_PEER_PROGRAM, {"--name", "Ploy"});
+  auto env = server.printedEnvironment();
+  env.merge(social.printedEnvironment());
+  ASSERT_TRUE(env.count("APP_SERVER_URL") && env.count("APP_HOST_GRAPH") && env.count("APP_HOST_SOCIAL"));
+  env["APP_APP_SECRET"] = kSecret;
+  stop();
+  g = std::make_unique<Game>("phone");  // off Android: the parental gates show
+  g->returningPlayer();
+  // The configuration and the hosts as the program reads them at start.
+  ConfigReport report;
+  SetConfig(LoadConfigFile((engine::io::resourceDir() / "config" / "settings.json").string(),
+                           [&env](const std::string& name) -> std::optional<std::string> {
+                             auto it = env.find(name);
+                             return it == env.end() ? std::nullopt : std::optional(it->second);
+                           },
+                           &report));
+  EXPECT_TRUE(report.warnings.empty());
+  engine::net::setHost("graph", env["APP_HOST_GRAPH"]);
+  engine::net::setHost("social", env["APP_HOST_SOCIAL"]);
+  g->start();
+  run(9500);
+  ASSERT_EQ(g->scene(), shell::MENU_SCENE);
+  tap("settingButton");
+  run(1000);
+  tap("settingConnectionButton");
+  answerGate(*this, true);
+  run(3000);
+  EXPECT_FALSE(g->h.find("parentGate")) << "a second gate after the one just passed";
+  ASSERT_TRUE(hooks::social().isConnected);
+  EXPECT_EQ(Global().player->facebookId, SocialId(std::string("1001")));
+  EXPECT_EQ(Global().player->name, std::string("Ploy"));
+  run(3000);  // the indicator and the film go
+
+  auto* w = writeFirstLetter();
+  ASSERT_TRUE(w);
+  const auto writings = peerRows("SELECT player, letter, length(points) FROM writings");
+  ASSERT_EQ(writings.size(), 1u);
+  EXPECT_EQ(writings[0][0], "1001");
+  EXPECT_EQ(writings[0][1], "3585");
+  EXPECT_GT(std::stoi(writings[0][2]), 0);
+  ASSERT_TRUE(shown("okButton"));
+  tap("okButton");
+  run(1000);
+  ASSERT_EQ(g->scene(), "mapscene");
+  // The reward on the map: the first letter levels the player up.
+  ASSERT_TRUE(shown("levelUpDialog"));
+  run(2500);
+  auto* levelUp = g->h.find<ui::ImageDialog>("levelUpDialog");
+  ASSERT_TRUE(levelUp && levelUp->okButton);
+  tapAt(*levelUp->okButton);
+  auto* map = g->sb().getSceneAs<maps::MapScene>("mapscene");
+  for (int i = 0; i < 300 && map->touchLocked(); ++i) run(100);
+  ASSERT_FALSE(map->touchLocked()) << "the reward ran to its end";
+  run(1500);
+  const auto players =
+      peerRows("SELECT json_extract(row, '$.name'), json_extract(row, '$.score') FROM players WHERE key = '1001'");
+  ASSERT_EQ(players.size(), 1u);
+  EXPECT_EQ(players[0][0], "Ploy");
+  const double score = std::stod(players[0][1]);
+  EXPECT_GT(score, 0);
+
+  // Home, the ranking behind its gate: the player by name with the score.
+  Global().homeButtonOnRelease();
+  run(1500);
+  ASSERT_EQ(g->scene(), shell::MENU_SCENE);
+  tap("menu-ranking");
+  answerGate(*this, true);
+  run(2500);
+  auto* board = g->h.find("rankTable");
+  ASSERT_TRUE(board);
+  std::vector<std::string> texts;
+  textsUnder(*board, texts);
+  std::string all;
+  for (auto& t : texts) all += t + " | ";
+  EXPECT_NE(all.find("Ploy"), std::string::npos) << all;
+  EXPECT_EQ(all.find(DEFAULT_NAME), std::string::npos) << all;
+  EXPECT_NE(all.find(Commas(score)), std::string::npos) << all;
+}
+
+// Both ways to the social login on the menu, the settings panel's connection
+// button and the menu's Connect button with its join dialog, ask the parental
+// gate once, and the player is connected.
+TEST_F(OnlineGame, EachWayToTheLoginOnTheMenuAsksTheParentalGateOnce) {
+  for (const std::string way : {"settings panel", "join dialog"}) {
+    stop();
+    g = std::make_unique<Game>("phone");
+    g->returningPlayer();
+    AppConfig c;
+    c.SERVER_URL = peer.url();
+    c.APP_SECRET = Secret(kSecret);
+    SetConfig(c);
+    graph.pointClient();
+    const auto logins = graph.requestsTo("/login").size();
+    g->start();
+    run(9500);
+    if (way == "settings panel") {
+      tap("settingButton");
+      run(1000);
+      tap("settingConnectionButton");
+    } else {
+      tap("menu-connect");
+      run(600);
+      auto* d = dynamic_cast<shell::MessageDialog*>(g->h.find("messageDialog"));
+      ASSERT_TRUE(d) << way;
+      tapAt(*d->dialog->buttons.at(0));
+    }
+    answerGate(*this, true);
+    run(3000);
+    EXPECT_FALSE(g->h.find("parentGate")) << way << ": a second gate after the one just passed";
+    EXPECT_EQ(graph.requestsTo("/login").size(), logins + 1) << way;
+    EXPECT_TRUE(hooks::social().isConnected) << way;
+  }
+}
 
 TEST_F(OnlineGame, FriendsFromTheAppServerStandOnTheMapAndTheBoardRisesOnAReturn) {
   start();

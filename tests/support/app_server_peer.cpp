@@ -218,6 +218,36 @@ std::optional<std::string> badKey(const PeerRequest& r) {
 
 // --- state in SQLite -------------------------------------------------------
 
+namespace {
+// Runs sql with the texts bound in order; rows as lists of texts.
+std::vector<std::vector<std::string>> rowsOf(sqlite3* db, const std::string& sql,
+                                             const std::vector<std::string>& args = {}) {
+  sqlite3_stmt* st = nullptr;
+  std::vector<std::vector<std::string>> rows;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return rows;
+  for (std::size_t i = 0; i < args.size(); ++i)
+    sqlite3_bind_text(st, static_cast<int>(i + 1), args[i].c_str(), -1, SQLITE_TRANSIENT);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    std::vector<std::string> row;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+      auto* t = sqlite3_column_text(st, c);
+      row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+    }
+    rows.push_back(std::move(row));
+  }
+  sqlite3_finalize(st);
+  return rows;
+}
+}  // namespace
+
+std::vector<std::vector<std::string>> AppServerPeer::rowsIn(const std::string& database, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::vector<std::vector<std::string>> rows;
+  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) rows = rowsOf(db, sql);
+  sqlite3_close(db);
+  return rows;
+}
+
 struct AppServerPeer::State {
   std::string secret;
   sqlite3* db = nullptr;
@@ -236,23 +266,8 @@ struct AppServerPeer::State {
       throw std::runtime_error("peer database: " + e);
     }
   }
-  // Runs sql with the texts bound in order; rows as lists of texts.
   std::vector<std::vector<std::string>> query(const std::string& sql, const std::vector<std::string>& args = {}) {
-    sqlite3_stmt* st = nullptr;
-    std::vector<std::vector<std::string>> rows;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return rows;
-    for (std::size_t i = 0; i < args.size(); ++i)
-      sqlite3_bind_text(st, static_cast<int>(i + 1), args[i].c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      std::vector<std::string> row;
-      for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        auto* t = sqlite3_column_text(st, c);
-        row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
-      }
-      rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    return rows;
+    return rowsOf(db, sql, args);
   }
 
   std::optional<json> player(const std::string& key) {

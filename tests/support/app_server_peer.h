@@ -74,6 +74,10 @@ class AppServerPeer {
   // Names the name check refuses.
   void takeName(const std::string& name);
 
+  // The rows of a query on the database file of a peer (the program's
+  // --db), read-only, each as its texts; nothing when it cannot be read.
+  static std::vector<std::vector<std::string>> rowsIn(const std::string& database, const std::string& sql);
+
   // The PNG bytes of a w x h picture of one colour (fixtures).
   static std::string pngBytes(int w, int h, unsigned rgb);
 

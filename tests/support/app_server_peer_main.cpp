@@ -4,36 +4,36 @@
 //
 //   app_server_peer [--db FILE] [--secret TEXT]
 //
-// Prints the address to give the game (APP_SERVER_URL, APP_HOST_GRAPH) and
-// serves until interrupted.
+// The shared secret is --secret, else $APP_APP_SECRET (the variable the game
+// reads it from), else none. Prints the address to give the game
+// (APP_SERVER_URL, APP_HOST_GRAPH) and serves until interrupted; the secret
+// is never printed.
 
-#include <csignal>
-#include <cstring>
+#include <cstdlib>
+#include <exception>
 #include <iostream>
-#include <string>
-#include <thread>
+#include <memory>
 
 #include "tests/support/app_server_peer.h"
-
-namespace {
-volatile std::sig_atomic_t g_stop = 0;
-}
+#include "tests/support/peer_program.h"
 
 int main(int argc, char** argv) {
-  std::string db = "app-server-peer.sqlite", secret = "";
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--db")) db = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--secret")) secret = argv[i + 1];
-    else {
-      std::cerr << "usage: app_server_peer [--db FILE] [--secret TEXT]\n";
-      return 2;
-    }
+  const char* shared = std::getenv("APP_APP_SECRET");
+  auto o = testing_support::peerOptions(argc, argv, {{"db", "app-server-peer.sqlite"}, {"secret", shared ? shared : ""}},
+                                        "app_server_peer [--db FILE] [--secret TEXT]");
+  if (!o) return 2;
+  const std::string db = (*o)["db"];
+  std::unique_ptr<testing_support::AppServerPeer> running;
+  try {
+    running = std::make_unique<testing_support::AppServerPeer>((*o)["secret"], db);
+  } catch (const std::exception& e) {
+    std::cerr << "app_server_peer: " << e.what() << "\n";
+    return 1;
   }
-  std::signal(SIGINT, [](int) { g_stop = 1; });
-  std::signal(SIGTERM, [](int) { g_stop = 1; });
-  testing_support::AppServerPeer peer(secret, db);
-  std::cout << "app-server peer at " << peer.url() << " (database " << db << ")\n"
+  auto& peer = *running;
+  std::cout << "app-server peer at " << peer.url() << " (database " << db << ", "
+            << ((*o)["secret"].empty() ? "no secret" : "a secret") << ")\n"
             << "  APP_SERVER_URL=" << peer.url() << " APP_HOST_GRAPH=" << peer.url() << std::endl;
-  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  testing_support::serveUntilInterrupted();
   return 0;
 }

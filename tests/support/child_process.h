@@ -1,16 +1,24 @@
 #pragma once
 // Runs a piece of a test in a child process: to see what the code does when
 // it cannot read a file (tests run as root here, and root reads anything, so
-// the child takes the user "nobody" first), or to kill it mid-way.
+// the child takes the user "nobody" first), or to kill it mid-way. Starts a
+// program of the build (a loopback peer) and reads what it prints.
 
 #include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -59,5 +67,78 @@ inline int linesWith(const std::string& text, const std::string& part) {
   }
   return n;
 }
+
+// A program running as a child process, its standard output read line by
+// line; stopped with SIGTERM (then waited for) when destroyed.
+class ChildProgram {
+ public:
+  ChildProgram(const std::string& path, const std::vector<std::string>& args) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    std::vector<std::string> all{path};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(out[0]);
+      ::dup2(out[1], STDOUT_FILENO);
+      ::execv(path.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    fd_ = out[0];
+  }
+  ~ChildProgram() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ChildProgram(const ChildProgram&) = delete;
+  ChildProgram& operator=(const ChildProgram&) = delete;
+
+  // The next line it prints (without the newline); nothing when it ends or
+  // prints none within the limit (real time).
+  std::optional<std::string> readLine(std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+        std::string line = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        return line;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (fd_ < 0 || left.count() <= 0) return std::nullopt;
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+      char buf[4096];
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n <= 0) return std::nullopt;
+      buffer_.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  // The NAME=value words of the lines it prints up to and with the first
+  // that holds one (the environment a peer tells to give the game).
+  std::map<std::string, std::string> printedEnvironment() {
+    std::map<std::string, std::string> env;
+    while (env.empty()) {
+      auto line = readLine();
+      if (!line) break;
+      std::istringstream words(*line);
+      for (std::string w; words >> w;)
+        if (auto eq = w.find('='); eq != std::string::npos && eq > 0) env[w.substr(0, eq)] = w.substr(eq + 1);
+    }
+    return env;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::string buffer_;
+};
 
 }  // namespace testing_support

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/net/http.h"
 
 namespace testing_support {
@@ -24,7 +26,6 @@ GraphPeer::GraphPeer() {
     }
     return Reply{200, R"({"token":"tok-1","permissions":[)" + perms + "]}", "application/json"};
   });
-  on("GET", "/me", Reply{200, R"({"id":"1001","name":"Kai"})", "application/json"});
   on("POST", "/me/photos", Reply{200, R"({"id":"photo-1"})", "application/json"});
   on("POST", "/me/feed", Reply{200, R"({"id":"1001_5"})", "application/json"});
   on("GET", "/me/friends",
@@ -35,7 +36,12 @@ GraphPeer::GraphPeer() {
   on("POST", "/apprequests", Reply{200, R"({"request":"req-1","to":["2002","2003"]})", "application/json"});
   on("POST", "/logout", Reply{200, "{}", "application/json"});
   on("GET", "/pictures/small.png", Reply{200, pngBytes(), "image/png"});
-  pictureAddress("1001", pngAddress());
+  me("1001", "Kai");
+}
+
+void GraphPeer::me(const std::string& id, const std::string& name) {
+  on("GET", "/me", Reply{200, nlohmann::json{{"id", id}, {"name", name}}.dump(), "application/json"});
+  pictureAddress(id, pngAddress());
 }
 
 GraphPeer::~GraphPeer() { engine::net::setHost("social", ""); }

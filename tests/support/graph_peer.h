@@ -25,6 +25,8 @@ class GraphPeer : public LoopbackHttp {
   GraphPeer();
   ~GraphPeer();
 
+  // The player "me" answers (and whose picture the peer serves).
+  void me(const std::string& id, const std::string& name);
   // Sets the setting "social" to this peer (and clears it when destroyed).
   void pointClient();
   // The player picture of id: "/<id>/picture" answers {"data": {"url": url}}.
