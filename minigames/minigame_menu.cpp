@@ -329,9 +329,9 @@ void MinigameMenu::enterScene(engine::OldSceneEvent& e) {
     if (prev > 0) {
       // The stars the game was won with count at once, as a letter's do; the
       // wheel's prize comes on top.
+      // (saved here, sent to the app server with the prize).
       addStars(std::floor(prev));
       if (auto& p = g.player) vutils::savePlayer(*p);
-      Save();
       showRoulette();
     }
     else if (selector_) selector_->blinkArrow();

@@ -195,7 +195,7 @@ void VoiceQuizCard::addText() {
   into->insert(text);
   if (background) {
     fitInk(*quizTxt, *background, 0.7);
-    fitInk(*text, *background, 0.8);
+    fitInk(*text, *background, 0.75);
   }
 }
 

@@ -38,8 +38,12 @@ engine::Point mid(const engine::DisplayObject& o) {
   return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
 }
 
+// Drawn inside the tile, clear of its edges by a tenth of its size (a "?"
+// that meets the rounded edge looks to a child as if it spilled over).
 bool inside(const engine::Bounds& in, const engine::Bounds& box) {
-  return !in.empty && in.xMin >= box.xMin && in.xMax <= box.xMax && in.yMin >= box.yMin && in.yMax <= box.yMax;
+  const double mx = 0.1 * box.width(), my = 0.1 * box.height();
+  return !in.empty && in.xMin >= box.xMin + mx && in.xMax <= box.xMax - mx && in.yMin >= box.yMin + my &&
+         in.yMax <= box.yMax - my;
 }
 
 // A returning player (7 stars, 9 ranks) in the minigame menu, page 1.
