@@ -125,38 +125,44 @@ void winSequencing(Corner& c) {
 // cross tells a child a card is wrong), and after a right drop the cards
 // left stand where they stood.
 TEST(MinigamePlay, SequencingCardsWaitWithoutACrossAndStayPut) {
-  Corner c;
-  playMinigameTile(c.g, 1);
-  auto* seq = c.game<minigames::Sequencing>(1);
-  ASSERT_TRUE(seq);
-  auto& cards = seq->choices;
-  minigames::SequenceCard* right = nullptr;
-  for (auto& card : cards)
-    if (!card->id.empty()) right = card.get();
-  ASSERT_TRUE(right);
-  std::vector<engine::Point> before;
-  for (auto& card : cards) before.push_back(mid(*card));
-  const auto p = mid(*right);
-  c.g.h.touchBegan(p.x, p.y);
-  c.g.h.touchMoved(p.x, p.y - 40);
-  for (auto& card : cards)
-    if (card.get() != right && card->lockImage) {
-      EXPECT_EQ(card->lockImage->alpha(), 0) << "held: " << card->id;
+  for (const auto& screen : testing_support::kPictureScreens) {
+    const std::string tag = screen.name;
+    Corner c(screen.name);
+    playMinigameTile(c.g, 1);
+    auto* seq = c.game<minigames::Sequencing>(1);
+    ASSERT_TRUE(seq) << tag;
+    auto& cards = seq->choices;
+    auto waiting = [&](const minigames::SequenceCard* held, const char* when) {
+      for (auto& card : cards)
+        if (card.get() != held && card->isVisible() && card->lockImage) {
+          EXPECT_EQ(card->lockImage->alpha(), 0) << tag << " " << when << ": " << card->id;
+        }
+    };
+    std::vector<engine::Point> before;
+    for (auto& card : cards) before.push_back(mid(*card));
+    // Each right card in turn: held, dropped on its blank, judged.
+    for (auto& card : cards) {
+      if (card->id.empty()) continue;
+      ASSERT_TRUE(c.g.h.runFramesUntil([&] { return card->enabled; }, 10000)) << tag << " " << card->id;
+      const auto p = mid(*card);
+      c.g.h.touchBegan(p.x, p.y);
+      c.g.h.touchMoved(p.x, p.y - 40);
+      waiting(card.get(), "held");
+      c.g.h.touchEnded(p.x, p.y - 40);
+      c.g.h.advance(500);
+      c.drag(mid(*card), mid(*slotFor(*seq, *card)));
+      c.g.h.advance(300);
+      waiting(card.get(), "judged");
+      c.g.h.advance(1000);
+      // The cards left stand where they were dealt.
+      for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (!cards[i]->isVisible() || cards[i]->alpha() < 1) continue;
+        EXPECT_NEAR(mid(*cards[i]).x, before[i].x, 0.5) << tag << " " << i;
+        EXPECT_NEAR(mid(*cards[i]).y, before[i].y, 0.5) << tag << " " << i;
+      }
+      if (seq->successCount >= seq->goals) break;
     }
-  c.g.h.touchEnded(p.x, p.y - 40);
-  c.g.h.advance(500);
-  c.drag(mid(*right), mid(*slotFor(*seq, *right)));
-  c.g.h.advance(300);
-  for (auto& card : cards)
-    if (card.get() != right && card->lockImage) {
-      EXPECT_EQ(card->lockImage->alpha(), 0) << "judged: " << card->id;
-    }
-  c.g.h.advance(6000);
-  ASSERT_EQ(seq->successCount, 1);
-  for (std::size_t i = 0; i < cards.size(); ++i) {
-    if (cards[i].get() == right) continue;
-    EXPECT_NEAR(mid(*cards[i]).x, before[i].x, 0.5) << i;
-    EXPECT_NEAR(mid(*cards[i]).y, before[i].y, 0.5) << i;
+    EXPECT_EQ(seq->successCount, seq->goals) << tag;
   }
 }
 
