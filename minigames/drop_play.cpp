@@ -170,6 +170,7 @@ void DropGame::onChoicePress(DropCard& card) {
 void DropGame::onChoiceRelease(DropCard& card) {
   if (judging || currentChoice.lock().get() != &card) return;
   currentChoice.reset();
+  settleOverlaps();
   onReleased(card);
   DropSlot* slot = card.hitting ? slotOf(card) : nullptr;
   if (!slot) {

@@ -7,7 +7,8 @@
 // armCard and its places with armSlot, and says what a right drop does.
 //
 // One drop, one judgement: a press locks the other cards; a release over a
-// place (the last overlap event of the card's sensor was a beginning) puts
+// place (the card's sensor met it last and has not left it; the overlaps
+// where the sensors stand at the release count, see settleOverlaps) puts
 // the card on it, locks the board, pauses the game and judges 1000 ms
 // later; a second release or a release while a drop is judged is ignored.
 // A release away from every place sends the card home in 100 ms, unlocks

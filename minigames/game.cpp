@@ -221,10 +221,11 @@ void Game::enableAll(const std::vector<std::shared_ptr<Choice>>& items, const Ch
 }
 
 void Game::disableAll(const std::vector<std::shared_ptr<Choice>>& items, const Choice* except) {
+  // A locked card only takes no touch: its mark (a red cross) would tell a
+  // child that a right card, not yet placed, is wrong.
   for (auto& c : items) {
     if (!c || c.get() == except) continue;
     c->disable();
-    if (c->lockImage) c->lockImage->setAlpha(1);
   }
 }
 
@@ -281,10 +282,17 @@ bool Game::onChoiceCollision(vutils::Sensor& sensor, engine::physics::CollisionE
     owner->isCorrect = other->id == sensor.id;
     owner->hitting = true;
     owner->other = std::static_pointer_cast<vutils::Sensor>(other->ptr());
-  } else if (collision.phase == engine::physics::CollisionPhase::Ended) {
+  } else if (collision.phase == engine::physics::CollisionPhase::Ended && owner->other.lock().get() == other) {
+    // Only leaving the target met last ends the hit: a quick finger leaves
+    // one place and meets the next within one step, whose events may come
+    // in either order.
     owner->isCorrect = owner->hitting = false;
   }
   return true;
+}
+
+void Game::settleOverlaps() {
+  if (auto& w = Global().physics) w->settle();
 }
 
 std::function<void(vutils::Sensor&, engine::physics::CollisionEvent&)> Game::choiceCollisionHandler() {

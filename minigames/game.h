@@ -74,10 +74,11 @@ class Choice : public engine::Group {
   virtual void enable() { enabled = true; }
   virtual void disable() { enabled = false; }
   bool enabled = true;
-  std::shared_ptr<engine::DisplayObject> lockImage;  // shown while disabled; may be null
+  std::shared_ptr<engine::DisplayObject> lockImage;  // the card's cross, hidden while it only waits; may be null
   std::shared_ptr<vutils::Sensor> sensor;            // its drag sensor; may be null
   // Set by onChoiceCollision: over a target whose id equals the sensor's,
-  // over any target, and the last target met.
+  // over any target, and the last target met (leaving an earlier one
+  // changes nothing).
   bool isCorrect = false, hitting = false;
   std::weak_ptr<vutils::Sensor> other;
 };
@@ -138,6 +139,10 @@ class Game : public std::enable_shared_from_this<Game> {
   // the game is gone). False for an overlap of two sensors of one side.
   bool onChoiceCollision(vutils::Sensor& sensor, engine::physics::CollisionEvent& collision);
   std::function<void(vutils::Sensor&, engine::physics::CollisionEvent&)> choiceCollisionHandler();
+  // Before a release is judged: the overlaps of the sensors where they stand
+  // now reach onChoiceCollision, so a card that a quick finger moved onto a
+  // place and let go within one frame counts as over it.
+  void settleOverlaps();
 
   // The caption of the score frame for an elapsed time in ms ("59 SECOND",
   // "01:00 MINUTES" with the words of the current language).

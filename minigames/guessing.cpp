@@ -197,6 +197,16 @@ void Guessing::nextLetter() {
   auto bg = engine::RoundedRect::make(319, 218, 20);
   bg->setAlpha(0);
   card->insert(bg);
+  // What the child guesses from is the picture of the letter's key word
+  // (the chicken of ก), not the letter: its animation, which draws the
+  // letter, only lends the card its sound and stays unseen.
+  auto key = spriteHelper::newSpriteFromTexturePacker4Sheet("sprites/consonants256.png", "sprites.consonants256",
+                                                           std::to_string(w.id));
+  if (key) {
+    key->name = "keyPicture";
+    card->insert(key);
+    vutils::autoResize(*key, 319, 218);
+  }
   answerSprite.reset();
   try {
     answerSprite = spriteHelper::newSpriteFromLetter(w.id, true);
@@ -205,6 +215,7 @@ void Guessing::nextLetter() {
   if (answerSprite) {
     card->insert(answerSprite);
     vutils::autoResize(*answerSprite, 319, 218);
+    if (key) answerSprite->setAlpha(0);
   }
   answer = card;
   // Below the running time, and below the answer time under the stars too,

@@ -38,8 +38,13 @@ std::shared_ptr<engine::Image> pictureOr(const std::string& first, const std::st
 
 // A tile: the title bar over the 305 x 177 picture.
 constexpr double kTileWidth = 305, kTileHeight = 40 + 177;
-// A page: three columns 20 px apart, two rows 15 px apart.
-constexpr double kPageWidth = 3 * kTileWidth + 2 * 20, kPageHeight = 2 * kTileHeight + 15;
+// A page: its six tiles in columns 20 px apart and rows 15 px apart.
+constexpr double kColumnGap = 20, kRowGap = 15;
+double pageWidth(int columns) { return columns * kTileWidth + (columns - 1) * kColumnGap; }
+double pageHeight(int columns) {
+  const int rows = (6 + columns - 1) / columns;
+  return rows * kTileHeight + (rows - 1) * kRowGap;
+}
 
 bool MinigameMenu::tablet() const { return contentH() / contentW() < 1.5; }
 
@@ -109,7 +114,9 @@ std::shared_ptr<GameBox> MinigameMenu::createGameBox(const data::MinigameEntry& 
     veil->setAnchor(0.5, 0);
     veil->setPosition(cap->x(), cap->y());
     body->insert(veil);
-    if (auto soon = engine::Image::make("images/coming-soon.png")) {
+    // The sign in the player's language ("images/coming-soon2.png" in English).
+    if (auto soon = pictureOr("images/coming-soon" + vutils::getLSuffix() + ".png", "images/coming-soon.png")) {
+      soon->name = "comingSoon";
       soon->setXScale(0.75), soon->setYScale(0.75);
       soon->setPosition(cap->x(), cap->y() + cap->height() / 2 - 10);
       body->insert(soon);
@@ -122,35 +129,46 @@ std::shared_ptr<GameBox> MinigameMenu::createGameBox(const data::MinigameEntry& 
 std::shared_ptr<GamePage> MinigameMenu::createBoxsGroup(int first) {
   auto page = std::make_shared<GamePage>();
   page->name = "page";
-  for (int k = first; k < first + 6; ++k) {
-    const bool real = k >= 1 && k <= static_cast<int>(catalogue_.games.size());
-    auto box = createGameBox(real ? catalogue_.games[k - 1] : createDummyGameData());
-    const int i = k - first;
-    auto& b = *box->button;
-    b.setPosition((i % 3) * (kTileWidth + 20), (i / 3) * (kTileHeight + 15));
-    b.disable(true);
-    page->boxes.push_back(box);
-    page->insert(box->button);
-  }
   view()->insert(page);
   // Centred on the free band under the header.
   const auto& cb = ContentBounds();
   const double visibleBottom = contentH() - Bleeds().y;
   const double line = headerLine();
   double freeH;
+  double cy = (line + visibleBottom) / 2;
   if (tablet()) {
     const double top = headerGroup_->contentBounds().yMax + 23;
     const double bottom = selector_ ? selector_->contentBounds().yMin : visibleBottom;
     freeH = bottom - top;
+    // The page between the header and the selector at the bottom, which a
+    // page of three rows would otherwise reach.
+    cy = (top + bottom) / 2;
   } else {
     const double bgBottom = headerBg_ ? headerBg_->contentBounds().yMax : line;
     freeH = (cb.height > 0 ? cb.bottom : contentH()) - bgBottom;
   }
   const double visW = cb.width > 0 ? cb.width : contentW();
-  const double s = std::min(0.95 * freeH / kPageHeight, 0.95 * visW / kPageWidth);
+  // Three columns and two rows where the screen is wide; on an upright
+  // screen two columns and three rows, whose tiles stand larger and fill
+  // the band instead of leaving its top and bottom thirds empty.
+  auto fit = [&](int columns) {
+    return std::min(0.95 * freeH / pageHeight(columns), 0.95 * visW / pageWidth(columns));
+  };
+  page->columns = fit(2) > fit(3) ? 2 : 3;
+  const int cols = page->columns;
+  for (int k = first; k < first + 6; ++k) {
+    const bool real = k >= 1 && k <= static_cast<int>(catalogue_.games.size());
+    auto box = createGameBox(real ? catalogue_.games[k - 1] : createDummyGameData());
+    const int i = k - first;
+    auto& b = *box->button;
+    b.setPosition((i % cols) * (kTileWidth + kColumnGap), (i / cols) * (kTileHeight + kRowGap));
+    b.disable(true);
+    page->boxes.push_back(box);
+    page->insert(box->button);
+  }
+  const double s = fit(cols);
   page->setXScale(s), page->setYScale(s);
-  const double cy = (line + visibleBottom) / 2 - (tablet() ? 7 : 0);
-  page->setPosition(contentW() / 2 - kPageWidth / 2 * s, cy - kPageHeight / 2 * s);
+  page->setPosition(contentW() / 2 - pageWidth(cols) / 2 * s, cy - pageHeight(cols) / 2 * s);
   return page;
 }
 
@@ -163,12 +181,10 @@ void MinigameMenu::createScene(engine::OldSceneEvent&) {
   auto& v = *view();
   catalogue_ = data::getData();
   const auto vis = ui::VisibleArea();
-  background_ = pictureOr(std::string("images/main-menu") + (tablet() ? "@ipad" : "") + ".png", "images/main-menu.png");
-  if (background_) {
-    background_->name = "menuBackground";
-    background_->setAnchor(0, 0);
-    v.insert(background_);
-  }
+  // The main menu's sky behind the tiles, on every screen.
+  background_ = ui::MenuBackground();
+  background_->name = "menuBackground";
+  v.insert(background_);
   dimmer_ = engine::newRect(v, 0, 0, contentW(), contentH());
   dimmer_->name = "dimmer";
   dimmer_->setAnchor(0, 0);
@@ -310,7 +326,14 @@ void MinigameMenu::enterScene(engine::OldSceneEvent& e) {
     const double prev = params.contains("previousStars") && params["previousStars"].is_number()
                             ? params["previousStars"].get<double>()
                             : 0;
-    if (prev > 0) showRoulette();
+    if (prev > 0) {
+      // The stars the game was won with count at once, as a letter's do; the
+      // wheel's prize comes on top.
+      // (saved here, sent to the app server with the prize).
+      addStars(std::floor(prev));
+      if (auto& p = g.player) vutils::savePlayer(*p);
+      showRoulette();
+    }
     else if (selector_) selector_->blinkArrow();
     return;
   }
@@ -452,7 +475,7 @@ void MinigameMenu::loadPage(int index, const std::string& direction) {
   const double left = cb.width > 0 ? cb.left : 0, right = cb.width > 0 ? cb.right : contentW();
   const bool forward = direction != "back";
   const double homeX = next->x();
-  const double halfW = kPageWidth * next->xScale() / 2;
+  const double halfW = pageWidth(next->columns) * next->xScale() / 2;
   next->setX((forward ? right + halfW : left - halfW) - halfW);
   hooks::bars().miniGamePageIndex = index;
   const auto ease = engine::easing::inOutExpo;
@@ -467,7 +490,7 @@ void MinigameMenu::loadPage(int index, const std::string& direction) {
     enablePage(page_.get(), true);
     return;
   }
-  const double oldHalf = kPageWidth * old->xScale() / 2;
+  const double oldHalf = pageWidth(old->columns) * old->xScale() / 2;
   const double target = (forward ? left - oldHalf : right + oldHalf) - oldHalf;
   std::weak_ptr<GamePage> wo = old, wn = next;
   kit().to(old, engine::TweenParams{}
@@ -544,11 +567,7 @@ void MinigameMenu::loadRoulette(int) {
       g.player->coins = coins;
       if (hooks::bars().setCoinsText) hooks::bars().setCoinsText(coins, true);
     } else {
-      stars = std::min<double>(MAX_STARS, stars + MINIGAME_STARS_REWARD);
-      ranks = std::min<double>(MAX_STARS, ranks + MINIGAME_STARS_REWARD);
-      g.player->stars = stars;
-      g.player->ranks = ranks;
-      if (hooks::bars().setStarsText) hooks::bars().setStarsText(stars, ranks, true);
+      addStars(MINIGAME_STARS_REWARD);
     }
     vutils::savePlayer(*g.player);
     Save();  // to the app server while connected
@@ -568,6 +587,16 @@ void MinigameMenu::loadRoulette(int) {
   };
   wheel_ = NewRoulette(o);
   view()->insert(wheel_);
+}
+
+void MinigameMenu::addStars(double n) {
+  auto& g = Global();
+  if (!g.player) g.player = PlayerRecord{};
+  stars = std::min<double>(MAX_STARS, stars + n);
+  ranks = std::min<double>(MAX_STARS, ranks + n);
+  g.player->stars = stars;
+  g.player->ranks = ranks;
+  if (hooks::bars().setStarsText) hooks::bars().setStarsText(stars, ranks, true);
 }
 
 void MinigameMenu::showRoulette() {

@@ -1,6 +1,7 @@
 #pragma once
 // "minigame-scene": the minigame menu. The catalogue's games as picture
-// tiles, six a page (three columns, two rows), under a header with a page
+// tiles, six a page (three columns and two rows; two and three on an
+// upright screen), under a header with a page
 // selector; paging by the selector, a sideways drag on the dimmer or a swipe
 // on a tile, wrapping at both ends; a tap on a tile starts that game. Games
 // come back by the return protocol (previousGameId, previousStars): with
@@ -37,6 +38,7 @@ struct GameBox {
 class GamePage : public engine::Group {
  public:
   std::vector<std::shared_ptr<GameBox>> boxes;
+  int columns = 3;  // 3 by 2 rows, or 2 by 3 rows on an upright screen
 };
 
 class MinigameMenu : public engine::OldScene, public vutils::RouletteScene {
@@ -76,6 +78,9 @@ class MinigameMenu : public engine::OldScene, public vutils::RouletteScene {
 
  private:
   void copyPlayer();
+  // n stars more for the player and the rank (each at most MAX_STARS), the
+  // star bar counting up to them.
+  void addStars(double n);
   void onTileRelease(GameBox& box);
   void enablePage(GamePage* p, bool on);
   bool wheelBusy() const;

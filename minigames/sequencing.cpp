@@ -294,6 +294,7 @@ void Sequencing::goHome(SequenceCard& card, bool animate) {
 
 void Sequencing::onChoiceRelease(SequenceCard& card) {
   currentChoice.reset();
+  settleOverlaps();
   auto slot = std::dynamic_pointer_cast<SequenceSlot>(card.hitting && !card.other.expired()
                                                           ? card.other.lock()->owner.lock()
                                                           : nullptr);

@@ -45,28 +45,6 @@ const TextPair kChooseLanguage = {"เลือกภาษา", "Choose a langu
 
 }  // namespace
 
-std::shared_ptr<engine::DisplayObject> MenuBackground() {
-  const double w = engine::rt().contentWidth(), h = engine::rt().contentHeight();
-  const bool tablet = engine::screenClassOf(static_cast<int>(w), static_cast<int>(h)) == engine::ScreenClass::Tablet;
-  auto img = engine::Image::make(tablet ? pictures::kTabletBackground : pictures::kPhoneBackground);
-  if (!img) img = engine::Image::make("images/main-menu.png");
-  // A picture smaller than the screen is no background (the chart ships a
-  // menu icon as "images/main-menu.png"): the plain sky instead. A background
-  // covers the screen, its ground on the screen's bottom edge (a taller screen
-  // shows more of its sky, a wider one crops its sides).
-  if (img && img->width() >= 300) {
-    const double s = std::max(w / img->width(), h / img->height());
-    img->setXScale(s), img->setYScale(s);
-    img->setAnchor(0.5, 1);
-    img->setPosition(w / 2, h);
-    return img;
-  }
-  auto r = engine::Rect::make(w, h);
-  r->setFillGradient(ConvHexColorRGBA("9fdcf5"), ConvHexColorRGBA("e8f7fd"));
-  r->setAnchor(0, 0);
-  return r;
-}
-
 // --- tech-demo screen -------------------------------------------------------------
 
 void TechMenuScene::createScene(engine::OldSceneEvent& e) { e.view->insert(MenuBackground()); }

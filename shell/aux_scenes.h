@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/game_ui.h"
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/gametext.h"
 
@@ -56,8 +57,8 @@ class PlaceholderScene : public engine::OldScene {
   bool languageChoice_, homeToMenu_;
 };
 
-// The background of the menu screens: "images/main-menu" + ImgSuffix + ".png" at the top-left.
-std::shared_ptr<engine::DisplayObject> MenuBackground();
+// The background of the menu screens.
+using ui::MenuBackground;
 // Registers the scenes above, and a "coming" stand-in for every scene the
 // scene changes lead to that is not registered.
 void RegisterEntryScenes(engine::OldSceneManager& sb);

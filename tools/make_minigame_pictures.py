@@ -92,6 +92,16 @@ def tile(i):
     mp.save(s, "images/mini/m%d.png" % i)
 
 
+def coming_soon():
+    """The sign over a tile of a game to come, in each language."""
+    for suffix, label, font in (("", "เร็วๆ นี้", THAI), ("2", "Coming soon", LATIN)):
+        s, c = mp.surface(300, 90)
+        mp.rrect(c, 0, 8, 300, 74, 37)
+        mp.fill(c, "f7941d")
+        mp.text(c, label, font, 40, 150, 45, max_w=270)
+        mp.save(s, "images/coming-soon%s.png" % suffix)
+
+
 def menu_pictures():
     for i in TILES:
         tile(i)
@@ -99,11 +109,7 @@ def menu_pictures():
     mp.rrect(c, 0, 0, 305, 52, 14)
     mp.fill(c, "000000")
     mp.save(s, "images/box-top.png")
-    s, c = mp.surface(300, 90)
-    mp.rrect(c, 0, 8, 300, 74, 37)
-    mp.fill(c, "f7941d")
-    mp.text(c, "เร็วๆ นี้", THAI, 40, 150, 45, max_w=270)
-    mp.save(s, "images/coming-soon.png")
+    coming_soon()
     s, c = mp.surface(300, 60)
     mp.rrect(c, 0, 0, 300, 60, 30)
     mp.fill(c, "000000", 0.35)

@@ -1,12 +1,16 @@
 #include "ui/game_ui.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/core/runtime.h"
+#include "engine/display/image.h"
+#include "engine/display/shapes.h"
 #include "engine/native/device.h"
 #include "foundation/device.h"
 #include "foundation/hooks/log.h"
 #include "foundation/hooks/sound.h"
+#include "modules/common/layout.h"
 
 namespace ui {
 
@@ -20,6 +24,28 @@ VisibleRect VisibleArea() {
   if (b.width > 0 && b.height > 0) return {b.left, b.top, b.right, b.bottom};
   auto& r = engine::rt();
   return {0, 0, static_cast<double>(r.contentWidth()), static_cast<double>(r.contentHeight())};
+}
+
+std::shared_ptr<engine::DisplayObject> MenuBackground() {
+  const double w = engine::rt().contentWidth(), h = engine::rt().contentHeight();
+  const bool tablet = engine::screenClassOf(static_cast<int>(w), static_cast<int>(h)) == engine::ScreenClass::Tablet;
+  auto img = engine::Image::make(tablet ? "images/main-menu@ipad.png" : "images/main-menu@phone.png");
+  if (!img) img = engine::Image::make("images/main-menu.png");
+  // A picture smaller than the screen is no background (the chart ships a
+  // menu icon as "images/main-menu.png"): the plain sky instead. A background
+  // covers the screen, its ground on the screen's bottom edge (a taller screen
+  // shows more of its sky, a wider one crops its sides).
+  if (img && img->width() >= 300) {
+    const double s = std::max(w / img->width(), h / img->height());
+    img->setXScale(s), img->setYScale(s);
+    img->setAnchor(0.5, 1);
+    img->setPosition(w / 2, h);
+    return img;
+  }
+  auto r = engine::Rect::make(w, h);
+  r->setFillGradient(ConvHexColorRGBA("9fdcf5"), ConvHexColorRGBA("e8f7fd"));
+  r->setAnchor(0, 0);
+  return r;
 }
 
 double FrameScale() {

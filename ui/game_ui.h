@@ -135,6 +135,10 @@ struct VisibleRect {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
 VisibleRect VisibleArea();
+// The background of the menu screens, covering the content area with its
+// ground on the bottom edge: the tablet's picture on the tablets, the
+// phones' otherwise; the plain sky where neither can be read.
+std::shared_ptr<engine::DisplayObject> MenuBackground();
 // The scale of a layout drawn for the phone's 640 px width on the wide
 // screens (the content width over 640: 1.76 on the tall phone); 1 on the
 // tablets and the wide e-reader, which keep their own pixels.

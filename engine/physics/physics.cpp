@@ -303,7 +303,13 @@ void World::removeCollisionListeners(const DisplayObject* obj) {
 
 void World::setGlobalCollisionListener(CollisionListener fn) { impl_->global = std::move(fn); }
 
-void World::step(double) {
+void World::step(double) { run(static_cast<float>(rt_.frameMs() / 1000.0)); }
+
+void World::settle() {
+  if (running_) run(0);
+}
+
+void World::run(float seconds) {
   if (paused_) return;
   Impl& I = *impl_;
 
@@ -332,7 +338,8 @@ void World::step(double) {
     I.suppressPresentOverlaps(*r);
   }
 
-  I.world.Step(static_cast<float>(rt_.frameMs() / 1000.0), 8, 3);
+  // With no time Box2D only brings its contacts up to date (no body moves).
+  I.world.Step(seconds, 8, 3);
 
   // An overlap Box2D did not take for a contact must not swallow a later begin.
   for (auto it = I.suppressed.begin(); it != I.suppressed.end();) {

@@ -111,8 +111,14 @@ class World {
 
   // The frame's physics step (called by the runtime while running).
   void step(double nowMs);
+  // The overlaps of the bodies where their display objects stand now,
+  // reported at once, with no time passing (nothing moves): what a finger
+  // that moved and lifted within one frame left over, before the frame's
+  // step. Nothing while the world is stopped or paused.
+  void settle();
 
  private:
+  void run(float seconds);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Runtime& rt_;

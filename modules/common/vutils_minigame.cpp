@@ -1,11 +1,15 @@
 // vutils: the pieces the minigames are built from.
 
+#include <algorithm>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
 #include "engine/display/container.h"
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
+#include "engine/display/text.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/constants.h"
@@ -160,6 +164,25 @@ std::pair<double, double> VoiceQuizCard::getActualSize() const {
   return {background->contentWidth(), background->contentHeight()};
 }
 
+namespace {
+// The pixels t draws kept within share of box's width and height, their
+// middle on the box's: shrunk when larger (a "?" or a letter with a tail
+// below the line, ญ ฎ ฐ, would leave the tile or be cut by its clip).
+void fitInk(engine::Text& t, const engine::DisplayObject& box, double share) {
+  auto* parent = t.parent();
+  const engine::Bounds ink = engine::contentInkBounds(t), b = box.contentBounds();
+  if (!parent || ink.empty || ink.width() <= 0 || ink.height() <= 0) return;
+  const auto o = parent->localToContent(0, 0), u = parent->localToContent(1, 0);
+  const double unit = std::hypot(u.x - o.x, u.y - o.y);
+  if (unit <= 0) return;
+  const double s = std::min({1.0, share * b.width() / ink.width(), share * b.height() / ink.height()});
+  const auto at = parent->localToContent(t.x(), t.y());
+  const double cx = at.x + s * ((ink.xMin + ink.xMax) / 2 - at.x), cy = at.y + s * ((ink.yMin + ink.yMax) / 2 - at.y);
+  t.setXScale(t.xScale() * s), t.setYScale(t.yScale() * s);
+  t.translate(((b.xMin + b.xMax) / 2 - cx) / unit, ((b.yMin + b.yMax) / 2 - cy) / unit);
+}
+}  // namespace
+
 void VoiceQuizCard::addText() {
   SafeRemove(quizTxt);
   SafeRemove(text);
@@ -170,6 +193,10 @@ void VoiceQuizCard::addText() {
   if (cardType == "vowel") limitSize(*text, 86);
   text->setAlpha(0);
   into->insert(text);
+  if (background) {
+    fitInk(*quizTxt, *background, 0.7);
+    fitInk(*text, *background, 0.75);
+  }
 }
 
 void VoiceQuizCard::addImage(engine::Group* parent) {

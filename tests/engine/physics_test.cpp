@@ -75,6 +75,40 @@ TEST(Physics, SensorMovedAcrossACheckpointBeginsAndEndsOnce) {
   EXPECT_EQ(f.log[2].rfind("global began", 0), 0u);
 }
 
+// settle reports, at once and with no time passing, what a body moved
+// since the last step now meets or has left; a stopped or paused world
+// reports nothing.
+TEST(Physics, SettleReportsTheOverlapsOfWhereTheBodiesStandNow) {
+  Fixture f;
+  auto pen = testing_support::box(f.h.stage(), "pen", 100, 300, 12, 12);
+  auto cp = testing_support::box(f.h.stage(), "cp", 300, 300, 30, 30);
+  auto ball = testing_support::box(f.h.stage(), "ball", 500, 100, 10, 10);
+  ASSERT_TRUE(f.world.addBody(pen, sensor()));
+  ASSERT_TRUE(f.world.addBody(cp, sensor()));
+  ASSERT_TRUE(f.world.addBody(ball));  // a dynamic body: does not move in a settle
+  f.world.setGravity(0, 9.8);
+  f.listen(pen.get());
+  f.h.frame();
+  const double ballY = ball->y();
+  pen->setPosition(300, 300);  // a leap onto the checkpoint, no frame yet
+  f.world.settle();
+  EXPECT_EQ(f.count("pen began cp"), 1u);
+  EXPECT_EQ(ball->y(), ballY);
+  f.h.frame();
+  EXPECT_EQ(f.count("pen began cp"), 1u);  // not again at the frame
+  pen->setPosition(100, 300);
+  f.world.pause();
+  f.world.settle();
+  EXPECT_EQ(f.count("pen ended cp"), 0u);
+  f.world.resume();
+  f.world.settle();
+  EXPECT_EQ(f.count("pen ended cp"), 1u);
+  pen->setPosition(300, 300);
+  f.world.stop();
+  f.world.settle();
+  EXPECT_EQ(f.count("pen began cp"), 1u);
+}
+
 TEST(Physics, APairAlreadyOverlappingWhenAddedReportsNothingUntilItPartsAndMeetsAgain) {
   Fixture f;
   auto pen = testing_support::box(f.h.stage(), "pen", 300, 300, 12, 12);

@@ -410,6 +410,10 @@ TEST(Game, ChoiceCollisionsAreJudgedByIdAndSide) {
   EXPECT_TRUE(hit(same, engine::physics::CollisionPhase::Began));
   EXPECT_TRUE(card->isCorrect);
   EXPECT_EQ(card->other.lock(), same);
+  // Leaving the earlier target, met before this one, keeps the hit.
+  EXPECT_TRUE(hit(other, engine::physics::CollisionPhase::Ended));
+  EXPECT_TRUE(card->hitting);
+  EXPECT_TRUE(card->isCorrect);
   EXPECT_TRUE(hit(same, engine::physics::CollisionPhase::Ended));
   EXPECT_FALSE(card->isCorrect);
   EXPECT_FALSE(card->hitting);

@@ -177,10 +177,12 @@ TEST(MinigameMenu, AReturnWithStarsShowsTheWheelAndPaysWithinTheCaps) {
     double coins, stars, ranks;
     double wantCoins, wantStars, wantRanks;
   } cases[] = {
-      {1, MAX_COINS - 100, 10, 10, MAX_COINS, 10, 10},
-      {1, 1000, 10, 10, 4000, 10, 10},
+      // The game's 3 stars count first, the prize on top.
+      {1, MAX_COINS - 100, 10, 10, MAX_COINS, 13, 13},
+      {1, 1000, 10, 10, 4000, 13, 13},
+      {12, 0, MAX_STARS - 7, MAX_STARS - 6, 0, MAX_STARS, MAX_STARS},
       {12, 0, MAX_STARS - 3, MAX_STARS - 2, 0, MAX_STARS, MAX_STARS},
-      {12, 0, 100, 200, 0, 105, 205},
+      {12, 0, 100, 200, 0, 108, 208},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.draw);
