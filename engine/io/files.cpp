@@ -146,7 +146,7 @@ std::optional<std::string> readRegularFile(const fs::path& p, std::uintmax_t max
   if (why) *why = ReadRefusal::None;
   // Non-blocking: opening a FIFO for reading would wait for a writer.
   const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return refuse(errno == ENOENT ? ReadRefusal::Missing : ReadRefusal::Unreadable);
+  if (fd < 0) return refuse(errno == ENOENT || errno == ENOTDIR ? ReadRefusal::Missing : ReadRefusal::Unreadable);
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
