@@ -136,7 +136,8 @@ int RunProgramWindow(const ProgramWindow& p) {
         const double until = rt.clock().nowMs() + p.screenshotAfterMs;
         while (!engine::terminationSignal() && rt.clock().nowMs() < until)
           rt.advance(std::min(100.0, until - rt.clock().nowMs()));
-        if (!engine::terminationSignal() && p.beforeScreenshot) rc = p.beforeScreenshot(rt);
+        if (p.refusal) rc = p.refusal();
+        if (!engine::terminationSignal() && rc == 0 && p.beforeScreenshot) rc = p.beforeScreenshot(rt);
         if (!engine::terminationSignal()) rt.runFrame();
         if (engine::terminationSignal()) {
           rc = 128 + engine::terminationSignal();  // no picture of a run cut short
@@ -150,6 +151,7 @@ int RunProgramWindow(const ProgramWindow& p) {
         }
       } else {
         rt.run();
+        if (p.refusal) rc = p.refusal();
         if (engine::terminationSignal()) rc = 128 + engine::terminationSignal();
       }
     }

@@ -23,50 +23,13 @@
 #include "shell/message_dialogs.h"
 #include "writing/game/writewordgame.h"
 #include "shell_fixture.h"
+#include "tests/support/resources_with.h"
 
 using namespace shell_test;
+using testing_support::ResourcesWith;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The app's resources, with the files at the given paths replaced by their
-// texts (or left out where the text is null): links to everything else.
-struct ResourcesWith {
-  fs::path dir = testing_support::makeTempDir("resources");
-  ResourcesWith(const std::string& rel, const char* text) : ResourcesWith(std::map<fs::path, const char*>{{rel, text}}) {}
-  explicit ResourcesWith(const std::map<fs::path, const char*>& files) {
-    link(engine::io::resourceDir(), dir, files);
-    for (const auto& [rel, text] : files)
-      if (text) std::ofstream(dir / rel, std::ios::binary) << text;
-    engine::io::setResourceDir(dir);
-  }
-  ~ResourcesWith() {
-    engine::io::setResourceDir({});
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  // Links every entry of from into to, but those on the way to a replaced
-  // file, which become folders of links in turn (or are left out, at the
-  // end of the way).
-  static void link(const fs::path& from, const fs::path& to, const std::map<fs::path, const char*>& files) {
-    for (auto& e : fs::directory_iterator(from)) {
-      const fs::path name = e.path().filename();
-      std::map<fs::path, const char*> inner;
-      bool replaced = false;
-      for (const auto& [rel, text] : files) {
-        if (*rel.begin() != name) continue;
-        if (std::distance(rel.begin(), rel.end()) > 1) inner.emplace(rel.lexically_relative(name), text);
-        else replaced = true;
-      }
-      if (!inner.empty()) {
-        fs::create_directory(to / name);
-        link(e.path(), to / name, inner);
-      } else if (!replaced) {
-        fs::create_symlink(e.path(), to / name);
-      }
-    }
-  }
-};
 
 std::string nested(int depth) {
   std::string s;
