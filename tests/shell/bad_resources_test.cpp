@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <optional>
 
 #include "engine/display/text.h"
 #include "engine/io/files.h"
@@ -16,10 +18,13 @@
 #include "maps/mapscene.h"
 #include "minigames/drop_play.h"
 #include "minigames/game_scene.h"
+#include "minigames/guessing.h"
+#include "minigames/refusal.h"
 #include "minigames/keys.h"
 #include "minigames/minigame_menu.h"
 #include "minigames/sounddigest.h"
 #include "modules/common/vutils.h"
+#include "modules/script/thai_text.h"
 #include "shell/message_dialogs.h"
 #include "writing/game/writewordgame.h"
 #include "shell_fixture.h"
@@ -289,4 +294,66 @@ TEST(BadResources, ASoundGroupDealsOnlyLettersThatNameTheirKey) {
   }
   EXPECT_TRUE(errors.empty()) << errors.front();
   minigames::clearGameLists();
+}
+
+// Damage to the consonant list of letter guessing ("minigame4.xml") that
+// leaves no consonant once crashed the game when a turn's time ran out (the
+// turn timer reached a judgement text never made, then the word before the
+// first). Whatever the file holds, the game refuses with a message in the
+// player's language or plays on, and a turn too slow ends as such.
+TEST(BadResources, LetterGuessingGoesOnOrRefusesWhateverItsListHolds) {
+  const std::string original = [] {
+    std::ifstream in(engine::io::resourceDir() / "minigame4.xml", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }();
+  std::string utf16 = "\xFF\xFE";
+  for (char ch : std::string("<words><word id=\"3585\" key=\"k\" text=\"t\" wordId=\"1\"/></words>")) utf16 += ch, utf16 += '\0';
+  std::string withNul = original;
+  withNul.insert(withNul.find("<word "), std::string(1, '\0'));
+  struct Case {
+    const char* what;
+    std::optional<std::string> bytes;
+    bool plays;  // a turn is dealt (else the refusal)
+  } cases[] = {
+      {"missing", std::nullopt, false},
+      {"empty", "", false},
+      {"truncated", original.substr(0, original.size() / 2), false},
+      {"a NUL byte", withNul, false},
+      {"UTF-16", utf16, false},
+      {"no word", "<words></words>", false},
+      {"nested", "<words><word><word><word id='3585'/></word></word></words>", false},
+      {"an entity", "<!DOCTYPE w [<!ENTITY a 'x'>]><words><word id='&a;' text='&a;'/></words>", false},
+      {"bad numbers", "<words><word id='abc' wordId='1e999'/><word id='48'/><word id='-3585'/></words>", false},
+      {"one consonant with a bad word row", "<words><word id='3585' text='ไก่' wordId='99999999999'/></words>", true},
+  };
+  for (const Case& c : cases) {
+    for (int language : {1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + (language == 1 ? ", Thai" : ", English"));
+      minigames::clearGameLists();
+      vutils::clearMinigameCaches();
+      ResourcesWith res(ResourcesWith::Files{{"minigame4.xml", c.bytes}});
+      Play p(language);
+      auto* game = dynamic_cast<minigames::Guessing*>(p.minigame(4));
+      ASSERT_TRUE(game);
+      p.g.h.advance(20000);  // past the countdown and a turn's 5 s, several times over
+      EXPECT_TRUE(p.errors.empty()) << p.errors.front();
+      auto* refusal = dynamic_cast<ThaiText*>(game->view ? game->view->findByName("refusal") : nullptr);
+      if (c.plays) {
+        EXPECT_FALSE(refusal);
+        EXPECT_FALSE(game->words.empty());
+        EXPECT_EQ(game->words.front().starCount, 0);  // the turn was too slow
+      } else {
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->getText(),
+                  std::string(Tx(minigames::GAME_DATA_TOO_SMALL, language == 1 ? Language::Thai : Language::English)));
+        EXPECT_TRUE(refusal->isVisible());
+      }
+      // The child leaves as from any game.
+      p.g.back();
+      p.g.h.advance(2000);
+      EXPECT_TRUE(p.errors.empty()) << p.errors.front();
+    }
+  }
+  minigames::clearGameLists();
+  vutils::clearMinigameCaches();
 }
