@@ -193,6 +193,8 @@ TEST(Programs, ASecondProgramOnTheSameRecordsIsRefusedInThePlayersLanguage) {
       if (!held) std::this_thread::sleep_for(20ms);
     }
     ASSERT_TRUE(held) << "the first never held " << p.lockFile << "\n" << first->output().substr(0, 2000);
+    // Its start-up saves the settings (a launch counted) soon after: what it saved stays as it is.
+    std::this_thread::sleep_for(1500ms);
     const std::string settings = fileBytes(run.docs / "settings.json");
 
     auto second = run.start(p, resources, 3000, "second");

@@ -20,6 +20,7 @@
 #include "minigames/game_scene.h"
 #include "minigames/guessing.h"
 #include "minigames/refusal.h"
+#include "foundation/hooks/scenes.h"
 #include "minigames/keys.h"
 #include "minigames/minigame_menu.h"
 #include "minigames/sounddigest.h"
@@ -356,4 +357,32 @@ TEST(BadResources, LetterGuessingGoesOnOrRefusesWhateverItsListHolds) {
   }
   minigames::clearGameLists();
   vutils::clearMinigameCaches();
+}
+
+// The older tracing screens (the tracing screen and free writing) once threw
+// on a letter whose stroke data is broken, on every visit: each now says in
+// the player's language that the letter cannot be written, and leaves once
+// the child closes the message.
+TEST(BadResources, TheOlderTracingScreensRefuseABrokenLetterInThePlayersLanguage) {
+  for (const char* scene : {"writescene", "freewritescene"}) {
+    for (int language : {1, 2}) {
+      SCOPED_TRACE(std::string(scene) + (language == 1 ? ", Thai" : ", English"));
+      const Language lang = language == 1 ? Language::Thai : Language::English;
+      ResourcesWith res("data/3585.xml", "garbage<<");
+      Play p(language);
+      if (std::string(scene) == "freewritescene") ChangeToFreeWriteScene("ก");
+      else p.g.sb().gotoScene(scene, "", 0, engine::makeParams(nlohmann::json{{"label", "ก"}}));
+      p.g.h.advance(2000);
+      EXPECT_EQ(p.g.scene(), scene);
+      auto shown = p.dialogs();
+      ASSERT_EQ(shown.size(), 1u);
+      const std::string texts = textsOf(*shown[0]->dialog);
+      EXPECT_NE(texts.find(std::string(Tx(LETTER_DATA_BROKEN_TITLE, lang))), std::string::npos) << texts;
+      EXPECT_NE(texts.find("ก"), std::string::npos) << texts;
+      p.tapAt(*shown[0]->dialog->buttons.at(0));
+      p.g.h.advance(2000);
+      EXPECT_NE(p.g.scene(), scene);
+      EXPECT_TRUE(p.errors.empty()) << p.errors.front();
+    }
+  }
 }
