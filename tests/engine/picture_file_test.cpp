@@ -100,6 +100,14 @@ TEST(PictureFile, ADamagedPictureIsRefusedWithAReason) {
     }
   }
   for (const char* bytes : {"", "GIF89a", "\xff\xd8\xff\xe0"}) EXPECT_FALSE(engine::decodePicture(bytes, &why)) << bytes;
+  // A JPEG cut short: libjpeg would fill the rest with grey; refused.
+  const std::string jpeg = fileBytes(fs::path(APP_ASSETS_DIR) / "images/facebook/default_me.jpg");
+  ASSERT_TRUE(engine::decodePicture(jpeg, &why)) << why;
+  for (std::size_t n = 0; n < jpeg.size(); n += 37) {
+    why.clear();
+    EXPECT_FALSE(engine::decodePicture(jpeg.substr(0, n), &why)) << n;
+    EXPECT_FALSE(why.empty()) << n;
+  }
 }
 
 TEST(PictureFile, APictureLargerThanAnyShippedIsRefusedByItsHeader) {
