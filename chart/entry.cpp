@@ -1,11 +1,14 @@
 #include "chart/entry.h"
 
+#include <cstdio>
+
 #include "chart/ads_bridge.h"
 #include "chart/chart_app.h"
 #include "chart/chart_screen.h"
 #include "chart/device_class.h"
 #include "chart/dialogs.h"
 #include "chart/look.h"
+#include "chart/settings.h"
 #include "chart/speech.h"
 #include "chart/splash_scene.h"
 #include "engine/audio/audio.h"
@@ -127,7 +130,13 @@ void ChartEntry::start() {
   app.isiPhoneX = flags.isiPhoneX;
   if (app.documentsDir.empty())
     app.documentsDir = opts_.documentsDir.empty() ? engine::io::documentsDir() : opts_.documentsDir;
-  engine::io::removeStaleTempFiles(app.documentsDir);  // what interrupted saves left
+  // The records are this chart's alone while it runs; then what interrupted saves left goes.
+  recordsLock_ = std::make_unique<engine::io::DirectoryLock>(app.documentsDir, "chart.lock");
+  if (recordsLock_->busy()) {
+    refuseAsSecond();
+    return;
+  }
+  engine::io::removeStaleTempFiles(app.documentsDir);
   app.wallSeconds = [this] { return rt_.wallSeconds(); };
   // Analytics: event names only, into the local log; initialised on the first event.
   analytics_ = std::make_unique<engine::services::Analytics>(app.documentsDir / "analytics.log");
@@ -157,6 +166,23 @@ void ChartEntry::start() {
   } else {
     gotoSplash();
   }
+}
+
+void ChartEntry::refuseAsSecond() {
+  refusedAsSecond_ = true;
+  recordsLock_.reset();
+  // The language of the settings on disk, read without touching them (they are the other chart's).
+  Language lang = ENGLISH;
+  if (auto text = engine::io::readRegularFile(App().documentsDir / "settings.json", 1u << 20))
+    if (auto s = parseSettings(*text)) lang = s->lang();
+  const bool thai = lang == THAI;
+  const std::string title = thai ? "แอปเปิดอยู่แล้ว" : "The chart is already open";
+  const std::string message =
+      thai ? "อีกหน้าต่างหนึ่งกำลังใช้การตั้งค่าของแอปนี้อยู่ ปิดหน้าต่างนั้นก่อน แล้วเปิดแอปอีกครั้ง"
+           : "Another window is using this chart's settings. Close it first, then open the chart again.";
+  std::fprintf(stderr, "%s: %s (%s)\n", title.c_str(), message.c_str(), App().documentsDir.c_str());
+  engine::Alerts::of(rt_).show(title, message, {thai ? "ตกลง" : "OK"},
+                               [this](engine::AlertEvent&) { engine::Native::of(rt_).requestExit(); });
 }
 
 void ChartEntry::createDeviceBackButton(bool keepOnTop) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/io/files.h"
 #include "engine/native/device.h"
 #include "foundation/device.h"
 
@@ -67,6 +68,9 @@ class ChartEntry {
   // Leaves the app the way the platform does; nothing on a platform it does not know.
   void exitApp();
   bool exited() const { return exited_; }
+  // The records are another chart's now (two on one documents directory):
+  // start() showed only the message saying so, whose button leaves.
+  bool refusedAsSecond() const { return refusedAsSecond_; }
   // Removes a scene on the next frame (never from inside its own phase).
   void removeSceneLater(const std::string& name);
 
@@ -92,6 +96,10 @@ class ChartEntry {
   std::uint64_t backId_ = 0;
   std::uint64_t backBtnFrame_ = 0;
   bool exited_ = false;
+  // One chart at a time on a documents directory (engine/io/files.h).
+  std::unique_ptr<engine::io::DirectoryLock> recordsLock_;
+  bool refusedAsSecond_ = false;
+  void refuseAsSecond();
 };
 
 }  // namespace chart

@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
     made->start();
     return made;
   };
+  // A second chart on the same settings ends with status 3 once its message is closed.
+  w.refusal = [&] { return entry && entry->refusedAsSecond() ? 3 : 0; };
   w.beforeScreenshot = [&](engine::Runtime& rt) {
     if (opts.chart <= 0) return 0;
     auto* screen = entry->scenes().getSceneAs<chart::ChartScreen>("portraitscene");

@@ -5,12 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "engine/backend/sdl_events.h"
 #include "engine/backend/software_renderer.h"
 #include "engine/core/runtime.h"
 #include "engine/io/files.h"
+#include "engine/native/termination.h"
 #include "foundation/app_setup.h"
 #include "foundation/config.h"
 
@@ -60,6 +62,10 @@ class ScratchDir {
 }  // namespace
 
 int RunProgramWindow(const ProgramWindow& p) {
+  // SIGTERM and Ctrl-C end the program at any moment, a start-up included;
+  // SDL's own handlers (which only queue a quit event) stay out.
+  engine::installTerminationHandlers();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const bool screenshot = !p.screenshot.empty();
   if (screenshot) {
     // A picture needs neither a screen nor a sound card; a driver the user chose stays.
@@ -126,10 +132,16 @@ int RunProgramWindow(const ProgramWindow& p) {
     {
       auto entry = p.start(rt, screenshot);
       if (screenshot) {
-        rt.advance(p.screenshotAfterMs);
-        if (p.beforeScreenshot) rc = p.beforeScreenshot(rt);
-        rt.runFrame();
-        if (rc != 0) {
+        // A tenth of a second at a time, so that a termination signal ends the run.
+        const double until = rt.clock().nowMs() + p.screenshotAfterMs;
+        while (!engine::terminationSignal() && rt.clock().nowMs() < until)
+          rt.advance(std::min(100.0, until - rt.clock().nowMs()));
+        if (p.refusal) rc = p.refusal();
+        if (!engine::terminationSignal() && rc == 0 && p.beforeScreenshot) rc = p.beforeScreenshot(rt);
+        if (!engine::terminationSignal()) rt.runFrame();
+        if (engine::terminationSignal()) {
+          rc = 128 + engine::terminationSignal();  // no picture of a run cut short
+        } else if (rc != 0) {
           // No picture of the wrong screen.
         } else if (!rt.renderer() || !rt.renderer()->saveScreenshot(p.screenshot)) {
           std::fprintf(stderr, "%s: could not write the screenshot %s\n", p.program.c_str(), p.screenshot.c_str());
@@ -139,6 +151,8 @@ int RunProgramWindow(const ProgramWindow& p) {
         }
       } else {
         rt.run();
+        if (p.refusal) rc = p.refusal();
+        if (engine::terminationSignal()) rc = 128 + engine::terminationSignal();
       }
     }
     rt.setRenderer(nullptr);

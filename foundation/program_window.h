@@ -38,6 +38,9 @@ struct ProgramWindow {
   // Just before a screenshot is taken; a nonzero result is the exit code and
   // no picture is written. Unset: the picture is taken.
   std::function<int(engine::Runtime& rt)> beforeScreenshot;
+  // Nonzero when the program refused to run (another one has its records):
+  // the exit code, with no picture taken. Unset: none.
+  std::function<int()> refusal;
 };
 
 // Runs the program; its exit code (1 without a display or window, or when the

@@ -1,8 +1,9 @@
-// The minigames' data files ("minigame3.xml", "minigame6.xml",
-// "minigame10.xml") are outside input: any bytes give the words and sound
-// groups the kinds can play (a word's quizzed positions within the word, a
-// group's letters each naming its own key again, as the cards compare them),
-// or leave a row out, never a crash.
+// The minigames' data files ("minigame3.xml", "minigame4.xml",
+// "minigame6.xml", "minigame10.xml") are outside input: any bytes give the
+// words, consonants and sound groups the kinds can play (a word's quizzed
+// positions within the word, a consonant's and a group's letters each naming
+// its own key again, as the cards compare them), or leave a row out, never a
+// crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,9 @@ void check(const XmlRecord& row) {
     if (characters == 0 || w->offsets.empty()) std::abort();
     for (int at : w->offsets)
       if (at < 1 || at > characters) std::abort();
+  }
+  if (auto c = minigames::letterWordOf(row)) {
+    if (c->key.empty() || minigames::letterKeyOf(c->key) != c->id || c->wordRow < 0) std::abort();
   }
   for (const auto& l : minigames::soundGroupOf(row).letters) {
     auto key = minigames::letterKeyOf(l);

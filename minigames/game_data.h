@@ -8,6 +8,9 @@
 //   its `text`, its `id`, the consonant whose picture shows it (`spriteId`)
 //   and the characters a child may be asked for (`offsets`, or `offset`:
 //   positions from 1, comma-separated).
+// - "minigame4.xml", rows `word`: a consonant (`id`, its code point, or the
+//   letter itself) with its key word (`text`) and the row of the word's
+//   meaning in "words.xml" (`wordId`, from 1).
 // - "minigame10.xml", rows `letter`: a group of letters that sound alike
 //   (`similars`, comma-separated), with its `pronoun`, its `class` and its
 //   `id`.
@@ -29,6 +32,16 @@ struct QuizWord {
 };
 // The row's word; nothing when it has no text or no offset within it.
 std::optional<QuizWord> quizWordOf(const XmlRecord& row);
+
+struct LetterWord {
+  LetterKey id = 0;
+  std::string key;    // the consonant's text, named by id again
+  std::string text;   // its key word (may be empty)
+  int wordRow = 0;    // 0 without one
+};
+// The row's consonant; nothing when its id names no letter that a card can
+// show (a digit, a blank, a control character, a surrogate).
+std::optional<LetterWord> letterWordOf(const XmlRecord& row);
 
 struct SoundGroup {
   std::optional<LetterKey> id;

@@ -11,6 +11,8 @@
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
 #include "foundation/global.h"
+#include "minigames/game_data.h"
+#include "minigames/refusal.h"
 #include "minigames/sounds.h"
 #include "modules/common/safe.h"
 #include "modules/common/tables.h"
@@ -116,15 +118,14 @@ GameOptions Guessing::prepare(const GameOptions& options) {
   auto wordList = xmlLoader::tryLoadXML("words.xml");
   if (wordList) subs = wordList->all("word");
   for (auto& r : getRandomLetters(static_cast<std::size_t>(std::max(0, o.goals)))) {
-    auto id = letterKeyOf(r.textOr("id", ""));
-    if (!id) continue;
+    auto l = letterWordOf(r);
+    if (!l) continue;
     Word w;
-    w.id = *id;
-    w.key = letterText(*id);
-    w.text = r.textOr("text", "");
-    const long row = std::strtol(r.textOr("wordId", "0").c_str(), nullptr, 10);
-    if (row >= 1 && static_cast<std::size_t>(row) <= subs.size())
-      w.translation = subs[static_cast<std::size_t>(row - 1)]->textOr("translation", "");
+    w.id = l->id;
+    w.key = l->key;
+    w.text = l->text;
+    if (l->wordRow >= 1 && static_cast<std::size_t>(l->wordRow) <= subs.size())
+      w.translation = subs[static_cast<std::size_t>(l->wordRow - 1)]->textOr("translation", "");
     words.push_back(w);
   }
   o.goals = static_cast<int>(words.size());
@@ -134,6 +135,12 @@ GameOptions Guessing::prepare(const GameOptions& options) {
 void Guessing::build() {
   scoreframeScaling = 0.8;
   letterIndex = failCount = 0;
+  // A letter list that holds no consonant (a damaged file) makes no turn.
+  refused.reset();
+  if (words.empty()) {
+    refused = showRefusal(*this, GAME_DATA_TOO_SMALL);
+    return;
+  }
   if (spinner) {
     spinner->onComplete = guarded([](Game& base) {
       auto& g = static_cast<Guessing&>(base);
@@ -297,7 +304,9 @@ void Guessing::onBegin() {
 }
 
 void Guessing::onChoicePress(std::size_t index) {
-  if (answered_ || turnOver_ || index >= choices.size()) return;
+  if (answered_ || turnOver_ || index >= choices.size() || letterIndex < 1 ||
+      letterIndex > static_cast<int>(words.size()))
+    return;
   answered_ = true;
   pause();
   const double t = timeGauge ? timeGauge->getElapsed() : 0;
@@ -372,15 +381,17 @@ void Guessing::wrong() {
 }
 
 void Guessing::tooSlow() {
-  if (answered_ || turnOver_) return;
+  if (answered_ || turnOver_ || letterIndex < 1 || letterIndex > static_cast<int>(words.size())) return;
   answered_ = true;
   for (auto& c : choices) c.button->disable(true);
   if (progressBar) progressBar->push(0, false);
   SafeCancel(txtTimer);
   sfx::play(NEGATIVE_SOUND, EFX_CHANNEL2);
   if (timeTxt) timeTxt->setVisible(false);
-  judgeTxt->setText(tx(TIMES_UP));
-  pop(judgeTxt, 0.8, 1200);
+  if (judgeTxt) {
+    judgeTxt->setText(tx(TIMES_UP));
+    pop(judgeTxt, 0.8, 1200);
+  }
   if (answer) {
     showWrongSign(*answer, true, true);
     if (auto sign = view->findByName("wrongSign"))

@@ -70,6 +70,9 @@ class Guessing : public Game {
 
   // A time-out of the gauge ends a turn (tooSlow), not the game.
 
+  // The message shown instead of a turn when the letter list holds no consonant.
+  std::optional<std::string> refused;
+
   void onChoicePress(std::size_t index);
 
  protected:
@@ -85,6 +88,7 @@ class Guessing : public Game {
   void onDisable() override;
   void onDispose() override;
   bool failsFor(FailReason reason) const override { return reason != FailReason::TimeOut; }
+  bool canBegin() const override { return !refused; }  // no turn: the clock does not start
 
  private:
   void nextLetter();

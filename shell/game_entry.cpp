@@ -8,6 +8,7 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "engine/io/files.h"
+#include "engine/native/alert.h"
 #include "engine/native/native.h"
 #include "engine/net/http.h"
 #include "engine/physics/physics.h"
@@ -253,7 +254,15 @@ void GameEntry::start() {
   installGlobalFunctions();
   // 5. The unhandled-error handler.
   rt_.setUnhandledErrorListener(OnUnhandledError);
-  // 6. The preference store of the older screens, then the records.
+  // 6. The records are this game's alone while it runs, then what
+  // interrupted saves left goes, then the preference store of the older
+  // screens and the records.
+  recordsLock_ = std::make_unique<engine::io::DirectoryLock>(engine::io::documentsDir(), "game.lock");
+  if (recordsLock_->busy()) {
+    refuseAsSecond();
+    return;
+  }
+  engine::io::removeStaleTempFiles(engine::io::documentsDir());
   prefs_ = std::make_shared<engine::prefs::Store>(engine::prefs::Store::defaultPath());
   g.preference = prefs_;
   profiler_ = std::make_unique<Profiler>(prefs_);
@@ -294,6 +303,35 @@ void GameEntry::start() {
       Connect(co);
     }
   }
+}
+
+namespace {
+
+constexpr TextPair kSecondGameTitle = {"เกมเปิดอยู่แล้ว", "The game is already open"};
+constexpr TextPair kSecondGameMessage = {
+    "อีกหน้าต่างหนึ่งกำลังเล่นด้วยข้อมูลของผู้เล่นคนนี้อยู่ ปิดหน้าต่างนั้นก่อน แล้วเปิดเกมอีกครั้ง",
+    "Another window is playing with this player's progress. Close it first, then open the game again."};
+constexpr TextPair kSecondGameButton = {"ตกลง", "OK"};
+
+// The player's language by the settings on disk, read without touching
+// them (they are the other game's): Thai while none is chosen.
+Language recordsLanguage() {
+  const auto text = engine::io::readRegularFile(engine::io::documentsDir() / "settings.json", 1u << 20);
+  if (!text) return Language::Thai;
+  const auto settings = records::fromJsonText<SettingsRecord>(*text);
+  return settings ? settings->lang() : Language::Thai;
+}
+
+}  // namespace
+
+void GameEntry::refuseAsSecond() {
+  refusedAsSecond_ = true;
+  recordsLock_.reset();
+  const Language lang = recordsLanguage();
+  const std::string title(Tx(kSecondGameTitle, lang)), message(Tx(kSecondGameMessage, lang));
+  std::fprintf(stderr, "%s: %s (%s)\n", title.c_str(), message.c_str(), engine::io::documentsDir().c_str());
+  engine::Alerts::of(rt_).show(title, message, {std::string(Tx(kSecondGameButton, lang))},
+                               [this](engine::AlertEvent&) { engine::Native::of(rt_).requestExit(); });
 }
 
 void GameEntry::installGlobalFunctions() {

@@ -5,7 +5,10 @@
 // starts physics with zero gravity (the tracing screens and the games use
 // its sensors), takes the visible content rectangle, fills Global() and
 // installs the entry's global functions (scene changes, dialogs, the back
-// key, saving and rewards), installs the unhandled-error handler, sets up
+// key, saving and rewards), installs the unhandled-error handler, takes the
+// documents directory's lock (a second game on the same records shows only
+// a message in the player's language and leaves), removes the copies that
+// interrupted saves left, sets up
 // the preference store of the older screens, then loads or creates
 // "settings.json" and "player.json". Then the first screen: the tech-demo
 // screen in a tech-demo build; the language screen while no language is
@@ -23,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+
 #include <string>
 
 #include "engine/native/device.h"
@@ -31,6 +35,9 @@
 
 namespace engine {
 class Runtime;
+namespace io {
+class DirectoryLock;
+}
 class OldSceneManager;
 namespace audio {
 class Audio;
@@ -91,6 +98,10 @@ class GameEntry {
   void Initialize();
   void Exit();
   bool exited() const { return exited_; }
+  // The records are another game's now (a second game on one documents
+  // directory): start() showed only the message saying so, and its button
+  // ends the program.
+  bool refusedAsSecond() const { return refusedAsSecond_; }
   // Analytics: only with ANALYTIC_ENABLE, on an Android device, off the simulator.
   void FlurryLog(const std::string& name);
   // Opens the store page where the app can be rated.
@@ -125,6 +136,10 @@ class GameEntry {
   std::unique_ptr<engine::services::Analytics> analytics_;
   std::uint64_t keyListener_ = 0;
   bool exited_ = false;
+  // One game at a time on a documents directory (engine/io/files.h).
+  std::unique_ptr<engine::io::DirectoryLock> recordsLock_;
+  bool refusedAsSecond_ = false;
+  void refuseAsSecond();
 };
 
 // The scene names of the game entry.

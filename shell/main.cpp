@@ -40,13 +40,17 @@ int main(int argc, char** argv) {
   w.device = opts.device;
   w.screenshot = opts.screenshot;
   w.screenshotAfterMs = opts.screenshotAfterMs;
+  shell::GameEntry* entry = nullptr;  // owned by the runner until the run ends
   w.start = [&](engine::Runtime& rt, bool screenshot) -> std::shared_ptr<void> {
     engine::Native::of(rt).setLaunchesBrowser(!screenshot);
     shell::GameEntryOptions eo;
     eo.device = opts.device;
-    auto entry = std::make_shared<shell::GameEntry>(rt, eo);
-    entry->start();
-    return entry;
+    auto made = std::make_shared<shell::GameEntry>(rt, eo);
+    entry = made.get();
+    made->start();
+    return made;
   };
+  // A second game on the same records ends with status 3 once its message is closed.
+  w.refusal = [&] { return entry && entry->refusedAsSecond() ? 3 : 0; };
   return RunProgramWindow(w);
 }

@@ -18,6 +18,14 @@
 #include <utility>
 #include <vector>
 
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/backend/picture_file.h"
+#include "engine/io/files.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -238,12 +246,56 @@ std::unordered_map<std::string, PicturePtr>& pictureStore() {
 }
 }  // namespace
 
+namespace {
+// Files found damaged, by path, with the size and time of change they had:
+// decoded and reported once, not on every request, until they change.
+struct Damaged {
+  std::uintmax_t size;
+  std::filesystem::file_time_type changed;
+};
+std::unordered_map<std::string, Damaged>& damagedStore() {
+  static std::unordered_map<std::string, Damaged> store;
+  return store;
+}
+std::optional<Damaged> fileStamp(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) return std::nullopt;
+  const auto changed = std::filesystem::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  return Damaged{size, changed};
+}
+}  // namespace
+
 PicturePtr loadPicture(const std::string& path) {
   auto& store = pictureStore();
   if (auto it = store.find(path); it != store.end()) return it->second;
+  auto& damaged = damagedStore();
+  const auto stamp = fileStamp(path);
+  if (auto it = damaged.find(path); it != damaged.end()) {
+    if (stamp && stamp->size == it->second.size && stamp->changed == it->second.changed) return nullptr;
+    damaged.erase(it);
+  }
   ensureSdl();
-  SurfacePtr s = adoptSurface(IMG_Load(path.c_str()));
-  if (!s) return nullptr;  // missing files are not remembered: they may appear later
+  // Missing files are not remembered: they may appear later.
+  io::ReadRefusal refusal = io::ReadRefusal::None;
+  const auto bytes = io::readRegularFile(path, kMaxPictureFileBytes, &refusal);
+  std::string why;
+  SurfacePtr s;
+  if (bytes) {
+    s = decodePicture(*bytes, &why);
+  } else if (refusal == io::ReadRefusal::Missing) {
+    return nullptr;
+  } else {
+    why = refusal == io::ReadRefusal::NotPlain   ? "not a plain file"
+          : refusal == io::ReadRefusal::TooLarge ? "larger than " + std::to_string(kMaxPictureFileBytes >> 20) + " MB"
+                                                 : "unreadable";
+  }
+  if (!s) {
+    std::fprintf(stderr, "picture %s: %s; drawn as a missing picture\n", path.c_str(), why.c_str());
+    if (stamp) damaged[path] = *stamp;
+    return nullptr;
+  }
   auto pic = std::make_shared<Picture>();
   pic->surface = s;
   pic->width = s->w;
@@ -262,7 +314,10 @@ PicturePtr pictureFromSurface(SurfacePtr s) {
   return pic;
 }
 
-void clearPictureCache() { pictureStore().clear(); }
+void clearPictureCache() {
+  pictureStore().clear();
+  damagedStore().clear();
+}
 std::size_t pictureCacheSize() { return pictureStore().size(); }
 
 // ---------------------------------------------------------------- stretching

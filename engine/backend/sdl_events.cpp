@@ -7,10 +7,14 @@
 #include "engine/core/runtime.h"
 #include "engine/display/display_object.h"
 #include "engine/input/input.h"
+#include "engine/native/termination.h"
 
 namespace engine {
 
 void SdlEventPump::pump() {
+  // A termination signal (engine/native/termination.h) ends the loop as a
+  // closed window does.
+  if (terminationSignal()) rt_.quit();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
 }

@@ -1,6 +1,7 @@
 #include "engine/io/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
@@ -146,7 +147,7 @@ std::optional<std::string> readRegularFile(const fs::path& p, std::uintmax_t max
   if (why) *why = ReadRefusal::None;
   // Non-blocking: opening a FIFO for reading would wait for a writer.
   const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return refuse(errno == ENOENT ? ReadRefusal::Missing : ReadRefusal::Unreadable);
+  if (fd < 0) return refuse(errno == ENOENT || errno == ENOTDIR ? ReadRefusal::Missing : ReadRefusal::Unreadable);
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
@@ -282,6 +283,27 @@ int removeStaleTempFiles(const fs::path& dir) {
     if (fs::remove(it->path(), sec)) ++removed;
   }
   return removed;
+}
+
+DirectoryLock::DirectoryLock(const fs::path& dir, const std::string& fileName) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  fd_ = ::open((dir / fileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd_ < 0) return;
+  int rc;
+  while ((rc = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc == 0) {
+    outcome_ = Outcome::Held;
+    return;
+  }
+  outcome_ = errno == EWOULDBLOCK ? Outcome::Busy : Outcome::Unavailable;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the file releases the lock
 }
 
 }  // namespace engine::io

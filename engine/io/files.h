@@ -84,6 +84,31 @@ bool writeFileAtomic(const fs::path& p, std::string_view data);
 // Returns how many were removed.
 int removeStaleTempFiles(const fs::path& dir);
 
+// One program at a time on a folder of records: an advisory lock (flock) on
+// a file in dir, held while the object lives and released by the system
+// when the process ends however it ends, so a killed program never holds up
+// the next start. Locks are per open file, so two in one process exclude
+// each other as two processes do. The lock file itself holds nothing.
+class DirectoryLock {
+ public:
+  enum class Outcome {
+    Held,         // this object holds the lock
+    Busy,         // another holder has it
+    Unavailable,  // the file could not be made or locked (a read-only folder): no lock, no refusal
+  };
+  // Tries once, without waiting; makes dir and the file when missing.
+  DirectoryLock(const fs::path& dir, const std::string& fileName);
+  ~DirectoryLock();
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  Outcome outcome() const { return outcome_; }
+  bool busy() const { return outcome_ == Outcome::Busy; }
+
+ private:
+  int fd_ = -1;
+  Outcome outcome_ = Outcome::Unavailable;
+};
+
 // Test seam: called after the temporary file is written and flushed, before
 // the rename. Returning false stops the save there, as a crash would.
 void setBeforeRenameHook(std::function<bool(const fs::path& temp, const fs::path& target)> hook);

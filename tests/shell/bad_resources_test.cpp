@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <optional>
 
 #include "engine/display/text.h"
 #include "engine/io/files.h"
@@ -16,57 +18,24 @@
 #include "maps/mapscene.h"
 #include "minigames/drop_play.h"
 #include "minigames/game_scene.h"
+#include "minigames/guessing.h"
+#include "minigames/refusal.h"
+#include "foundation/hooks/scenes.h"
 #include "minigames/keys.h"
 #include "minigames/minigame_menu.h"
 #include "minigames/sounddigest.h"
 #include "modules/common/vutils.h"
+#include "modules/script/thai_text.h"
 #include "shell/message_dialogs.h"
 #include "writing/game/writewordgame.h"
 #include "shell_fixture.h"
+#include "tests/support/resources_with.h"
 
 using namespace shell_test;
+using testing_support::ResourcesWith;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The app's resources, with the files at the given paths replaced by their
-// texts (or left out where the text is null): links to everything else.
-struct ResourcesWith {
-  fs::path dir = testing_support::makeTempDir("resources");
-  ResourcesWith(const std::string& rel, const char* text) : ResourcesWith(std::map<fs::path, const char*>{{rel, text}}) {}
-  explicit ResourcesWith(const std::map<fs::path, const char*>& files) {
-    link(engine::io::resourceDir(), dir, files);
-    for (const auto& [rel, text] : files)
-      if (text) std::ofstream(dir / rel, std::ios::binary) << text;
-    engine::io::setResourceDir(dir);
-  }
-  ~ResourcesWith() {
-    engine::io::setResourceDir({});
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  // Links every entry of from into to, but those on the way to a replaced
-  // file, which become folders of links in turn (or are left out, at the
-  // end of the way).
-  static void link(const fs::path& from, const fs::path& to, const std::map<fs::path, const char*>& files) {
-    for (auto& e : fs::directory_iterator(from)) {
-      const fs::path name = e.path().filename();
-      std::map<fs::path, const char*> inner;
-      bool replaced = false;
-      for (const auto& [rel, text] : files) {
-        if (*rel.begin() != name) continue;
-        if (std::distance(rel.begin(), rel.end()) > 1) inner.emplace(rel.lexically_relative(name), text);
-        else replaced = true;
-      }
-      if (!inner.empty()) {
-        fs::create_directory(to / name);
-        link(e.path(), to / name, inner);
-      } else if (!replaced) {
-        fs::create_symlink(e.path(), to / name);
-      }
-    }
-  }
-};
 
 std::string nested(int depth) {
   std::string s;
@@ -326,4 +295,94 @@ TEST(BadResources, ASoundGroupDealsOnlyLettersThatNameTheirKey) {
   }
   EXPECT_TRUE(errors.empty()) << errors.front();
   minigames::clearGameLists();
+}
+
+// Damage to the consonant list of letter guessing ("minigame4.xml") that
+// leaves no consonant once crashed the game when a turn's time ran out (the
+// turn timer reached a judgement text never made, then the word before the
+// first). Whatever the file holds, the game refuses with a message in the
+// player's language or plays on, and a turn too slow ends as such.
+TEST(BadResources, LetterGuessingGoesOnOrRefusesWhateverItsListHolds) {
+  const std::string original = [] {
+    std::ifstream in(engine::io::resourceDir() / "minigame4.xml", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }();
+  std::string utf16 = "\xFF\xFE";
+  for (char ch : std::string("<words><word id=\"3585\" key=\"k\" text=\"t\" wordId=\"1\"/></words>")) utf16 += ch, utf16 += '\0';
+  std::string withNul = original;
+  withNul.insert(withNul.find("<word "), std::string(1, '\0'));
+  struct Case {
+    const char* what;
+    std::optional<std::string> bytes;
+    bool plays;  // a turn is dealt (else the refusal)
+  } cases[] = {
+      {"missing", std::nullopt, false},
+      {"empty", "", false},
+      {"truncated", original.substr(0, original.size() / 2), false},
+      {"a NUL byte", withNul, false},
+      {"UTF-16", utf16, false},
+      {"no word", "<words></words>", false},
+      {"nested", "<words><word><word><word id='3585'/></word></word></words>", false},
+      {"an entity", "<!DOCTYPE w [<!ENTITY a 'x'>]><words><word id='&a;' text='&a;'/></words>", false},
+      {"bad numbers", "<words><word id='abc' wordId='1e999'/><word id='48'/><word id='-3585'/></words>", false},
+      {"one consonant with a bad word row", "<words><word id='3585' text='ไก่' wordId='99999999999'/></words>", true},
+  };
+  for (const Case& c : cases) {
+    for (int language : {1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + (language == 1 ? ", Thai" : ", English"));
+      minigames::clearGameLists();
+      vutils::clearMinigameCaches();
+      ResourcesWith res(ResourcesWith::Files{{"minigame4.xml", c.bytes}});
+      Play p(language);
+      auto* game = dynamic_cast<minigames::Guessing*>(p.minigame(4));
+      ASSERT_TRUE(game);
+      p.g.h.advance(20000);  // past the countdown and a turn's 5 s, several times over
+      EXPECT_TRUE(p.errors.empty()) << p.errors.front();
+      auto* refusal = dynamic_cast<ThaiText*>(game->view ? game->view->findByName("refusal") : nullptr);
+      if (c.plays) {
+        EXPECT_FALSE(refusal);
+        EXPECT_FALSE(game->words.empty());
+        EXPECT_EQ(game->words.front().starCount, 0);  // the turn was too slow
+      } else {
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->getText(),
+                  std::string(Tx(minigames::GAME_DATA_TOO_SMALL, language == 1 ? Language::Thai : Language::English)));
+        EXPECT_TRUE(refusal->isVisible());
+      }
+      // The child leaves as from any game.
+      p.g.back();
+      p.g.h.advance(2000);
+      EXPECT_TRUE(p.errors.empty()) << p.errors.front();
+    }
+  }
+  minigames::clearGameLists();
+  vutils::clearMinigameCaches();
+}
+
+// The older tracing screens (the tracing screen and free writing) once threw
+// on a letter whose stroke data is broken, on every visit: each now says in
+// the player's language that the letter cannot be written, and leaves once
+// the child closes the message.
+TEST(BadResources, TheOlderTracingScreensRefuseABrokenLetterInThePlayersLanguage) {
+  for (const char* scene : {"writescene", "freewritescene"}) {
+    for (int language : {1, 2}) {
+      SCOPED_TRACE(std::string(scene) + (language == 1 ? ", Thai" : ", English"));
+      const Language lang = language == 1 ? Language::Thai : Language::English;
+      ResourcesWith res("data/3585.xml", "garbage<<");
+      Play p(language);
+      if (std::string(scene) == "freewritescene") ChangeToFreeWriteScene("ก");
+      else p.g.sb().gotoScene(scene, "", 0, engine::makeParams(nlohmann::json{{"label", "ก"}}));
+      p.g.h.advance(2000);
+      EXPECT_EQ(p.g.scene(), scene);
+      auto shown = p.dialogs();
+      ASSERT_EQ(shown.size(), 1u);
+      const std::string texts = textsOf(*shown[0]->dialog);
+      EXPECT_NE(texts.find(std::string(Tx(LETTER_DATA_BROKEN_TITLE, lang))), std::string::npos) << texts;
+      EXPECT_NE(texts.find("ก"), std::string::npos) << texts;
+      p.tapAt(*shown[0]->dialog->buttons.at(0));
+      p.g.h.advance(2000);
+      EXPECT_NE(p.g.scene(), scene);
+      EXPECT_TRUE(p.errors.empty()) << p.errors.front();
+    }
+  }
 }

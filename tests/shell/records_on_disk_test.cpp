@@ -171,3 +171,27 @@ TEST(GameRecordsOnDisk, AnUnwritableDocumentsDirectoryIsToldAtStartUp) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   fs::remove_all(docs);
 }
+
+// A save cut short leaves a whole copy of a record as "<name>.tmp-<pid>-<n>"
+// (the settings' copies hold the e-mail address). The game's start removes
+// those of a process that is gone, where only the chart's did, and keeps
+// those of a live process, whose save may be under way.
+TEST(GameRecordsOnDisk, TheStartRemovesTheCopiesOfInterruptedSavesOfProcessesGone) {
+  Game g;
+  g.returningPlayer();
+  const std::string gone = std::to_string(testing_support::endedProcessId());
+  const std::string live = std::to_string(::getpid());
+  const fs::path docs = g.h.documentsDir();
+  fs::create_directories(docs / "records");
+  const fs::path stale[] = {docs / ("player.json.tmp-" + gone + "-12345"),
+                            docs / ("settings.json.tmp-" + gone + "-7"),
+                            docs / "records" / ("3585.json.tmp-" + gone + "-1")};
+  const fs::path kept[] = {docs / ("player.json.tmp-" + live + "-99"), docs / "notes.tmp-x-1"};
+  for (const auto& p : stale) writeFile(p, R"({"coins": 1, "email": "parent@example.com"})");
+  for (const auto& p : kept) writeFile(p, "{}");
+  g.start();
+  g.h.advance(1000);
+  for (const auto& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_EQ(g.scene(), shell::MENU_SCENE);
+}

@@ -4,20 +4,26 @@
 // the child takes the user "nobody" first), or to kill it mid-way. Starts a
 // program of the build (a loopback peer) and reads what it prints.
 
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -139,6 +145,87 @@ class ChildProgram {
   pid_t pid_ = -1;
   int fd_ = -1;
   std::string buffer_;
+// One of the programs (the game, the chart) run as a child process, its
+// stdout and stderr going to a file (a pipe left unread would stop a
+// program that writes much). Ended with SIGKILL if it still runs when this
+// goes.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& path, const std::vector<std::string>& args,
+                 const std::vector<std::pair<std::string, std::string>>& env, const std::filesystem::path& outFile)
+      : out_(outFile) {
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd >= 0) ::dup2(fd, STDOUT_FILENO), ::dup2(fd, STDERR_FILENO);
+      for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+      std::vector<char*> raw;
+      for (auto& a : argv) raw.push_back(a.data());
+      raw.push_back(nullptr);
+      ::execv(path.c_str(), raw.data());
+      ::_exit(127);
+    }
+    started_ = std::chrono::steady_clock::now();
+  }
+  ~RunningProgram() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  void signal(int sig) {
+    if (pid_ > 0 && !ended_) ::kill(pid_, sig);
+  }
+  // Waits up to patience for the program to end; true when it has.
+  bool waitFor(std::chrono::milliseconds patience) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (!ended_) {
+      int status = 0;
+      struct rusage use {};
+      const pid_t r = ::wait4(pid_, &status, WNOHANG, &use);
+      if (r == pid_) {
+        ended_ = true;
+        peakMemoryKb_ = use.ru_maxrss;
+        endedAt_ = std::chrono::steady_clock::now();
+        if (WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) signal_ = WTERMSIG(status);
+        break;
+      }
+      if (r < 0 || std::chrono::steady_clock::now() >= until) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ended_;
+  }
+  bool ended() const { return ended_; }
+  int exitCode() const { return exitCode_; }  // -1 unless it exited
+  int endSignal() const { return signal_; }   // 0 unless a signal ended it
+  // Ended by sig, or by exiting with 128 + sig (a program that ends itself on it).
+  bool endedBy(int sig) const { return ended_ && (signal_ == sig || exitCode_ == 128 + sig); }
+  // The most memory it held at once (its peak resident set), in kB, once it ended.
+  long peakMemoryKb() const { return peakMemoryKb_; }
+  std::string output() const {
+    std::ifstream in(out_, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  double secondsSinceStart() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  }
+
+ private:
+  std::filesystem::path out_;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int exitCode_ = -1, signal_ = 0;
+  long peakMemoryKb_ = 0;
+  std::chrono::steady_clock::time_point started_, endedAt_;
 };
 
 }  // namespace testing_support

@@ -1,6 +1,7 @@
 #include "writing/tracing/free_write_scene.h"
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
@@ -14,6 +15,7 @@
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
 #include "modules/common/sprite_helper.h"
+#include "modules/common/vutils.h"
 #include "modules/script/utf8.h"
 #include "writing/tracing/mtouch.h"
 #include "writing/game/writewordgame.h"
@@ -83,7 +85,22 @@ void FreeWriteScene::prepare(const std::string& letter) {
   bo.onDeactivate = [this, alive](int pen) {
     if (!alive.expired()) onDeactivate(pen);
   };
-  board_ = oldboard::Board::make(bo);
+  // A letter whose stroke data is broken cannot be written: the child is
+  // told so in the player's language and goes back once the message closes.
+  try {
+    board_ = oldboard::Board::make(bo);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "freewritescene: letter %ld: %s\n", static_cast<long>(code_), e.what());
+    board_.reset();
+    Global().homeButtonOnRelease = [this, alive] {
+      if (!alive.expired()) leave();
+    };
+    Global().onDeviceBackBtn = Global().homeButtonOnRelease;
+    vutils::TellLetterCannotBeShown(code_, [this, alive] {
+      if (!alive.expired()) leave();
+    });
+    return;
+  }
   // The demonstration: the first pen's start, then every checkpoint (a
   // separator stands for the next pen's start; the final one for nothing).
   struct Spot {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
@@ -22,6 +23,7 @@
 #include "modules/common/numbers.h"
 #include "modules/common/safe.h"
 #include "modules/common/sprite_helper.h"
+#include "modules/common/vutils.h"
 #include "modules/script/stroke.h"
 #include "modules/script/thai_text.h"
 #include "modules/script/utf8.h"
@@ -216,7 +218,25 @@ void WriteScene::prepare(const std::string& label) {
   bo.onRelease = [this, alive](int pen, engine::TouchEvent&) {
     if (!alive.expired()) onPenRelease(pen);
   };
-  board_ = oldboard::Board::make(bo);
+  // A letter whose stroke data is broken cannot be written: the child is
+  // told so in the player's language and goes back to the map once the
+  // message closes.
+  try {
+    board_ = oldboard::Board::make(bo);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "writescene: letter %ld: %s\n", static_cast<long>(code_), e.what());
+    board_.reset();
+    auto leave = [this, alive] {
+      if (alive.expired()) return;
+      writegame::VisitResult back;
+      back.letterId = code_;
+      writegame::LeaveWriting("mapscene", "zoomOutInFade", 300, writegame::MapParamsOf(back));
+    };
+    Global().homeButtonOnRelease = leave;
+    Global().onDeviceBackBtn = leave;
+    vutils::TellLetterCannotBeShown(code_, leave);
+    return;
+  }
   view()->insert(board_->letterGroup);
 
   // The share card: the letter's animated picture at the bottom left.
