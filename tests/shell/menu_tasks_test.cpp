@@ -1,6 +1,6 @@
 // The menu's start-up task chain: what's new once per run (never on Apple
 // devices), the automatic connection once, an owed reward, and the prompts
-// spaced by the countdown; the rating dialog pays nothing.
+// spaced by the countdown; the rating dialog's reward.
 
 #include "shell/menu_tasks.h"
 
@@ -68,6 +68,7 @@ TEST(MenuTasks, ChainRunsOneStepAfterTheOther) {
   shell::GameEntryOptions o;
   o.connectInBackground = [] {};
   g.start(o);
+  shell::Shell().connectedAtStart = false;  // a logged-in player the start did not connect
   online::server().social = &social;
   auto& menu = *g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE);
   menu.onMenuShowed = [] {};  // the intro's end starts no chain of its own
@@ -110,7 +111,7 @@ TEST(MenuTasks, NoWhatsNewOnAppleDevices) {
   EXPECT_FALSE(showing(g, "updateDialog"));
 }
 
-TEST(MenuTasks, PromptsAreSpacedAndTheRatingPaysNothing) {
+TEST(MenuTasks, PromptsAreSpacedAndTheRatingPaysItsReward) {
   Game g("android");
   g.returningPlayer(2);
   g.start();
@@ -132,7 +133,7 @@ TEST(MenuTasks, PromptsAreSpacedAndTheRatingPaysNothing) {
   EXPECT_EQ(engine::Native::of(g.h.rt()).openedURLs().size(), 1u);
   EXPECT_TRUE(Global().player->isRated);
   EXPECT_FALSE(Global().player->isWaitForReward);
-  EXPECT_EQ(Global().player->coins, coins);
+  EXPECT_EQ(Global().player->coins, coins + COINS_VOTE_REWARD);
   // The like dialog follows only after ASK_RATE_SEC more seconds.
   tasks.onMenuShowed();
   g.h.advance(300);
