@@ -89,6 +89,25 @@ std::shared_ptr<engine::DisplayObject> tileOr(const char* picture, const std::st
   return drawnTile(caption, colour, w, h);
 }
 
+// The book button: a pill in the gallery's purple on a darker edge, as the
+// ranking and connect buttons stand on theirs.
+std::shared_ptr<engine::DisplayObject> bookPill(const std::string& caption) {
+  constexpr double w = 150, h = 64;
+  auto g = std::make_shared<engine::Group>();
+  auto edge = engine::RoundedRect::make(w, h, h / 2);
+  edge->setFillColor(ConvHexColorRGBA("5e3f9e"));
+  edge->setPosition(0, 5);
+  g->insert(edge);
+  auto face = engine::RoundedRect::make(w, h, h / 2);
+  face->setFillColor(ConvHexColorRGBA("8e6bd1"));
+  g->insert(face);
+  auto t = NewText(caption, std::string(PRIMARY_FONT), 30);
+  t->setFillColor(ConvHexColorRGBA("ffffff"));
+  if (t->contentWidth() > w - 24) t->setXScale((w - 24) / t->contentWidth()), t->setYScale(t->xScale());
+  g->insert(t);
+  return g;
+}
+
 ui::ButtonPtr button(std::shared_ptr<engine::DisplayObject> body, double downForce, std::function<void()> onRelease,
                      const std::string& name) {
   ui::ButtonOptions o;
@@ -230,7 +249,7 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   rankingButton->setPosition(frameW / 2, cb.bottom - 5 - rankingButton->contentHeight() / 2);
   menuGroup->insert(rankingButton);
   // The drawing book, in the bottom-left corner of the visible area, 10 px in.
-  bookButton = button(drawnTile(english() ? "My Book" : "สมุดวาด", "8e6bd1", 150, 64), 2,
+  bookButton = button(bookPill(english() ? "My Book" : "สมุดวาด"), 2,
                       [this] { onMenuBtn("book"); }, "menu-book");
   bookButton->setPosition(cb.left + 10 + bookButton->contentWidth() / 2,
                           cb.bottom - 10 - bookButton->contentHeight() / 2);

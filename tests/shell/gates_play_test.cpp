@@ -279,3 +279,55 @@ TEST_F(Play, TheDrawingBookIsReachedFromTheMenuByTaps) {
     EXPECT_EQ(g->scene(), shell::MENU_SCENE);
   }
 }
+
+namespace {
+
+std::string shown(const char* device, int language) { return std::string(device) + (language == 1 ? "-th" : "-en"); }
+
+// The ink of the gate's two instruction lines: the first line (the
+// request and the shape's name) and the second (how long to hold).
+std::pair<engine::Bounds, engine::Bounds> instructionInk(ui::ParentGate& gate) {
+  auto& lines = *gate.instruction;
+  engine::Bounds first = engine::contentInkBounds(*lines.child(0));
+  const engine::Bounds name = engine::contentInkBounds(*lines.child(1));
+  first.yMin = std::min(first.yMin, name.yMin), first.yMax = std::max(first.yMax, name.yMax);
+  return {first, engine::contentInkBounds(*lines.child(2))};
+}
+
+}  // namespace
+
+// The parental gate as the settings panel's connection button opens it, and
+// the settings panel of a player the start connected again, on the phone,
+// the tall phone and the tablet in both languages; the gate's two lines
+// keep apart on each.
+TEST_F(Play, PicturesOfTheGateAndOfTheSettingsPanelOfAConnectedPlayer) {
+  for (const char* device : {"phone", "tallphone", "tablet"})
+    for (int language : {1, 2}) {
+      SCOPED_TRACE(shown(device, language));
+      stop();
+      fs::remove_all(docs);
+      fs::create_directories(docs);
+      returningPlayer(language);
+      launch(device, true);
+      run(9500);
+      tap("settingButton");
+      run(1500);
+      tap("settingConnectionButton");
+      run(1500);
+      auto* gate = g->h.find<ui::ParentGate>("parentGate");
+      ASSERT_TRUE(gate);
+      EXPECT_TRUE(testing_support::matchesGolden(g->h.picture().get(), "play/gate-" + shown(device, language)));
+      const auto [first, second] = instructionInk(*gate);
+      EXPECT_LT(first.yMax, second.yMin) << "a mark of one line touches the other";
+      passGate();
+      run(6000);
+      ASSERT_TRUE(onDisk().isLoggedIn);
+
+      launch(device, true);
+      run(9500);
+      tap("settingButton");
+      run(1500);
+      EXPECT_TRUE(hooks::social().isConnected);
+      EXPECT_TRUE(testing_support::matchesGolden(g->h.picture().get(), "play/settings-" + shown(device, language)));
+    }
+}
