@@ -63,8 +63,8 @@ const LinesPair RATE_MSG = {
     std::vector<std::string>{"ชอบเกมนี้ไหม? ช่วยให้คะแนนเรา", "ใน Google Play หน่อยนะ", "รับฟรี 10      และ 30,000      เลย!"},
     std::vector<std::string>{"Enjoying the game? Rate us", "on Google Play and get", "10      and 30,000      for free!"}};
 const LinesPair RATED_MSG = {
-    std::vector<std::string>{"ขอบคุณที่ให้คะแนนเรานะ!", "ถ้าชอบ ช่วยเขียนรีวิวใน Google Play ให้เราด้วยนะ"},
-    std::vector<std::string>{"Thank you for rating us!", "If you like the game, please leave a review on Google Play."}};
+    std::vector<std::string>{"ขอบคุณที่ให้คะแนนเรานะ!", "ถ้าชอบ ช่วยเขียนรีวิว", "ใน Google Play ให้เราด้วยนะ"},
+    std::vector<std::string>{"Thank you for rating us!", "If you like the game, please", "leave a review on Google Play."}};
 
 // --- maps, practice pickers, memorize cards, galleries ----------------------
 const TextPairList CHANT_MENU_TEXT = {

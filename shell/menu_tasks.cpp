@@ -182,6 +182,9 @@ std::shared_ptr<engine::Group> rateBody(const std::vector<std::string>& lines, b
       from = end;
     }
   }
+  // The dialog stands a body with buttons on its middle: centred, then 7 px right.
+  const auto b = body->contentBounds();
+  body->setPosition(-(b.xMin + b.xMax) / 2 + 7, 0);
   return body;
 }
 
@@ -209,8 +212,6 @@ std::shared_ptr<MessageDialog> MenuTasks::showRateDialog() {
   o.dialog.buttonStrokeColor = "bcbcbc";
   o.dialog.autoSizeButton = true;
   o.dialog.enableShadow = true;
-  o.dialog.xBodyShift = 7;
-  o.dialog.height = 256;
   o.scaleRatio = 0.9;
   auto holder = std::make_shared<std::weak_ptr<MessageDialog>>();
   o.dialog.listener = [holder, reward](ui::DialogEvent& e) {

@@ -178,6 +178,8 @@ TEST_F(Play, AReturningLoggedInPlayersStartShowsAtMostOneGateAndTheMenuTakesTaps
 
 namespace {
 
+std::string shown(const char* device, int language) { return std::string(device) + (language == 1 ? "-th" : "-en"); }
+
 // The rating prompt as the menu shows it 300 s after the start: the child
 // plays on the map, comes home, and the rating dialog is there.
 void comeHomeAfterThePromptTime(Play& t) {
@@ -259,16 +261,17 @@ TEST_F(Play, RatingTheAppPaysItsRewardOnceKeptOnDiskAcrossALaunch) {
 TEST_F(Play, TheDrawingBookIsReachedFromTheMenuByTaps) {
   {
     engine::prefs::Store older(docs / "preferences.sqlite3");
-    older.set("p3585", std::string("20,20;40,60;60,20|60,20;80,60"));
+    older.set("p3585", std::string("60,240;60,130;80,95;120,70;170,65;215,85;240,125;240,240|40,130;60,130"));
     older.set("s3585", 85.0);
   }
   for (int language : {1, 2}) {
     returningPlayer(language);
-    launch("phone");
+    launch("phone", true);
     run(9500);
     tap("menu-book");
     run(1500);
     ASSERT_EQ(g->scene(), maps::BookScene::NAME);
+    EXPECT_TRUE(testing_support::matchesGolden(g->h.picture().get(), "play/book-" + shown("phone", language)));
     auto* book = g->sb().getSceneAs<maps::BookScene>(maps::BookScene::NAME);
     ASSERT_TRUE(book);
     EXPECT_EQ(book->shownCode(), 3585);
@@ -281,8 +284,6 @@ TEST_F(Play, TheDrawingBookIsReachedFromTheMenuByTaps) {
 }
 
 namespace {
-
-std::string shown(const char* device, int language) { return std::string(device) + (language == 1 ? "-th" : "-en"); }
 
 // The ink of the gate's two instruction lines: the first line (the
 // request and the shape's name) and the second (how long to hold).
@@ -329,5 +330,24 @@ TEST_F(Play, PicturesOfTheGateAndOfTheSettingsPanelOfAConnectedPlayer) {
       run(1500);
       EXPECT_TRUE(hooks::social().isConnected);
       EXPECT_TRUE(testing_support::matchesGolden(g->h.picture().get(), "play/settings-" + shown(device, language)));
+    }
+}
+
+// The rating dialog as the child meets it coming home: its reward variant
+// on Android, the store's badge under the picture and a star and a coin in
+// the reward line; on an Apple device the thanks without a reward.
+TEST_F(Play, PicturesOfTheRatingDialog) {
+  for (const char* device : {"android", "phone"})
+    for (int language : {1, 2}) {
+      SCOPED_TRACE(shown(device, language));
+      stop();
+      fs::remove_all(docs);
+      fs::create_directories(docs);
+      returningPlayer(language);
+      launch(device, true);
+      comeHomeAfterThePromptTime(*this);
+      ASSERT_TRUE(g->h.find("rateDialog"));
+      EXPECT_EQ(g->h.find("rateStar") != nullptr, std::string(device) == "android");
+      EXPECT_TRUE(testing_support::matchesGolden(g->h.picture().get(), "play/rate-" + shown(device, language)));
     }
 }
