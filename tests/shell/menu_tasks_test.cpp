@@ -143,3 +143,34 @@ TEST(MenuTasks, PromptsAreSpacedAndTheRatingPaysItsReward) {
   g.h.advance(300);
   EXPECT_TRUE(Global().player->isLikeAsked.value_or(false));
 }
+
+// After an update the notice shows with its faint arrow bobbing 5 px, unless
+// DISABLE_UPDATE_NOTIFY keeps it for first runs only.
+TEST(MenuTasks, TheWhatsNewNoticeBobsItsArrowAndTheSwitchKeepsItForFirstRuns) {
+  Changelog res;
+  for (bool disabled : {false, true}) {
+    SCOPED_TRACE(disabled ? "switched off" : "shown");
+    Game g("android");
+    g.returningPlayer(2, "0.1");
+    g.start();
+    AppConfig c = Config();
+    c.DISABLE_UPDATE_NOTIFY = disabled;
+    SetConfig(c);
+    g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE)->tasks.onMenuShowed();
+    g.h.advance(300);
+    EXPECT_EQ(showing(g, "updateDialog"), !disabled);
+    if (disabled) continue;
+    auto* arrow = g.h.find("updateArrow");
+    ASSERT_TRUE(arrow);
+    EXPECT_DOUBLE_EQ(arrow->alpha(), 0.2);
+    double top = arrow->y(), bottom = arrow->y();
+    for (int i = 0; i < 60; ++i) {
+      g.h.frame();
+      top = std::min(top, arrow->y()), bottom = std::max(bottom, arrow->y());
+    }
+    EXPECT_NEAR(bottom - top, 5, 0.5);
+    press(g, "updateDialog", 1);
+    g.h.advance(1000);
+    EXPECT_FALSE(showing(g, "updateDialog"));
+  }
+}
