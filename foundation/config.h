@@ -43,6 +43,7 @@ struct AppConfig {
   bool DEBUG = false;                  // on-screen log / line console
   bool SHOW_BACK_BUTTON = false;       // an on-screen back button for devices without a back key
   bool NO_PARENT_GATE = false;         // while off, outside links open behind the parental gate
+  bool DISABLE_UPDATE_NOTIFY = false;  // the menu's what's-new notice shows on a first run only
   bool SCORE_BOARD_ENABLE = true;      // the game entry makes the score board
   bool RPG_ENABLED = true;             // the game entry makes the coin-bonus pill
   bool REPORT_ERROR = false;           // unhandled errors are reported to the app server

@@ -58,12 +58,13 @@ const TextPair LOADING_TEXT = {"กำลังโหลด...", "Loading..."};
 const TextPair RATE_TITLE = {"ให้คะแนนเรา", "Rate Us"};
 const TextPair RATE_OK = {"ให้คะแนนเลย", "Rate now"};
 const TextPair RATE_LATER = {"ไว้ทีหลัง", "Later"};
+// The runs of spaces after the two amounts are the room of the star and the coin icons.
 const LinesPair RATE_MSG = {
-    std::vector<std::string>{"ชอบเกมนี้ไหม? ช่วยให้คะแนนเราใน Google Play หน่อยนะ", "รับฟรี 30,000 เหรียญ และ 10 ดาว!"},
-    std::vector<std::string>{"Enjoying the game? Please rate us on Google Play", "and get 30,000 coins and 10 stars!"}};
+    std::vector<std::string>{"ชอบเกมนี้ไหม? ช่วยให้คะแนนเรา", "ใน Google Play หน่อยนะ", "รับฟรี 10      และ 30,000      เลย!"},
+    std::vector<std::string>{"Enjoying the game? Rate us", "on Google Play and get", "10      and 30,000      for free!"}};
 const LinesPair RATED_MSG = {
-    std::vector<std::string>{"ขอบคุณที่ให้คะแนนเรานะ!", "ถ้าชอบ ช่วยเขียนรีวิวใน Google Play ให้เราด้วยนะ"},
-    std::vector<std::string>{"Thank you for rating us!", "If you like the game, please leave a review on Google Play."}};
+    std::vector<std::string>{"ขอบคุณที่ให้คะแนนเรานะ!", "ถ้าชอบ ช่วยเขียนรีวิว", "ใน Google Play ให้เราด้วยนะ"},
+    std::vector<std::string>{"Thank you for rating us!", "If you like the game, please", "leave a review on Google Play."}};
 
 // --- maps, practice pickers, memorize cards, galleries ----------------------
 const TextPairList CHANT_MENU_TEXT = {

@@ -293,6 +293,7 @@ void GameEntry::start() {
   g.nextScene = MENU_SCENE;
   storyboard_->gotoScene(MENU_SCENE);
   if (g.player && g.player->isLoggedIn) {
+    Shell().connectedAtStart = true;
     if (opts_.connectInBackground) {
       opts_.connectInBackground();
     } else {

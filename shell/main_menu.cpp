@@ -67,10 +67,8 @@ constexpr Tile kRow[] = {{"gallery", "ผลงาน", "Gallery", "8e6bd1"},
                          {"memorize", "ท่องจำ", "Memorize", "d6455d"}};
 static_assert(std::size(kRow) == std::size(pics::kRow));
 
-// The menu's per-language picture, or a rounded tile with its caption in the language.
-std::shared_ptr<engine::DisplayObject> tileOr(const char* picture, const std::string& caption,
-                                              const std::string& colour, double w, double h) {
-  if (auto img = engine::Image::make(inLanguage(picture))) return img;
+// A rounded tile in the colour with its caption, white on it.
+std::shared_ptr<engine::DisplayObject> drawnTile(const std::string& caption, const std::string& colour, double w, double h) {
   auto g = std::make_shared<engine::Group>();
   auto bg = engine::RoundedRect::make(w, h, 28);
   bg->setFillColor(ConvHexColorRGBA(colour));
@@ -80,6 +78,32 @@ std::shared_ptr<engine::DisplayObject> tileOr(const char* picture, const std::st
   auto t = NewText(caption, std::string(PRIMARY_FONT), h > 120 ? 40 : 32);
   t->setFillColor(ConvHexColorRGBA("ffffff"));
   if (t->contentWidth() > w - 20) t->setXScale((w - 20) / t->contentWidth()), t->setYScale(t->xScale());
+  g->insert(t);
+  return g;
+}
+
+// The menu's per-language picture, or a rounded tile with its caption in the language.
+std::shared_ptr<engine::DisplayObject> tileOr(const char* picture, const std::string& caption,
+                                              const std::string& colour, double w, double h) {
+  if (auto img = engine::Image::make(inLanguage(picture))) return img;
+  return drawnTile(caption, colour, w, h);
+}
+
+// The book button: a pill in the gallery's purple on a darker edge, as the
+// ranking and connect buttons stand on theirs.
+std::shared_ptr<engine::DisplayObject> bookPill(const std::string& caption) {
+  constexpr double w = 150, h = 64;
+  auto g = std::make_shared<engine::Group>();
+  auto edge = engine::RoundedRect::make(w, h, h / 2);
+  edge->setFillColor(ConvHexColorRGBA("5e3f9e"));
+  edge->setPosition(0, 5);
+  g->insert(edge);
+  auto face = engine::RoundedRect::make(w, h, h / 2);
+  face->setFillColor(ConvHexColorRGBA("8e6bd1"));
+  g->insert(face);
+  auto t = NewText(caption, std::string(PRIMARY_FONT), 30);
+  t->setFillColor(ConvHexColorRGBA("ffffff"));
+  if (t->contentWidth() > w - 24) t->setXScale((w - 24) / t->contentWidth()), t->setYScale(t->xScale());
   g->insert(t);
   return g;
 }
@@ -224,6 +248,12 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   rankingButton->setXScale(0.9), rankingButton->setYScale(0.9);
   rankingButton->setPosition(frameW / 2, cb.bottom - 5 - rankingButton->contentHeight() / 2);
   menuGroup->insert(rankingButton);
+  // The drawing book, in the bottom-left corner of the visible area, 10 px in.
+  bookButton = button(bookPill(english() ? "My Book" : "สมุดวาด"), 2,
+                      [this] { onMenuBtn("book"); }, "menu-book");
+  bookButton->setPosition(cb.left + 10 + bookButton->contentWidth() / 2,
+                          cb.bottom - 10 - bookButton->contentHeight() / 2);
+  menuGroup->insert(bookButton);
   // Made for every player: a disconnection in the settings brings it back.
   connectButton = button(tileOr(pics::kConnectButton, english() ? "Play with friends" : "เล่นกับเพื่อน", "3b5998", 260, 70),
                          2, [this] { onMenuBtn("connect"); }, "menu-connect");
@@ -444,6 +474,9 @@ void MainMenu::onMenuBtn(const std::string& button) {
     rt().timers().performWithDelay(33, [this] {
       rt().kit().to(menuGroup, engine::TweenParams{}.alpha(0).withTime(400).then([] { ChangeToMiniGameMenuScene(); }));
     });
+  } else if (button == "book") {
+    wink();
+    change("bookscene", 33, nlohmann::json::object());
   } else if (button == "ranking") {
     FlurryLog("SHOW RANKING");
     onRankingBtn();

@@ -1,7 +1,8 @@
 #pragma once
 // The main menu, scene "menuscene": the hub of the game. Five buttons lead
 // to the letter maps, the practice picker, the minigame menu, the memorize
-// cards and the gallery; the ranking button opens the leaderboard (behind
+// cards and the gallery, the book button in the bottom-left corner to the
+// drawing book; the ranking button opens the leaderboard (behind
 // the parental gate, except on Android); the connect button offers the
 // social connection; the settings button opens the settings panel
 // (shell/settings_panel.h), the help button the instruction panel; on
@@ -47,7 +48,7 @@ class MainMenu : public engine::OldScene {
   void didExitScene(engine::OldSceneEvent& e) override;
 
   // The five buttons of the row by name ("gallery", "train", "play",
-  // "minigame", "memorize"), the ranking and connect buttons.
+  // "minigame", "memorize"), the book, ranking and connect buttons.
   void onMenuBtn(const std::string& button);
   void goToMapScene();
   bool introPending() const { return bigLogo_ != nullptr; }
@@ -73,7 +74,7 @@ class MainMenu : public engine::OldScene {
 
   std::shared_ptr<engine::DisplayObject> background, connectButton, mediumLogo;
   std::shared_ptr<ui::Button> playButton, rankingButton, settingsButton, helpButton, closeButton, likeButton,
-      rateButton;
+      rateButton, bookButton;
   std::shared_ptr<engine::Group> menuGroup;  // everything that fades in after the intro
   std::shared_ptr<engine::Group> clouds;
   // The menu's own dimming film, on the stage in front of the menu.

@@ -4,16 +4,17 @@
 // gone, so at most one dialog of the chain shows at a time):
 //   1. what's new, once per run after an update (never on Apple devices);
 //   2. the automatic social connection, once per run, for a player who
-//      was logged in;
+//      was logged in (none when the start connected that player already);
 //   3. a reward still owed (for an earlier rating, then for a page visit);
 //   4. a prompt, spaced by the rating countdown (300 s after the start,
 //      then ASK_RATE_SEC): the rating dialog once, the like dialog after it.
 //
-// The rating dialog pays nothing: a store page that was opened says nothing
-// about a rating having been given, and both stores forbid rewards for
-// ratings, so every device gets the thanks wording and opening the page
-// only marks the player as asked and as having gone there. A reward owed
-// from an earlier version's records is still paid in step 3.
+// The rating dialog offers COINS_VOTE_REWARD coins and STARS_VOTE_REWARD
+// stars for going to the store page, once an adult has passed the parental
+// gate; on Apple devices, and once the player has rated, it only thanks.
+// Going there marks the reward as owed and saves; 500 ms later step 3 pays
+// it, clearing the mark in the save that keeps the new amounts, so a stop
+// in between pays it at the next menu show and never pays it twice.
 
 #include <functional>
 #include <memory>
@@ -27,7 +28,6 @@ struct MenuConnectOptions {
   std::function<void()> onComplete, onError;
   std::function<void()> onClosed;  // once the indicator (and any network error dialog) has gone
   bool silence = false;            // no wink when the connect button goes
-  bool gatePassed = false;         // the parental gate was passed just before: not asked again
 };
 
 class MenuTasks {

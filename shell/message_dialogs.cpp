@@ -409,7 +409,6 @@ void ShowFacebookConnectDialog(FacebookConnectOptions fo) {
         close();
         if (ind) ind->hide();
       };
-      co.askParent = false;  // join runs past the gate
       Connect(co);
       if (fo.onOK) fo.onOK();
     };

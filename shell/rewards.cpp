@@ -108,6 +108,7 @@ void GiveReward(const RewardRequest& r) {
       pl->stars = newStars;
       pl->ranks = newRanks;
     }
+    if (r.onCredited) r.onCredited();
     SaveProfile();
   };
   notifier::show(so);

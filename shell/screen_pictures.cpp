@@ -16,6 +16,7 @@ std::vector<std::string> ScreenResources() {
   for (const char* p : kPartnerLogos) out.emplace_back(p);
   for (const char* p : {kMakerLogo, kLoadingBackground, kLoadingBackgroundTablet, kTabletBackground, kKindleBackground,
                         kSettingsButton, kHelpButton, kCloseButton, kLikeButton, kRateButton, kRatePicture,
+                        kRateStoreBadge, kStarIcon, kCoinIcon, kDownArrow,
                         kSettingBackground, kOverlayButton, kOptionArrow, kOptionMask, kNetworkIcon})
     out.emplace_back(p);
   for (Language l : {Language::Thai, Language::English}) {

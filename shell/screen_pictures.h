@@ -40,6 +40,10 @@ inline constexpr const char* kCloseButton = "images/buttons/white-close-btn.png"
 inline constexpr const char* kLikeButton = "images/menuscene/like-button.png";
 inline constexpr const char* kRateButton = "images/menuscene/rate-button.png";
 inline constexpr const char* kRatePicture = "images/menuscene/rate-zozuzade.png";
+inline constexpr const char* kRateStoreBadge = "images/rate-google.png";  // under it on Android
+inline constexpr const char* kStarIcon = "images/star-16.png";
+inline constexpr const char* kCoinIcon = "images/coins-16.png";
+inline constexpr const char* kDownArrow = "images/down-arrow.png";  // the what's-new notice scrolls
 
 // --- settings panel -------------------------------------------------------------------
 inline constexpr const char* kSettingBackground = "images/setting-bg.png";

@@ -276,7 +276,7 @@ void SettingsPanel::build(Actions a) {
   version = engine::Text::make("Ver. " + Config().GAME_VERSION, std::string(NUMBER_FONT), 20);
   version->setFillColor(ConvHexColorRGBA(kInk, 0.7));
   version->setAnchor(1, 1);
-  version->setPosition(right - 5, bottom - 30);
+  version->setPosition(right - 22, bottom - 30);  // clear of the frame, which may meet the screen edge
   insert(version);
 
   // 333 ms later the sliders take the saved volumes again and show.
@@ -344,11 +344,7 @@ void MainMenu::prepareSetting() {
       if (Global().player && Global().player->isLoggedIn) return disconnect();
       if (device().isAndroid && Config().NO_PARENT_GATE) return connect();
       hideFilm();
-      ShowParentGate([this] {
-        MenuConnectOptions o;
-        o.gatePassed = true;
-        connect(std::move(o));
-      });
+      ShowParentGate([this] { connect(); });
     });
   };
   a.onLanguage = [this] {
@@ -498,7 +494,6 @@ void MainMenu::connect(MenuConnectOptions o) {
       if (ind) ind->hide();
       else afterFilm();
     };
-    co.askParent = !o.gatePassed;
     Connect(co);
   });
 }

@@ -64,6 +64,11 @@ struct ShellState {
   // The friends ranking as the app server sent it (the walkers made from
   // it are hooks::maps().walkerDict, the player's rank hooks::writing().currentRank).
   std::shared_ptr<std::vector<online::RankEntry>> playerList = std::make_shared<std::vector<online::RankEntry>>();
+  // The start connected a player who was logged in: that is the run's one
+  // automatic connection, so the menu does not connect again after its intro.
+  bool connectedAtStart = false;
+  // An owed reward (rating, page visit) shows its popup, not yet credited.
+  bool payingOwedReward = false;
 
   // --- screen globals of the older screens ------------------------------------
   double ScreenW = 0, ScreenH = 0;

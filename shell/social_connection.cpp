@@ -39,7 +39,7 @@ void Connect(ConnectOptions o) {
   co.onCancel = [o] {
     if (o.onCancel) o.onCancel();
   };
-  co.askParent = o.askParent;
+  co.askParent = false;  // the caller's business (above)
   online::server().facebookConnect(std::move(co));
 }
 

@@ -17,12 +17,14 @@ namespace shell {
 
 struct ConnectOptions {
   std::function<void()> onComplete, onError, onCancel;
-  bool askParent = true;  // false: the caller has just passed the parental gate
 };
 // The social login, the save of the player, then the friends ranking.
 // Connected: walkers rebuilt (profile pictures cleared), isConnected and
 // isLoggedIn set. Otherwise both cleared. Saved either way, and the rank
 // asked for (shown on the score board); a cancelled login changes nothing.
+// Connect itself asks no parental gate: a connection the player starts (the
+// join dialog, the settings panel) has passed one already, and the start's
+// reconnect of an account an adult connected before asks none.
 void Connect(ConnectOptions o = {});
 void Disconnect(std::function<void()> onComplete = {});
 

@@ -57,6 +57,7 @@ const std::array<std::array<const char*, 2>, 4> kShapes = {{
     {"สามเหลี่ยม", "triangle"},
 }};
 constexpr double kShapeSize = 100;  // px, one frame of the shape sheet
+constexpr double kLineGap = 6;      // px between the ink of the instruction's two lines
 
 // Failed gates in a row, and when the next gate's shapes take a press (ms
 // on the runtime's clock), as this run holds them for the documents
@@ -255,7 +256,11 @@ void ParentGate::build() {
   instruction->insert(name);
   auto second = engine::Text::make(line2(language_), std::string(PRIMARY_FONT), 34);
   second->setAnchor(0, 0);
-  second->setPosition(0, 32);
+  // The second line stands under the ink of the first, marks above and below
+  // the line included (the vowel under the first line's "รู" met the tone
+  // mark over the second's "ค้า" at a fixed spacing).
+  const double firstBottom = std::max(first->inkBounds().yMax, name->inkBounds().yMax);
+  second->setPosition(0, firstBottom + kLineGap - second->inkBounds().yMin);
   instruction->insert(second);
   insert(instruction);
 

@@ -92,6 +92,9 @@ struct RewardRequest {
   std::function<void()> onClose{}, onClosed{};
   bool keepFilm = false;            // the popup's film stays after the reward
   std::function<void()> onClosing{};  // as the badges start to shrink
+  // The player record holds the new amounts and is saved right after: a
+  // flag that the reward is owed is cleared here, in the same save.
+  std::function<void()> onCredited{};
 };
 
 // An e-mail subscription at the app server.

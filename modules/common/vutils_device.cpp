@@ -81,6 +81,7 @@ void GiveReward(const RewardRequest& r) {
     p->coins = std::clamp<double>(p->coins + r.coins, 0, MAX_COINS);
     p->stars = std::clamp<double>(p->stars + r.stars, 0, MAX_STARS);
     if (!r.keepRank) p->ranks = std::clamp<double>(p->ranks + r.stars, 0, MAX_STARS);
+    if (r.onCredited) r.onCredited();
     savePlayer(*p);
   }
   engine::later([r] {
@@ -377,9 +378,9 @@ void showLikeDialog() {
         r.coins = 30000;
         r.stars = 10;
         r.keepRank = true;
-        r.onClosed = [] {
+        // Cleared in the save that keeps the new amounts: never paid twice.
+        r.onCredited = [] {
           if (auto& pl2 = Global().player) pl2->isWaitForLikeReward = false;
-          savePlayerNow();
         };
         GiveReward(r);
       });

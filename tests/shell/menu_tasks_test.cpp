@@ -1,6 +1,6 @@
 // The menu's start-up task chain: what's new once per run (never on Apple
 // devices), the automatic connection once, an owed reward, and the prompts
-// spaced by the countdown; the rating dialog pays nothing.
+// spaced by the countdown; the rating dialog's reward.
 
 #include "shell/menu_tasks.h"
 
@@ -68,6 +68,7 @@ TEST(MenuTasks, ChainRunsOneStepAfterTheOther) {
   shell::GameEntryOptions o;
   o.connectInBackground = [] {};
   g.start(o);
+  shell::Shell().connectedAtStart = false;  // a logged-in player the start did not connect
   online::server().social = &social;
   auto& menu = *g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE);
   menu.onMenuShowed = [] {};  // the intro's end starts no chain of its own
@@ -110,7 +111,7 @@ TEST(MenuTasks, NoWhatsNewOnAppleDevices) {
   EXPECT_FALSE(showing(g, "updateDialog"));
 }
 
-TEST(MenuTasks, PromptsAreSpacedAndTheRatingPaysNothing) {
+TEST(MenuTasks, PromptsAreSpacedAndTheRatingPaysItsReward) {
   Game g("android");
   g.returningPlayer(2);
   g.start();
@@ -132,7 +133,7 @@ TEST(MenuTasks, PromptsAreSpacedAndTheRatingPaysNothing) {
   EXPECT_EQ(engine::Native::of(g.h.rt()).openedURLs().size(), 1u);
   EXPECT_TRUE(Global().player->isRated);
   EXPECT_FALSE(Global().player->isWaitForReward);
-  EXPECT_EQ(Global().player->coins, coins);
+  EXPECT_EQ(Global().player->coins, coins + COINS_VOTE_REWARD);
   // The like dialog follows only after ASK_RATE_SEC more seconds.
   tasks.onMenuShowed();
   g.h.advance(300);
@@ -141,4 +142,35 @@ TEST(MenuTasks, PromptsAreSpacedAndTheRatingPaysNothing) {
   tasks.onMenuShowed();
   g.h.advance(300);
   EXPECT_TRUE(Global().player->isLikeAsked.value_or(false));
+}
+
+// After an update the notice shows with its faint arrow bobbing 5 px, unless
+// DISABLE_UPDATE_NOTIFY keeps it for first runs only.
+TEST(MenuTasks, TheWhatsNewNoticeBobsItsArrowAndTheSwitchKeepsItForFirstRuns) {
+  Changelog res;
+  for (bool disabled : {false, true}) {
+    SCOPED_TRACE(disabled ? "switched off" : "shown");
+    Game g("android");
+    g.returningPlayer(2, "0.1");
+    g.start();
+    AppConfig c = Config();
+    c.DISABLE_UPDATE_NOTIFY = disabled;
+    SetConfig(c);
+    g.sb().getSceneAs<shell::MainMenu>(shell::MENU_SCENE)->tasks.onMenuShowed();
+    g.h.advance(300);
+    EXPECT_EQ(showing(g, "updateDialog"), !disabled);
+    if (disabled) continue;
+    auto* arrow = g.h.find("updateArrow");
+    ASSERT_TRUE(arrow);
+    EXPECT_DOUBLE_EQ(arrow->alpha(), 0.2);
+    double top = arrow->y(), bottom = arrow->y();
+    for (int i = 0; i < 60; ++i) {
+      g.h.frame();
+      top = std::min(top, arrow->y()), bottom = std::max(bottom, arrow->y());
+    }
+    EXPECT_NEAR(bottom - top, 5, 0.5);
+    press(g, "updateDialog", 1);
+    g.h.advance(1000);
+    EXPECT_FALSE(showing(g, "updateDialog"));
+  }
 }

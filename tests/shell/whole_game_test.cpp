@@ -516,9 +516,9 @@ TEST_F(OnlineGame, FriendsFromTheAppServerStandOnTheMapAndTheBoardRisesOnAReturn
   Global().player->friends = std::string("2002");
   run(9500);  // the menu's intro
   bool connected = false;
+  // (Connect asks no gate itself: the join dialog and the settings panel ask first.)
   shell::Connect({.onComplete = [&] { connected = true; }, .onError = {}, .onCancel = {}});
-  answerGate(*this, true);
-  run(1000);
+  run(1600);
   ASSERT_TRUE(connected);
   ASSERT_EQ(hooks::maps().walkerDict[3586].size(), 1u);
   tap("menu-play");

@@ -288,6 +288,6 @@ TEST(ParentGate, EnglishInstruction) {
             ui::ParentGate::shapeName(g->shapeFrames[static_cast<std::size_t>(g->target - 1)], Language::English));
   EXPECT_EQ(name->fillColor(), (engine::Color{1, 1, 0, 1}));
   EXPECT_EQ(second->text(), "for 2 seconds");
-  EXPECT_DOUBLE_EQ(second->y() - first->y(), 32);
+  EXPECT_GT(second->y() + second->inkBounds().yMin, std::max(first->inkBounds().yMax, name->inkBounds().yMax));
   EXPECT_EQ(ui::ParentGate::shapeName(1, Language::English), "hexagon");
 }
