@@ -6,6 +6,9 @@
 // eggs of a picker page spread over its panel; and the whole screens.
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
 #include <fstream>
 #include <functional>
 #include <string>
@@ -44,12 +47,31 @@ void forEachText(engine::DisplayObject& o, const std::function<void(engine::Text
     for (std::size_t i = 0; i < gr->numChildren(); ++i) forEachText(*gr->child(i), fn);
 }
 
+// The code points of UTF-8 text that draw a glyph (line breaks, other
+// controls and zero-width characters aside).
+std::vector<Uint32> drawnCodePoints(const std::string& s) {
+  std::vector<Uint32> out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    Uint32 cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += n;
+    if (cp >= 0x20 && !(cp >= 0x7F && cp < 0xA0) && !(cp >= 0x200B && cp <= 0x200F)) out.push_back(cp);
+  }
+  return out;
+}
+
 // The texts on the screen that the font they are drawn with has no glyph for.
 std::vector<std::string> textsWithMissingGlyphs(Game& g) {
   std::vector<std::string> out;
   forEachText(g.h.stage(), [&](engine::Text& t) {
     TTF_Font* f = engine::fonts::openFor(t.font(), static_cast<int>(t.fontSize()), t.text());
-    if (!engine::fonts::providesAll(f, t.text())) out.push_back(t.text());
+    for (Uint32 c : drawnCodePoints(t.text()))
+      if (!f || !TTF_GlyphIsProvided32(f, c)) {
+        out.push_back(t.text());
+        break;
+      }
   });
   return out;
 }
@@ -61,6 +83,28 @@ std::string show(const engine::Bounds& b) {
 bool inside(const engine::Bounds& in, const engine::Bounds& out, double margin = 0) {
   return !in.empty && in.xMin >= out.xMin + margin && in.xMax <= out.xMax - margin && in.yMin >= out.yMin + margin &&
          in.yMax <= out.yMax - margin;
+}
+
+// The part of a picture's box that its opaque pixels (alpha above half)
+// cover, as fractions of its width and height: the egg drawn, not its
+// transparent corners.
+engine::Bounds opaqueShare(const std::string& picture) {
+  engine::Bounds out;
+  SDL_Surface* raw = IMG_Load((std::string(TESTS_DIR) + "/../assets/" + picture).c_str());
+  if (!raw) return out;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  const auto* px = static_cast<const Uint8*>(s->pixels);
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x)
+      if (px[y * s->pitch + 4 * x + 3] > 128) out.add(double(x) / s->w, double(y) / s->h), out.add(double(x + 1) / s->w, double(y + 1) / s->h);
+  SDL_FreeSurface(s);
+  return out;
+}
+// share of box b, in b's coordinates.
+engine::Bounds partOf(const engine::Bounds& b, const engine::Bounds& share) {
+  return {b.xMin + share.xMin * b.width(), b.yMin + share.yMin * b.height(), b.xMin + share.xMax * b.width(),
+          b.yMin + share.yMax * b.height(), false};
 }
 
 // Records of a letter (or word) written at 80 %, so its gallery box opens.
@@ -148,13 +192,15 @@ TEST(PlayTexts, TheTailsStayInsideTheirEggsAndBoxes) {
     g.h.advance(1500);
     auto* picker = g.sb().getSceneAs<maps::TrainScene>("trainscene");
     ASSERT_TRUE(picker);
+    const auto eggShape = opaqueShare("images/egg-blue.png");
+    ASSERT_FALSE(eggShape.empty);
     int eggs = 0;
     for (const auto& page : picker->pages())
       for (const auto& egg : page.eggs) {
         if (std::find(std::begin(kTails), std::end(kTails), egg->letterStr) == std::end(kTails)) continue;
         ++eggs;
         const auto ink = engine::contentInkBounds(*egg->text);
-        const auto shell = egg->background->contentBounds();
+        const auto shell = partOf(egg->background->contentBounds(), eggShape);
         EXPECT_TRUE(inside(ink, shell)) << egg->letterStr << " ink " << show(ink) << ", egg " << show(shell);
       }
     EXPECT_EQ(eggs, 4);
@@ -219,6 +265,41 @@ TEST(PlayTexts, TheMemorizeCardsAndTabsLieInsideTheScreen) {
         for (const auto& card : chant->cards()[page]) all.add(card->button->contentBounds());
         EXPECT_TRUE(all.xMin >= 4 && all.xMax <= W - 4) << tag << " page " << page + 1 << " cards " << show(all);
         EXPECT_NEAR(all.xMin, W - all.xMax, 2) << tag << " page " << page + 1 << " cards " << show(all);
+      }
+    }
+}
+
+// The whole screens as the game draws them after the taps that lead there,
+// on each screen in both languages: the practice picker's first page, the
+// memorize cards' consonants, and the gallery's subtitle card for ฃ with its
+// romanised name.
+TEST(PlayTexts, PickerMemorizeAndCardScreensMatchTheirGoldens) {
+  for (const char* device : kDevices)
+    for (int language : {1, 2}) {
+      const std::string tag = tagOf(device, language);
+      {
+        Game g(device, true);
+        toMenu(g, language);
+        tapObject(g, "menu-train");
+        g.h.advance(2500);
+        EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), "play/picker-" + tag));
+      }
+      {
+        Game g(device, true);
+        toMenu(g, language);
+        tapObject(g, "menu-memorize");
+        g.h.advance(2500);
+        EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), "play/memorize-" + tag));
+      }
+      {
+        Game g(device, true);
+        writeRecords(g, {"3587"});
+        toMenu(g, language);
+        tapObject(g, "menu-gallery");
+        g.h.advance(2500);
+        tapBoxAndSpeaker(g, "3587");
+        g.h.advance(400);
+        EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), "play/card-" + tag));
       }
     }
 }
