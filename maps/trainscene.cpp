@@ -309,11 +309,11 @@ void PracticePicker::createScene(engine::OldSceneEvent&) {
     const double panelTop = backdrop_->contentBounds().yMin + 12 * backdrop_->yScale();
     const double wanted = eggsTop - 10 * layoutScale_;
     if (panelTop > wanted) backdrop_->translate(0, wanted - panelTop);
-    spreadRows(eggsTop);
   }
 
   createFriends();
   keepMenuClearOfFriends();
+  if (backdrop_) spreadRows(eggsTop);
   menuGroup_->toFront();
   focusTab(1, false);
   selector_->setIndex(1);
@@ -322,7 +322,8 @@ void PracticePicker::createScene(engine::OldSceneEvent&) {
 // The rows of every page spread down the light panel: the first row stays
 // where it begins, the last of a full page ends as far above the panel's
 // bottom (inset 24 px in its picture with its shadow) as the first begins
-// below its top, the rows evenly between, never closer than arranged.
+// below its top, and above the tab bar, the rows evenly between, never
+// closer than arranged.
 void PracticePicker::spreadRows(double eggsTop) {
   const double panelTop = backdrop_->contentBounds().yMin + 12 * backdrop_->yScale();
   const double panelBottom = backdrop_->contentBounds().yMax - 24 * backdrop_->yScale();
@@ -346,7 +347,9 @@ void PracticePicker::spreadRows(double eggsTop) {
     const double arranged = (rows[1] - rows[0]) * k;
     const auto b = p.eggs[0]->button->contentBounds();
     const double eggH = b.yMax - b.yMin;
-    const double bottom = panelBottom - std::max(0.0, eggsTop - panelTop);
+    // Above the tab bar where the panel reaches under it (the tablet's).
+    const double bottom = std::min(panelBottom - std::max(0.0, eggsTop - panelTop),
+                                   menuGroup_->contentBounds().yMin - 10 * layoutScale_);
     const double pitch = std::max(arranged, (bottom - eggsTop - eggH) / static_cast<double>(fullRows - 1));
     for (auto& egg : p.eggs) {
       const auto at = std::find_if(rows.begin(), rows.end(), [&](double y) { return std::abs(y - egg->button->y()) < 1; });

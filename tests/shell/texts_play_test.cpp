@@ -237,7 +237,10 @@ TEST(PlayTexts, ThePickersEggsSpreadOverItsPanel) {
     for (const auto& egg : picker->pages()[0].eggs) eggs.add(egg->button->contentBounds());
     const auto panel = g.h.find("trainBackdrop")->contentBounds();
     EXPECT_TRUE(inside(eggs, panel)) << "eggs " << show(eggs) << ", panel " << show(panel);
-    EXPECT_GE(eggs.height(), 0.75 * panel.height()) << "eggs " << show(eggs) << ", panel " << show(panel);
+    const auto menu = g.h.find("trainMenu")->contentBounds();
+    const double bottom = std::min(panel.yMax, menu.yMin);
+    EXPECT_LT(eggs.yMax, menu.yMin) << "eggs " << show(eggs) << ", tab bar " << show(menu);
+    EXPECT_GE(eggs.height(), 0.75 * (bottom - panel.yMin)) << "eggs " << show(eggs) << ", panel " << show(panel);
   }
 }
 
