@@ -10,7 +10,6 @@
 #include "foundation/global.h"
 #include "foundation/hooks/texts.h"
 #include "foundation/xml_loader.h"
-#include "ui/common.h"
 #include "modules/common/numbers.h"
 #include "modules/script/utf8.h"
 #include "modules/common/vutils.h"
@@ -101,11 +100,8 @@ void placeEggLetter(const EggView& egg) {
   const double eggH = egg.button ? egg.button->height() : 120;
   const double k = std::min(1.0, eggH / 180);
   const double size = egg.locked ? 0.62 : 1.0, lift = egg.locked ? 0.19 * eggH : 0.0;
-  // What the letter draws stays on the egg (above a padlock), its tail
-  // below the line too (ญ ฎ ฏ ฐ).
-  const double eggW = egg.button ? egg.button->width() : 96, boxH = eggH - 2 * lift;
-  ui::FitInkInBox(*egg.letter, eggW, boxH, size, 2 * k, -10 * k + shift * k * size, 0.1 * eggW, 0.06 * eggH);
-  egg.letter->translate(egg.entry.x, egg.entry.y - lift);
+  egg.letter->setXScale(size), egg.letter->setYScale(size);
+  egg.letter->setPosition(egg.entry.x + 2 * k, egg.entry.y - 10 * k + shift * k * size - lift);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/widget/scroll_view.h"
 #include "maps/chantscene.h"
 #include "maps/galleryscene.h"
+#include "maps/mapscene.h"
 #include "maps/trainscene.h"
 #include "modules/script/thai_text.h"
 #include "shell_fixture.h"
@@ -219,6 +220,50 @@ TEST(PlayTexts, TheTailsStayInsideTheirEggsAndBoxes) {
       EXPECT_TRUE(inside(ink, frame)) << box->item.str << " ink " << show(ink) << ", box " << show(frame);
     }
     EXPECT_EQ(boxes, 4);
+  }
+}
+
+// The letter maps 2 and 3 (ญ ฎ on map 2, ฏ ฐ on map 3), reached from the
+// menu's play button by a swipe up and the hint arrow: each tail letter's
+// pixels lie on its egg, open or locked (smaller, above the padlock).
+TEST(PlayTexts, TheTailsStayOnTheMapsEggs) {
+  for (const char* device : kDevices) {
+    SCOPED_TRACE(device);
+    Game g(device);
+    toMenu(g, 1);
+    tapObject(g, "menu-play");
+    g.h.advance(2500);
+    auto* map = g.sb().getSceneAs<maps::MapScene>(maps::MapScene::NAME);
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->mapIndex(), 1);
+    const auto eggShape = opaqueShare("images/egg-blue.png");
+    const double W = g.h.rt().contentWidth(), H = g.h.rt().contentHeight();
+    int letters = 0;
+    for (int target : {2, 3}) {
+      if (target == 2) {
+        g.h.touchBegan(0.2 * W, 0.6 * H);
+        g.h.touchMoved(0.2 * W, 0.6 * H - 40);
+        g.h.advance(40);
+        g.h.touchEnded(0.2 * W, 0.6 * H - 40);
+      } else {
+        ASSERT_TRUE(map->mapHint());
+        const auto c = map->mapHint()->localToContent(0, 0);
+        g.h.tap(c.x, c.y);
+      }
+      g.h.advance(2500);
+      map = g.sb().getSceneAs<maps::MapScene>(maps::MapScene::NAME);
+      ASSERT_TRUE(map);
+      ASSERT_EQ(map->mapIndex(), target);
+      for (const auto& egg : map->eggs()) {
+        if (std::find(std::begin(kTails), std::end(kTails), egg->entry.label) == std::end(kTails)) continue;
+        ++letters;
+        const auto ink = engine::contentInkBounds(*egg->letter);
+        const auto shell = partOf(egg->button->contentBounds(), eggShape);
+        EXPECT_TRUE(inside(ink, shell)) << egg->entry.label << (egg->locked ? " locked" : "") << " ink " << show(ink)
+                                        << ", egg " << show(shell);
+      }
+    }
+    EXPECT_EQ(letters, 4);
   }
 }
 
