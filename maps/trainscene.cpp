@@ -345,12 +345,14 @@ void PracticePicker::spreadRows(double eggsTop) {
     if (rows.size() < 2 || p.eggs.empty()) continue;
     const double k = p.view->yScale();
     const double arranged = (rows[1] - rows[0]) * k;
-    const auto b = p.eggs[0]->button->contentBounds();
+    const auto& first = *p.eggs[0];
+    const auto b = first.background ? first.background->contentBounds() : first.button->contentBounds();
     const double eggH = b.yMax - b.yMin;
     // Above the tab bar where the panel reaches under it (the tablet's).
     const double bottom = std::min(panelBottom - std::max(0.0, eggsTop - panelTop),
                                    menuGroup_->contentBounds().yMin - 10 * layoutScale_);
-    const double pitch = std::max(arranged, (bottom - eggsTop - eggH) / static_cast<double>(fullRows - 1));
+    // From where this page's first row begins (a group's pages may begin lower).
+    const double pitch = std::max(arranged, (bottom - b.yMin - eggH) / static_cast<double>(fullRows - 1));
     for (auto& egg : p.eggs) {
       const auto at = std::find_if(rows.begin(), rows.end(), [&](double y) { return std::abs(y - egg->button->y()) < 1; });
       egg->button->setY(rows[0] + static_cast<double>(at - rows.begin()) * pitch / k);

@@ -279,12 +279,17 @@ TEST(PlayTexts, ThePickersEggsSpreadOverItsPanel) {
     auto* picker = g.sb().getSceneAs<maps::TrainScene>("trainscene");
     ASSERT_TRUE(picker);
     engine::Bounds eggs;
-    for (const auto& egg : picker->pages()[0].eggs) eggs.add(egg->button->contentBounds());
+    for (const auto& egg : picker->pages()[0].eggs) eggs.add(egg->background->contentBounds());
     const auto panel = g.h.find("trainBackdrop")->contentBounds();
     EXPECT_TRUE(inside(eggs, panel)) << "eggs " << show(eggs) << ", panel " << show(panel);
     const auto menu = g.h.find("trainMenu")->contentBounds();
     const double bottom = std::min(panel.yMax, menu.yMin);
-    EXPECT_LT(eggs.yMax, menu.yMin) << "eggs " << show(eggs) << ", tab bar " << show(menu);
+    // Every page's eggs (a group's pages begin lower) end above the tab bar.
+    for (const auto& page : picker->pages()) {
+      engine::Bounds all;
+      for (const auto& egg : page.eggs) all.add(egg->background->contentBounds());
+      EXPECT_LT(all.yMax, menu.yMin) << "page " << page.number << " eggs " << show(all) << ", tab bar " << show(menu);
+    }
     EXPECT_GE(eggs.height(), 0.75 * (bottom - panel.yMin)) << "eggs " << show(eggs) << ", panel " << show(panel);
   }
 }
