@@ -41,6 +41,13 @@ void toMenu(Game& g, int language) {
   g.h.advance(9500);
 }
 
+// The menu's button of that name tapped, and ms for the screen it opens.
+void openFromMenu(Game& g, int language, const std::string& button, double ms) {
+  toMenu(g, language);
+  tapObject(g, button);
+  g.h.advance(ms);
+}
+
 void forEachText(engine::DisplayObject& o, const std::function<void(engine::Text&)>& fn) {
   if (!o.isVisible() || o.alpha() <= 0) return;
   if (auto* t = dynamic_cast<engine::Text*>(&o)) fn(*t);
@@ -158,9 +165,7 @@ TEST(PlayTexts, SubtitleCardsDrawEveryLetterInsideTheCard) {
     SCOPED_TRACE(device);
     Game g(device);
     writeRecords(g, {"3587", "3597", "w1", "w3"});
-    toMenu(g, 2);
-    tapObject(g, "menu-gallery");
-    g.h.advance(2500);
+    openFromMenu(g, 2, "menu-gallery", 2500);
     ASSERT_EQ(g.scene(), maps::GalleryScene::NAME);
     for (const auto& [id, romanised] : {std::pair{"3587", "K\u014Fr-ku\u00E0d"}, std::pair{"3597", "Yor-y\u012Dng"}}) {
       tapBoxAndSpeaker(g, id);
@@ -188,9 +193,7 @@ TEST(PlayTexts, TheTailsStayInsideTheirEggsAndBoxes) {
     SCOPED_TRACE(device);
     Game g(device);
     writeRecords(g, {"3597", "3598", "3599", "3600"});
-    toMenu(g, 1);
-    tapObject(g, "menu-train");
-    g.h.advance(1500);
+    openFromMenu(g, 1, "menu-train", 1500);
     auto* picker = g.sb().getSceneAs<maps::TrainScene>("trainscene");
     ASSERT_TRUE(picker);
     const auto eggShape = opaqueShare("images/egg-blue.png");
@@ -230,9 +233,7 @@ TEST(PlayTexts, TheTailsStayOnTheMapsEggs) {
   for (const char* device : kDevices) {
     SCOPED_TRACE(device);
     Game g(device);
-    toMenu(g, 1);
-    tapObject(g, "menu-play");
-    g.h.advance(2500);
+    openFromMenu(g, 1, "menu-play", 2500);
     auto* map = g.sb().getSceneAs<maps::MapScene>(maps::MapScene::NAME);
     ASSERT_TRUE(map);
     ASSERT_EQ(map->mapIndex(), 1);
@@ -273,9 +274,7 @@ TEST(PlayTexts, ThePickersEggsSpreadOverItsPanel) {
   for (const char* device : kDevices) {
     SCOPED_TRACE(device);
     Game g(device);
-    toMenu(g, 1);
-    tapObject(g, "menu-train");
-    g.h.advance(1500);
+    openFromMenu(g, 1, "menu-train", 1500);
     auto* picker = g.sb().getSceneAs<maps::TrainScene>("trainscene");
     ASSERT_TRUE(picker);
     engine::Bounds eggs;
@@ -301,9 +300,7 @@ TEST(PlayTexts, TheMemorizeCardsAndTabsLieInsideTheScreen) {
     for (int language : {1, 2}) {
       const std::string tag = tagOf(device, language);
       Game g(device);
-      toMenu(g, language);
-      tapObject(g, "menu-memorize");
-      g.h.advance(1500);
+      openFromMenu(g, language, "menu-memorize", 1500);
       auto* chant = g.sb().getSceneAs<maps::ChantScene>(maps::ChantScene::NAME);
       ASSERT_TRUE(chant) << tag;
       const double W = g.h.rt().contentWidth();
@@ -332,24 +329,18 @@ TEST(PlayTexts, PickerMemorizeAndCardScreensMatchTheirGoldens) {
       const std::string tag = tagOf(device, language);
       {
         Game g(device, true);
-        toMenu(g, language);
-        tapObject(g, "menu-train");
-        g.h.advance(2500);
+        openFromMenu(g, language, "menu-train", 2500);
         EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), "play/picker-" + tag));
       }
       {
         Game g(device, true);
-        toMenu(g, language);
-        tapObject(g, "menu-memorize");
-        g.h.advance(2500);
+        openFromMenu(g, language, "menu-memorize", 2500);
         EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), "play/memorize-" + tag));
       }
       {
         Game g(device, true);
         writeRecords(g, {"3587"});
-        toMenu(g, language);
-        tapObject(g, "menu-gallery");
-        g.h.advance(2500);
+        openFromMenu(g, language, "menu-gallery", 2500);
         tapBoxAndSpeaker(g, "3587");
         g.h.advance(400);
         EXPECT_TRUE(testing_support::matchesGolden(g.h.picture().get(), "play/card-" + tag));
