@@ -134,7 +134,8 @@ void ChartScreen::create(engine::SceneEvent& e) {
   frame.titleFontSize = upTo4(0.625 * barH);
   const double titleY = barH / 2 - 0.1 * frame.titleFontSize;
   double logoRight = 0, logoW = barH;
-  if (auto logo = boxedImage("images/logo.png", 0.8 * barH * 4, 0.8 * barH)) {
+  auto logo = boxedImage("images/logo.png", 0.8 * barH * 4, 0.8 * barH);
+  if (logo) {
     logo->setAlpha(0.9);
     logoW = logo->contentWidth();
     logo->setPosition(logoW, titleY);
@@ -164,8 +165,23 @@ void ChartScreen::create(engine::SceneEvent& e) {
   AddMultiTapSupport(*frame.titleTxt, taps);
   if (auto icon = boxedImage("images/main-menu.png", Wc, frame.titleTxt->contentHeight() / 2)) {
     icon->setAlpha(0.7);
-    icon->setPosition(0, titleY);
-    titleGroup->insert(icon);
+    // Whole inside the screen's left edge; the logo and the title make room
+    // for it when it would reach under the logo.
+    // It stands in a holder there, so its own x stays 0 while the menu is
+    // closed (the side menu slides it from there).
+    const double iconW = icon->contentWidth(), edge = 0.01 * Wc;
+    auto holder = engine::Group::make();
+    holder->name = "chart.menuIcon";
+    holder->setPosition(edge + iconW / 2, titleY);
+    icon->setPosition(0, 0);
+    holder->insert(icon);
+    const double logoLeft = logo ? logo->x() - logo->contentWidth() / 2 : logoRight;
+    const double room = edge + iconW + 0.005 * Wc - logoLeft;
+    if (room > 0) {
+      if (logo) logo->translate(room, 0);
+      frame.titleTxt->translate(room, 0);
+    }
+    titleGroup->insert(holder);
     menu.menuBtn = icon;
   }
   auto hit = newRect(1.7 * logoW, barH, "89c6e8");
@@ -281,6 +297,14 @@ void ChartScreen::show(engine::SceneEvent& e) {
 
 void ChartScreen::onBackKey() {
   ChartApp& app = App();
+  // An open drop-down (columns or filter) closes first, as a tap beside it does.
+  for (auto* menu : {&controls.gridMenu, &controls.filterMenu}) {
+    if (*menu && !(*menu)->destroyed()) {
+      (*menu)->destroy();
+      menu->reset();
+      return;
+    }
+  }
   auto shown = toast.notifier();
   if (!shown || shown->isRemoved()) {
     NotifyOptions n;

@@ -165,7 +165,8 @@ std::shared_ptr<engine::Group> ChantScene::createScrollContent(int page) {
   auto grid = CreateGridGroup(objects, go);
   grid->name = "chantGrid" + std::to_string(page);
   const auto vis = ui::VisibleArea();
-  vutils::autoResize(*grid, 0.975 * (vis.right - vis.left));
+  // The list, 20 px wider than its grid, keeps within 97.5 % of the visible width.
+  vutils::autoResize(*grid, 0.975 * (vis.right - vis.left) - 20);
   cards_[static_cast<std::size_t>(page - 1)] = std::move(cards);
   return grid;
 }
@@ -187,7 +188,11 @@ std::shared_ptr<engine::ScrollView> ChantScene::createScrollView(const std::shar
     onSwipe(e.x, e.y, e.xStart, e.yStart, e.phase == "moved");
     return false;
   };
-  return vutils::createScrollView(holder, o);
+  auto list = vutils::createScrollView(holder, o);
+  // The list starts where its content's grid would start alone: 10 px to
+  // the left, so the grid is centred on the screen with the list around it.
+  list->translate(-10, 0);
+  return list;
 }
 
 void ChantScene::prepareScrollViews() {
@@ -215,10 +220,10 @@ void ChantScene::createMenuBar() {
   const double W = engine::rt().contentWidth();
   menuBar_ = engine::Group::make();
   menuBar_->name = "chantMenu";
-  // As wide as a page's list: its grid (4 cards and 3 gaps, shrunk to 97.5 %
-  // of the visible width when needed) and 20 px.
+  // As wide as a page's list: its grid (4 cards and 3 gaps, shrunk when
+  // needed) and 20 px, within 97.5 % of the visible width.
   const auto vis = ui::VisibleArea();
-  const double barW = std::min(4 * kCardW + 3 * 12, 0.975 * (vis.right - vis.left)) + 20;
+  const double barW = std::min(4 * kCardW + 3 * 12, 0.975 * (vis.right - vis.left) - 20) + 20;
   auto bg = engine::RoundedRect::make(barW, 35 * unit_, 8);
   bg->setFillColor(0, 0, 0, 1);
   bg->setAlpha(0.1);

@@ -1,4 +1,5 @@
 #include "maps/galleryscene.h"
+#include "ui/common.h"
 
 #include <algorithm>
 #include <cmath>
@@ -481,6 +482,8 @@ void GalleryScene::buildPage(int page) {
     auto txt = NewThaiText(item.str, 0, page == 4 ? 0 : -2, item.font, item.fontSize);
     txt->setFillColor(1, 1, 1);
     if (txt->contentWidth() > bw - 4) vutils::autoResize(*txt, bw - 4);
+    // What it draws stays in the box, tails below the line too (ญ ฎ ฏ ฐ).
+    ui::FitInkInBox(*txt, bw, bh, txt->xScale(), txt->x(), txt->y(), 3, 3);
     if (!box->enabled) txt->setAlpha(0.5);
     body->insert(txt);
     box->txt = txt;

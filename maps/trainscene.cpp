@@ -18,6 +18,7 @@
 #include "foundation/sound_player.h"
 #include "foundation/xml_loader.h"
 #include "modules/common/layout.h"
+#include "ui/common.h"
 #include "modules/common/safe.h"
 #include "modules/common/sprite_helper.h"
 #include "modules/common/tables.h"
@@ -106,22 +107,13 @@ const PickerGroup& PracticePicker::groupOf(const PickerPage& p) const {
 
 namespace {
 
-// A vowel's text in its egg, eggW x eggH centred on the text's parent's
+// A character in its egg, eggW x eggH centred on the text's parent's
 // origin: at scale s and (x, y), but its drawn pixels (the marks above and
 // below the line included) smaller where they are wider or taller than the
 // egg less its margins, and moved in from an edge they would cross.
 constexpr double kEggMarginX = 0.1, kEggMarginY = 0.06;  // of the egg's width and height, on each side
 void fitInEgg(engine::Text& t, double eggW, double eggH, double s, double x, double y) {
-  const engine::Bounds ink = t.inkBounds();
-  if (!ink.empty && ink.width() > 0 && ink.height() > 0) {
-    const double mx = kEggMarginX * eggW, my = kEggMarginY * eggH;
-    s = std::min({s, (eggW - 2 * mx) / ink.width(), (eggH - 2 * my) / ink.height()});
-    const double left = -eggW / 2 + mx, right = eggW / 2 - mx, top = -eggH / 2 + my, bottom = eggH / 2 - my;
-    x += std::max(0.0, left - (x + s * ink.xMin)) - std::max(0.0, x + s * ink.xMax - right);
-    y += std::max(0.0, top - (y + s * ink.yMin)) - std::max(0.0, y + s * ink.yMax - bottom);
-  }
-  t.setXScale(s), t.setYScale(s);
-  t.setPosition(x, y);
+  ui::FitInkInBox(t, eggW, eggH, s, x, y, kEggMarginX * eggW, kEggMarginY * eggH);
 }
 
 }  // namespace
@@ -149,11 +141,12 @@ std::shared_ptr<PickerEgg> PracticePicker::createEgg(const PickerGroup& g, long 
     const bool ownFont = !g.font.empty();
     egg->text = engine::Text::make(egg->letterStr, ownFont ? g.font : std::string(PRIMARY_FONT), g.fontSize);
     egg->text->setPosition(2, ownFont ? -5 : -10);
-    // The character keeps inside its egg (the brand font draws large).
+    // The character keeps inside its egg (the brand font draws large), its
+    // tail below the line too (ญ ฎ ฏ ฐ).
     if (egg->background) {
       const double k = std::min({1.0, (egg->background->width() - 12) / egg->text->width(),
                                  1.5 * egg->background->height() / egg->text->height()});
-      egg->text->setXScale(k), egg->text->setYScale(k);
+      fitInEgg(*egg->text, egg->background->width(), egg->background->height(), k, 2, ownFont ? -5 : -10);
     }
   }
   egg->text->setFillColor(1, 1, 1);
@@ -320,9 +313,51 @@ void PracticePicker::createScene(engine::OldSceneEvent&) {
 
   createFriends();
   keepMenuClearOfFriends();
+  if (backdrop_) spreadRows(eggsTop);
   menuGroup_->toFront();
   focusTab(1, false);
   selector_->setIndex(1);
+}
+
+// The rows of every page spread down the light panel: the first row stays
+// where it begins, the last of a full page ends as far above the panel's
+// bottom (inset 24 px in its picture with its shadow) as the first begins
+// below its top, and above the tab bar, the rows evenly between, never
+// closer than arranged.
+void PracticePicker::spreadRows(double eggsTop) {
+  const double panelTop = backdrop_->contentBounds().yMin + 12 * backdrop_->yScale();
+  const double panelBottom = backdrop_->contentBounds().yMax - 24 * backdrop_->yScale();
+  std::size_t fullRows = 0;
+  std::vector<std::vector<double>> rowsOf;  // each page's distinct row positions, in its view
+  for (const auto& p : pages_) {
+    std::vector<double> rows;
+    for (const auto& egg : p.eggs)
+      if (std::none_of(rows.begin(), rows.end(), [&](double y) { return std::abs(y - egg->button->y()) < 1; }))
+        rows.push_back(egg->button->y());
+    std::sort(rows.begin(), rows.end());
+    fullRows = std::max(fullRows, rows.size());
+    rowsOf.push_back(std::move(rows));
+  }
+  if (fullRows < 2) return;
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    auto& p = pages_[i];
+    const auto& rows = rowsOf[i];
+    if (rows.size() < 2 || p.eggs.empty()) continue;
+    const double k = p.view->yScale();
+    const double arranged = (rows[1] - rows[0]) * k;
+    const auto& first = *p.eggs[0];
+    const auto b = first.background ? first.background->contentBounds() : first.button->contentBounds();
+    const double eggH = b.yMax - b.yMin;
+    // Above the tab bar where the panel reaches under it (the tablet's).
+    const double bottom = std::min(panelBottom - std::max(0.0, eggsTop - panelTop),
+                                   menuGroup_->contentBounds().yMin - 10 * layoutScale_);
+    // From where this page's first row begins (a group's pages may begin lower).
+    const double pitch = std::max(arranged, (bottom - b.yMin - eggH) / static_cast<double>(fullRows - 1));
+    for (auto& egg : p.eggs) {
+      const auto at = std::find_if(rows.begin(), rows.end(), [&](double y) { return std::abs(y - egg->button->y()) < 1; });
+      egg->button->setY(rows[0] + static_cast<double>(at - rows.begin()) * pitch / k);
+    }
+  }
 }
 
 void PracticePicker::setTitle(const PickerGroup& g) {

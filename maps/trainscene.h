@@ -137,6 +137,7 @@ class PracticePicker : public engine::OldScene {
   void createFriends();
   void keepMenuClearOfFriends();
   void settlePages();
+  void spreadRows(double eggsTop);
   void placeFriend(int side);
   void layoutTitle();
   void keepTitleOnScreen();

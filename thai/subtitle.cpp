@@ -1,5 +1,7 @@
 #include "thai/subtitle.h"
 
+#include <algorithm>
+
 #include "data/pronounces.h"
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
@@ -67,9 +69,24 @@ int Subtitle::makeBox(const std::string& th, const std::string& en, bool fit, bo
     shrinkToWidth(*thaiLine, w * 0.8);
     shrinkToWidth(*englishLine, w * 0.8);
   }
-  const double thaiY = thaiLine->height() * thaiLine->yScale() / 2 + kMargin;
-  thaiLine->setPosition(w / 2, thaiY);
-  englishLine->setPosition(w / 2, thaiY + kLineGap);
+  // The lines stacked by the pixels they draw (the Thai line's marks and
+  // brackets reach below its font box), kLineGap / 4 apart and together
+  // centred on the box, so neither touches the other nor the box's edge.
+  thaiLine->setPosition(w / 2, 0);
+  englishLine->setPosition(w / 2, 0);
+  const auto thaiInk = engine::contentInkBounds(*thaiLine);
+  const auto englishInk = engine::contentInkBounds(*englishLine);
+  if (!thaiInk.empty && !englishInk.empty) {
+    const double gap = kLineGap / 4;
+    const double total = (thaiInk.yMax - thaiInk.yMin) + gap + (englishInk.yMax - englishInk.yMin);
+    const double top = std::max(kMargin / 2, (h - total) / 2);
+    thaiLine->setY(top - thaiInk.yMin);
+    englishLine->setY(top + (thaiInk.yMax - thaiInk.yMin) + gap - englishInk.yMin);
+  } else {
+    const double thaiY = thaiLine->height() * thaiLine->yScale() / 2 + kMargin;
+    thaiLine->setY(thaiY);
+    englishLine->setY(thaiY + kLineGap);
+  }
 
   const double cx = x_.value_or(rt.contentWidth() / 2.0);
   const auto& bounds = ContentBounds();

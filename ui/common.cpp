@@ -1,5 +1,7 @@
 #include "ui/common.h"
 
+#include <algorithm>
+
 
 #include "engine/display/image.h"
 #include "engine/display/shapes.h"
@@ -25,6 +27,18 @@ std::shared_ptr<engine::DisplayObject> Picture(const std::string& path, double w
 void TintPicture(engine::DisplayObject& pic, const engine::Color& c) {
   if (auto* img = dynamic_cast<engine::Image*>(&pic)) img->setFillColor(c);
   else if (auto* s = dynamic_cast<engine::Shape*>(&pic)) s->setFillColor(c);
+}
+
+void FitInkInBox(engine::Text& t, double w, double h, double s, double x, double y, double mx, double my) {
+  const engine::Bounds ink = t.inkBounds();
+  if (!ink.empty && ink.width() > 0 && ink.height() > 0) {
+    s = std::min({s, (w - 2 * mx) / ink.width(), (h - 2 * my) / ink.height()});
+    const double left = -w / 2 + mx, right = w / 2 - mx, top = -h / 2 + my, bottom = h / 2 - my;
+    x += std::max(0.0, left - (x + s * ink.xMin)) - std::max(0.0, x + s * ink.xMax - right);
+    y += std::max(0.0, top - (y + s * ink.yMin)) - std::max(0.0, y + s * ink.yMax - bottom);
+  }
+  t.setXScale(s), t.setYScale(s);
+  t.setPosition(x, y);
 }
 
 engine::Color Hex(const std::string& hex, double alpha) { return ConvHexColorRGBA(hex, alpha); }

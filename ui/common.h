@@ -10,6 +10,7 @@
 #include "engine/display/display_object.h"
 #include "engine/display/geometry.h"
 #include "engine/display/shapes.h"
+#include "engine/display/text.h"
 #include "engine/time/timers.h"
 
 namespace ui {
@@ -26,6 +27,13 @@ std::shared_ptr<engine::DisplayObject> Picture(const std::string& path, double w
                                                double anchorY = 0.5);
 // Tints a picture (an image or its stand-in); channels in 0..1.
 void TintPicture(engine::DisplayObject& pic, const engine::Color& c);
+
+// Sets t at scale s and position (x, y) in a box w x h centred on its
+// parent's origin, made smaller where the pixels it draws (marks and tails
+// above and below the line included) are wider or taller than the box less
+// its margins (mx, my on each side), and moved in from an edge they would
+// cross.
+void FitInkInBox(engine::Text& t, double w, double h, double s, double x, double y, double mx, double my);
 
 // Colour components of a six-digit hex text ("3b5998").
 engine::Color Hex(const std::string& hex, double alpha = 1);

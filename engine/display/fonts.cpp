@@ -103,10 +103,62 @@ bool holdsThai(const std::string& s) {
 }
 }  // namespace
 
+namespace {
+// The code points of UTF-8 text; a broken sequence gives U+FFFD.
+std::vector<char32_t> codePoints(const std::string& s) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+// Characters a line is drawn without a glyph for: line breaks, other
+// controls and the invisible format characters (zero-width space, joiners).
+bool drawsNothing(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x200B && c <= 0x200F); }
+
+bool boldFace(const std::string& file) { return file.find("Bold") != std::string::npos; }
+
+// Faces tried, in order, for text the named face has no glyph for: the
+// default Thai face, then faces with the whole Latin range (letters with
+// breves, carons and other marks used in romanised Thai).
+std::vector<std::string> fallbackFaces(bool bold) {
+  std::vector<std::string> out{table().fallback};
+  if (bold) out.push_back(table().fallback + "-Bold");
+  out.push_back(bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+                     : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  return out;
+}
+}  // namespace
+
+bool providesAll(TTF_Font* font, const std::string& text) {
+  if (!font) return false;
+  for (char32_t c : codePoints(text))
+    if (!drawsNothing(c) && !TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) return false;
+  return true;
+}
+
 TTF_Font* openFor(const std::string& name, int sizePx, const std::string& text) {
   TTF_Font* f = open(name, sizePx);
-  if (!f || !holdsThai(text) || TTF_GlyphIsProvided32(f, 0x0E01)) return f;
-  return open(table().fallback, sizePx);
+  if (!f) return f;
+  if (holdsThai(text) && !TTF_GlyphIsProvided32(f, 0x0E01)) f = open(table().fallback, sizePx);
+  if (providesAll(f, text)) return f;
+  // A face that has every glyph of the text, so no letter shows as a box.
+  for (const std::string& face : fallbackFaces(boldFace(fontFile(name)))) {
+    if (!exists(faceFile(face))) continue;
+    if (TTF_Font* g = open(face, sizePx); providesAll(g, text)) return g;
+  }
+  return f;
 }
 
 }  // namespace engine::fonts

@@ -30,12 +30,17 @@ std::string fontFile(const std::string& name);
 std::vector<std::string> registeredNames();
 std::vector<std::string> installedFaces();
 
+// Whether font has a glyph for every character of the UTF-8 text that
+// draws one (line breaks and zero-width characters aside).
+bool providesAll(TTF_Font* font, const std::string& text);
 // The font for name at size pixels (em size), opened once and kept; null when
 // no face can be opened.
 TTF_Font* open(const std::string& name, int sizePx);
 // The named font for drawing text: when the text holds Thai letters and the
 // named face has none (a Latin face), the default Thai face instead, so Thai
-// never shows as empty boxes.
+// never shows as empty boxes; and when the face lacks a glyph of the text
+// (a Latin letter with a breve in a Thai face), the first of the default
+// face and a wide Latin face that has them all.
 TTF_Font* openFor(const std::string& name, int sizePx, const std::string& text);
 
 }  // namespace engine::fonts

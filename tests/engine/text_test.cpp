@@ -227,3 +227,23 @@ TEST(Fonts, ThaiInALatinOnlyFaceFallsBackToTheThaiFace) {
   auto latinLoma = newText(h.stage(), "Hello 1,500", 0, 0, "Loma", 40);
   EXPECT_NE(latinRound->width(), latinLoma->width());  // Latin keeps its rounded face
 }
+
+// Romanised Thai carries Latin letters with breves (ŏ, ĭ, ă) that the TLWG
+// faces lack: such a text is drawn in a face that has every one of its
+// letters, bold for a bold face, and a text the face covers keeps its face.
+TEST(Fonts, LettersTheFaceLacksAreDrawnInAFaceThatHasThemAll) {
+  for (const char* face : {"Waree", "Waree-Bold", "Loma"}) {
+    SCOPED_TRACE(face);
+    for (const char* text : {"K\u014Fr-ku\u00E0d", "Yor-y\u012Dng", "T\u014Fr-ta\u0103n"}) {
+      TTF_Font* own = fonts::open(face, 24);
+      ASSERT_TRUE(own);
+      EXPECT_FALSE(fonts::providesAll(own, text)) << text;
+      TTF_Font* drawn = fonts::openFor(face, 24, text);
+      EXPECT_TRUE(fonts::providesAll(drawn, text)) << text;
+      const std::string style = TTF_FontFaceStyleName(drawn) ? TTF_FontFaceStyleName(drawn) : "";
+      EXPECT_EQ(style.find("Bold") != std::string::npos, std::string(face).find("Bold") != std::string::npos) << style;
+    }
+    EXPECT_EQ(fonts::openFor(face, 24, "Kor-kwaai"), fonts::open(face, 24));
+    EXPECT_EQ(fonts::openFor(face, 24, "\u0E01\u0E2D \u0E44\u0E01\u0E48\n"), fonts::open(face, 24));
+  }
+}

@@ -111,7 +111,9 @@ TEST_F(SubtitleBox, PlacedAboveTheBottomAndFittedToTheBox) {
   EXPECT_LE(sub.thaiLine()->width() * sub.thaiLine()->xScale(), 400 + 1e-9);
   EXPECT_DOUBLE_EQ(sub.englishLine()->xScale(), 1);  // only shrinks
   EXPECT_DOUBLE_EQ(sub.thaiLine()->x(), 250);
-  EXPECT_DOUBLE_EQ(sub.englishLine()->y(), sub.thaiLine()->y() + 34);
+  // The English line under the Thai line's pixels, apart from them.
+  EXPECT_GE(engine::contentInkBounds(*sub.englishLine()).yMin,
+            engine::contentInkBounds(static_cast<engine::Text&>(*sub.thaiLine())).yMax + 4);
 
   sub.setup({.x = 300});
   sub.showFromData(&r, false);
