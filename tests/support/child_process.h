@@ -145,6 +145,8 @@ class ChildProgram {
   pid_t pid_ = -1;
   int fd_ = -1;
   std::string buffer_;
+};
+
 // One of the programs (the game, the chart) run as a child process, its
 // stdout and stderr going to a file (a pipe left unread would stop a
 // program that writes much). Ended with SIGKILL if it still runs when this
