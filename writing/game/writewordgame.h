@@ -96,6 +96,9 @@ struct ScoreFrameSet {
   ui::ScoreFramePtr frame;
   std::shared_ptr<FilmRect> film;
   ui::ButtonPtr okButton, retryButton, shareButton;
+  // The three buttons' size: they grow with the screen as the layout drawn
+  // for the phone does (1.76 on the tall phone).
+  double buttonScale = 1;
   // Visible at alpha 0, then grown to full in 300 ms after delay ms.
   void showButton(const ui::ButtonPtr& button, double delay);
   // Removes the frame and its buttons (not the film).
@@ -309,6 +312,10 @@ class WriteWordGame : public engine::OldScene {
   std::shared_ptr<ui::WordCard> wordCard_;
   std::shared_ptr<RankConsoleHandle> rankConsole_;
   std::shared_ptr<ui::GreenOkButton> greenOkButton_;
+  // The scene-wide result objects (the free-writing OK, the score and speed
+  // panels), made once for the scene and again on an entry that finds them
+  // gone (they leave with the screen).
+  void makeSceneObjects();
   void removeSceneObjects();
   // The share picture's own objects, removed when the sharing ends.
   std::vector<std::shared_ptr<engine::DisplayObject>> shareObjects_;
@@ -325,6 +332,9 @@ class WriteWordGame : public engine::OldScene {
   engine::Handle panelsTimer_;
   // The replay running in the frame and the identity it was given.
   bool replaying_ = false;
+  // The top of the ranking strip inside the result frame (frame px); the
+  // replayed drawing stays above it. None: no strip in the frame.
+  std::optional<double> stripTop_;
   std::optional<std::string> replayId_;
   // What hides while a share runs (the outside buttons, the panels).
   std::vector<std::shared_ptr<engine::DisplayObject>> hideList_;
