@@ -89,6 +89,8 @@ struct ScoreFrameRequest : ui::ScoreFrameOptions {
   std::shared_ptr<FilmRect> filmRect;  // none: a new 0.5 film whose tap calls onClosed
   engine::Group* view = nullptr;       // default the stage
   std::function<void()> onOkButton, onRetryButton, onShareButton, onClosed;
+  // Content y that the frame's top stays below (the score panels over it); 0: none.
+  double keepClearAbove = 0;
 };
 // A result frame with its film and its three outside buttons: share (top
 // right), OK (bottom right), retry (bottom left), all hidden at first.

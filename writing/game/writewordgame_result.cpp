@@ -121,6 +121,8 @@ ScoreFrameSet ShowScoreFrame(ScoreFrameRequest r) {
   const double bw = std::max(w(s.okButton), w(s.shareButton)), bh = std::max(h(s.okButton), h(s.shareButton));
   if (s.frame->realWidth * scale + 2 * (bw + 20 * k) > visW)
     scale = std::min(scale, (visH - 2 * (bh + 20 * k)) / s.frame->realHeight);
+  if (r.keepClearAbove > 0)
+    scale = std::min(scale, 2 * (s.frame->y() - r.keepClearAbove - 6 * k) / s.frame->realHeight);
   s.frame->setXScale(scale), s.frame->setYScale(scale);
   s.frame->show();
   return s;
@@ -201,6 +203,8 @@ void WriteWordGame::showScoreframe() {
   rq.onOkButton = [this] { onFrameOk(); };
   rq.onRetryButton = [this] { jumpToLetter(index_); };
   rq.onShareButton = [this] { onShareButton(); };
+  // Under the score and speed panels, which slide in over its top left.
+  if (rankConsole_ && timeResultGroup_) rq.keepClearAbove = timeResultGroup_->contentBounds().yMax;
   rq.onButton = [this](ui::ScoreFrameButtonEvent& e) {
     // (The row shows only in the tech-demo build.)
     if (e.index == 1 && truthy(*params_, "showFlag") && opts_.showLanguageMenu) return showLanguageMenu();
@@ -220,7 +224,8 @@ void WriteWordGame::showScoreframe() {
     stripTop_.reset();
     if (rankConsole_)
       if (auto v = rankConsole_->view()) {
-        v->removeSelf();
+        // Moved into the frame (not removed first: a removed object's
+        // parts stay removed and would never show).
         f.insert(v);
         const engine::Bounds b = v->localBounds();
         const double k = std::min(0.92, (f.realWidth - 2 * kFrameBorder) / std::max(1.0, b.xMax - b.xMin));
