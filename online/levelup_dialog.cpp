@@ -170,6 +170,7 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
   auto nextRow = rewardDisplayer(next, std::nullopt);
   auto* nextCoins = nextRow->findByName("coinGroup");
   auto nowRow = rewardDisplayer(now, nextCoins ? std::optional(nextCoins->width()) : std::nullopt);
+  nowRow->name = "currentReward", nextRow->name = "nextReward";
   for (auto& [row, y] : {std::pair{nowRow, 241.0}, std::pair{nextRow, 370.0}}) {
     row->setXScale(0.6), row->setYScale(0.6);
     row->setPosition(w / 2, y);

@@ -1,5 +1,7 @@
 #include "online/rankconsole.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
@@ -122,7 +124,9 @@ void RankConsole::construct() {
   }
   newRecord = engine::Image::make("images/rank-new-record.png");
   if (newRecord) {
-    newRecord->setPosition(userRanker->x(), userRanker->y() + 44);
+    // 44 px below the own entry, or lower: under its time, never over it.
+    const double under = userRanker->y() + userRanker->localBounds().yMax + newRecord->height() / 2 + 1;
+    newRecord->setPosition(userRanker->x(), std::max(userRanker->y() + 44, under));
     newRecord->setAlpha(0);
     insert(newRecord);
   }

@@ -169,9 +169,11 @@ def main():
     ellipse(c, 20, 18, 10, 10); fill(c, "ffd54f")
     save(s, "images/diaryquest/reward-button.png")
     # The level-up dialog.
-    s, c = surface(640, 460)
-    rrect(c, 2, 2, 636, 456, 26); fill(c, "fffdf3")
-    c.set_line_width(5); rrect(c, 2, 2, 636, 456, 26); c.set_source_rgba(*hexrgb("ffb300")); c.stroke()
+    # Tall enough that the share button, 20 px above its bottom, stands
+    # clear of the next reward's row (centred at y 370).
+    s, c = surface(640, 500)
+    rrect(c, 2, 2, 636, 496, 26); fill(c, "fffdf3")
+    c.set_line_width(5); rrect(c, 2, 2, 636, 496, 26); c.set_source_rgba(*hexrgb("ffb300")); c.stroke()
     ellipse(c, 511, 76, 58, 58); fill(c, "ffe082")
     save(s, "images/levelup.png")
     title("images/level-up-text.png", "เลเวลอัพ!", THAI_FONT)

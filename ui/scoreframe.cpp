@@ -28,6 +28,11 @@ std::shared_ptr<ScoreFrame> NewScoreFrame(const ScoreFrameOptions& o) {
   return f;
 }
 
+std::optional<engine::Bounds> ScoreFrame::anchorBox() const {
+  if (realWidth <= 0 || realHeight <= 0) return std::nullopt;
+  return engine::Bounds{0, 0, realWidth, realHeight, false};
+}
+
 double ScoreFrame::centreX() const { return bgImage ? bgImage->width() / 2 : 0; }
 
 void ScoreFrame::build() {

@@ -79,6 +79,11 @@ class ScoreFrame : public engine::Group {
   void show(std::function<void(ScoreFrameEvent&)> onShown = {});
   void clean();
 
+ protected:
+  // The frame stands where its picture is: a body, a strip or a blinking
+  // star that sticks out of the picture does not move it.
+  std::optional<engine::Bounds> anchorBox() const override;
+
  private:
   friend std::shared_ptr<ScoreFrame> NewScoreFrame(const ScoreFrameOptions&);
   void build();

@@ -420,7 +420,7 @@ Bounds Group::childrenBounds() const {
 
 Point Group::contentOffset() const {
   if (!anchorChildren_) return {0, 0};
-  Bounds b = childrenBounds();
+  Bounds b = anchorBox().value_or(childrenBounds());
   if (b.empty) return {0, 0};
   return {-(b.xMin + anchorX_ * b.width()), -(b.yMin + anchorY_ * b.height())};
 }

@@ -247,6 +247,10 @@ class Group : public DisplayObject {
   // A clipping group (container) takes hits and draws only inside this box
   // of its own coordinates.
   virtual std::optional<Bounds> clipBox() const { return std::nullopt; }
+  // The box of its own coordinates whose anchor point anchorChildren puts at
+  // the origin: the children's bounds unless the group names a fixed one (a
+  // frame that stays where its picture is whatever sticks out of it).
+  virtual std::optional<Bounds> anchorBox() const { return std::nullopt; }
 
   std::vector<DisplayObjectPtr> children_;
   bool anchorChildren_ = false;

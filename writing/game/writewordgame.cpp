@@ -113,28 +113,36 @@ std::string WriteWordGame::tx(const char* th, const char* en) const {
 
 void WriteWordGame::createScene(engine::OldSceneEvent&) {
   removeSceneObjects();
+  makeSceneObjects();
+}
+
+void WriteWordGame::makeSceneObjects() {
   // Free writing ends here: half the latest attempt's coins, rounded down.
   greenOkButton_ = ui::game_ui().createGreenOkButton([this] {
     visit_.bestCoins = std::floor(lastResult_.coins * 0.5);
     onReturn();
   });
   greenOkButton_->setVisible(false);
-  // The score panel top left, the speed panel under it, both at 0.925.
-  const ui::VisibleRect vis = ui::VisibleArea();
+  // The score panel top left (below the tall phone's notch), the speed panel
+  // under it, both at 0.925 of the size drawn for the phone: they grow with
+  // the screen as the result frame does.
+  const ui::VisibleRect vis = ui::SafeArea();
+  const double k = std::max(1.0, ui::FrameScale());
   writeResultGroup_ = ui::game_ui().createWriteResultGroup();
   writeResultGroup_->name = "writeResultGroup";
   timeResultGroup_ = ui::game_ui().createTimeResultGroup();
   timeResultGroup_->name = "timeResultGroup";
   for (engine::DisplayObject* g : {static_cast<engine::DisplayObject*>(writeResultGroup_.get()),
                                    static_cast<engine::DisplayObject*>(timeResultGroup_.get())}) {
-    g->setXScale(0.925), g->setYScale(0.925);
+    g->setXScale(0.925 * k), g->setYScale(0.925 * k);
     g->setAlpha(0);
   }
   engine::Bounds b = writeResultGroup_->contentBounds();
-  writeResultGroup_->setPosition(writeResultGroup_->x() + vis.left + 10 - b.xMin, writeResultGroup_->y() + vis.top + 10 - b.yMin);
-  const double below = writeResultGroup_->contentBounds().yMax + 6;
+  writeResultGroup_->setPosition(writeResultGroup_->x() + vis.left + 10 * k - b.xMin,
+                                 writeResultGroup_->y() + vis.top + 10 * k - b.yMin);
+  const double below = writeResultGroup_->contentBounds().yMax + 6 * k;
   b = timeResultGroup_->contentBounds();
-  timeResultGroup_->setPosition(timeResultGroup_->x() + vis.left + 10 - b.xMin, timeResultGroup_->y() + below - b.yMin);
+  timeResultGroup_->setPosition(timeResultGroup_->x() + vis.left + 10 * k - b.xMin, timeResultGroup_->y() + below - b.yMin);
   if (writeResultGroup_->newTxt) writeResultGroup_->newTxt->name = "new";
 }
 
@@ -150,6 +158,11 @@ WriteWordGame::~WriteWordGame() { removeSceneObjects(); }
 
 void WriteWordGame::willEnterScene(engine::OldSceneEvent& e) {
   kit().cancelAll();
+  // Back after another screen: the result objects left with that screen.
+  if (!writeResultGroup_ || !timeResultGroup_ || !greenOkButton_) {
+    removeSceneObjects();
+    makeSceneObjects();
+  }
   if (!params_ || !e.paramsJson().is_null()) prepare(e.paramsJson());
 }
 
@@ -325,6 +338,11 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
         loadLetterToScoreframe(r);
       };
       rankConsole_ = hooks::writing().newRankConsole(rq);
+      // Without its background, at 0.92, transparent until the frame shows it.
+      if (rankConsole_) {
+        rankConsole_->hideBg();
+        if (auto v = rankConsole_->view()) v->setXScale(0.92), v->setYScale(0.92), v->setAlpha(0);
+      }
     }
     nextLetter(false);
     // The voice button says the letter again; the rotate button turns the board.

@@ -89,6 +89,8 @@ struct ScoreFrameRequest : ui::ScoreFrameOptions {
   std::shared_ptr<FilmRect> filmRect;  // none: a new 0.5 film whose tap calls onClosed
   engine::Group* view = nullptr;       // default the stage
   std::function<void()> onOkButton, onRetryButton, onShareButton, onClosed;
+  // Content y that the frame's top stays below (the score panels over it); 0: none.
+  double keepClearAbove = 0;
 };
 // A result frame with its film and its three outside buttons: share (top
 // right), OK (bottom right), retry (bottom left), all hidden at first.
@@ -96,6 +98,9 @@ struct ScoreFrameSet {
   ui::ScoreFramePtr frame;
   std::shared_ptr<FilmRect> film;
   ui::ButtonPtr okButton, retryButton, shareButton;
+  // The three buttons' size: they grow with the screen as the layout drawn
+  // for the phone does (1.76 on the tall phone).
+  double buttonScale = 1;
   // Visible at alpha 0, then grown to full in 300 ms after delay ms.
   void showButton(const ui::ButtonPtr& button, double delay);
   // Removes the frame and its buttons (not the film).
@@ -309,6 +314,10 @@ class WriteWordGame : public engine::OldScene {
   std::shared_ptr<ui::WordCard> wordCard_;
   std::shared_ptr<RankConsoleHandle> rankConsole_;
   std::shared_ptr<ui::GreenOkButton> greenOkButton_;
+  // The scene-wide result objects (the free-writing OK, the score and speed
+  // panels), made once for the scene and again on an entry that finds them
+  // gone (they leave with the screen).
+  void makeSceneObjects();
   void removeSceneObjects();
   // The share picture's own objects, removed when the sharing ends.
   std::vector<std::shared_ptr<engine::DisplayObject>> shareObjects_;
@@ -325,6 +334,9 @@ class WriteWordGame : public engine::OldScene {
   engine::Handle panelsTimer_;
   // The replay running in the frame and the identity it was given.
   bool replaying_ = false;
+  // The top of the ranking strip inside the result frame (frame px); the
+  // replayed drawing stays above it. None: no strip in the frame.
+  std::optional<double> stripTop_;
   std::optional<std::string> replayId_;
   // What hides while a share runs (the outside buttons, the panels).
   std::vector<std::shared_ptr<engine::DisplayObject>> hideList_;

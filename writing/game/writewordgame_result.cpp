@@ -51,6 +51,9 @@ ui::ButtonPtr pictureButton(engine::Group& view, const std::string& name, const 
   return b;
 }
 
+// The score frame picture's border: what lies inside it stays clear of it.
+constexpr double kFrameBorder = 16;
+
 int resultSound(int stars) { return stars == 1 ? FAIL_SOUND : stars == 2 ? COMPLETE_SOUND : ROOSTER_SOUND; }
 
 }  // namespace
@@ -61,9 +64,10 @@ void ScoreFrameSet::showButton(const ui::ButtonPtr& button, double delay) {
   if (!button) return;
   button->setVisible(true);
   button->setAlpha(0);
-  button->setXScale(0.1), button->setYScale(0.1);
+  button->setXScale(0.1 * buttonScale), button->setYScale(0.1 * buttonScale);
   button->toFront();
-  kit().to(button, engine::TweenParams{}.xScale(1).yScale(1).alpha(1).withDelay(delay).withTime(300));
+  kit().to(button,
+           engine::TweenParams{}.xScale(buttonScale).yScale(buttonScale).alpha(1).withDelay(delay).withTime(300));
 }
 
 void ScoreFrameSet::remove() {
@@ -89,29 +93,36 @@ ScoreFrameSet ShowScoreFrame(ScoreFrameRequest r) {
   s.shareButton = pictureButton(view, "shareButton", "images/buttons/share-facebook.png", 2, r.onShareButton);
   s.okButton = pictureButton(view, "okButton", "images/mini/wheel-ok.png", 2, r.onOkButton);
   s.retryButton = pictureButton(view, "retryLetterButton", "images/buttons/reload-button.png", 2, r.onRetryButton);
+  // As large as the layout drawn for the phone grows on the screen, 10 px
+  // (grown alike) in from the corners, the share button below the notch.
+  const double k = std::max(1.0, ui::FrameScale());
+  s.buttonScale = k;
+  for (auto* b : {&s.shareButton, &s.okButton, &s.retryButton}) (*b)->setXScale(k), (*b)->setYScale(k);
   auto place = [](const ui::ButtonPtr& b, double left, double top) {
-    const engine::Bounds bb = b->localBounds();
-    b->setPosition(left - bb.xMin, top - bb.yMin);
+    const engine::Bounds bb = b->contentBounds();
+    b->setPosition(b->x() + left - bb.xMin, b->y() + top - bb.yMin);
   };
-  const auto w = [](const ui::ButtonPtr& b) { return b->localBounds().xMax - b->localBounds().xMin; };
-  const auto h = [](const ui::ButtonPtr& b) { return b->localBounds().yMax - b->localBounds().yMin; };
-  place(s.shareButton, vis.right - 10 - w(s.shareButton), vis.top + 10);
-  place(s.okButton, vis.right - 10 - w(s.okButton), vis.bottom - 10 - h(s.okButton));
-  place(s.retryButton, vis.left + 10, vis.bottom - 10 - h(s.retryButton));
+  const auto w = [](const ui::ButtonPtr& b) { return b->contentBounds().xMax - b->contentBounds().xMin; };
+  const auto h = [](const ui::ButtonPtr& b) { return b->contentBounds().yMax - b->contentBounds().yMin; };
+  place(s.shareButton, vis.right - 10 * k - w(s.shareButton), ui::SafeArea().top + 10 * k);
+  place(s.okButton, vis.right - 10 * k - w(s.okButton), vis.bottom - 10 * k - h(s.okButton));
+  place(s.retryButton, vis.left + 10 * k, vis.bottom - 10 * k - h(s.retryButton));
   for (auto* b : {&s.shareButton, &s.okButton, &s.retryButton}) (*b)->setVisible(false);
   // The frame, at 0.9 of the visible height on wide screens, else 0.8.
   s.frame = ui::NewScoreFrame(r);
   s.frame->name = "resultFrame";
   view.insert(s.frame);
-  const double k = (ui::IsWideScreen() ? 0.9 : 0.8) * (vis.bottom - vis.top) / s.frame->realHeight;
+  const double byHeight = (ui::IsWideScreen() ? 0.9 : 0.8) * (vis.bottom - vis.top) / s.frame->realHeight;
   // Never wider than the visible area; where the corner buttons cannot
   // stand beside it (a portrait screen), short enough to leave them room
   // above and below.
   const double visW = vis.right - vis.left, visH = vis.bottom - vis.top;
-  double scale = std::min(k, 0.96 * visW / s.frame->realWidth);
+  double scale = std::min(byHeight, 0.96 * visW / s.frame->realWidth);
   const double bw = std::max(w(s.okButton), w(s.shareButton)), bh = std::max(h(s.okButton), h(s.shareButton));
-  if (s.frame->realWidth * scale + 2 * (bw + 20) > visW)
-    scale = std::min(scale, (visH - 2 * (bh + 20)) / s.frame->realHeight);
+  if (s.frame->realWidth * scale + 2 * (bw + 20 * k) > visW)
+    scale = std::min(scale, (visH - 2 * (bh + 20 * k)) / s.frame->realHeight);
+  if (r.keepClearAbove > 0)
+    scale = std::min(scale, 2 * (s.frame->y() - r.keepClearAbove - 6 * k) / s.frame->realHeight);
   s.frame->setXScale(scale), s.frame->setYScale(scale);
   s.frame->show();
   return s;
@@ -192,6 +203,8 @@ void WriteWordGame::showScoreframe() {
   rq.onOkButton = [this] { onFrameOk(); };
   rq.onRetryButton = [this] { jumpToLetter(index_); };
   rq.onShareButton = [this] { onShareButton(); };
+  // Under the score and speed panels, which slide in over its top left.
+  if (rankConsole_ && timeResultGroup_) rq.keepClearAbove = timeResultGroup_->contentBounds().yMax;
   rq.onButton = [this](ui::ScoreFrameButtonEvent& e) {
     // (The row shows only in the tech-demo build.)
     if (e.index == 1 && truthy(*params_, "showFlag") && opts_.showLanguageMenu) return showLanguageMenu();
@@ -205,14 +218,21 @@ void WriteWordGame::showScoreframe() {
     f.caption->setVisible(false);
     f.caption->name = "accuracy";
     f.hideStars();
-    // The rank console's place: left of the frame's middle, over its foot.
+    // The ranking strip over the frame's foot, its bottom 69 px above the
+    // frame's bottom, centred and inside the frame's border (at most 0.92),
+    // so that it stands inside the screen wherever the frame does.
+    stripTop_.reset();
     if (rankConsole_)
       if (auto v = rankConsole_->view()) {
-        v->removeSelf();
+        // Moved into the frame (not removed first: a removed object's
+        // parts stay removed and would never show).
         f.insert(v);
         const engine::Bounds b = v->localBounds();
-        v->setPosition(f.realWidth / 2 - 110 - (b.xMin + b.xMax) / 2, f.realHeight - 69 - b.yMax);
+        const double k = std::min(0.92, (f.realWidth - 2 * kFrameBorder) / std::max(1.0, b.xMax - b.xMin));
+        v->setXScale(k), v->setYScale(k);
+        v->setPosition(f.realWidth / 2 - k * (b.xMin + b.xMax) / 2, f.realHeight - 69 - k * b.yMax);
         v->setAlpha(0);
+        stripTop_ = v->y() + k * b.yMin;
       }
   };
   rq.onShowed = [this](ui::ScoreFrameEvent&) { startFrameReplay(); };
@@ -276,13 +296,21 @@ void WriteWordGame::replayInto(ui::ScoreFrame& f, const std::string& data, const
   auto canvas = drawsmooth::createDrawCanvas();
   canvas->name = "drawCanvas";
   f.insert(canvas);
-  canvas->setPosition(f.realWidth / 2, f.realHeight / 2 + 20);
+  // At the frame's centre, 20 px lower, at most 260 px high; with a ranking
+  // strip in the frame, between the caption under the stars and the strip.
+  double limitHeight = 260, y = f.realHeight / 2 + 20;
+  if (stripTop_) {
+    const double top = f.captionYStart + 25, bottom = *stripTop_ - 10;
+    limitHeight = std::min(limitHeight, bottom - top);
+    y = std::min(y, (top + bottom) / 2);
+  }
+  canvas->setPosition(f.realWidth / 2, y);
   drawsmooth::AnimateOptions o;
   o.linePoints = strokes;
   o.lineColor = colour;
   o.lineWidth = 5;
   o.canvas = canvas;
-  o.limitHeight = 260;
+  o.limitHeight = limitHeight;
   o.limitScale = 1;
   o.onDrawing = std::move(onStep);
   std::weak_ptr<bool> alive = alive_;
@@ -490,6 +518,7 @@ void WriteWordGame::removeResult() {
   // no card held.
   if (auto card = std::move(photoCard_)) card->close();
   frameState_ = FrameStage::None;
+  stripTop_.reset();
   kit().cancel(panelsTimer_);
   for (auto* g : {static_cast<engine::DisplayObject*>(writeResultGroup_.get()),
                   static_cast<engine::DisplayObject*>(timeResultGroup_.get())})
