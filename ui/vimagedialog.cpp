@@ -41,6 +41,7 @@ void ImageDialog::build(const ImageDialogOptions& o) {
   std::weak_ptr<ImageDialog> self = std::static_pointer_cast<ImageDialog>(shared_from_this());
 
   // The film: every touch on it is swallowed; a release closes the dialog.
+  ownFilm_ = !o.filmRect;
   filmRect = o.filmRect ? o.filmRect : CreateFilmRect(0.5);
   if (!filmRect->parent()) rt.stage().insert(filmRect);
   filmRect->onRelease = [self](engine::TouchEvent&) {
@@ -105,6 +106,7 @@ void ImageDialog::show(bool noFilm, ImageDialogShowOptions options) {
   };
   setVisible(true);
   toFront();
+  putFilmBehind();
   if (effect == "slideDown") {
     setXScale(target);
     setYScale(target);
@@ -129,6 +131,20 @@ void ImageDialog::show(bool noFilm, ImageDialogShowOptions options) {
       },
       "CloseImageDialog");
   if (onShowing) onShowing();
+}
+
+void ImageDialog::putFilmBehind() {
+  // A dialog inserted into a screen's view or the top layer after it was
+  // made would otherwise be drawn under its film, left on the stage.
+  engine::Group* p = parent();
+  if (!ownFilm_ || !p) return;
+  const std::size_t at = p->indexOf(this);
+  if (filmRect->parent() == p && at > 0 && p->child(at - 1) == filmRect) return;
+  if (engine::Group* fp = filmRect->parent()) fp->remove(filmRect.get());
+  p->insertAt(p->indexOf(this), filmRect);
+  auto& rt = engine::rt();
+  const auto centre = p->contentToLocal(rt.contentWidth() / 2.0, rt.contentHeight() / 2.0);
+  filmRect->setPosition(centre.x, centre.y);
 }
 
 void ImageDialog::quickHide() {
