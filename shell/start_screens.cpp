@@ -220,6 +220,7 @@ void LoadingScene::createScene(engine::OldSceneEvent& e) {
   const bool english = Global().settings.lang() == Language::English;
   auto text = NewText(std::string(Tx(LOADING_TEXT, Global().language)),
                       english ? std::string(ENGLISH_FONT) : TAVRIN_FONT(), english ? 36 : 52);
+  text->name = "loadingText";
   text->setFillColor(ConvHexColorRGBA("3b5a9b"));
   text->setAnchor(1, 0);
   view.insert(text);
@@ -238,9 +239,10 @@ void LoadingScene::createScene(engine::OldSceneEvent& e) {
   auto logo = engine::Image::make(pictures::ForLanguage(pictures::kBigLogo, Global().settings.lang()));
   if (!logo) logo = engine::Image::make("images/logo-large.png");  // the chart's logo until the pack has the game's
   if (logo) {
+    logo->name = "loadingLogo";
     logo->setXScale(0.8);
     logo->setYScale(0.8);
-    logo->setPosition(cw() / 2, cb.top + logo->height() / 2 + (english ? 40 : 0));
+    logo->setPosition(cw() / 2, top + logo->height() / 2 + (english ? 40 : 0));
     view.insert(logo);
     // Where the caption reaches over the logo (Thai on the narrow phones),
     // the logo stands 5 px below it, as it stands lower in English.
