@@ -74,7 +74,7 @@ class ImageDialog : public engine::Group {
   bool closing_ = false, finished_ = false;
   bool ownFilm_ = false;  // the film was made for it (not given in the options)
   BackHandlerToken backKey_ = 0;
-  engine::Handle anim_, filmAnim_, filmTimer_;
+  engine::Handle anim_, filmAnim_;
 };
 
 using ImageDialogPtr = std::shared_ptr<ImageDialog>;

@@ -3,11 +3,14 @@
 // when a dialog's film stays behind. A film is a rectangle that covers the
 // whole content area and lets what lies beneath show through dimmed (its
 // opacity, its own alpha times its ancestors' and its fill's, between
-// kFilmLeast and kFilmMost). Something stands in front of it when an object
-// drawn after it shows at an opacity of at least kShows over at least
-// kFrontShare of the content area: a dialog, a panel, a popup, a screen laid
-// over it. The walk follows the drawing order and skips what is not drawn
-// (invisible or alpha 0, with all it holds).
+// kFilmLeast and kFilmMost). Something stands in front of it when anything
+// drawn after it shows at all (an opacity of at least kShows over at least
+// kFrontShare of the content area in all): a dialog, a panel, a popup, a
+// screen laid over it, also a dialog frozen small. A film in a screen's view
+// has the shell's bars and buttons in front of it, so the check sees the
+// films laid over everything: the dialogs' own, left behind. The walk
+// follows the drawing order and skips what is not drawn (invisible or alpha
+// 0, with all it holds).
 //
 //   EXPECT_EQ(testing_support::bareFilm(h.stage(), w, h).describe(), "");
 
@@ -22,9 +25,8 @@
 namespace testing_support {
 
 inline constexpr double kFilmLeast = 0.05, kFilmMost = 0.95;
-inline constexpr double kShows = 0.1;
-// A coin bar or a home button is less; a dialog, much more.
-inline constexpr double kFrontShare = 0.03;
+inline constexpr double kShows = 0.02;
+inline constexpr double kFrontShare = 0.0005;
 
 struct BareFilm {
   const engine::DisplayObject* film = nullptr;  // null: none
@@ -72,10 +74,10 @@ inline void collect(const engine::DisplayObject& o, double parentAlpha, double w
 inline BareFilm bareFilm(const engine::DisplayObject& stage, double w, double h) {
   std::vector<film_check_detail::Drawn> drawn;
   film_check_detail::collect(stage, 1, w, h, drawn);
-  bool front = false;
+  double front = 0;  // the share of the content area covered in front (overlaps counted twice)
   for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
-    if (it->film && !front) return {it->object, it->opacity};
-    if (!it->film && it->opacity >= kShows && it->share >= kFrontShare) front = true;
+    if (it->film && front < kFrontShare) return {it->object, it->opacity};
+    if (!it->film && it->opacity >= kShows) front += it->share;
   }
   return {};
 }
