@@ -52,6 +52,9 @@ std::function<void()> KitGated(std::function<void()> fn, double ms) {
 void FilmRect::show(std::function<void()> onComplete) {
   setVisible(true);
   setAlpha(0);
+  // Modal from the first frame: a tap while it fades in from 0 would reach
+  // the screen beneath and could change screens under the opening dialog.
+  setHitTestable(true);
   if (transition) engine::rt().kit().cancel(transition);  // either layer's
   transition = engine::rt().kit().to(ptr(), engine::TweenParams{}.alpha(startAlpha).withTime(duration).then(onComplete));
 }
@@ -62,6 +65,7 @@ void FilmRect::hide(std::function<void()> onComplete, std::optional<double> time
     listener_ = 0;
   }
   onTouch = nullptr;
+  setHitTestable(false);
   auto& rt = engine::rt();
   if (transition) rt.kit().cancel(transition);  // either layer's
   const double ms = time.value_or(duration);

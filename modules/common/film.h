@@ -37,7 +37,8 @@ class FilmRect : public engine::Rect {
   bool disabled = false;  // touches pass through
   engine::Handle transition;
 
-  // Visible from alpha 0 to startAlpha over duration (a kit transition).
+  // Visible from alpha 0 to startAlpha over duration (a kit transition),
+  // taking touches from its first frame on (until hide).
   void show(std::function<void()> onComplete = {});
   // Fades to 0 over time (default duration); removed at the end unless
   // keepAlive. The fade runs past a cancel of the kit's work, onComplete
