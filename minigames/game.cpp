@@ -628,7 +628,8 @@ void Game::help(std::function<void()> onDone) {
     return;
   }
   dialog->name = "instructionDialog";
-  view->insert(dialog);
+  // It stays on the stage where it was made, with its film behind it and
+  // over the home and help buttons, as every how-to stands.
   dialog->show();
 }
 

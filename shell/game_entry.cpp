@@ -112,6 +112,10 @@ std::shared_ptr<ui::ScoreBoard> Scoreboard() { return std::dynamic_pointer_cast<
 std::shared_ptr<ui::ServerIndicator> LoadIndicator() {
   return std::dynamic_pointer_cast<ui::ServerIndicator>(hooks::maps().loadIndicator);
 }
+void RemoveDialogFilm() {
+  auto& film = Global().filmRect;
+  if (film && film != Shell().shellFilm) film->removeSelf();
+}
 
 namespace {
 // The input dialogs' text box (ui's vtextbox) as the libraries hold it.

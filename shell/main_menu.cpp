@@ -340,7 +340,7 @@ void MainMenu::willEnterScene(engine::OldSceneEvent&) {
   if (g.textBarGroup) g.textBarGroup->setVisible(false);
   if (g.backBtnGroup) g.backBtnGroup->setVisible(false);
   if (Scoreboard()) Scoreboard()->setVisible(false);
-  if (g.filmRect && g.filmRect != Shell().shellFilm) g.filmRect->removeSelf();
+  RemoveDialogFilm();
   rt().kit().cancelAll();
 }
 

@@ -80,6 +80,9 @@ ShellState& Shell();
 // shell is built.
 std::shared_ptr<ui::ScoreBoard> Scoreboard();
 std::shared_ptr<ui::ServerIndicator> LoadIndicator();
+// Removes the latest dialog's film (Global().filmRect) as a screen that
+// opens clean does; the shell's own film stays where Initialize put it.
+void RemoveDialogFilm();
 // A fresh state (a new entry, tests).
 void ResetShell();
 

@@ -21,7 +21,9 @@
 #include "shell/message_dialogs.h"
 #include "shell/scene_changes.h"
 #include "shell/screen_pictures.h"
+#include "shell/shell_state.h"
 #include "ui/flag.h"
+#include "ui/game_ui.h"
 #include "ui/progress_bars.h"
 #include "ui/vbutton.h"
 
@@ -87,7 +89,10 @@ void LanguageScene::enterScene(engine::OldSceneEvent&) {
   o.dialog.body = body;
   o.dialog.noButton = true;
   o.dialog.noCloseButton = true;
-  o.onClose = [this] {
+  // Once the dialog has gone with its film: the loading screen that follows
+  // cancels the kit's work, a fade of the film among it, which would leave
+  // the film dimming every later screen.
+  o.onClosed = [this] {
     auto& g = Global();
     g.settings.language = chosen == 2 ? Language::English : Language::Thai;
     g.language = *g.settings.language;
@@ -215,22 +220,34 @@ void LoadingScene::createScene(engine::OldSceneEvent& e) {
   const bool english = Global().settings.lang() == Language::English;
   auto text = NewText(std::string(Tx(LOADING_TEXT, Global().language)),
                       english ? std::string(ENGLISH_FONT) : TAVRIN_FONT(), english ? 36 : 52);
+  text->name = "loadingText";
   text->setFillColor(ConvHexColorRGBA("3b5a9b"));
   text->setAnchor(1, 0);
-  text->setPosition(cb.right - 5, cb.top + 5);
   view.insert(text);
+  // The top-right corner of the visible area, below the tall phone's notch
+  // band: what the text draws (its Thai marks above the line, its last dot)
+  // 5 px in from it.
+  const double top = cb.top + ui::NotchBand();
+  text->setPosition(cb.right - 5, top + 5);
+  const engine::Bounds caption = engine::contentInkBounds(*text);
+  if (!caption.empty) text->translate(cb.right - 5 - caption.xMax, top + 5 - caption.yMin);
   auto version = engine::Text::make("Ver. " + Config().GAME_VERSION, engine::fonts::kSystemFont, 20);
   version->setFillColor(engine::Color{0.3, 0.3, 0.3, 1});
   version->setAnchor(0, 0);
-  version->setPosition(cb.left + 10, cb.top + 10);
+  version->setPosition(cb.left + 10, top + 10);
   view.insert(version);
   auto logo = engine::Image::make(pictures::ForLanguage(pictures::kBigLogo, Global().settings.lang()));
   if (!logo) logo = engine::Image::make("images/logo-large.png");  // the chart's logo until the pack has the game's
   if (logo) {
+    logo->name = "loadingLogo";
     logo->setXScale(0.8);
     logo->setYScale(0.8);
-    logo->setPosition(cw() / 2, cb.top + logo->height() / 2 + (english ? 40 : 0));
+    logo->setPosition(cw() / 2, top + logo->height() / 2 + (english ? 40 : 0));
     view.insert(logo);
+    // Where the caption reaches over the logo (Thai on the narrow phones),
+    // the logo stands 5 px below it, as it stands lower in English.
+    const engine::Bounds l = logo->contentBounds(), t = engine::contentInkBounds(*text);
+    if (!t.empty && t.xMin < l.xMax && t.yMax + 5 > l.yMin) logo->translate(0, t.yMax + 5 - l.yMin);
   }
   bar = ui::VProgressBar::New({.color = 1});
   bar->setPosition(cw() / 2, cb.bottom - (tabletClass() ? 40 : 25) - 40);
@@ -238,7 +255,7 @@ void LoadingScene::createScene(engine::OldSceneEvent& e) {
 }
 
 void LoadingScene::willEnterScene(engine::OldSceneEvent&) {
-  if (auto& film = Global().filmRect) film->removeSelf();
+  RemoveDialogFilm();
   rt().kit().cancelAll();
 }
 

@@ -27,7 +27,7 @@ ImageDialog::ImageDialog(const ImageDialogOptions& o)
 ImageDialog::~ImageDialog() {
   if (!engine::Runtime::hasCurrent()) return;
   RestoreBackDeviceHandler(backKey_);
-  for (auto* h : {&anim_, &filmAnim_, &filmTimer_, &okButtonTran}) CancelKit(*h);
+  for (auto* h : {&anim_, &filmAnim_, &okButtonTran}) CancelKit(*h);
 }
 
 std::shared_ptr<ImageDialog> NewImageDialog(const ImageDialogOptions& o) {
@@ -41,6 +41,7 @@ void ImageDialog::build(const ImageDialogOptions& o) {
   std::weak_ptr<ImageDialog> self = std::static_pointer_cast<ImageDialog>(shared_from_this());
 
   // The film: every touch on it is swallowed; a release closes the dialog.
+  ownFilm_ = !o.filmRect;
   filmRect = o.filmRect ? o.filmRect : CreateFilmRect(0.5);
   if (!filmRect->parent()) rt.stage().insert(filmRect);
   filmRect->onRelease = [self](engine::TouchEvent&) {
@@ -105,6 +106,7 @@ void ImageDialog::show(bool noFilm, ImageDialogShowOptions options) {
   };
   setVisible(true);
   toFront();
+  putFilmBehind();
   if (effect == "slideDown") {
     setXScale(target);
     setYScale(target);
@@ -131,6 +133,32 @@ void ImageDialog::show(bool noFilm, ImageDialogShowOptions options) {
   if (onShowing) onShowing();
 }
 
+namespace {
+// Whether a is drawn before b (both on one tree).
+bool drawnBefore(const engine::DisplayObject& a, const engine::DisplayObject& b) {
+  std::vector<const engine::DisplayObject*> up;
+  for (const engine::DisplayObject* o = &a; o; o = o->parent()) up.push_back(o);
+  for (const engine::DisplayObject* o = &b; o && o->parent(); o = o->parent()) {
+    const engine::Group* p = o->parent();
+    for (std::size_t i = 1; i < up.size(); ++i)
+      if (up[i] == p) return p->indexOf(up[i - 1]) < p->indexOf(o);
+  }
+  return false;
+}
+}  // namespace
+
+void ImageDialog::putFilmBehind() {
+  // A dialog inserted into a screen's view or the top layer after it was
+  // made would otherwise be drawn under its film, left on the stage.
+  engine::Group* p = parent();
+  if (!ownFilm_ || !p || !filmRect->parent() || drawnBefore(*filmRect, *this)) return;
+  filmRect->parent()->remove(filmRect.get());
+  p->insertAt(p->indexOf(this), filmRect);
+  auto& rt = engine::rt();
+  const auto centre = p->contentToLocal(rt.contentWidth() / 2.0, rt.contentHeight() / 2.0);
+  filmRect->setPosition(centre.x, centre.y);
+}
+
 void ImageDialog::quickHide() {
   setVisible(false);
   if (okButton) okButton->setVisible(false);
@@ -144,7 +172,7 @@ void ImageDialog::quickShow() {
 void ImageDialog::remove() {
   auto keep = shared_from_this();
   closing_ = finished_ = true;
-  for (auto* h : {&anim_, &filmAnim_, &filmTimer_, &okButtonTran}) CancelKit(*h);
+  for (auto* h : {&anim_, &filmAnim_, &okButtonTran}) CancelKit(*h);
   RestoreBackDeviceHandler(backKey_);
   if (okButton) okButton->removeSelf();
   filmRect->removeSelf();
@@ -167,6 +195,10 @@ void ImageDialog::close(const std::string& eff) {
   auto removeFilm = [film] { film->removeSelf(); };
   CancelKit(anim_);
   CancelKit(filmAnim_);
+  // The film fades out on the engine's own transitions, after the dialog
+  // has gone (and maybe been freed): neither the dialog nor a screen that
+  // cancels the kit's work as it changes may leave it half faded.
+  auto fadeFilm = engine::TweenParams{}.alpha(0).withTime(300).then(removeFilm);
   if (how == "slideDown") {
     anim_ = kit().to(ptr(), engine::TweenParams{}
                                 .y(ContentBounds().top - contentHeight() / 2)
@@ -174,15 +206,10 @@ void ImageDialog::close(const std::string& eff) {
                                 .withDelay(33)
                                 .withEasing(engine::easing::inOutBack)
                                 .then(done));
-    auto fr = filmRect;
-    filmTimer_ = kit().performWithDelay(1200, [fr, removeFilm] {
-      kit().to(fr, engine::TweenParams{}.alpha(0).withTime(300).then(removeFilm));
-    });
+    engine::rt().transitions().to(filmRect, fadeFilm.withDelay(1200));
   } else {
     anim_ = kit().to(ptr(), engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).withTime(200).then(done));
-    // The film and the OK button fade out after the dialog has gone (and
-    // maybe been freed): their fades are not the dialog's to cancel.
-    kit().to(filmRect, engine::TweenParams{}.alpha(0).withTime(300).then(removeFilm));
+    engine::rt().transitions().to(filmRect, fadeFilm);
   }
   if (okButton) {
     auto ok = okButton;

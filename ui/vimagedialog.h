@@ -68,10 +68,13 @@ class ImageDialog : public engine::Group {
   friend std::shared_ptr<ImageDialog> NewImageDialog(const ImageDialogOptions&);
   void build(const ImageDialogOptions& o);
   void finish();
+  // Moves its own film to just behind it, in the group it stands in.
+  void putFilmBehind();
   double duration_ = 300;
   bool closing_ = false, finished_ = false;
+  bool ownFilm_ = false;  // the film was made for it (not given in the options)
   BackHandlerToken backKey_ = 0;
-  engine::Handle anim_, filmAnim_, filmTimer_;
+  engine::Handle anim_, filmAnim_;
 };
 
 using ImageDialogPtr = std::shared_ptr<ImageDialog>;

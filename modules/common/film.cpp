@@ -38,10 +38,24 @@ std::shared_ptr<FilmRect> CreateFilmRect(double alpha, FilmOptions o) {
   return f;
 }
 
+std::function<void()> KitGated(std::function<void()> fn, double ms) {
+  if (!fn) return {};
+  // A kit timer that outlasts the transition stands for fn in the kit.
+  const engine::Handle ticket = engine::rt().kit().performWithDelay(ms + 1000, [] {});
+  return [fn = std::move(fn), ticket] {
+    if (!engine::rt().timers().isActive(ticket)) return;
+    engine::rt().kit().cancel(ticket);
+    fn();
+  };
+}
+
 void FilmRect::show(std::function<void()> onComplete) {
   setVisible(true);
   setAlpha(0);
-  if (transition) engine::rt().kit().cancel(transition);
+  // Modal from the first frame: a tap while it fades in from 0 would reach
+  // the screen beneath and could change screens under the opening dialog.
+  setHitTestable(true);
+  if (transition) engine::rt().kit().cancel(transition);  // either layer's
   transition = engine::rt().kit().to(ptr(), engine::TweenParams{}.alpha(startAlpha).withTime(duration).then(onComplete));
 }
 
@@ -51,13 +65,16 @@ void FilmRect::hide(std::function<void()> onComplete, std::optional<double> time
     listener_ = 0;
   }
   onTouch = nullptr;
-  if (transition) engine::rt().kit().cancel(transition);
+  setHitTestable(false);
+  auto& rt = engine::rt();
+  if (transition) rt.kit().cancel(transition);  // either layer's
+  const double ms = time.value_or(duration);
   std::weak_ptr<engine::DisplayObject> weak = weak_from_this();
-  transition = engine::rt().kit().to(
-      ptr(), engine::TweenParams{}.alpha(0).withTime(time.value_or(duration)).then([weak, onComplete] {
+  transition = rt.transitions().to(
+      ptr(), engine::TweenParams{}.alpha(0).withTime(ms).then([weak, then = KitGated(std::move(onComplete), ms)] {
         auto self = std::static_pointer_cast<FilmRect>(weak.lock());
         if (self && !self->keepAlive) self->removeSelf();
-        if (onComplete) onComplete();
+        if (then) then();
       }));
 }
 

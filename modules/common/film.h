@@ -37,9 +37,12 @@ class FilmRect : public engine::Rect {
   bool disabled = false;  // touches pass through
   engine::Handle transition;
 
-  // Visible from alpha 0 to startAlpha over duration (a kit transition).
+  // Visible from alpha 0 to startAlpha over duration (a kit transition),
+  // taking touches from its first frame on (until hide).
   void show(std::function<void()> onComplete = {});
-  // Fades to 0 over time (default duration); removed at the end unless keepAlive.
+  // Fades to 0 over time (default duration); removed at the end unless
+  // keepAlive. The fade runs past a cancel of the kit's work, onComplete
+  // does not (KitGated).
   void hide(std::function<void()> onComplete = {}, std::optional<double> time = std::nullopt);
   void disable() { disabled = true; }
   void enable() { disabled = false; }
@@ -49,6 +52,15 @@ class FilmRect : public engine::Rect {
   friend std::shared_ptr<FilmRect> CreateFilmRect(double, FilmOptions);
   engine::ListenerId listener_ = 0;
 };
+
+// fn wrapped for a completion of the engine's own transitions that stays
+// the kit's work: it runs within ms (the transition's delay and time) unless
+// the kit's work has been cancelled meanwhile. Null when fn is. A film's
+// fade-out runs on the engine's own transitions, so a screen that cancels
+// the kit's work as it opens or closes does not leave it half faded over
+// the screens after it, while what was to follow it is cancelled with the
+// kit's work.
+std::function<void()> KitGated(std::function<void()> fn, double ms);
 
 // Content-sized, centred on the content area, invisible, with its touch listener.
 std::shared_ptr<FilmRect> CreateFilmRect(double alpha = 0.5, FilmOptions o = {});

@@ -39,6 +39,7 @@
 #include "shell/error_handler.h"
 #include "shell/game_entry.h"
 #include "tests/support/app_server_peer.h"
+#include "tests/support/film_check.h"
 #include "tests/support/harness.h"
 #include "writing/game/writewordgame.h"
 
@@ -202,7 +203,8 @@ class ChartProgram final : public App {
 
 class GameProgram final : public App {
  public:
-  explicit GameProgram(std::unique_ptr<Harness>& hp) : App(hp) {
+  GameProgram(std::unique_ptr<Harness>& hp, bool firstStart) : App(hp) {
+    if (firstStart) return;
     std::ofstream(h().documentsDir() / "settings.json")
         << nlohmann::json{{"language", 1}, {"version", AppConfig{}.GAME_VERSION}}.dump();
     std::ofstream(h().documentsDir() / "player.json") << R"({"coins": 120, "stars": 7, "ranks": 9, "score": 40})";
@@ -356,7 +358,7 @@ class Driver {
       : o_(o), rng_(o.seed), docs_(testing_support::makeTempDir("robustness-docs")), hp_(newHarness()) {
     if (o.program == Program::Chart) app_ = std::make_unique<ChartProgram>(hp_);
     else {
-      auto g = std::make_unique<GameProgram>(hp_);
+      auto g = std::make_unique<GameProgram>(hp_, o.firstStart);
       g->log_ = o.log;
       app_ = std::move(g);
     }
@@ -420,6 +422,7 @@ class Driver {
     checkedTo_.clear();
     madeFrom_ = engine::nextHandleId();
     shownNow_.clear();
+    bareFilm_ = toldFilm_ = nullptr;
     residue_ = now();
     r_.leftByLaunches.push_back(residue_);
     app_->launch();
@@ -576,9 +579,22 @@ class Driver {
     }
     ++r_.eventsOn[lastScreen_];
     leftRunningCheck();
+    filmCheck();
     collectFaults();
   }
   bool homeTold_ = false;
+  // A film that dims the screen with nothing in front of it, the same one
+  // for kBareFilmMs (a dialog's film fades in before its dialog shows and
+  // out after it has gone), is a fault; told once per film.
+  static constexpr double kBareFilmMs = 3000;
+  void filmCheck() {
+    auto& rt = h().rt();
+    const auto bare = testing_support::bareFilm(h().stage(), rt.contentWidth(), rt.contentHeight());
+    if (bare.film != bareFilm_) bareFilm_ = bare.film, bareSince_ = rt.getTimer();
+    if (!bare.film || bare.film == toldFilm_ || rt.getTimer() - bareSince_ < kBareFilmMs) return;
+    toldFilm_ = bare.film;
+    pending_.push_back(bare.describe() + ", for " + std::to_string(long(rt.getTimer() - bareSince_)) + " ms");
+  }
   bool exitRequested() { return engine::Native::of(h().rt()).exitRequested() || h().rt().quitRequested(); }
   // The program left: it starts again, as a new process, on its records.
   void relaunch() {
@@ -756,6 +772,9 @@ class Driver {
   std::map<std::string, std::uint64_t> checkedTo_;  // per screen: handles below are checked
   std::uint64_t madeFrom_ = 0;                      // the first handle of this launch
   std::string shownNow_;
+  const engine::DisplayObject* bareFilm_ = nullptr;  // the film with nothing in front seen last
+  const engine::DisplayObject* toldFilm_ = nullptr;  // the last one reported
+  double bareSince_ = 0;                             // virtual ms since it has been seen
   std::uint64_t makerFrom_ = 0;  // the first handle of the event under way
   std::string makerOn_;          // the screen it started on
 };
@@ -787,7 +806,8 @@ std::string UnreachableHome(Harness& h) {
 
 std::string ReplayCommand(const RunOptions& o) {
   return "random_run --program " + std::string(programName(o.program)) + " --seed " + std::to_string(o.seed) +
-         " --events " + std::to_string(o.events) + (o.device != "desktop" ? " --device " + o.device : "");
+         " --events " + std::to_string(o.events) + (o.device != "desktop" ? " --device " + o.device : "") +
+         (o.firstStart && o.program == Program::Game ? " --first-start" : "");
 }
 
 RunReport Run(const RunOptions& o) { return Driver(o).run(); }

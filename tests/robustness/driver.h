@@ -21,7 +21,9 @@
 //     be traced;
 //   - the records in the documents directory always parse, nothing is set
 //     aside as corrupt, and coins, stars, ranks and best results on disk
-//     never go down.
+//     never go down;
+//   - no film dims the screen with nothing in front of it for more than
+//     kBareFilmMs of virtual time (tests/support/film_check.h).
 // Frames whose work took longer than slowFrameMs of real time are counted
 // and the worst reported (a finding, not a fault: speed is measured in bench/).
 
@@ -49,6 +51,9 @@ struct RunOptions {
   double slowFrameMs = 50;    // real ms of one frame's work
   double watchdogSeconds = 120;  // real s one event may take
   bool stopAtFault = true;
+  // The game's first launch is a first start (no records: the language
+  // choice, the loading screen); else a returning player's.
+  bool firstStart = false;
   bool trace = false;  // log every event (with log set)
   // Set from elsewhere (a signal): the run ends after the event under way.
   const std::atomic<bool>* stop = nullptr;

@@ -1,5 +1,5 @@
 // Runs the random-event driver on one program from the command line:
-//   random_run --program chart|game --seed N --events N [--device NAME] [--check-every N] [--go-on] [--trace]
+//   random_run --program chart|game --seed N --events N [--device NAME] [--check-every N] [--first-start] [--go-on] [--trace]
 // Prints the figures, the screens reached and every fault with its event;
 // exits 1 when a fault was found, 2 on bad options. The same options replay
 // the same run. Ctrl-C ends it early with the figures so far.
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   o.stopAtFault = true;
   auto usage = [&] {
     std::fprintf(stderr,
-                 "usage: %s --program chart|game --seed N --events N [--device NAME] [--check-every N] [--go-on] [--trace]\n",
+                 "usage: %s --program chart|game --seed N --events N [--device NAME] [--check-every N] [--first-start] [--go-on] [--trace]\n",
                  argv[0]);
     return 2;
   };
@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
         o.device = value();
       } else if (a == "--check-every") {
         o.checkEvery = std::max(1L, std::stol(value()));
+      } else if (a == "--first-start") {
+        o.firstStart = true;
       } else if (a == "--trace") {
         o.trace = true;
       } else if (a == "--go-on") {

@@ -68,6 +68,18 @@ INSTANTIATE_TEST_SUITE_P(Chart, ShortRun,
 INSTANTIATE_TEST_SUITE_P(Game, ShortRun,
                          ::testing::Combine(::testing::Values(Program::Game), ::testing::Values(1, 2, 3, 4)));
 
+// A first start: the language choice, the loading screen and on. The
+// language dialog's film was left half faded over every later screen.
+TEST(Robustness, AFirstStartRunsClean) {
+  for (std::uint64_t seed : {1, 2}) {
+    auto o = shortRun(Program::Game, seed, kGameEvents / 4);
+    o.firstStart = true;
+    const auto r = robustness::Run(o);
+    EXPECT_TRUE(r.ok()) << r.summary() << "\nreplay: " << robustness::ReplayCommand(o);
+    EXPECT_TRUE(r.arrivals.count("selectlangscene") && r.arrivals.count("loadingscene")) << r.summary();
+  }
+}
+
 // Runs that found a fault, replayed from their seeds up to the event where
 // it showed: each must now run clean (the fault's own regression test stands
 // next to its code). The writing game's board started by a word card after

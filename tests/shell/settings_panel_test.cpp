@@ -269,21 +269,19 @@ TEST(SettingsPanel, TheMenuOpensOnePanelAtATime) {
   auto& g = p.g;
   p.startMenu();
   tapObject(g, "settingButton");
-  tapObject(g, "menu-ranking");  // in the same frame, under the film still fading in
+  // At once after it: the film, modal from its first frame, takes the tap,
+  // which closes the panel as a tap on the film does.
+  tapObject(g, "menu-ranking");
   g.h.advance(1000);
   EXPECT_FALSE(g.h.find("rankingFilm"));
-  ASSERT_TRUE(p.panel() && p.panel()->isVisible());
-  g.back();
-  g.h.advance(4000);
-  EXPECT_FALSE(p.panel());
-  tapObject(g, "menu-ranking");
-  tapObject(g, "settingButton");  // the other way round, in the same frame too
-  g.h.advance(1000);
-  auto* film = g.h.find("rankingFilm");
-  ASSERT_TRUE(film && film->isVisible());
-  EXPECT_FALSE(p.panel() && p.panel()->isVisible());
-  g.back();
   g.h.advance(3000);
+  EXPECT_FALSE(p.panel() && p.panel()->isVisible());
+  tapObject(g, "menu-ranking");
+  tapObject(g, "settingButton");  // the other way round: the ranking's film takes it and closes the ranking
+  g.h.advance(1000);
+  EXPECT_FALSE(p.panel() && p.panel()->isVisible());
+  g.h.advance(3000);
+  EXPECT_FALSE(g.h.find("leaderboard") && g.h.find("leaderboard")->isVisible());
   tapObject(g, "settingButton");
   g.h.advance(1000);
   ASSERT_TRUE(p.panel() && p.panel()->isVisible());
