@@ -555,7 +555,7 @@ void MainMenu::prepareInstruction() {
 }
 
 void MainMenu::showInstruction() {
-  if (!instruction || *panelOpen_) return;
+  if (!instruction || busy()) return;  // not over a screen change on its way either
   *panelOpen_ = true;
   pop();
   panelBackKey = SetBackDeviceHandler([this] { hideInstruction(); }, "instruction");

@@ -9,6 +9,7 @@
 #include "engine/widget/scroll_view.h"
 #include "foundation/constants.h"
 #include "foundation/device.h"
+#include "modules/common/film.h"
 #include "modules/script/thai_text.h"
 #include "ui/common.h"
 
@@ -333,8 +334,12 @@ void Dialog::show() {
     setXScale(0.01);
     setYScale(0.01);
     setAlpha(0);
-    transition =
-        kit().to(ptr(), engine::TweenParams{}.xScale(1).yScale(1).alpha(1).withTime(200).withDelay(33).then(showed));
+    // The grow-in runs on the engine's own transitions: a screen's cancel of
+    // the kit as the dialog opens would leave it frozen tiny and see-through,
+    // yet in front and taking every touch. What follows it stays the kit's.
+    transition = engine::rt().transitions().to(
+        ptr(), engine::TweenParams{}.xScale(1).yScale(1).alpha(1).withTime(200).withDelay(33).then(
+                   KitGated(showed, 233)));
   }
 }
 

@@ -56,7 +56,10 @@ void FilmRect::show(std::function<void()> onComplete) {
   // the screen beneath and could change screens under the opening dialog.
   setHitTestable(true);
   if (transition) engine::rt().kit().cancel(transition);  // either layer's
-  transition = engine::rt().kit().to(ptr(), engine::TweenParams{}.alpha(startAlpha).withTime(duration).then(onComplete));
+  // On the engine's own transitions, as the fade-out: a screen's cancel of
+  // the kit would leave the film half shown, dimming the next screen.
+  transition = engine::rt().transitions().to(
+      ptr(), engine::TweenParams{}.alpha(startAlpha).withTime(duration).then(KitGated(std::move(onComplete), duration)));
 }
 
 void FilmRect::hide(std::function<void()> onComplete, std::optional<double> time) {

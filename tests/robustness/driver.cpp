@@ -590,10 +590,14 @@ class Driver {
   void filmCheck() {
     auto& rt = h().rt();
     const auto bare = testing_support::bareFilm(h().stage(), rt.contentWidth(), rt.contentHeight());
-    if (bare.film != bareFilm_) bareFilm_ = bare.film, bareSince_ = rt.getTimer();
-    if (!bare.film || bare.film == toldFilm_ || rt.getTimer() - bareSince_ < kBareFilmMs) return;
+    // Counted in frames run (at 60 a second): while the app is away no frame
+    // runs, so a dialog sliding in then is no film left bare.
+    const double frame = static_cast<double>(rt.frameNumber());
+    if (bare.film != bareFilm_) bareFilm_ = bare.film, bareSince_ = frame;
+    const double shownMs = (frame - bareSince_) * 1000.0 / 60.0;
+    if (!bare.film || bare.film == toldFilm_ || shownMs < kBareFilmMs) return;
     toldFilm_ = bare.film;
-    pending_.push_back(bare.describe() + ", for " + std::to_string(long(rt.getTimer() - bareSince_)) + " ms");
+    pending_.push_back(bare.describe() + ", for " + std::to_string(long(shownMs)) + " ms of frames");
   }
   bool exitRequested() { return engine::Native::of(h().rt()).exitRequested() || h().rt().quitRequested(); }
   // The program left: it starts again, as a new process, on its records.
@@ -774,7 +778,7 @@ class Driver {
   std::string shownNow_;
   const engine::DisplayObject* bareFilm_ = nullptr;  // the film with nothing in front seen last
   const engine::DisplayObject* toldFilm_ = nullptr;  // the last one reported
-  double bareSince_ = 0;                             // virtual ms since it has been seen
+  double bareSince_ = 0;                             // the frame it was first seen in
   std::uint64_t makerFrom_ = 0;  // the first handle of the event under way
   std::string makerOn_;          // the screen it started on
 };
