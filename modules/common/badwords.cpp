@@ -433,6 +433,7 @@ bool holds(const Normal& n, const std::u32string& entry, bool thai) {
     if (at & kStart) now[0] = 1;
     if (j == n.tokens.size()) return false;
     const Token& t = n.tokens[j];
+    if (std::find(now.begin(), now.end(), 1) == now.end()) continue;  // no match under way
     std::fill(next.begin(), next.end(), 0);
     for (std::size_t i = 0; i <= m; ++i) {
       if (!now[i]) continue;
