@@ -314,6 +314,7 @@ bool isContraction(const std::u32string& s) {
 }
 
 bool isThaiMark(char32_t c) { return isWordMark(c); }
+bool isToneMark(char32_t c) { return c >= 0x0E48 && c <= 0x0E4B; }
 
 Normal normalise(const std::u32string& cps, const Dictionary* words) {
   std::vector<Folded> folded;
@@ -407,9 +408,15 @@ Normal normalise(const std::u32string& cps, const Dictionary* words) {
                                  text, [words](const std::string& w) { return words->has.count(w) > 0; },
                                  words->longest)
                            : thai_cut::wordCut(text, {});
-    for (int marker : cut.markers) {
-      const std::size_t p = i + static_cast<std::size_t>(marker) - 1;
-      if (p > i && p < j) n.at[p] |= kStart | kEnd;
+    // An everyday word is whole: no entry starts, ends or passes inside it,
+    // nor runs into it or out of it ("แต่ดี" holds no "แตด").
+    std::size_t from = i;
+    for (std::size_t k = 0; k < cut.words.size(); ++k) {
+      const std::size_t to = i + static_cast<std::size_t>(cut.markers[k]) - 1;
+      const unsigned char edge = words && words->has.count(cut.words[k]) ? kStart | kEnd | kClear : kStart | kEnd;
+      n.at[from] |= edge;
+      n.at[to] |= edge;
+      from = to;
     }
     i = j;
   }
@@ -422,7 +429,8 @@ bool fits(const Token& t, char32_t c) {
 
 // Whether the entry is in the text from a word's start to a word's end
 // (the words joined: "f u c k"), each of its letters written once or more
-// ("fuuuck"); inside a Thai entry fillers ("ค่วย", "คๆวย") are passed over.
+// ("fuuuck"); inside a Thai entry fillers ("ค่วย", "คๆวย") are passed over,
+// and so is a tone mark put after its end.
 bool holds(const Normal& n, const std::u32string& entry, bool thai) {
   const std::size_t m = entry.size();
   std::vector<char> now(m + 1, 0), next(m + 1, 0);
@@ -439,7 +447,7 @@ bool holds(const Normal& n, const std::u32string& entry, bool thai) {
       if (!now[i]) continue;
       if (i < m && fits(t, entry[i])) next[i + 1] = 1;
       if (i > 0 && fits(t, entry[i - 1])) next[i] = 1;
-      if (i > 0 && thai && t.filler && (i < m || isThaiMark(t.c))) next[i] = 1;
+      if (i > 0 && thai && t.filler && (i < m || isToneMark(t.c))) next[i] = 1;
     }
     std::swap(now, next);
   }

@@ -258,7 +258,7 @@ std::vector<std::string> shippedEntries() {
 TEST(BadWords, EverydayTextsPass) {
   for (const char* ok : {
            "น้ำจิ้ม", "จิ้มจุ่ม", "แกงกะหรี่", "กะหรี่ปั๊บ", "เหี่ยว", "สัสดี", "ฉันชอบแกงกะหรี่", "กินกะหรี่ปั๊บอร่อย",
-           "พี่สัสดีใจดี", "เด็กๆ", "กรุงเทพฯ", "ควาย", "สมชาย", "สัดส่วน", "หีบ", "ต้นไม้เหี่ยว",
+           "พี่สัสดีใจดี", "แต่ดี", "แต่ดนตรี", "แต่ด้วย", "เด็กๆ", "กรุงเทพฯ", "ควาย", "สมชาย", "สัดส่วน", "หีบ", "ต้นไม้เหี่ยว",
            "Porn", "Nong Porn", "PornPimol", "Pornthip99", "Let's hit it!", "who're you", "That's it", "It's Kit",
            "We'll win", "O'Brien", "Scunthorpe", "shiitake", "Hancock", "Dickens", "Peacock", "Pussycat",
            "Assam", "Class 5 hit list", "Room 101", "A1", "B4", "I <3 u", "Hi!!", "Wow!!!", "$5 Bob",
@@ -395,6 +395,10 @@ TEST(BadWords, EverydayWordsOfTheListKeepTheirEntriesWhole) {
   EXPECT_FALSE(list.isBadWords("ควยควย"));  // an everyday word of the list
   EXPECT_TRUE(list.isBadWords("ควยควยควย"));  // the word, then the entry
   EXPECT_FALSE(list.isBadWords("+ควยควย"));  // an everyday word refuses nothing
+  EXPECT_TRUE(badwords::List({"แตด"}).isBadWords("แต่ดนตรี"));  // a tone mark put inside is passed over
+  const badwords::List withBut({"แตด", "+แต่"});
+  EXPECT_FALSE(withBut.isBadWords("แต่ดนตรี"));  // unless it makes an everyday word: no entry runs out of it
+  EXPECT_TRUE(withBut.isBadWords("แตดนตรี"));
 }
 
 }  // namespace
