@@ -79,8 +79,10 @@ std::int64_t ChartApp::GetAdGuardRemainSec() const {
 }
 
 bool ChartApp::capAdGuard() {
-  if (!settings.adTimer || *settings.adTimer <= wallSeconds()) return false;
-  settings.adTimer = wallSeconds();
+  const std::int64_t now = wallSeconds();
+  // A clock outside the record's range is left alone: the wait is still capped.
+  if (!settings.adTimer || *settings.adTimer <= now || now < 0 || now > kLastAdTimer) return false;
+  settings.adTimer = now;
   return true;
 }
 

@@ -61,8 +61,9 @@ bool isLetter(char32_t c) {
   return false;
 }
 
-// Scripts written without spaces between words: an entry in one of them is
-// found anywhere in the text's letters.
+// Scripts written without spaces between words. Thai is cut by the word
+// cutter; in the others (Lao letters without a Thai look-alike, Myanmar,
+// Khmer, kana, CJK) any character may start or end a word.
 bool isUnspaced(char32_t c) {
   return (c >= 0x0E00 && c <= 0x0EFF) || (c >= 0x1000 && c <= 0x109F) || (c >= 0x1780 && c <= 0x17FF) ||
          (c >= 0x3040 && c <= 0x9FFF);
