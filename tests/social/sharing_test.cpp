@@ -329,7 +329,7 @@ TEST(Sharing, ThePictureIsNeverHalfWrittenAtItsName) {
   w.run(1700);
   engine::io::setBeforeRenameHook(nullptr);
   EXPECT_EQ(c.before, 1);
-  EXPECT_EQ(tempBytes.substr(1, 3), "PNG") << "the whole picture was written beside its name";
+  EXPECT_EQ(tempBytes.substr(0, 4), "\x89PNG") << "the whole picture was written beside its name";
   std::ifstream in(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the last picture");
   w.run(1700);
