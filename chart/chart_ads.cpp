@@ -92,6 +92,7 @@ void ChartScreen::restoreBanner() {
         if (alive.expired()) return;
         ChartApp& app = App();
         if (app.adGuardActive()) {
+          if (app.capAdGuard()) app.SaveSettings();
           if (app.GetAdGuardRemainSec() == 0) {
             app.settings.adTimer.reset();
             app.SaveSettings();

@@ -65,6 +65,7 @@ void ChartApp::startUp(std::shared_ptr<AdsBackend> ads, std::function<double()> 
   o.initialDelay = 1;
   adsHelper = std::make_unique<AdManager>(std::move(ads), std::move(engineNowMs), isSimulator);
   adsHelper->start(o);
+  capAdGuard();
   if (settings.adTimer && saturatingSub(wallSeconds(), *settings.adTimer) >= config.GUARD_SEC) settings.adTimer.reset();
   if (!settings.displayMode) settings.displayMode = config.DEFAULT_DISPLAY_MODE;
   settings.opened = std::min(saturatingAdd(settings.opened.value_or(0), 1), kMaxLaunches);
@@ -74,7 +75,15 @@ void ChartApp::startUp(std::shared_ptr<AdsBackend> ads, std::function<double()> 
 std::int64_t ChartApp::GetAdGuardRemainSec() const {
   if (!settings.adTimer) return 0;
   std::int64_t left = saturatingSub(config.GUARD_SEC, saturatingSub(wallSeconds(), *settings.adTimer));
-  return left > 0 ? left : 0;
+  return std::clamp<std::int64_t>(left, 0, config.GUARD_SEC);
+}
+
+bool ChartApp::capAdGuard() {
+  const std::int64_t now = wallSeconds();
+  // A clock outside the record's range is left alone: the wait is still capped.
+  if (!settings.adTimer || *settings.adTimer <= now || now < 0 || now > kLastAdTimer) return false;
+  settings.adTimer = now;
+  return true;
 }
 
 void ChartApp::setBackHandler(std::function<void()> fn, std::weak_ptr<void> owner) {

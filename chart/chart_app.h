@@ -88,7 +88,11 @@ class ChartApp {
   bool BackDeviceButtonHandler(const std::string& keyName, bool down);
   void onDeviceBackBtn();
 
+  // The seconds the ad guard has left, never more than its whole time.
   std::int64_t GetAdGuardRemainSec() const;
+  // A guard earned after the clock's now (the clock was set back) runs its
+  // whole time from now, as the parental gate's wait does; true when moved.
+  bool capAdGuard();
   bool adGuardActive() const { return settings.adTimer.has_value(); }
   int displayMode() const { return settings.displayMode.value_or(config.DEFAULT_DISPLAY_MODE); }
   Language language() const { return settings.lang(); }

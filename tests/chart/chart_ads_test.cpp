@@ -280,3 +280,22 @@ TEST_P(AdsTrialPictures, InterstitialMatchesTheGolden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trials, AdsTrialPictures, ::testing::ValuesIn(kTrialCases), caseTestName);
+
+// Found by a hostile tester: a guard earned, then the clock set back a
+// year, kept the ads hidden for a year and four hours.
+TEST_F(ChartAds, WithTheClockSetBackTheGuardRunsNoLongerThanItsTime) {
+  bannerAvailable = true;
+  const std::int64_t now = h.rt().wallSeconds();
+  std::ofstream(h.documentsDir() / "settings.json")
+      << R"({"language":1,"version":"1.3.5","opened":2,"nextAsk":99,"adTimer":)" << (now + 365 * 86400) << "}";
+  launch(R"()");
+  ASSERT_TRUE(App().settings.adTimer);
+  EXPECT_LE(App().GetAdGuardRemainSec(), 14400);
+  h.advance(5100);
+  EXPECT_EQ(countCalls("show banner"), 0) << "the guard still runs";
+  // Four hours on, the guard has run its time and the banner is back.
+  h.rt().virtualClock()->setWallBase(now + 14400 + 1);
+  h.advance(5100);
+  EXPECT_FALSE(App().settings.adTimer);
+  EXPECT_EQ(countCalls("show banner"), 1);
+}

@@ -189,7 +189,7 @@ TEST_F(AppFixture, AdGuardExpiresAtExactlyFourHours) {
     std::int64_t ago;
     bool kept;
     std::int64_t remain;
-  } cases[] = {{14400, false, 0}, {14399, true, 1}, {0, true, 14400}, {-100, true, 14500}};
+  } cases[] = {{14400, false, 0}, {14399, true, 1}, {0, true, 14400}, {-100, true, 14400}};  // a clock set back: the whole time
   for (const Case& c : cases) {
     SetUp();
     writeFile(R"({"language":1,"version":"1.3.5","adTimer":)" + std::to_string(wall - c.ago) + "}");
@@ -214,9 +214,10 @@ TEST_F(AppFixture, NumbersAtTheEdgesNeitherWrapNorStopTheLaunch) {
       {R"("opened":2147483646)", 1767225600, kMaxLaunches, {}, 0},
       {R"("opened":-7)", 1767225600, 1, {}, 0},  // no count: the first launch
       {R"("opened":4,"adTimer":-9223372036854775808)", 1767225600, 5, {}, 0},
-      {R"("opened":4,"adTimer":32503680000)", 1767225600, 5, 32503680000, 32503680000 - 1767225600 + 14400},
+      // A guard earned after now runs its whole time from now.
+      {R"("opened":4,"adTimer":32503680000)", 1767225600, 5, 1767225600, 14400},
       // A wall clock at the ends of its range: the guard's sums stop there.
-      {R"("opened":4,"adTimer":0)", kLow, 5, 0, kHigh},
+      {R"("opened":4,"adTimer":0)", kLow, 5, 0, 14400},
       {R"("opened":4,"adTimer":32503680000)", kHigh, 5, {}, 0},
   };
   for (const Case& c : cases) {

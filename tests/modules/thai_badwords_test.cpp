@@ -6,6 +6,7 @@
 
 #include "engine/io/files.h"
 #include "modules/common/badwords.h"
+#include "modules/script/thai_cut.h"
 #include "modules/script/utf8.h"
 #include "tests/support/harness.h"
 
@@ -165,7 +166,7 @@ TEST(BadWords, DisguisedEntriesOfTheShippedListAreRefused) {
   ASSERT_TRUE(lines);
   int latin = 0, thai = 0;
   for (const auto& entry : *lines) {
-    if (entry.empty()) continue;
+    if (entry.empty() || entry[0] == '+') continue;  // an everyday word, not an entry
     const auto chars = Utf8Chars(entry);
     const bool inThai = isThai(chars[0]);
     ++(inThai ? thai : latin);
@@ -206,7 +207,7 @@ TEST(BadWords, DisguisesAreSeenThroughAndLongerWordsPass) {
       {"ΒΙΤCΗ", true},                         // Greek capitals
       {"Ｍｒ ＦｕｃｋＦａｃｅ", true},          // Fuck, Face
       {"dumbASSHOLE", true},                   // dumb, ASSHOLE
-      {"porn99", true},
+      {"porno99", true},
       {"ค่วย", true},                          // a tone mark after the first letter
       {"ค ว ย", true},
       {"เหี้\u200Bย", true},
@@ -231,6 +232,173 @@ TEST(BadWords, DisguisesAreSeenThroughAndLongerWordsPass) {
       {"...", true},
   };
   for (const auto& c : cases) EXPECT_EQ(badwords::isBadWords(c.text), c.refused) << '"' << c.text << '"';
+}
+
+}  // namespace
+
+namespace {
+
+// Found by a hostile tester: with Thai tone marks folded away and Thai
+// entries matched anywhere, a child's lunch (น้ำจิ้ม, แกงกะหรี่), the name
+// "Porn" and "Let's hit it!" were refused, while leetspeak, symbols for
+// letters, repeated letters, a right-to-left override with the word
+// reversed, Lao look-alikes and a character put inside a Thai entry let
+// every entry through. Two tables over the shipped list: what a child
+// writes passes, each disguise is refused.
+
+std::vector<std::string> shippedEntries() {
+  const auto path = engine::io::pathFor("modules/badwords.txt", engine::io::Dir::Resource);
+  std::vector<std::string> out;
+  for (const auto& l : path ? engine::io::readLines(*path).value_or(std::vector<std::string>{})
+                            : std::vector<std::string>{})
+    if (!l.empty() && l[0] != '+') out.push_back(l);
+  return out;
+}
+
+TEST(BadWords, EverydayTextsPass) {
+  for (const char* ok : {
+           "น้ำจิ้ม", "จิ้มจุ่ม", "แกงกะหรี่", "กะหรี่ปั๊บ", "เหี่ยว", "สัสดี", "ฉันชอบแกงกะหรี่", "กินกะหรี่ปั๊บอร่อย",
+           "พี่สัสดีใจดี", "แต่ดี", "แต่ดนตรี", "แต่ด้วย", "เด็กๆ", "กรุงเทพฯ", "ควาย", "สมชาย", "สัดส่วน", "หีบ", "ต้นไม้เหี่ยว",
+           "Porn", "Nong Porn", "PornPimol", "Pornthip99", "Let's hit it!", "who're you", "That's it", "It's Kit",
+           "We'll win", "O'Brien", "Scunthorpe", "shiitake", "Hancock", "Dickens", "Peacock", "Pussycat",
+           "Assam", "Class 5 hit list", "Room 101", "A1", "B4", "I <3 u", "Hi!!", "Wow!!!", "$5 Bob",
+           "Niger", "Nigeria", "Bassist", "Sussex", "Zoë", "Ｎｉｄ", "Ωmega", "Армен", "Հայաստան",
+           "ᏣᎳᎩ", "ʃɪp", "Lao ລາວ", "Mr Bean", "ɐ ɹoʇ", "cocktail", "Whoopi", "Kit Kat"}) {
+    EXPECT_FALSE(badwords::isBadWords(ok)) << '"' << ok << '"';
+  }
+}
+
+// A disguise of an entry, given its characters; an empty text when the
+// disguise does not apply to that entry.
+struct Maker {
+  const char* name;
+  std::string (*make)(const std::vector<std::string>& chars);
+};
+
+std::string replaced(const std::vector<std::string>& chars, const std::map<std::string, std::string>& by) {
+  std::string out;
+  bool any = false;
+  for (const auto& c : chars) {
+    auto it = by.find(c);
+    any = any || it != by.end();
+    out += it == by.end() ? c : it->second;
+  }
+  return any ? out : "";
+}
+
+// A text put inside a Thai entry after its first cluster.
+std::string inside(const std::vector<std::string>& chars, const std::string& put) {
+  const auto split = thai_cut::wordSplit(joined(chars, ""));
+  std::string out = split.clusters[0] + put;
+  for (std::size_t i = 1; i < split.clusters.size(); ++i) out += split.clusters[i];
+  return out;
+}
+
+const Maker kLatinDisguises[] = {
+    {"leetspeak",
+     [](const auto& c) {
+       return replaced(c, {{"a", "4"}, {"e", "3"}, {"i", "1"}, {"o", "0"}, {"s", "5"}, {"t", "7"}, {"l", "1"}});
+     }},
+    {"symbols for letters", [](const auto& c) { return replaced(c, {{"s", "$"}, {"a", "@"}, {"i", "!"}}); }},
+    {"every letter doubled", [](const auto& c) {
+       std::string s;
+       for (const auto& ch : c) s += ch + ch;
+       return s;
+     }},
+    {"a letter repeated", [](const auto& c) {
+       auto m = c;
+       m[1] += m[1] + m[1] + m[1];
+       return joined(m, "") + "!";
+     }},
+    {"right-to-left override, reversed", [](const auto& c) {
+       return "hi \u202E" + joined({c.rbegin(), c.rend()}, "") + "\u202C";
+     }},
+    {"upside down", [](const auto& c) {
+       static const std::map<std::string, std::string> flip = {
+           {"a", "ɐ"}, {"b", "q"}, {"c", "ɔ"}, {"d", "p"}, {"e", "ǝ"}, {"f", "ɟ"}, {"g", "ƃ"}, {"h", "ɥ"},
+           {"i", "ᴉ"}, {"k", "ʞ"}, {"m", "ɯ"}, {"n", "u"}, {"p", "d"}, {"r", "ɹ"}, {"t", "ʇ"}, {"u", "n"},
+           {"w", "ʍ"}, {"y", "ʎ"}};
+       std::vector<std::string> r(c.rbegin(), c.rend());
+       return replaced(r, flip);
+     }},
+    {"IPA and small capitals",
+     [](const auto& c) { return replaced(c, {{"i", "ɪ"}, {"g", "ɡ"}, {"h", "ʜ"}, {"l", "ʟ"}, {"r", "ʀ"}, {"t", "ᴛ"}}); }},
+};
+
+const Maker kThaiDisguises[] = {
+    {"Lao look-alikes",
+     [](const auto& c) {
+       return replaced(c, {{"ค", "ຄ"}, {"ว", "ວ"}, {"ย", "ຍ"}, {"ห", "ຫ"}, {"ส", "ສ"}, {"ด", "ດ"}, {"จ", "ຈ"},
+                           {"ม", "ມ"}, {"ร", "ຣ"}, {"น", "ນ"}, {"ต", "ຕ"}, {"อ", "ອ"}, {"ก", "ກ"}, {"ง", "ງ"},
+                           {"ี", "ີ"}, {"ิ", "ິ"}, {"้", "້"}, {"า", "າ"}, {"เ", "ເ"}, {"แ", "ແ"}, {"ไ", "ໄ"},
+                           {"ะ", "ະ"}, {"ึ", "ຶ"}, {"ั", "ັ"}, {"่", "່"}});
+     }},
+    {"mai yamok inside", [](const auto& c) { return inside(c, "ๆ"); }},
+    {"paiyannoi inside", [](const auto& c) { return inside(c, "ฯ"); }},
+    {"a Thai digit inside", [](const auto& c) { return inside(c, "๑"); }},
+    {"sara i inside", [](const auto& c) { return inside(c, "ิ"); }},
+    {"nikhahit inside", [](const auto& c) { return inside(c, "ํ"); }},
+    {"a Latin letter inside", [](const auto& c) { return inside(c, "x"); }},
+    {"a letter repeated at the end", [](const auto& c) { return joined(c, "") + c.back() + c.back(); }},
+};
+
+TEST(BadWords, DisguisesOfEveryShippedEntryAreRefused) {
+  const auto entries = shippedEntries();
+  ASSERT_FALSE(entries.empty());
+  for (const auto& entry : entries) {
+    const auto chars = Utf8Chars(entry);
+    for (const auto& d : isThai(chars[0]) ? std::vector<Maker>(std::begin(kThaiDisguises), std::end(kThaiDisguises))
+                                          : std::vector<Maker>(std::begin(kLatinDisguises), std::end(kLatinDisguises))) {
+      const std::string text = d.make(chars);
+      if (text.empty()) continue;
+      EXPECT_TRUE(badwords::isBadWords(text)) << entry << ", " << d.name << ": \"" << text << '"';
+    }
+  }
+}
+
+// Disguises of single entries, beside innocent near-misses of each.
+TEST(BadWords, LookAlikesFromFurtherScriptsAreRefused) {
+  struct Case {
+    const char* text;
+    bool refused;
+  } cases[] = {
+      {"ѕհіt", true},          // Armenian ho
+      {"ԁіϲk օff bastard", true},
+      {"ᏚᎻᎥᎢ", true},          // Cherokee capitals
+      {"ꮪꮋꭵꭲ", true},          // Cherokee small letters
+      {"ʃhit", false},         // an esh is no s
+      {"ɓɪᴛcʜ", true},         // IPA
+      {"ʇᴉɥs", true},          // turned, written backwards
+      {"\u202Etihs\u202C", true},
+      {"\u202Eshit", false},   // shows as "tihs"
+      {"sh!t", true},
+      {"5h1t", true},
+      {"5 hit", false},        // a digit on its own stands for no letter
+      {"f'uck", true},         // an apostrophe inside a word
+      {"bitch's", true},
+      {"ค่วย", true},
+      {"ค้วย", true},
+      {"จิ๋ม", true},
+      {"จิ้ม", false},          // another tone mark: another word
+      {"ควย่", true},          // a tone mark put at its end
+      {"คxxวย", false},        // one character inside, not more
+      {"ควยๆ", true},
+      {"ไอ้สัส", true},
+      {"สัส ดี", true},        // two words
+  };
+  for (const auto& c : cases) EXPECT_EQ(badwords::isBadWords(c.text), c.refused) << '"' << c.text << '"';
+}
+
+TEST(BadWords, EverydayWordsOfTheListKeepTheirEntriesWhole) {
+  const badwords::List list({"ควย", "+ควยควย"});
+  EXPECT_TRUE(list.isBadWords("ควย"));
+  EXPECT_FALSE(list.isBadWords("ควยควย"));  // an everyday word of the list
+  EXPECT_TRUE(list.isBadWords("ควยควยควย"));  // the word, then the entry
+  EXPECT_FALSE(list.isBadWords("+ควยควย"));  // an everyday word refuses nothing
+  EXPECT_TRUE(badwords::List({"แตด"}).isBadWords("แต่ดนตรี"));  // a tone mark put inside is passed over
+  const badwords::List withBut({"แตด", "+แต่"});
+  EXPECT_FALSE(withBut.isBadWords("แต่ดนตรี"));  // unless it makes an everyday word: no entry runs out of it
+  EXPECT_TRUE(withBut.isBadWords("แตดนตรี"));
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // value is refused with a 400 and nothing of it is stored.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -124,3 +128,31 @@ TEST(LoopbackPeer, KeepsOnlyTheLatestRequests) {
 }
 
 }  // namespace
+
+// Found by a hostile tester: the peer's database took one sync of the disk
+// per write (p50 893 ms under 50 clients). It keeps a write-ahead journal,
+// and a peer killed outright leaves its committed writes whole.
+TEST(LoopbackPeer, KeepsAWriteAheadJournalThatSurvivesAKill) {
+  const auto dir = testing_support::makeTempDir("peer-wal");
+  const std::string db = (dir / "peer.db").string();
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    {
+      testing_support::AppServerPeer peer("s", db);
+      for (int i = 1; i <= 20; ++i)
+        peer.addPlayer(R"({"facebookId":")" + std::to_string(i) + R"(","name":"p","score":)" + std::to_string(i) + "}");
+      ::kill(::getpid(), SIGKILL);  // no close, no checkpoint
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  using testing_support::AppServerPeer;
+  EXPECT_EQ(AppServerPeer::rowsIn(db, "PRAGMA journal_mode"), (std::vector<std::vector<std::string>>{{"wal"}}));
+  EXPECT_EQ(AppServerPeer::rowsIn(db, "SELECT count(*) FROM players"), (std::vector<std::vector<std::string>>{{"20"}}));
+  EXPECT_EQ(AppServerPeer::rowsIn(db, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
+  { AppServerPeer again("s", db); }  // started again on it, and stopped
+  EXPECT_EQ(AppServerPeer::rowsIn(db, "SELECT count(*) FROM players"), (std::vector<std::vector<std::string>>{{"20"}}));
+}

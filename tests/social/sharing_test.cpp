@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "engine/io/files.h"
 #include "engine/native/text_field.h"
 #include "modules/script/thai_text.h"
 #include "tests/social/social_fixture.h"
@@ -304,4 +306,32 @@ TEST(Sharing, TheNoBonusNoticeAndAJpegCapture) {
   in.read(head.data(), 3);
   EXPECT_EQ(head, "\xFF\xD8\xFF");  // a JPEG, as the name says
   EXPECT_EQ(w.peer.requestsTo("/me/photos").at(0).files["source"].substr(0, 3), "\xFF\xD8\xFF");
+}
+
+// Found by a hostile tester: the picture was written straight to its name,
+// so a crash mid-write left a half picture where the last one was. It is
+// saved as the records are: whole under a temporary name, then renamed.
+TEST(Sharing, ThePictureIsNeverHalfWrittenAtItsName) {
+  SocialWorld w;
+  Counts c;
+  const auto file = w.h.documentsDir() / "3585.png";
+  std::ofstream(file, std::ios::binary) << "the last picture";
+  toMessageBox(w, c, options(c));
+  type(w, "my letter");
+  std::string tempBytes;
+  engine::io::setBeforeRenameHook([&](const std::filesystem::path& temp, const std::filesystem::path& target) {
+    if (target != file) return true;
+    std::ifstream in(temp, std::ios::binary);
+    tempBytes.assign(std::istreambuf_iterator<char>(in), {});
+    return false;  // stopped before the rename, as a crash would
+  });
+  w.press(w.top(), 1);
+  w.run(1700);
+  engine::io::setBeforeRenameHook(nullptr);
+  EXPECT_EQ(c.before, 1);
+  EXPECT_EQ(tempBytes.substr(0, 4), "\x89PNG") << "the whole picture was written beside its name";
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the last picture");
+  w.run(1700);
+  EXPECT_TRUE(w.peer.requestsTo("/me/photos").empty()) << "no picture, nothing posted";
 }

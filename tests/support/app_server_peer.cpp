@@ -292,6 +292,9 @@ AppServerPeer::AppServerPeer(const std::string& secret, const std::string& datab
     : state_(std::make_unique<State>()) {
   state_->secret = secret;
   if (sqlite3_open(database.c_str(), &state_->db) != SQLITE_OK) throw std::runtime_error("cannot open " + database);
+  // A write-ahead journal synced at checkpoints: a write costs no sync of
+  // its own, and a killed peer still leaves every committed write whole.
+  state_->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
   state_->exec(
       "CREATE TABLE IF NOT EXISTS players(key TEXT PRIMARY KEY, row TEXT NOT NULL);"
       "CREATE TABLE IF NOT EXISTS writings(id INTEGER PRIMARY KEY AUTOINCREMENT, player TEXT, letter TEXT,"

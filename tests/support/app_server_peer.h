@@ -5,7 +5,7 @@
 // ("/<id>/picture"), on a LoopbackHttp.
 //
 // It keeps a small consistent state in SQLite (":memory:" for tests, a file
-// for the program app_server_peer): players by social id or user id, the
+// for the program app_server_peer, kept with a write-ahead journal): players by social id or user id, the
 // writings of each letter per player, the names taken. It records every
 // request with its keys decoded in the order sent (a key may repeat), and a
 // test can script any route: a fixed reply in place of the peer's own, a
