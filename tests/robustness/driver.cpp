@@ -226,6 +226,9 @@ class GameProgram final : public App {
     o.simulatedAudio = true;
     entry_ = std::make_unique<shell::GameEntry>(h().rt(), std::move(o));
     entry_->start();
+    h().rt().setFrameStep(
+        engine::FrameStep::Network, [this](double now) { networkStep(now); },
+        [] { return hooks::net().http && hooks::net().http->pendingCount() > 0; });
     h().rt().setUnhandledErrorListener([this](const std::string& m) {
       errors.push_back(m);
       return shell::OnUnhandledError(m);
@@ -288,9 +291,8 @@ class GameProgram final : public App {
   // The app server answers as itself, fails (an error status or a dropped
   // connection), or holds its replies for a while (slow).
   void networkEvent(std::mt19937_64& rng) override {
-    static const char* kPaths[] = {"/social/", "/leaderboard/", "/reporterror/", "/checkupdate/"};
     for (const char* p : kPaths) peer_.clearScript(p);
-    peer_.release();
+    releaseHeld();
     slowUntil_ = -1;
     switch (rng() % 4) {
       case 0:
@@ -309,27 +311,18 @@ class GameProgram final : public App {
         break;
     }
   }
-  // Lets the replies come in before the next event, so a seed replays the
-  // same run: a held reply waits for its virtual time, then is let go.
+  // The replies reach the game at the same virtual time in every replay,
+  // however long they take in real time: each network step (in a frame, or
+  // here after each event) first waits until every transfer the peer does
+  // not hold has finished, then delivers what finished; a held reply is let
+  // go once the slow time is over.
   void settleNetwork() override {
-    if (slowUntil_ >= 0) {
-      if (h().rt().getTimer() < slowUntil_) return;
-      endSlow();
-    }
-    // Only the network step runs while waiting (no frame: the frames and
-    // the per-frame work stay the same from one replay to the next however
-    // long the replies take in real time); the replies are delivered at the
-    // current virtual time.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
-    while (hooks::net().http && hooks::net().http->pendingCount() > 0) {
-      if (std::chrono::steady_clock::now() > giveUp) {
-        if (!toldPending_ && log_)
-          log_("network: requests still pending after 3 s of real time (the run may not replay exactly)");
-        toldPending_ = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-      if (auto* http = hooks::net().http) http->step(h().rt().getTimer());
+    if (slowUntil_ >= 0 && h().rt().getTimer() >= slowUntil_) endSlow();
+    auto* http = hooks::net().http;
+    // Replies whose completions send further requests: a few rounds.
+    for (int round = 0; round < 8 && http && http->pendingCount() > peer_.heldNow(); ++round) {
+      networkStep(h().rt().getTimer());
+      http = hooks::net().http;
     }
   }
 
@@ -339,10 +332,36 @@ class GameProgram final : public App {
   NeverDown best_;
   std::set<std::string> setAside_;
   void endSlow() {
-    peer_.release();
-    for (const char* p : {"/social/", "/leaderboard/", "/reporterror/", "/checkupdate/"}) peer_.clearScript(p);
+    for (const char* p : kPaths) peer_.clearScript(p);
+    releaseHeld();
     slowUntil_ = -1;
   }
+  // The held requests are let go, and have chosen their replies before a
+  // new script or hold can reach them.
+  void releaseHeld() {
+    peer_.release();
+    waitReal([&] { return peer_.heldNow() == 0; }, "held requests not let go");
+  }
+  void waitReal(const std::function<bool()>& done, const char* what) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > giveUp) {
+        if (!toldPending_ && log_)
+          log_(std::string("network: ") + what + " after 3 s of real time (the run may not replay exactly)");
+        toldPending_ = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  // In place of the game's own network step.
+  void networkStep(double now) {
+    auto* http = hooks::net().http;
+    if (!http || http->pendingCount() == 0) return;
+    waitReal([&] { return http->transfersUnderWay() <= peer_.heldNow(); }, "requests still running");
+    http->step(now);
+  }
+  static constexpr const char* kPaths[] = {"/social/", "/leaderboard/", "/reporterror/", "/checkupdate/"};
   double slowUntil_ = -1;
   bool toldPending_ = false;
 
