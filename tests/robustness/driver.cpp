@@ -49,11 +49,17 @@ using testing_support::Harness;
 
 namespace {
 
+// The process's open files, but for the fonts: the engine keeps each face
+// and size open for the process's life, a cache bounded by the sizes in use.
 std::size_t openFiles() {
   std::size_t n = 0;
   std::error_code ec;
-  for (auto it = fs::directory_iterator("/proc/self/fd", ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    ++n;
+  for (auto it = fs::directory_iterator("/proc/self/fd", ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    std::error_code e;
+    const auto ext = fs::read_symlink(it->path(), e).extension();
+    if (ext != ".ttf" && ext != ".otf" && ext != ".ttc") ++n;
+  }
   return n;
 }
 
@@ -426,8 +432,8 @@ class Driver {
   Harness& h() { return *hp_; }
   std::vector<std::string>& faultsOut() { return pending_; }
 
-  // What this launch holds is counted above what was left before it: a
-  // relaunch in the same process starts from what the last one left.
+  // What the process holds, over the whole run: what one launch leaks is
+  // still alive in the launches after it.
   Counts now() {
     auto& rt = h().rt();
     return {event_, engine::DisplayObject::liveCount(), rt.timers().count(), rt.transitions().count(), openFiles()};
@@ -439,8 +445,7 @@ class Driver {
     checkedTo_.clear();
     madeFrom_ = engine::nextHandleId();
     shownNow_.clear();
-    residue_ = now();
-    r_.leftByLaunches.push_back(residue_);
+    r_.leftByLaunches.push_back(now());
     app_->launch();
     ++r_.launches;
     lastScreen_.clear();
@@ -611,7 +616,9 @@ class Driver {
   }
   void noteScreen() {
     const std::string s = app_->screen();
-    if (s != lastScreen_) ++r_.arrivals[s], lastScreen_ = s;
+    if (s == lastScreen_) return;
+    ++r_.arrivals[s], lastScreen_ = s;
+    if (o_.onArrival) o_.onArrival(s);
   }
   void collectFaults() {
     for (auto& m : app_->errors) pending_.push_back("unhandled error: " + m);
@@ -644,15 +651,7 @@ class Driver {
         }
         if (!app_->atHome() || exitRequested()) return;  // gone elsewhere: no counts this time
         noteScreen();
-        if (!h().modal()) {
-          Counts c = now();
-          auto above = [](std::size_t v, std::size_t base) { return v > base ? v - base : 0; };
-          c.displayObjects = above(c.displayObjects, residue_.displayObjects);
-          c.timers = above(c.timers, residue_.timers);
-          c.transitions = above(c.transitions, residue_.transitions);
-          c.openFiles = above(c.openFiles, residue_.openFiles);
-          r_.home.push_back(c);
-        }
+        if (!h().modal()) r_.home.push_back(now());
         return;
       }
       if (press == 10) break;
@@ -733,26 +732,35 @@ class Driver {
     }
   }
 
-  // Growth: the smallest count of the last third of the visits more than a
-  // tenth above the largest of the first third (what the main menu shows
-  // varies from visit to visit: a leak keeps growing past that).
+  // Growth, over the whole run: at the visits home (what the main menu
+  // shows varies from visit to visit: a leak keeps growing past that), and
+  // in what is left alive after each close of the program (nothing of it
+  // should be: a leak of any screen stays there, whatever the menu shows).
+  // Grown: the smallest count of the last third more than a tenth (and a
+  // few) above the largest of the first third.
   void leakCheck() {
-    const auto& v = r_.home;
+    grows(r_.home, "at the way home");
+    if (r_.leftByLaunches.size() > 1)
+      grows({r_.leftByLaunches.begin() + 1, r_.leftByLaunches.end()}, "left after closing the program");
+  }
+  void grows(const std::vector<Counts>& v, const std::string& where) {
     if (v.size() < 12) return;
     const std::size_t third = v.size() / 3;
-    auto grows = [&](const char* what, auto field) {
+    auto judge = [&](const char* what, auto field) {
       std::size_t firstMax = 0, lastMin = SIZE_MAX;
+      long lastAt = 0;
       for (std::size_t i = 0; i < third; ++i) firstMax = std::max(firstMax, field(v[i]));
-      for (std::size_t i = v.size() - third; i < v.size(); ++i) lastMin = std::min(lastMin, field(v[i]));
-      if (lastMin > firstMax + firstMax / 10)
-        r_.faults.push_back(std::string("the ") + what + " at the way home grow: at most " +
-                            std::to_string(firstMax) + " in the first visits, at least " + std::to_string(lastMin) +
-                            " in the last");
+      for (std::size_t i = v.size() - third; i < v.size(); ++i)
+        if (field(v[i]) < lastMin) lastMin = field(v[i]), lastAt = v[i].event;
+      if (lastMin > firstMax + std::max<std::size_t>(firstMax / 10, 4))
+        r_.faults.push_back("the " + std::string(what) + " " + where + " grow: at most " + std::to_string(firstMax) +
+                            " up to event " + std::to_string(v[third - 1].event) + ", at least " +
+                            std::to_string(lastMin) + " from event " + std::to_string(lastAt));
     };
-    grows("live display objects", [](const Counts& c) { return c.displayObjects; });
-    grows("timers", [](const Counts& c) { return c.timers; });
-    grows("transitions", [](const Counts& c) { return c.transitions; });
-    grows("open files", [](const Counts& c) { return c.openFiles; });
+    judge("live display objects", [](const Counts& c) { return c.displayObjects; });
+    judge("timers", [](const Counts& c) { return c.timers; });
+    judge("transitions", [](const Counts& c) { return c.transitions; });
+    judge("open files", [](const Counts& c) { return c.openFiles; });
   }
 
   RunOptions o_;
@@ -764,7 +772,6 @@ class Driver {
   std::vector<std::string> pending_;
   std::string lastScreen_;
   long event_ = 0;
-  Counts residue_;
   struct Leaving {
     std::string screen;
     std::uint64_t upTo;  // the first handle made after it was left

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/display/display_object.h"
 #include "foundation/global.h"
 #include "foundation/hooks/scenes.h"
 #include "tests/robustness/driver.h"
@@ -17,9 +18,9 @@ namespace {
 // Events per short run: a few tens of thousands per program in all, fewer in
 // the sanitizer build, where an event costs about ten times as much.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long kChartEvents = 1500, kGameEvents = 3000, kReplayEvents = 600;
+constexpr long kChartEvents = 1500, kGameEvents = 3000, kReplayEvents = 600, kLeakEvents = 1500;
 #else
-constexpr long kChartEvents = 5000, kGameEvents = 10000, kReplayEvents = 3000;
+constexpr long kChartEvents = 5000, kGameEvents = 10000, kReplayEvents = 3000, kLeakEvents = 4000;
 #endif
 
 using robustness::Program;
@@ -109,6 +110,25 @@ TEST(Robustness, AFoundFaultsSeedRunsCleanNow) {
   EXPECT_TRUE(r.ok()) << r.summary() << "\nreplay: " << robustness::ReplayCommand(o);
   EXPECT_EQ(r.events, o.events);
   EXPECT_TRUE(r.arrivals.count("writewordgame")) << r.summary();
+}
+
+// A screen that keeps one display object alive on each visit leaks slowly,
+// a few hundred in a short run, while the program is closed and launched
+// again about every hundred events: the runs see it over the whole run.
+TEST(Robustness, ASlowLeakAcrossRelaunchesIsReported) {
+  for (Program p : {Program::Chart, Program::Game}) {
+    auto o = shortRun(p, 2, kLeakEvents);
+    const std::string home = p == Program::Chart ? "portraitscene" : "menuscene";
+    std::vector<std::shared_ptr<engine::Group>> kept;
+    o.onArrival = [&](const std::string& screen) {
+      if (screen == home) kept.push_back(engine::Group::make());
+    };
+    const auto r = robustness::Run(o);
+    EXPECT_GT(r.launches, 10) << r.summary();
+    bool told = false;
+    for (const auto& f : r.faults) told = told || f.find("live display objects") != std::string::npos;
+    EXPECT_TRUE(told) << kept.size() << " kept on " << home << "\n" << r.summary();
+  }
 }
 
 // The runs' check of the home button, on the writing game as a child
