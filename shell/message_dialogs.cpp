@@ -449,7 +449,7 @@ void ShowParentGate(std::function<void()> onSuccess, ParentGateCallbacks o) {
 }
 
 void CancelShownParentGate() {
-  if (auto g = shownGate().lock(); g && !g->isClosing()) g->cancel();
+  if (auto g = shownGate().lock()) g->closeNow();
   shownGate().reset();
 }
 

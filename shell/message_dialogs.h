@@ -103,8 +103,8 @@ struct ParentGateCallbacks {
   bool onFilm = false;  // the caller shows a film already
 };
 void ShowParentGate(std::function<void()> onSuccess, ParentGateCallbacks o = {});
-// A gate still showing when its screen is left closes as its close button
-// closes it (the screens change through gotoScene).
+// A gate still showing (or closing) when its screen is left goes at once,
+// with nothing of it left running (the screens change through gotoScene).
 void CancelShownParentGate();
 // The lock popup with the points still needed, over a touch-taking black sheet.
 void ShowLockPopupNow(double points);

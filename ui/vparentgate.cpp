@@ -380,6 +380,24 @@ void ParentGate::cancel() {
   });
 }
 
+void ParentGate::closeNow() {
+  const bool told = closing_;
+  closing_ = true;
+  if (countdown) countdown->stop();
+  engine::rt().timers().cancel(waitTimer_);
+  for (auto& h : anims_) CancelKit(h);
+  anims_.clear();
+  RestoreBackDeviceHandler(backKey_);
+  backKey_ = 0;
+  if (filmRect) {
+    filmRect->onTouch = nullptr;
+    filmRect->removeSelf();
+  }
+  for (auto& s : shapes) s->removeSelf();
+  removeSelf();
+  if (!told && onCancel) onCancel();
+}
+
 void ParentGate::close(std::function<void()> then) {
   if (closing_) return;
   closing_ = true;

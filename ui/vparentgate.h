@@ -74,6 +74,10 @@ class ParentGate : public engine::Group {
   bool isClosing() const { return closing_; }
   // Closes the gate as its close button does (onCancel follows).
   void cancel();
+  // Takes the gate and its film away at once, with nothing left running
+  // (its screen is being left: the next one may cancel every animation);
+  // onCancel follows unless a verdict or a close came first.
+  void closeNow();
   // The shape's name in the gate's language, by frame.
   static std::string shapeName(int frame, Language language);
 
