@@ -18,7 +18,6 @@
 #include "foundation/hooks/scenes.h"
 #include "foundation/hooks/sound.h"
 #include "foundation/sound_player.h"
-#include "shell/message_dialogs.h"
 #include "shell/shell_state.h"
 #include "shell/stand_ins.h"
 #include "ui/vbutton.h"
@@ -55,7 +54,6 @@ void prepareScene(const std::string& name, const nlohmann::json& params, bool wi
 
 void gotoScene(const std::string& name, const std::string& effect, double ms, nlohmann::json params) {
   Global().nextScene = name;
-  CancelShownParentGate();
   dbg("[scene] " + name + " " + (effect.empty() ? "-" : effect) + " " + std::to_string(static_cast<int>(ms)));
   sb().gotoScene(name, effect, ms, engine::makeParams(std::move(params)));
 }
