@@ -162,11 +162,11 @@ void checkNoneSetAside(const fs::path& docs, std::vector<std::string>& faults, s
 
 class ChartProgram final : public App {
  public:
-  using App::App;
+  ChartProgram(std::unique_ptr<Harness>& hp, bool firstStart) : App(hp), firstStart_(firstStart) {}
   void launch() override {
     chart::ResetApp();
     ResetGlobal();
-    if (!fs::exists(h().documentsDir() / "settings.json")) {
+    if (!firstStart_ && !fs::exists(h().documentsDir() / "settings.json")) {
       chart::ChartSettings s;
       s.language = chart::ENGLISH;
       s.version = chart::ChartConfig{}.GAME_VERSION;
@@ -202,13 +202,15 @@ class ChartProgram final : public App {
 
  private:
   std::unique_ptr<chart::ChartEntry> entry_;
+  bool firstStart_;
   bool online_ = false;
   std::set<std::string> setAside_;
 };
 
 class GameProgram final : public App {
  public:
-  explicit GameProgram(std::unique_ptr<Harness>& hp) : App(hp) {
+  GameProgram(std::unique_ptr<Harness>& hp, bool firstStart) : App(hp) {
+    if (firstStart) return;  // the program's own first start: no records yet
     std::ofstream(h().documentsDir() / "settings.json")
         << nlohmann::json{{"language", 1}, {"version", AppConfig{}.GAME_VERSION}}.dump();
     std::ofstream(h().documentsDir() / "player.json") << R"({"coins": 120, "stars": 7, "ranks": 9, "score": 40})";
@@ -379,9 +381,12 @@ class Driver {
  public:
   Driver(const RunOptions& o)
       : o_(o), rng_(o.seed), docs_(testing_support::makeTempDir("robustness-docs")), hp_(newHarness()) {
-    if (o.program == Program::Chart) app_ = std::make_unique<ChartProgram>(hp_);
+    // Odd seeds begin with the program's first start (no records), even
+    // seeds with a child who has played before.
+    const bool firstStart = o.seed % 2 == 1;
+    if (o.program == Program::Chart) app_ = std::make_unique<ChartProgram>(hp_, firstStart);
     else {
-      auto g = std::make_unique<GameProgram>(hp_);
+      auto g = std::make_unique<GameProgram>(hp_, firstStart);
       g->log_ = o.log;
       app_ = std::move(g);
     }
