@@ -159,6 +159,8 @@ GameEntry::GameEntry(engine::Runtime& rt, GameEntryOptions o) : rt_(rt), opts_(s
   auto& g = Global();
   storyboard_ = std::make_shared<engine::OldSceneManager>(rt_);
   g.storyboard = storyboard_;
+  // A gate still up goes with the screen it was shown on.
+  storyboard_->setOnLeave([](const std::string&, const std::string&) { CancelShownParentGate(); });
   audio_ = std::make_unique<engine::audio::Audio>(
       rt_, opts_.simulatedAudio ? engine::audio::Audio::simulated(rt_) : engine::audio::Audio::mixer(rt_));
   sound_ = std::make_shared<SoundPlayer>(*audio_);

@@ -38,6 +38,12 @@ std::string tx(const TextPair& t) { return std::string(Tx(t, lang())); }
 
 engine::Group& top() { return engine::topLayer(engine::rt().stage()); }
 
+// The gate ShowParentGate put up last, while it lives.
+std::weak_ptr<ui::ParentGate>& shownGate() {
+  static std::weak_ptr<ui::ParentGate> g;
+  return g;
+}
+
 }  // namespace
 
 ui::DialogOptions MessageDialogOptions::defaults() {
@@ -439,6 +445,12 @@ void ShowParentGate(std::function<void()> onSuccess, ParentGateCallbacks o) {
   // Over everything on screen, also a dialog shown on the stage itself.
   engine::rt().stage().insert(gate);
   gate->show(o.onFilm);
+  shownGate() = gate;
+}
+
+void CancelShownParentGate() {
+  if (auto g = shownGate().lock()) g->closeNow();
+  shownGate().reset();
 }
 
 void ShowLockPopupNow(double points) {

@@ -103,6 +103,9 @@ struct ParentGateCallbacks {
   bool onFilm = false;  // the caller shows a film already
 };
 void ShowParentGate(std::function<void()> onSuccess, ParentGateCallbacks o = {});
+// A gate still showing (or closing) when its screen is left goes at once,
+// with nothing of it left running.
+void CancelShownParentGate();
 // The lock popup with the points still needed, over a touch-taking black sheet.
 void ShowLockPopupNow(double points);
 

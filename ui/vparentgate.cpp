@@ -385,11 +385,31 @@ void ParentGate::cancel() {
   });
 }
 
+void ParentGate::closeNow() {
+  const bool told = closing_;
+  closing_ = true;
+  if (countdown) countdown->stop();
+  engine::rt().timers().cancel(waitTimer_);
+  for (auto& h : anims_) CancelKit(h);
+  anims_.clear();
+  RestoreBackDeviceHandler(backKey_);
+  backKey_ = 0;
+  if (filmRect) {
+    filmRect->onTouch = nullptr;
+    filmRect->removeSelf();
+  }
+  for (auto& s : shapes) s->removeSelf();
+  removeSelf();
+  if (!told && onCancel) onCancel();
+}
+
 void ParentGate::close(std::function<void()> then) {
   if (closing_) return;
   closing_ = true;
-  // A hold still running ends here, so no verdict follows the close.
+  // A hold still running ends here, so no verdict follows the close; the
+  // wait after a failure has nothing left to switch on.
   countdown->stop();
+  engine::rt().timers().cancel(waitTimer_);
   std::weak_ptr<ParentGate> self = std::static_pointer_cast<ParentGate>(shared_from_this());
   auto keep = std::static_pointer_cast<ParentGate>(shared_from_this());
   anims_.push_back(kit().to(ptr(), engine::TweenParams{}.xScale(0.1).yScale(0.1).alpha(0).withTime(200).then(

@@ -72,6 +72,12 @@ class ParentGate : public engine::Group {
   void show(bool noFilm = false);
   void close(std::function<void()> then);
   bool isClosing() const { return closing_; }
+  // Closes the gate as its close button does (onCancel follows).
+  void cancel();
+  // Takes the gate and its film away at once, with nothing left running
+  // (its screen is being left: the next one may cancel every animation);
+  // onCancel follows unless a verdict or a close came first.
+  void closeNow();
   // The shape's name in the gate's language, by frame.
   static std::string shapeName(int frame, Language language);
 
@@ -81,7 +87,6 @@ class ParentGate : public engine::Group {
   void press(int number);
   void letGo();
   void judge();
-  void cancel();
   Language language_ = Language::Thai;
   bool closing_ = false;
   BackHandlerToken backKey_ = 0;

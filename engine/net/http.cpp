@@ -645,4 +645,10 @@ bool Http::cancel(RequestId id) {
 bool Http::isPending(RequestId id) const { return impl_->reqs.count(id) > 0; }
 std::size_t Http::pendingCount() const { return impl_->reqs.size(); }
 
+std::size_t Http::transfersUnderWay() {
+  int running = 0;
+  if (impl_->multi) lib().multi_perform(impl_->multi, &running);
+  return static_cast<std::size_t>(std::max(running, 0));
+}
+
 }  // namespace engine::net

@@ -105,6 +105,11 @@ class Http {
   bool cancel(RequestId id);
   bool isPending(RequestId id) const;
   std::size_t pendingCount() const;
+  // Moves the transfers on without delivering anything: how many have not
+  // finished yet (a finished one's completion runs at the next step). A
+  // test on the virtual clock waits for it before stepping, so a reply is
+  // delivered at the same virtual time however long it took in real time.
+  std::size_t transfersUnderWay();
 
   // The frame's network step.
   void step(double nowMs);

@@ -87,6 +87,7 @@ void OldSceneManager::gotoScene(const std::string& name, const std::string& effe
   if (change_.running()) change_.finishNow();
   if (!overlay_.empty()) hideOverlay();
   if (name == current_) return;
+  if (onLeave_ && !current_.empty()) onLeave_(current_, name);
 
   std::shared_ptr<OldScene> cur = current_.empty() ? nullptr : entry(current_).scene;
   if (cur && cur->view_) send(*cur, "exitScene", params);

@@ -75,6 +75,10 @@ class OldSceneManager {
   void addScene(const std::string& name, Factory make);
   bool hasScene(const std::string& name) const { return entries_.count(name) != 0; }
 
+  // Called as a change to another scene begins, before the current one is
+  // told it exits (what belongs to the screen being left is let go there).
+  void setOnLeave(std::function<void(const std::string& from, const std::string& to)> fn) { onLeave_ = std::move(fn); }
+
   // Throws std::invalid_argument for an unregistered name or an unknown effect.
   void gotoScene(const std::string& name, const std::string& effect = "", double timeMs = 0,
                  SceneParams params = {});
@@ -128,6 +132,7 @@ class OldSceneManager {
   std::map<std::string, Entry> entries_;
   std::string current_, previous_, overlay_;
   SceneChange change_, overlayChange_;
+  std::function<void(const std::string&, const std::string&)> onLeave_;
 };
 
 }  // namespace engine

@@ -51,11 +51,12 @@ TEST(Image, NaturalSizeStretchAndDocumentsDir) {
   Bounds b = img->contentBounds();
   EXPECT_EQ(b.xMin, 76);
   EXPECT_EQ(b.xMax, 124);
-  // Relative paths are taken from the directory they are asked for.
-  auto saved = io::documentsDir();
+  // Relative paths are taken from the directory they are asked for. The
+  // setting is let go after, not pinned to the harness's directory, which
+  // the tests after this one in the process do not share.
   io::setDocumentsDir(std::string(TESTS_DIR) + "/golden");
   EXPECT_TRUE(Image::make("checker.png", BaseDir::Documents));
-  io::setDocumentsDir(saved);
+  io::setDocumentsDir({});
 }
 
 TEST(ImageSheet, UniformGridAndTrimmedFrames) {

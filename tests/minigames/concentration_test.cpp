@@ -38,6 +38,11 @@ struct Memory {
     auto b = o.contentBounds();
     c.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
   }
+  // A card that is not there fails the test, and nothing is tapped.
+  void tapOn(const std::shared_ptr<ui::FlipCard>& card) {
+    if (!card) return ADD_FAILURE() << "no such card";
+    tapOn(*card);
+  }
   std::shared_ptr<ui::FlipCard> cardOf(long id, bool picture) {
     for (auto& k : g->cards)
       if (k->id == id && k->isSpriteCard == picture) return k;
@@ -51,8 +56,8 @@ struct Memory {
   // Turns the letter card and the picture card of id, waits for the photo
   // and closes it by a tap.
   void findPair(long id) {
-    tapOn(*cardOf(id, false));
-    tapOn(*cardOf(id, true));
+    tapOn(cardOf(id, false));
+    tapOn(cardOf(id, true));
     c.h.advance(700 + 500 + 1000);
     auto* photo = c.h.find("letterPhoto");
     ASSERT_TRUE(photo);
@@ -92,6 +97,7 @@ TEST(Concentration, TheCountdownPeeksAtThreeCardsSilentlyAndTakesNoDraw) {
   EXPECT_EQ(m.c.sound->count(MENU_POP_SOUND), 0);
   EXPECT_FALSE(m.g->isGameStarted);
   // A tap during the countdown turns nothing.
+  ASSERT_FALSE(m.g->cards.empty());
   m.tapOn(*m.g->cards[0]);
   EXPECT_EQ(m.faceUp(), 1);
   m.c.h.advance(1300);
@@ -103,8 +109,10 @@ TEST(Concentration, AMissTurnsBackAt800msAtNoCostWhileAFaceUpCardCannotBeTappedA
   Memory m;
   ASSERT_TRUE(m.g);
   m.c.h.advance(3400);
+  ASSERT_GE(m.g->letters.size(), 2u);
   auto a = m.cardOf(m.g->letters[0].id, false);
   auto b = m.cardOf(m.g->letters[1].id, true);
+  ASSERT_TRUE(a && b);
   const double before = m.g->starsGauge->remain;
   m.tapOn(*a);
   EXPECT_EQ(m.g->firstDraw, a);
@@ -134,10 +142,11 @@ TEST(Concentration, AChildFindsEveryPairThenTheReviewInAlphabetOrderAndTheScoreF
   Memory m;
   ASSERT_TRUE(m.g);
   m.c.h.advance(3400);
+  ASSERT_EQ(m.g->letters.size(), 6u);
   // The first pair: judged 700 ms after the second card, the photo 500 ms later.
   const long first = m.g->letters[0].id;
-  m.tapOn(*m.cardOf(first, true));
-  m.tapOn(*m.cardOf(first, false));
+  m.tapOn(m.cardOf(first, true));
+  m.tapOn(m.cardOf(first, false));
   m.c.h.advance(680);
   EXPECT_EQ(m.g->successCount, 0);
   m.c.h.advance(40);
@@ -152,6 +161,7 @@ TEST(Concentration, AChildFindsEveryPairThenTheReviewInAlphabetOrderAndTheScoreF
   m.tapOn(*photo);
   m.c.h.advance(400);
   EXPECT_FALSE(m.c.h.find("letterPhoto"));
+  ASSERT_TRUE(m.cardOf(first, true) && m.cardOf(m.g->letters[1].id, true));
   EXPECT_TRUE(m.g->isRemoved(*m.cardOf(first, true)));
   EXPECT_FALSE(m.cardOf(first, true)->isEnabled());
   EXPECT_TRUE(m.cardOf(m.g->letters[1].id, true)->isEnabled());
@@ -160,14 +170,15 @@ TEST(Concentration, AChildFindsEveryPairThenTheReviewInAlphabetOrderAndTheScoreF
   EXPECT_EQ(m.g->successCount, 5);
   // The last pair: the result is stored 700 ms after the second card.
   const long last = m.g->letters.back().id;
-  m.tapOn(*m.cardOf(last, false));
-  m.tapOn(*m.cardOf(last, true));
+  m.tapOn(m.cardOf(last, false));
+  m.tapOn(m.cardOf(last, true));
   m.c.h.advance(720);
   auto rec = vutils::loadMinigame(7);
   ASSERT_TRUE(rec);
   EXPECT_GT(rec->accurate, 0);
   EXPECT_DOUBLE_EQ(rec->accurate, m.g->accurate);
   m.c.h.advance(1500);
+  ASSERT_TRUE(m.c.h.find("letterPhoto"));
   m.tapOn(*m.c.h.find("letterPhoto"));
   m.c.h.advance(300);
   EXPECT_FALSE(m.g->skipBtn);  // win comes 500 ms after the photo closed
@@ -184,6 +195,7 @@ TEST(Concentration, AChildFindsEveryPairThenTheReviewInAlphabetOrderAndTheScoreF
   for (auto& t : m.g->resultGroup->twinCards) EXPECT_EQ(t->first->letterStr, t->second->letterStr);
   // One twin after another grows, 1 s after the start and every 2 s.
   auto& twins = m.g->resultGroup->twinCards;
+  ASSERT_GE(twins.size(), 2u);
   m.c.h.advance(1000 + 600);
   EXPECT_NEAR(twins[0]->xScale(), 1.15, 1e-6);
   m.c.h.advance(2000);
@@ -194,6 +206,7 @@ TEST(Concentration, AChildFindsEveryPairThenTheReviewInAlphabetOrderAndTheScoreF
   ASSERT_TRUE(m.g->scoreFrame);
   m.c.h.advance(1500);
   EXPECT_EQ(m.g->starCount, minigames::Game::starsFor(m.g->accurate));
+  ASSERT_TRUE(m.g->okButton);
   auto ok = m.g->okButton->contentBounds();
   m.c.h.tap((ok.xMin + ok.xMax) / 2, (ok.yMin + ok.yMax) / 2);
   m.c.h.advance(400);
@@ -217,6 +230,7 @@ TEST(Concentration, SkipEndsTheReviewAtOnceAndAScoreFrameTwinIgnoresTapsWhileAno
   m.c.h.advance(1500);
 
   auto& twins = m.g->resultGroup->twinCards;
+  ASSERT_GE(twins.size(), 2u);
   m.tapOn(*twins[0]->second);
   EXPECT_TRUE(m.g->isBusy);
   m.tapOn(*twins[1]->first);
@@ -236,9 +250,10 @@ TEST(Concentration, TheBoardMidPlayOnEveryScreen) {
     Memory m(std::move(o), lang);
     ASSERT_TRUE(m.g);
     m.c.h.advance(3400);
+    ASSERT_GE(m.g->letters.size(), 2u);
     // A letter card and another letter's picture card face up.
-    m.tapOn(*m.cardOf(m.g->letters[0].id, false));
-    m.tapOn(*m.cardOf(m.g->letters[1].id, true));
+    m.tapOn(m.cardOf(m.g->letters[0].id, false));
+    m.tapOn(m.cardOf(m.g->letters[1].id, true));
     m.c.h.advance(400);
     EXPECT_TRUE(testing_support::matchesGolden(m.c.h.picture().get(), "minigames/concentration-play-" + tag));
   });

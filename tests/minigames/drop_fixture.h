@@ -3,6 +3,8 @@
 // physics world for the sensors and a speech that says each thing for
 // 400 ms; a drag of one object onto another by their places on the screen.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -76,6 +78,11 @@ struct DropCorner : Corner {
   void dragOnto(const engine::DisplayObject& from, const engine::DisplayObject& to) {
     const auto b = centre(to);
     dragTo(from, b.x, b.y);
+  }
+  // A card looked up that is not there fails the test, and nothing is dragged.
+  void dragOnto(const engine::DisplayObject* from, const engine::DisplayObject& to) {
+    if (!from) return ADD_FAILURE() << "no card to drag";
+    dragOnto(*from, to);
   }
 };
 

@@ -37,9 +37,9 @@ void midPlay(int id, const std::string& name, const std::function<void(DropCorne
 
 // The right card onto place, and its judgement with the sound that follows.
 void rightDrop(DropCorner& c, minigames::DropGame& g, const minigames::DropSlot& place) {
-  c.dragOnto(*minitest::cardWithKey(g.choices, place.key), place);
+  c.dragOnto(minitest::cardWithKey(g.choices, place.key), place);
   c.h.advance(1050);
-  c.h.runFramesUntil([&] { return g.skipBtn || g.choices.front()->enabled; }, 8000);
+  c.h.runFramesUntil([&] { return g.skipBtn || (!g.choices.empty() && g.choices.front()->enabled); }, 8000);
 }
 
 }  // namespace
@@ -49,7 +49,9 @@ namespace {
 // One test a game (the tall phone's frames are the costliest to draw).
 void soundMatchingMidPlay(int id) {
   midPlay(id, "sound-matching" + std::to_string(id), [id](DropCorner& c) {
-    auto& g = *dynamic_cast<minigames::SoundMatching*>(c.game(id));
+    auto* shown = dynamic_cast<minigames::SoundMatching*>(c.game(id));
+    ASSERT_TRUE(shown);
+    auto& g = *shown;
     rightDrop(c, g, *g.answers.front());
     c.h.advance(500);
   });
@@ -63,7 +65,9 @@ TEST(DropGameScreens, SoundMatchingOfVowelsMidPlay) { soundMatchingMidPlay(9); }
 
 TEST(DropGameScreens, SoundDigestMidPlay) {
   midPlay(10, "sound-digest10", [](DropCorner& c) {
-    auto& g = *dynamic_cast<minigames::SoundDigest*>(c.game(10));
+    auto* shown = dynamic_cast<minigames::SoundDigest*>(c.game(10));
+    ASSERT_TRUE(shown);
+    auto& g = *shown;
     rightDrop(c, g, *g.answers.front());
     c.h.advance(500);
   });
@@ -73,7 +77,9 @@ namespace {
 
 void wordCompletionMidPlay(int id) {
   midPlay(id, "word-completion" + std::to_string(id), [id](DropCorner& c) {
-    auto& g = *dynamic_cast<minigames::WordCompletion*>(c.game(id));
+    auto* shown = dynamic_cast<minigames::WordCompletion*>(c.game(id));
+    ASSERT_TRUE(shown);
+    auto& g = *shown;
     auto armed = [&] { return g.answerSlot && g.choices.size() == 4 && minigames::DropGame::asCard(g.choices[0])->sensor; };
     c.h.runFramesUntil(armed, 3000);
     // A card held over the block, the block pulsing.
@@ -116,25 +122,31 @@ void scoreFrame(int id, const std::string& name, const std::function<void(DropCo
 // One test a kind: each plays a whole game on the tall phone.
 TEST(DropGameScreens, TheScoreFrameOfSoundMatching) {
   scoreFrame(2, "sound-matching2", [](DropCorner& c) {
-    auto& g = *dynamic_cast<minigames::SoundMatching*>(c.game(2));
+    auto* shown = dynamic_cast<minigames::SoundMatching*>(c.game(2));
+    ASSERT_TRUE(shown);
+    auto& g = *shown;
     solveAll(c, g, g.answers);
   });
 }
 
 TEST(DropGameScreens, TheScoreFrameOfSoundDigest) {
   scoreFrame(10, "sound-digest10", [](DropCorner& c) {
-    auto& g = *dynamic_cast<minigames::SoundDigest*>(c.game(10));
+    auto* shown = dynamic_cast<minigames::SoundDigest*>(c.game(10));
+    ASSERT_TRUE(shown);
+    auto& g = *shown;
     solveAll(c, g, g.answers);
   });
 }
 
 TEST(DropGameScreens, TheScoreFrameOfWordCompletion) {
   scoreFrame(6, "word-completion6", [](DropCorner& c) {
-    auto& g = *dynamic_cast<minigames::WordCompletion*>(c.game(6));
+    auto* shown = dynamic_cast<minigames::WordCompletion*>(c.game(6));
+    ASSERT_TRUE(shown);
+    auto& g = *shown;
     for (int w = 1; w <= g.goals; ++w) {
       c.h.runFramesUntil([&] { return g.wordIndex == w && g.answerSlot && g.choices.size() == 4 &&
                                       minigames::DropGame::asCard(g.choices[0])->sensor; }, 15000);
-      c.dragOnto(*minitest::cardWithKey(g.choices, g.curAnswer->letterId), *g.answerSlot);
+      c.dragOnto(minitest::cardWithKey(g.choices, g.curAnswer->letterId), *g.answerSlot);
       c.h.advance(1050);
     }
   });

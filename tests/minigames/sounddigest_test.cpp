@@ -78,7 +78,7 @@ TEST(SoundDigest, AChildWinsGame10PastTheLureAndHearsEachGroupAgainInTheScoreFra
 
   for (std::size_t i = 0; i < g.answers.size(); ++i) {
     auto& v = *g.answers[i];
-    c.dragOnto(*minitest::cardWithKey(g.choices, v.key), v);
+    c.dragOnto(minitest::cardWithKey(g.choices, v.key), v);
     c.h.advance(1050);
     EXPECT_EQ(g.successCount, static_cast<int>(i) + 1);
     ASSERT_TRUE(c.h.runFramesUntil([&] { return g.skipBtn || lure->enabled; }, 8000));
@@ -111,7 +111,7 @@ TEST(SoundDigest, NeverFailsAndShowsNoBand) {
   for (auto& ch : g.choices) EXPECT_TRUE(ch->enabled);
   // Play goes on: a right drop still counts.
   auto& v = *g.answers.front();
-  c.dragOnto(*minitest::cardWithKey(g.choices, v.key), v);
+  c.dragOnto(minitest::cardWithKey(g.choices, v.key), v);
   c.h.advance(1050);
   EXPECT_EQ(g.successCount, 1);
 }

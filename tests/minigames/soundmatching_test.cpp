@@ -150,7 +150,7 @@ TEST(SoundMatching, Game9DealsVowelsWithADashAndNoPictures) {
   }
   // A right drop reveals the vowel and says it by its number.
   auto& slot = *g.answers.front();
-  c.dragOnto(*minitest::cardWithKey(g.choices, slot.key), slot);
+  c.dragOnto(minitest::cardWithKey(g.choices, slot.key), slot);
   c.h.advance(1050);
   ASSERT_TRUE(c.h.runFramesUntil([&] { return c.speech->said.size() > 0 && g.choices.front()->enabled; }, 5000));
   EXPECT_EQ(c.speech->said.back(), "vowel " + std::to_string(slot.key));

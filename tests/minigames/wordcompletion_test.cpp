@@ -76,7 +76,7 @@ TEST(WordCompletion, AChildCompletesGame3PausedFromEachRightDropUntilTheNextWord
     for (auto& ch : g.choices) keys.insert(DropGame::asCard(ch)->key);
     EXPECT_EQ(keys.size(), 4u);
     EXPECT_EQ(keys.count(g.curAnswer->letterId), 1u);
-    c.dragOnto(*answerCard(g), *g.answerSlot);
+    c.dragOnto(answerCard(g), *g.answerSlot);
     c.h.advance(1050);
     EXPECT_EQ(g.successCount, w);
     if (w == 4) break;
@@ -237,7 +237,7 @@ TEST(WordCompletion, AWordWithoutPictureIsNotSpokenAndNoWordsRefuseTheGame) {
     auto& g = c.play<WordCompletion>(3);
     EXPECT_EQ(g.goals, 2);  // as many goals as words
     ASSERT_TRUE(c.h.runFramesUntil([&] { return armed(g); }, 2000));
-    c.dragOnto(*answerCard(g), *g.answerSlot);
+    c.dragOnto(answerCard(g), *g.answerSlot);
     ASSERT_TRUE(c.h.runFramesUntil([&] { return g.wordIndex == 2 && armed(g); }, 15000));
     EXPECT_EQ(c.speech->said.back(), "letter ค");  // the letter, and no word after it
     for (auto& s : c.speech->said) EXPECT_NE(s.rfind("word ", 0), 0u) << s;

@@ -50,11 +50,17 @@ using testing_support::Harness;
 
 namespace {
 
+// The process's open files, but for the fonts: the engine keeps each face
+// and size open for the process's life, a cache bounded by the sizes in use.
 std::size_t openFiles() {
   std::size_t n = 0;
   std::error_code ec;
-  for (auto it = fs::directory_iterator("/proc/self/fd", ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    ++n;
+  for (auto it = fs::directory_iterator("/proc/self/fd", ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    std::error_code e;
+    const auto ext = fs::read_symlink(it->path(), e).extension();
+    if (ext != ".ttf" && ext != ".otf" && ext != ".ttc") ++n;
+  }
   return n;
 }
 
@@ -157,11 +163,11 @@ void checkNoneSetAside(const fs::path& docs, std::vector<std::string>& faults, s
 
 class ChartProgram final : public App {
  public:
-  using App::App;
+  ChartProgram(std::unique_ptr<Harness>& hp, bool firstStart) : App(hp), firstStart_(firstStart) {}
   void launch() override {
     chart::ResetApp();
     ResetGlobal();
-    if (!fs::exists(h().documentsDir() / "settings.json")) {
+    if (!firstStart_ && !fs::exists(h().documentsDir() / "settings.json")) {
       chart::ChartSettings s;
       s.language = chart::ENGLISH;
       s.version = chart::ChartConfig{}.GAME_VERSION;
@@ -197,6 +203,7 @@ class ChartProgram final : public App {
 
  private:
   std::unique_ptr<chart::ChartEntry> entry_;
+  bool firstStart_;
   bool online_ = false;
   std::set<std::string> setAside_;
 };
@@ -204,7 +211,7 @@ class ChartProgram final : public App {
 class GameProgram final : public App {
  public:
   GameProgram(std::unique_ptr<Harness>& hp, bool firstStart) : App(hp) {
-    if (firstStart) return;
+    if (firstStart) return;  // the program's own first start: no records yet
     std::ofstream(h().documentsDir() / "settings.json")
         << nlohmann::json{{"language", 1}, {"version", AppConfig{}.GAME_VERSION}}.dump();
     std::ofstream(h().documentsDir() / "player.json") << R"({"coins": 120, "stars": 7, "ranks": 9, "score": 40})";
@@ -228,6 +235,9 @@ class GameProgram final : public App {
     o.simulatedAudio = true;
     entry_ = std::make_unique<shell::GameEntry>(h().rt(), std::move(o));
     entry_->start();
+    h().rt().setFrameStep(
+        engine::FrameStep::Network, [this](double now) { networkStep(now); },
+        [] { return hooks::net().http && hooks::net().http->pendingCount() > 0; });
     h().rt().setUnhandledErrorListener([this](const std::string& m) {
       errors.push_back(m);
       return shell::OnUnhandledError(m);
@@ -290,9 +300,8 @@ class GameProgram final : public App {
   // The app server answers as itself, fails (an error status or a dropped
   // connection), or holds its replies for a while (slow).
   void networkEvent(std::mt19937_64& rng) override {
-    static const char* kPaths[] = {"/social/", "/leaderboard/", "/reporterror/", "/checkupdate/"};
     for (const char* p : kPaths) peer_.clearScript(p);
-    peer_.release();
+    releaseHeld();
     slowUntil_ = -1;
     switch (rng() % 4) {
       case 0:
@@ -311,27 +320,18 @@ class GameProgram final : public App {
         break;
     }
   }
-  // Lets the replies come in before the next event, so a seed replays the
-  // same run: a held reply waits for its virtual time, then is let go.
+  // The replies reach the game at the same virtual time in every replay,
+  // however long they take in real time: each network step (in a frame, or
+  // here after each event) first waits until every transfer the peer does
+  // not hold has finished, then delivers what finished; a held reply is let
+  // go once the slow time is over.
   void settleNetwork() override {
-    if (slowUntil_ >= 0) {
-      if (h().rt().getTimer() < slowUntil_) return;
-      endSlow();
-    }
-    // Only the network step runs while waiting (no frame: the frames and
-    // the per-frame work stay the same from one replay to the next however
-    // long the replies take in real time); the replies are delivered at the
-    // current virtual time.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
-    while (hooks::net().http && hooks::net().http->pendingCount() > 0) {
-      if (std::chrono::steady_clock::now() > giveUp) {
-        if (!toldPending_ && log_)
-          log_("network: requests still pending after 3 s of real time (the run may not replay exactly)");
-        toldPending_ = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-      if (auto* http = hooks::net().http) http->step(h().rt().getTimer());
+    if (slowUntil_ >= 0 && h().rt().getTimer() >= slowUntil_) endSlow();
+    auto* http = hooks::net().http;
+    // Replies whose completions send further requests: a few rounds.
+    for (int round = 0; round < 8 && http && http->pendingCount() > peer_.heldNow(); ++round) {
+      networkStep(h().rt().getTimer());
+      http = hooks::net().http;
     }
   }
 
@@ -341,10 +341,36 @@ class GameProgram final : public App {
   NeverDown best_;
   std::set<std::string> setAside_;
   void endSlow() {
-    peer_.release();
-    for (const char* p : {"/social/", "/leaderboard/", "/reporterror/", "/checkupdate/"}) peer_.clearScript(p);
+    for (const char* p : kPaths) peer_.clearScript(p);
+    releaseHeld();
     slowUntil_ = -1;
   }
+  // The held requests are let go, and have chosen their replies before a
+  // new script or hold can reach them.
+  void releaseHeld() {
+    peer_.release();
+    waitReal([&] { return peer_.heldNow() == 0; }, "held requests not let go");
+  }
+  void waitReal(const std::function<bool()>& done, const char* what) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > giveUp) {
+        if (!toldPending_ && log_)
+          log_(std::string("network: ") + what + " after 3 s of real time (the run may not replay exactly)");
+        toldPending_ = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  // In place of the game's own network step.
+  void networkStep(double now) {
+    auto* http = hooks::net().http;
+    if (!http || http->pendingCount() == 0) return;
+    waitReal([&] { return http->transfersUnderWay() <= peer_.heldNow(); }, "requests still running");
+    http->step(now);
+  }
+  static constexpr const char* kPaths[] = {"/social/", "/leaderboard/", "/reporterror/", "/checkupdate/"};
   double slowUntil_ = -1;
   bool toldPending_ = false;
 
@@ -356,9 +382,12 @@ class Driver {
  public:
   Driver(const RunOptions& o)
       : o_(o), rng_(o.seed), docs_(testing_support::makeTempDir("robustness-docs")), hp_(newHarness()) {
-    if (o.program == Program::Chart) app_ = std::make_unique<ChartProgram>(hp_);
+    // Odd seeds begin with the program's first start (no records), even
+    // seeds with a child who has played before.
+    const bool firstStart = o.firstStart || o.seed % 2 == 1;
+    if (o.program == Program::Chart) app_ = std::make_unique<ChartProgram>(hp_, firstStart);
     else {
-      auto g = std::make_unique<GameProgram>(hp_, o.firstStart);
+      auto g = std::make_unique<GameProgram>(hp_, firstStart);
       g->log_ = o.log;
       app_ = std::move(g);
     }
@@ -409,8 +438,8 @@ class Driver {
   Harness& h() { return *hp_; }
   std::vector<std::string>& faultsOut() { return pending_; }
 
-  // What this launch holds is counted above what was left before it: a
-  // relaunch in the same process starts from what the last one left.
+  // What the process holds, over the whole run: what one launch leaks is
+  // still alive in the launches after it.
   Counts now() {
     auto& rt = h().rt();
     return {event_, engine::DisplayObject::liveCount(), rt.timers().count(), rt.transitions().count(), openFiles()};
@@ -423,8 +452,7 @@ class Driver {
     madeFrom_ = engine::nextHandleId();
     shownNow_.clear();
     bareFilm_ = toldFilm_ = nullptr;
-    residue_ = now();
-    r_.leftByLaunches.push_back(residue_);
+    r_.leftByLaunches.push_back(now());
     app_->launch();
     ++r_.launches;
     lastScreen_.clear();
@@ -612,7 +640,9 @@ class Driver {
   }
   void noteScreen() {
     const std::string s = app_->screen();
-    if (s != lastScreen_) ++r_.arrivals[s], lastScreen_ = s;
+    if (s == lastScreen_) return;
+    ++r_.arrivals[s], lastScreen_ = s;
+    if (o_.onArrival) o_.onArrival(s);
   }
   void collectFaults() {
     for (auto& m : app_->errors) pending_.push_back("unhandled error: " + m);
@@ -645,15 +675,7 @@ class Driver {
         }
         if (!app_->atHome() || exitRequested()) return;  // gone elsewhere: no counts this time
         noteScreen();
-        if (!h().modal()) {
-          Counts c = now();
-          auto above = [](std::size_t v, std::size_t base) { return v > base ? v - base : 0; };
-          c.displayObjects = above(c.displayObjects, residue_.displayObjects);
-          c.timers = above(c.timers, residue_.timers);
-          c.transitions = above(c.transitions, residue_.transitions);
-          c.openFiles = above(c.openFiles, residue_.openFiles);
-          r_.home.push_back(c);
-        }
+        if (!h().modal()) r_.home.push_back(now());
         return;
       }
       if (press == 10) break;
@@ -734,26 +756,35 @@ class Driver {
     }
   }
 
-  // Growth: the smallest count of the last third of the visits more than a
-  // tenth above the largest of the first third (what the main menu shows
-  // varies from visit to visit: a leak keeps growing past that).
+  // Growth, over the whole run: at the visits home (what the main menu
+  // shows varies from visit to visit: a leak keeps growing past that), and
+  // in what is left alive after each close of the program (nothing of it
+  // should be: a leak of any screen stays there, whatever the menu shows).
+  // Grown: the smallest count of the last third more than a tenth (and a
+  // few) above the largest of the first third.
   void leakCheck() {
-    const auto& v = r_.home;
+    grows(r_.home, "at the way home");
+    if (r_.leftByLaunches.size() > 1)
+      grows({r_.leftByLaunches.begin() + 1, r_.leftByLaunches.end()}, "left after closing the program");
+  }
+  void grows(const std::vector<Counts>& v, const std::string& where) {
     if (v.size() < 12) return;
     const std::size_t third = v.size() / 3;
-    auto grows = [&](const char* what, auto field) {
+    auto judge = [&](const char* what, auto field) {
       std::size_t firstMax = 0, lastMin = SIZE_MAX;
+      long lastAt = 0;
       for (std::size_t i = 0; i < third; ++i) firstMax = std::max(firstMax, field(v[i]));
-      for (std::size_t i = v.size() - third; i < v.size(); ++i) lastMin = std::min(lastMin, field(v[i]));
-      if (lastMin > firstMax + firstMax / 10)
-        r_.faults.push_back(std::string("the ") + what + " at the way home grow: at most " +
-                            std::to_string(firstMax) + " in the first visits, at least " + std::to_string(lastMin) +
-                            " in the last");
+      for (std::size_t i = v.size() - third; i < v.size(); ++i)
+        if (field(v[i]) < lastMin) lastMin = field(v[i]), lastAt = v[i].event;
+      if (lastMin > firstMax + std::max<std::size_t>(firstMax / 10, 4))
+        r_.faults.push_back("the " + std::string(what) + " " + where + " grow: at most " + std::to_string(firstMax) +
+                            " up to event " + std::to_string(v[third - 1].event) + ", at least " +
+                            std::to_string(lastMin) + " from event " + std::to_string(lastAt));
     };
-    grows("live display objects", [](const Counts& c) { return c.displayObjects; });
-    grows("timers", [](const Counts& c) { return c.timers; });
-    grows("transitions", [](const Counts& c) { return c.transitions; });
-    grows("open files", [](const Counts& c) { return c.openFiles; });
+    judge("live display objects", [](const Counts& c) { return c.displayObjects; });
+    judge("timers", [](const Counts& c) { return c.timers; });
+    judge("transitions", [](const Counts& c) { return c.transitions; });
+    judge("open files", [](const Counts& c) { return c.openFiles; });
   }
 
   RunOptions o_;
@@ -765,7 +796,6 @@ class Driver {
   std::vector<std::string> pending_;
   std::string lastScreen_;
   long event_ = 0;
-  Counts residue_;
   struct Leaving {
     std::string screen;
     std::uint64_t upTo;  // the first handle made after it was left

@@ -15,8 +15,9 @@
 //     game's main menu or the chart, or the way out (the exit question, or
 //     the program leaving, after which it is launched again on the same
 //     records);
-//   - at each visit home the counts of live display objects, timers,
-//     transitions and open files do not keep growing;
+//   - the counts of live display objects, timers, transitions and open
+//     files, over the whole run, do not keep growing: at each visit home,
+//     and what is left alive after each close of the program;
 //   - the game's home button shows and takes a tap while a letter waits to
 //     be traced;
 //   - the records in the documents directory always parse, nothing is set
@@ -59,6 +60,8 @@ struct RunOptions {
   const std::atomic<bool>* stop = nullptr;
   // Each finding as it happens, and progress lines; unset: none.
   std::function<void(const std::string&)> log;
+  // Called at each arrival on a screen, with its name (tests plant faults).
+  std::function<void(const std::string&)> onArrival;
 };
 
 // What the app holds at one visit of the way home.
@@ -76,10 +79,10 @@ struct RunReport {
   std::map<std::string, long> arrivals;  // screen -> times it was reached
   std::map<std::string, long> eventsOn;  // screen -> events fed while it showed
   std::vector<std::string> faults;       // each with the event's number
-  // Counts at each visit of the main menu / the chart, above what was alive
-  // before the program was launched.
+  // Counts at each visit of the main menu / the chart (the process's: what
+  // a closed launch left alive counts in the launches after it).
   std::vector<Counts> home;
-  std::vector<Counts> leftByLaunches;    // alive before each launch
+  std::vector<Counts> leftByLaunches;    // alive before each launch (event: the one under way)
   long slowFrames = 0;
   double worstFrameMs = 0;
   std::string worstFrameScreen;

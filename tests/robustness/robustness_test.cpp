@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/display/display_object.h"
 #include "foundation/global.h"
 #include "foundation/hooks/scenes.h"
 #include "tests/robustness/driver.h"
@@ -13,9 +18,9 @@ namespace {
 // Events per short run: a few tens of thousands per program in all, fewer in
 // the sanitizer build, where an event costs about ten times as much.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long kChartEvents = 1500, kGameEvents = 3000;
+constexpr long kChartEvents = 1500, kGameEvents = 3000, kReplayEvents = 600, kLeakEvents = 1500;
 #else
-constexpr long kChartEvents = 5000, kGameEvents = 10000;
+constexpr long kChartEvents = 5000, kGameEvents = 10000, kReplayEvents = 3000, kLeakEvents = 4000;
 #endif
 
 using robustness::Program;
@@ -30,20 +35,44 @@ RunOptions shortRun(Program p, std::uint64_t seed, long events) {
   return o;
 }
 
-// The chart: the game's runs talk to the app-server peer over loopback, and
-// on a loaded machine a reply can land within an event's own frames instead
-// of at the next settling point, which changes what the child sees next; its
-// found faults are replayed by random_run (README).
-TEST(Robustness, ASeedReplaysTheSameRun) {
-  for (Program p : {Program::Chart}) {
-    const auto a = robustness::Run(shortRun(p, 7, 1000));
-    const auto b = robustness::Run(shortRun(p, 7, 1000));
-    EXPECT_EQ(a.arrivals, b.arrivals) << a.summary() << "\n----\n" << b.summary();
-    EXPECT_EQ(a.eventsOn, b.eventsOn);
-    // The frame count is not compared: a loopback reply that lands within
-    // an event's own frames rather than at the next settling point (real
-    // time, on a loaded machine) shifts it.
-    EXPECT_EQ(a.faults, b.faults);
+// A seed replays its run event for event, on both programs (the game's
+// replies of the app server come over loopback in real time), and a run is
+// the beginning of a longer run of the same seed: its events do not depend
+// on how many follow. Each run is random_run's, a process of its own, as a
+// replay is: the event lines it traces, then the screens it reached and its
+// faults (the counts of open files and the slow frames belong to the
+// machine, not to the run).
+std::vector<std::string> traced(Program p, std::uint64_t seed, long events) {
+  const std::string cmd = std::string(RANDOM_RUN) + " --program " + (p == Program::Chart ? "chart" : "game") +
+                          " --seed " + std::to_string(seed) + " --events " + std::to_string(events) +
+                          " --check-every 500 --trace 2>&1";
+  std::vector<std::string> lines;
+  FILE* f = ::popen(cmd.c_str(), "r");
+  if (!f) return lines;
+  std::string line;
+  bool screens = false;
+  for (int c; (c = std::fgetc(f)) != EOF;) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    if (line.rfind("screens", 0) == 0) screens = true, lines.emplace_back();
+    else if (line.rfind("left by", 0) == 0 || line.rfind("visits home", 0) == 0) screens = false;
+    if (line.rfind("event ", 0) == 0 || screens || line.rfind("  event ", 0) == 0) lines.push_back(line);
+    line.clear();
+  }
+  ::pclose(f);
+  return lines;
+}
+
+TEST(Robustness, ASeedReplaysTheSameRunEventForEvent) {
+  for (Program p : {Program::Chart, Program::Game}) {
+    const auto a = traced(p, 3, kReplayEvents), b = traced(p, 3, kReplayEvents);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "line " << i;
+    const auto shorter = traced(p, 3, kReplayEvents / 2);
+    ASSERT_GT(shorter.size(), 2u);
+    for (std::size_t i = 0; i < shorter.size() && !shorter[i].empty(); ++i) ASSERT_EQ(a[i], shorter[i]) << "line " << i;
   }
 }
 
@@ -93,6 +122,25 @@ TEST(Robustness, AFoundFaultsSeedRunsCleanNow) {
   EXPECT_TRUE(r.ok()) << r.summary() << "\nreplay: " << robustness::ReplayCommand(o);
   EXPECT_EQ(r.events, o.events);
   EXPECT_TRUE(r.arrivals.count("writewordgame")) << r.summary();
+}
+
+// A screen that keeps one display object alive on each visit leaks slowly,
+// a few hundred in a short run, while the program is closed and launched
+// again about every hundred events: the runs see it over the whole run.
+TEST(Robustness, ASlowLeakAcrossRelaunchesIsReported) {
+  for (Program p : {Program::Chart, Program::Game}) {
+    auto o = shortRun(p, 2, kLeakEvents);
+    const std::string home = p == Program::Chart ? "portraitscene" : "menuscene";
+    std::vector<std::shared_ptr<engine::Group>> kept;
+    o.onArrival = [&](const std::string& screen) {
+      if (screen == home) kept.push_back(engine::Group::make());
+    };
+    const auto r = robustness::Run(o);
+    EXPECT_GT(r.launches, 10) << r.summary();
+    bool told = false;
+    for (const auto& f : r.faults) told = told || f.find("live display objects") != std::string::npos;
+    EXPECT_TRUE(told) << kept.size() << " kept on " << home << "\n" << r.summary();
+  }
 }
 
 // The runs' check of the home button, on the writing game as a child

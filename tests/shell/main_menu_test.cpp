@@ -205,6 +205,40 @@ TEST(MenuExtras, RankingOpensTheLeaderboardBehindTheGateExceptOnAndroid) {
   }
 }
 
+// A gate left showing when its screen changes (its wait after a failed
+// guess still to run out) goes with the screen: none of it stays on the
+// next screen, nothing of it still runs there, the back key is the new
+// screen's. Found by the random-event runs: a gate's timer made on the menu
+// ran on, 12 s after, on the writing game.
+TEST(MenuExtras, AGateShowingWhenItsScreenIsLeftGoesWithIt) {
+  Bare b("phone");
+  tapObject(b.g, "menu-ranking");
+  b.g.h.advance(800);
+  auto* first = b.g.h.find<ui::ParentGate>("parentGate");
+  ASSERT_TRUE(first);
+  auto p = first->shapes[static_cast<std::size_t>(first->target % 3)]->localToContent(0, 0);
+  b.g.h.touchBegan(p.x, p.y);  // the wrong shape held: a wait before the next gate
+  b.g.h.advance(2200);
+  b.g.h.touchEnded(p.x, p.y);
+  b.g.h.advance(700);
+  tapObject(b.g, "menu-ranking");
+  b.g.h.advance(400);
+  auto* gate = b.g.h.find<ui::ParentGate>("parentGate");
+  ASSERT_TRUE(gate);
+  ASSERT_GT(ui::ParentGate::waitLeft(), 0);
+  std::weak_ptr<engine::DisplayObject> kept = gate->shared_from_this();
+  shell::ChangeToPreparedScene("chantscene", "fade", 300, nlohmann::json::object());
+  b.g.h.advance(1500);
+  EXPECT_EQ(b.g.sb().currentName(), "chantscene");
+  EXPECT_TRUE(kept.expired());
+  EXPECT_FALSE(b.g.h.find("parentGate"));
+  EXPECT_FALSE(b.g.h.modal());
+  b.g.back();
+  b.g.h.advance(1500);
+  EXPECT_EQ(b.g.sb().currentName(), shell::MENU_SCENE);
+  ui::ParentGate::resetFailures();
+}
+
 // Found by a hostile tester: the gate's wait after failures lived in memory
 // only, so a child who quit the game and started it again could guess at once.
 TEST(MenuExtras, AfterFailedGatesTheGameStartedAgainStillWaits) {

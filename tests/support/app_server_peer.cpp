@@ -255,6 +255,7 @@ struct AppServerPeer::State {
   std::map<std::string, Reply> scripted;
   std::set<std::string> held;
   std::condition_variable heldCv;
+  std::size_t waiting = 0;  // requests waiting for a release
   bool stopping = false;
   std::map<std::string, std::string> pictures;  // id -> bytes
 
@@ -420,12 +421,21 @@ std::string AppServerPeer::pngBytes(int w, int h, unsigned rgb) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::size_t AppServerPeer::heldNow() const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->waiting;
+}
+
 // --- the peer's own answers ----------------------------------------------------
 
 Reply AppServerPeer::answer(const RecordedRequest& rec) {
   PeerRequest r = decode(rec);
   std::unique_lock<std::mutex> lock(state_->mu);
-  state_->heldCv.wait(lock, [&] { return state_->stopping || !state_->held.count(r.path); });
+  if (state_->held.count(r.path)) {
+    ++state_->waiting;
+    state_->heldCv.wait(lock, [&] { return state_->stopping || !state_->held.count(r.path); });
+    --state_->waiting;
+  }
   if (auto s = state_->scripted.find(r.path); s != state_->scripted.end()) return s->second;
   Reply out = [&]() -> Reply {
     auto& st = *state_;

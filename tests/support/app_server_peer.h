@@ -62,6 +62,9 @@ class AppServerPeer {
   void hold(const std::string& path);
   void clearScript(const std::string& path);
   void release(const std::string& path = "");
+  // Requests waiting now for a held path's release (one released has
+  // chosen its reply once it no longer counts here).
+  std::size_t heldNow() const;
 
   // Fixtures: a player row as the rankings give it (facebookId, name, score,
   // highscore, stars, level, exp, location), a JSON object text.

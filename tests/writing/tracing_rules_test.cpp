@@ -169,6 +169,7 @@ TEST(WriteBoard, StrayingSidewaysIsAnErrorRolledBack1500msLater) {
   b.touch(join(line(50, 100, 80, 100), line(80, 100, 80, 146)), false);
   EXPECT_EQ(b.board->rules().errors(), 1);
   EXPECT_EQ(b.sounds->count(NEGATIVE_SOUND), 1);
+  ASSERT_FALSE(b.sounds->plays.empty());
   EXPECT_EQ(b.sounds->plays.back(), std::make_pair(NEGATIVE_SOUND, EFX_CHANNEL2));
   b.f.release(80, 146);
   EXPECT_EQ(b.board->rules().errors(), 1);  // the disabled pen's release changes nothing
