@@ -172,12 +172,17 @@ TEST(PlaySequences, TheHomeButtonLeadsOutAfterOkToTheNextLetterAndAfterARetry) {
   }
 }
 
+// One test per screen class, so each stays short under the sanitizers.
+class PlaySequencesOnEachScreen : public ::testing::TestWithParam<const char*> {};
+INSTANTIATE_TEST_SUITE_P(Screens, PlaySequencesOnEachScreen, ::testing::Values("phone", "tallphone", "tablet"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
 // Free writing a vowel from the practice picker (its tab, its egg), letter
 // after letter, to the word card: the card comes back with the child's
 // strokes of every letter in place of the printed ones, on the phones and
 // the tablet in both languages.
-TEST(PlaySequences, FreeWritingAVowelEndsOnItsCardWithTheChildsStrokes) {
-  for (const char* device : {"phone", "tallphone", "tablet"})
+TEST_P(PlaySequencesOnEachScreen, FreeWritingAVowelEndsOnItsCardWithTheChildsStrokes) {
+  const char* device = GetParam();
     for (int language : {1, 2}) {
       const std::string tag = std::string(device) + (language == 1 ? "-th" : "-en");
       SCOPED_TRACE(tag);

@@ -138,14 +138,20 @@ std::string boxText(const engine::Bounds& b) {
 
 }  // namespace
 
+// One test per screen class, so each stays short under the sanitizers.
+class ScoreFrameOnEachScreen : public ::testing::TestWithParam<const char*> {};
+INSTANTIATE_TEST_SUITE_P(Screens, ScoreFrameOnEachScreen, ::testing::Values("phone", "tallphone", "tablet"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
 // The frame at rest on the phone, the tall phone and the tablet in Thai and
 // English, as the child sees it; beside each picture: the frame's picture
 // whole on the screen and centred; the strip inside the frame and under the
 // replayed drawing; BEST at least the SCORE just made once the count is
 // over; the panels at the phone's size grown with the screen, below the
 // notch, clear of the frame.
-TEST(ScoreFramePlay, TheFrameAtRestWithItsStripAndPanelsOnEveryScreen) {
-  for (const char* device : {"phone", "tallphone", "tablet"}) {
+TEST_P(ScoreFrameOnEachScreen, TheFrameAtRestWithItsStripAndPanelsOnEveryScreen) {
+  {
+    const char* device = GetParam();
     for (int language : {1, 2}) {
       const std::string tag = std::string(device) + (language == 1 ? "-th" : "-en");
       SCOPED_TRACE(tag);
@@ -281,8 +287,9 @@ TEST(ScoreFramePlay, LettersOneAfterTheOtherEachShowTheirScorePanel) {
 // experience console counts and the level-up dialog shows over the map, its
 // two reward rows clear of its share button, on every screen in Thai and
 // English.
-TEST(ScoreFramePlay, TheLevelUpDialogAfterALetterOnEveryScreen) {
-  for (const char* device : {"phone", "tallphone", "tablet"}) {
+TEST_P(ScoreFrameOnEachScreen, TheLevelUpDialogAfterALetterOnEveryScreen) {
+  {
+    const char* device = GetParam();
     for (int language : {1, 2}) {
       const std::string tag = std::string(device) + (language == 1 ? "-th" : "-en");
       SCOPED_TRACE(tag);

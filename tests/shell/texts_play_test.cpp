@@ -319,12 +319,17 @@ TEST(PlayTexts, TheMemorizeCardsAndTabsLieInsideTheScreen) {
     }
 }
 
+// One test per screen class, so each stays short under the sanitizers.
+class PlayTextsOnEachScreen : public ::testing::TestWithParam<const char*> {};
+INSTANTIATE_TEST_SUITE_P(Screens, PlayTextsOnEachScreen, ::testing::Values("phone", "tallphone", "tablet"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
 // The whole screens as the game draws them after the taps that lead there,
 // on each screen in both languages: the practice picker's first page, the
 // memorize cards' consonants, and the gallery's subtitle card for ฃ with its
 // romanised name.
-TEST(PlayTexts, PickerMemorizeAndCardScreensMatchTheirGoldens) {
-  for (const char* device : kDevices)
+TEST_P(PlayTextsOnEachScreen, PickerMemorizeAndCardScreensMatchTheirGoldens) {
+  const char* device = GetParam();
     for (int language : {1, 2}) {
       const std::string tag = tagOf(device, language);
       {
