@@ -59,16 +59,18 @@ struct Play : ::testing::Test {
     stop();
     fs::remove_all(docs);
   }
+  // A returning player's records alone in the folder, launched with pixels.
+  void launchFresh(const std::string& device, int language) {
+    stop();
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    returningPlayer(language);
+    launch(device, true);
+  }
   void launch(const std::string& device = "android", bool pixels = false) {
     stop();
     g = std::make_unique<Game>(device, pixels, docs);
-    AppConfig c;
-    c.SERVER_URL = peer.url();
-    c.APP_SECRET = Secret(kSecret);
-    c.ONLINE_TEST_URL = graph.url("/online");
-    SetConfig(c);
-    graph.on("GET", "/online", testing_support::Reply{200, "ok"});
-    graph.pointClient();
+    shell_test::usePeers(peer.url(), kSecret, graph);
     gatesShown = 0;
     gateUp = false;
     g->start();
@@ -305,11 +307,7 @@ TEST_F(Play, PicturesOfTheGateAndOfTheSettingsPanelOfAConnectedPlayer) {
   for (const char* device : {"phone", "tallphone", "tablet"})
     for (int language : {1, 2}) {
       SCOPED_TRACE(shown(device, language));
-      stop();
-      fs::remove_all(docs);
-      fs::create_directories(docs);
-      returningPlayer(language);
-      launch(device, true);
+      launchFresh(device, language);
       run(9500);
       tap("settingButton");
       run(1500);
@@ -340,11 +338,7 @@ TEST_F(Play, PicturesOfTheRatingDialog) {
   for (const char* device : {"android", "phone"})
     for (int language : {1, 2}) {
       SCOPED_TRACE(shown(device, language));
-      stop();
-      fs::remove_all(docs);
-      fs::create_directories(docs);
-      returningPlayer(language);
-      launch(device, true);
+      launchFresh(device, language);
       comeHomeAfterThePromptTime(*this);
       ASSERT_TRUE(g->h.find("rateDialog"));
       EXPECT_EQ(g->h.find("rateStar") != nullptr, std::string(device) == "android");

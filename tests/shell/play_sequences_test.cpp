@@ -172,10 +172,8 @@ TEST(PlaySequences, TheHomeButtonLeadsOutAfterOkToTheNextLetterAndAfterARetry) {
   }
 }
 
-// One test per screen class, so each stays short under the sanitizers.
-class PlaySequencesOnEachScreen : public ::testing::TestWithParam<const char*> {};
-INSTANTIATE_TEST_SUITE_P(Screens, PlaySequencesOnEachScreen, ::testing::Values("phone", "tallphone", "tablet"),
-                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+class PlaySequencesOnEachScreen : public shell_test::OnEachScreen {};
+INSTANTIATE_ON_EACH_SCREEN(PlaySequencesOnEachScreen);
 
 // Free writing a vowel from the practice picker (its tab, its egg), letter
 // after letter, to the word card: the card comes back with the child's

@@ -138,10 +138,8 @@ std::string boxText(const engine::Bounds& b) {
 
 }  // namespace
 
-// One test per screen class, so each stays short under the sanitizers.
-class ScoreFrameOnEachScreen : public ::testing::TestWithParam<const char*> {};
-INSTANTIATE_TEST_SUITE_P(Screens, ScoreFrameOnEachScreen, ::testing::Values("phone", "tallphone", "tablet"),
-                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+class ScoreFrameOnEachScreen : public shell_test::OnEachScreen {};
+INSTANTIATE_ON_EACH_SCREEN(ScoreFrameOnEachScreen);
 
 // The frame at rest on the phone, the tall phone and the tablet in Thai and
 // English, as the child sees it; beside each picture: the frame's picture

@@ -31,6 +31,7 @@
 #include "shell/social_connection.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
+#include "tests/support/loopback_http.h"
 
 namespace shell_test {
 
@@ -116,6 +117,26 @@ inline void useAppServer(const std::string& url, const std::string& secret) {
   c.APP_SECRET = Secret(secret);
   SetConfig(c);
 }
+
+// The app server at serverUrl and the social network's loopback peer graph,
+// which also answers the online test.
+template <class GraphPeer>
+inline void usePeers(const std::string& serverUrl, const std::string& secret, GraphPeer& graph) {
+  AppConfig c;
+  c.SERVER_URL = serverUrl;
+  c.APP_SECRET = Secret(secret);
+  c.ONLINE_TEST_URL = graph.url("/online");
+  SetConfig(c);
+  graph.on("GET", "/online", testing_support::Reply{200, "ok"});
+  graph.pointClient();
+}
+
+// The three screen classes as a test's parameter: one test per screen
+// class keeps each short under the sanitizers.
+class OnEachScreen : public ::testing::TestWithParam<const char*> {};
+inline std::string ScreenName(const ::testing::TestParamInfo<const char*>& i) { return i.param; }
+#define INSTANTIATE_ON_EACH_SCREEN(suite) \
+  INSTANTIATE_TEST_SUITE_P(Screens, suite, ::testing::Values("phone", "tallphone", "tablet"), shell_test::ScreenName)
 
 // A tap in the middle of the object of that name.
 inline void tapObject(Game& g, const std::string& name) {

@@ -319,10 +319,8 @@ TEST(PlayTexts, TheMemorizeCardsAndTabsLieInsideTheScreen) {
     }
 }
 
-// One test per screen class, so each stays short under the sanitizers.
-class PlayTextsOnEachScreen : public ::testing::TestWithParam<const char*> {};
-INSTANTIATE_TEST_SUITE_P(Screens, PlayTextsOnEachScreen, ::testing::Values("phone", "tallphone", "tablet"),
-                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+class PlayTextsOnEachScreen : public shell_test::OnEachScreen {};
+INSTANTIATE_ON_EACH_SCREEN(PlayTextsOnEachScreen);
 
 // The whole screens as the game draws them after the taps that lead there,
 // on each screen in both languages: the practice picker's first page, the

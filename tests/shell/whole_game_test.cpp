@@ -219,13 +219,7 @@ struct OnlineGame : ::testing::Test {
     stop();
     g = std::make_unique<Game>(device, pixels);
     g->returningPlayer();
-    AppConfig c;
-    c.SERVER_URL = peer.url();
-    c.APP_SECRET = Secret(kSecret);
-    c.ONLINE_TEST_URL = graph.url("/online");
-    SetConfig(c);
-    graph.on("GET", "/online", testing_support::Reply{200, "ok"});
-    graph.pointClient();
+    shell_test::usePeers(peer.url(), kSecret, graph);
     peer.addPlayer(R"({"facebookId":"111","name":"Nid","score":40})");
     shell::GameEntryOptions o;
     o.switches = switches;
