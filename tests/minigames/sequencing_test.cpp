@@ -222,3 +222,40 @@ TEST(SequencingScreens, TheScoreFrame) {
     EXPECT_TRUE(testing_support::matchesGolden(c.h.picture().get(), std::string("minigames/sequencing-score-") + tag));
   }
 }
+
+// A right card belongs to one blank: dropped on another card's blank it is
+// judged as the lure is, wrong, and the blank stays open.
+TEST(Sequencing, ARightCardOnAnotherCardsBlankIsWrong) {
+  BoardPlay c;
+  AppRandom().seed(11);
+  auto& g = c.play<Sequencing>(1);
+  ASSERT_FALSE(g.refused);
+  minigames::SequenceCard* card = nullptr;
+  for (auto& k : g.choices)
+    if (!k->id.empty() && blankSlotFor(g, k->id)) card = k.get();
+  ASSERT_TRUE(card);
+  minigames::SequenceSlot* other = nullptr;
+  for (auto& s : g.answers)
+    if (s->isBlank() && s.get() != blankSlotFor(g, card->id)) other = s.get();
+  ASSERT_TRUE(other);
+  // By way of its own blank, so that the card has met the one it belongs to.
+  auto centre = [](const engine::DisplayObject& o) {
+    const auto b = o.contentBounds();
+    return engine::Point{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+  };
+  const engine::Point from = centre(*card), own = centre(*blankSlotFor(g, card->id)), to = centre(*other);
+  c.h.touchBegan(from.x, from.y);
+  for (const auto& [a, b] : {std::pair{from, own}, std::pair{own, to}})
+    for (int i = 1; i <= 20; ++i) {
+      c.h.touchMoved(a.x + (b.x - a.x) * i / 20, a.y + (b.y - a.y) * i / 20);
+      c.h.frame();
+    }
+  c.h.frame();
+  c.h.touchEnded(to.x, to.y);
+  c.h.advance(1100);
+  EXPECT_FALSE(other->solved);
+  EXPECT_EQ(g.successCount, 0);
+  EXPECT_EQ(c.sound->count(NEGATIVE_SOUND), 1);
+  c.h.advance(2000);
+  EXPECT_DOUBLE_EQ(card->x(), card->xStart);
+}
