@@ -271,8 +271,8 @@ PicturePtr loadPicture(const std::string& path) {
   auto& store = pictureStore();
   if (auto it = store.find(path); it != store.end()) return it->second;
   auto& damaged = damagedStore();
-  const auto stamp = fileStamp(path);
   if (auto it = damaged.find(path); it != damaged.end()) {
+    const auto stamp = fileStamp(path);
     if (stamp && stamp->size == it->second.size && stamp->changed == it->second.changed) return nullptr;
     damaged.erase(it);
   }
@@ -293,7 +293,7 @@ PicturePtr loadPicture(const std::string& path) {
   }
   if (!s) {
     std::fprintf(stderr, "picture %s: %s; drawn as a missing picture\n", path.c_str(), why.c_str());
-    if (stamp) damaged[path] = *stamp;
+    if (const auto stamp = fileStamp(path)) damaged[path] = *stamp;
     return nullptr;
   }
   auto pic = std::make_shared<Picture>();

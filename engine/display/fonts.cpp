@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/backend/canvas.h"
+#include "engine/display/line_break.h"
 #include "engine/display/paths.h"
 
 namespace engine::fonts {
@@ -104,25 +105,6 @@ bool holdsThai(const std::string& s) {
 }  // namespace
 
 namespace {
-// The code points of UTF-8 text; a broken sequence gives U+FFFD.
-std::vector<char32_t> codePoints(const std::string& s) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += n;
-  }
-  return out;
-}
-
 // Characters a line is drawn without a glyph for: line breaks, other
 // controls and the invisible format characters (zero-width space, joiners).
 bool drawsNothing(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x200B && c <= 0x200F); }
@@ -143,7 +125,7 @@ std::vector<std::string> fallbackFaces(bool bold) {
 
 bool providesAll(TTF_Font* font, const std::string& text) {
   if (!font) return false;
-  for (char32_t c : codePoints(text))
+  for (char32_t c : text::toU32(text))
     if (!drawsNothing(c) && !TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) return false;
   return true;
 }

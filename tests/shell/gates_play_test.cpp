@@ -90,13 +90,7 @@ struct Play : ::testing::Test {
   }
   // ms of the virtual clock, every exchange with the peers finished before each frame.
   void run(double ms) {
-    auto& h = g->h;
-    const double end = h.rt().getTimer() + ms;
-    while (h.rt().getTimer() < end) {
-      h.pollUntil([&] { return hooks::net().http->pendingCount() == 0; });
-      h.frame();
-      watch();
-    }
+    shell_test::runSettled(g->h, ms, [this] { watch(); });
   }
   void tapAt(const engine::DisplayObject& o) {
     auto b = o.contentBounds();

@@ -68,7 +68,7 @@ struct World {
     g.h.advance(9500);
   }
   void settle() {
-    g.h.pollUntil([&] { return !hooks::net().http || hooks::net().http->pendingCount() == 0; });
+    g.h.pollUntil(networkSettled);
     g.h.frame();
   }
   // The minigame corner from the main menu's button, on the page of game id.

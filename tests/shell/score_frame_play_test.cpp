@@ -62,13 +62,7 @@ struct Play {
     leaveAppServer();
   }
   // ms of the virtual clock, every exchange with the peer finished before each frame.
-  void run(double ms) {
-    const double end = g.h.rt().getTimer() + ms;
-    while (g.h.rt().getTimer() < end) {
-      g.h.pollUntil([&] { return !hooks::net().http || hooks::net().http->pendingCount() == 0; });
-      g.h.frame();
-    }
-  }
+  void run(double ms) { runSettled(g.h, ms); }
   bool runUntil(const std::function<bool()>& done, double limitMs) {
     for (double t = 0; t < limitMs; t += 50) {
       if (done()) return true;

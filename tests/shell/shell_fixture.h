@@ -18,10 +18,12 @@
 #include "engine/backend/software_renderer.h"
 #include "engine/native/device.h"
 #include "engine/native/native.h"
+#include "engine/net/http.h"
 #include "engine/scene/old_scene_manager.h"
 #include "foundation/config.h"
 #include "foundation/global.h"
 #include "foundation/hooks/log.h"
+#include "foundation/hooks/net.h"
 #include "modules/common/tables.h"
 #include "modules/common/vutils.h"
 #include "online/server_helper.h"
@@ -129,6 +131,19 @@ inline void usePeers(const std::string& serverUrl, const std::string& secret, Gr
   SetConfig(c);
   graph.on("GET", "/online", testing_support::Reply{200, "ok"});
   graph.pointClient();
+}
+
+// Whether every exchange with the loopback peers has finished.
+inline bool networkSettled() { return !hooks::net().http || hooks::net().http->pendingCount() == 0; }
+// ms of the virtual clock, every exchange with the peers finished before
+// each frame; afterFrame, when given, runs after each.
+inline void runSettled(testing_support::Harness& h, double ms, const std::function<void()>& afterFrame = {}) {
+  const double end = h.rt().getTimer() + ms;
+  while (h.rt().getTimer() < end) {
+    h.pollUntil(networkSettled);
+    h.frame();
+    if (afterFrame) afterFrame();
+  }
 }
 
 // The three screen classes as a test's parameter: one test per screen

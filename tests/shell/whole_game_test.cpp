@@ -238,13 +238,8 @@ struct OnlineGame : ::testing::Test {
   void TearDown() override { stop(); }
   // ms of the virtual clock, every exchange with the peers finished before each frame.
   void run(double ms) {
-    auto& h = g->h;
-    const double end = h.rt().getTimer() + ms;
-    while (h.rt().getTimer() < end) {
-      h.pollUntil([&] { return hooks::net().http->pendingCount() == 0; });
-      h.frame();
-    }
-    h.pollUntil([&] { return hooks::net().http->pendingCount() == 0; });
+    shell_test::runSettled(g->h, ms);
+    g->h.pollUntil(shell_test::networkSettled);
   }
   // Runs until the object of that name is on screen (at most 20 s).
   bool shown(const std::string& name) {
