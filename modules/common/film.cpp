@@ -142,6 +142,14 @@ std::shared_ptr<PhotoLetterPopup> ShowPhotoLetter(const LetterData& letter, Phot
     tr->setFillColor(0, 0, 0);
     const double below = popup->spellingText->y() + popup->spellingText->height() / 2 + 8;
     tr->setPosition(0, below + tr->height() / 2);
+    // It stays on the frame's light inside (the frames' border is 23 px
+    // deep): where it would reach the border, the lines above it move up
+    // with it.
+    constexpr double kFrameBorder = 23, kMargin = 4;
+    const double over = tr->y() + tr->height() / 2 - (fh / 2 - kFrameBorder - kMargin);
+    if (over > 0)
+      for (engine::DisplayObject* line : {popup->nameText.get(), popup->spellingText.get(), static_cast<engine::DisplayObject*>(tr.get())})
+        if (line) line->setY(line->y() - over);
     popup->translationText = tr;
   }
   for (const auto& child : {popup->labelText, std::shared_ptr<engine::DisplayObject>(popup->photoSprite),

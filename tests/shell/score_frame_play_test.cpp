@@ -28,6 +28,8 @@
 #include "ui/game_ui.h"
 #include "ui/result_panels.h"
 #include "writing/game/tracing_rules.h"
+#include "engine/display/text.h"
+#include "modules/common/film.h"
 #include "writing/game/writewordgame.h"
 
 using namespace shell_test;
@@ -221,6 +223,31 @@ TEST(ScoreFramePlay, BestReachesAtLeastTheScoreJustMade) {
       p.tapAt(*w->frame().retryButton);
       p.run(500);
     }
+  }
+}
+
+// The letter's photo card after it is traced, as the child sees it: the
+// word's lines and its translation ("(chicken)") on the frame's light
+// inside, clear of its 23 px border, one under the other.
+TEST(ScoreFramePlay, ThePhotoCardsLinesStayOnTheFramesLightInside) {
+  for (const char* device : {"phone", "tablet"}) {
+    SCOPED_TRACE(device);
+    Play p(device, false, 1);
+    auto* w = p.toTheLetter();
+    ASSERT_TRUE(w);
+    p.trace(*w, 3585);
+    ASSERT_TRUE(p.runUntil([&] { return w->photoCard() != nullptr; }, 15000));
+    p.run(1500);  // grown in
+    PhotoLetterPopup* card = w->photoCard();
+    ASSERT_TRUE(card && card->frameImg && card->translationText && card->spellingText && card->nameText);
+    const engine::Bounds frame = card->frameImg->contentBounds();
+    const double k = frame.height() / card->frameImg->height();
+    const engine::Bounds name = engine::contentInkBounds(*card->nameText),
+                         spelling = engine::contentInkBounds(*card->spellingText),
+                         translation = engine::contentInkBounds(*card->translationText);
+    EXPECT_LE(translation.yMax, frame.yMax - 23 * k) << "the translation on the frame's border";
+    EXPECT_LT(name.yMax, spelling.yMin) << "the name over the spelling";
+    EXPECT_LT(spelling.yMax, translation.yMin) << "the spelling over the translation";
   }
 }
 
