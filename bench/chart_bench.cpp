@@ -5,7 +5,10 @@
 // English, 2 Thai):
 // start-up to the first chart frame (entry, settings, ad manager, all four
 // charts built, the first frame drawn), one frame of the idle chart (and the
-// same frame drawn whole), and one frame of a chart scrolling.
+// same frame drawn whole), one frame of a chart scrolling, and the frames of
+// a fling: a finger's quick drag over the cards and the chart coasting to
+// rest (BM_ChartFlingFrame/<profile>/<language>, phone, tall phone and
+// tablet; the CPU time of each frame, its mean, median, p90 and slowest).
 //
 //   cmake --build build-rel --target chart_bench && build-rel/bench/chart_bench
 //
@@ -25,10 +28,12 @@
 #include "engine/backend/software_renderer.h"
 #include "engine/core/runtime.h"
 #include "engine/display/display_object.h"
+#include "engine/input/input.h"
 #include "engine/native/device.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/widget/scroll_view.h"
 #include "foundation/app_setup.h"
+#include "frame_times.h"
 
 namespace {
 
@@ -137,6 +142,45 @@ void BM_ScrollingChartFrame(benchmark::State& state) {
   }
 }
 
+// A child's fling: the finger down on a card, 6 moves of 4 % of the
+// screen's height a frame (up, then down the next time), lifted, and the
+// chart coasting until it rests; every frame from the touch to rest is
+// timed.
+void BM_ChartFlingFrame(benchmark::State& state) {
+  label(state);
+  ChartApp app(state);
+  app.rt->advance(1000);
+  auto view = app.screen()->grid.currentChart->view;
+  const auto b = app.screen()->grid.currentChart->allCards.at(0)->contentBounds();
+  const auto v = view->contentBounds();
+  const double x = (b.xMin + b.xMax) / 2, step = 0.04 * app.rt->contentHeight();
+  const double y0 = v.yMin + 0.2 * (v.yMax - v.yMin);
+  bench_frames::FrameTimes frames;
+  int gesture = 0;
+  for (auto _ : state) {
+    const double dir = gesture++ % 2 == 0 ? -1 : 1;
+    const double y = dir < 0 ? y0 + 6 * step : y0;
+    auto frame = [&] { app.rt->advance(app.rt->frameMs()); };
+    app.rt->input().touch(engine::TouchPhase::Began, x, y);
+    frames.time(frame);
+    for (int i = 1; i <= 6; ++i) {
+      app.rt->input().touch(engine::TouchPhase::Moved, x, y + dir * step * i);
+      frames.time(frame);
+    }
+    app.rt->input().touch(engine::TouchPhase::Ended, x, y + dir * step * 6);
+    frames.time(frame);
+    double last = view->getContentPosition().y;
+    for (int i = 0; i < 600; ++i) {
+      frames.time(frame);
+      const double now = view->getContentPosition().y;
+      if (now == last) break;
+      last = now;
+    }
+    frames.endIteration(state);
+  }
+  frames.report(state);
+}
+
 }  // namespace
 
 const std::vector<std::vector<std::int64_t>> kEveryScreen = {{0, 1, 2, 3, 4, 5}, {1, 2}};
@@ -144,4 +188,9 @@ BENCHMARK(BM_StartupToFirstChartFrame)->ArgsProduct(kEveryScreen)->Unit(benchmar
 BENCHMARK(BM_IdleChartFrame)->ArgsProduct(kEveryScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleChartFrameDrawnWhole)->ArgsProduct(kEveryScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollingChartFrame)->ArgsProduct(kEveryScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartFlingFrame)
+    ->ArgsProduct({{1, 2, 3}, {1, 2}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 BENCHMARK_MAIN();

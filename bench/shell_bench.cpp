@@ -11,6 +11,14 @@
 //   BM_GameMenuFrame: one frame of the main menu at rest (its clouds
 //     drifting where the sky is plain); 60 such frames a second take 6 % of
 //     a core per ms. Target: an idle screen under 1 % of a core.
+//   BM_GameMenuArrival: the menu's arrival as a child meets it: the intro
+//     ended by a tap on the screen, the logo fading out and the menu fading
+//     in, to the menu at rest (1.5 s). Each frame's CPU time: the mean
+//     frame, and the median, p90 and slowest as counters.
+//   BM_MinigameFirstFrames: a tap on a minigame's tile in the minigame
+//     corner (the game played before: no instruction) and the first 60
+//     frames of the game; the first frame (the game built and loaded) is
+//     first_ms, the time and the percentiles are of the frames after it.
 //
 //   cmake --build build-rel -j6 --target shell_bench && build-rel/bench/shell_bench
 
@@ -27,10 +35,15 @@
 #include "engine/core/runtime.h"
 #include "engine/io/files.h"
 #include "engine/native/device.h"
+#include "engine/input/input.h"
+#include "engine/display/display_object.h"
+#include "engine/scene/old_scene_manager.h"
 #include "foundation/app_setup.h"
 #include "foundation/config.h"
 #include "foundation/global.h"
 #include "modules/common/tables.h"
+#include "frame_times.h"
+#include "modules/common/vutils.h"
 #include "shell/game_entry.h"
 
 namespace {
@@ -106,6 +119,82 @@ void BM_GameMenuFrame(benchmark::State& state) {
   for (auto _ : state) app.rt->advance(app.rt->frameMs());
 }
 
+void tap(GameApp& app, double x, double y) {
+  app.rt->input().touch(engine::TouchPhase::Began, x, y);
+  app.rt->input().touch(engine::TouchPhase::Ended, x, y);
+}
+// A tap in the middle of the object of that name; false when there is none.
+bool tapObject(GameApp& app, const std::string& name) {
+  engine::DisplayObject* o = app.rt->stage().findByName(name);
+  if (!o) return false;
+  const auto b = o->contentBounds();
+  tap(app, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  return true;
+}
+
+void BM_GameMenuArrival(benchmark::State& state) {
+  label(state);
+  returningPlayer(state);
+  bench_frames::FrameTimes frames;
+  for (auto _ : state) {
+    {
+      GameApp app(state);
+      app.rt->advance(500);  // the logo falling
+      tap(app, 40, 600);     // ends the intro
+      for (int i = 0; i < 90; ++i) frames.time([&] { app.rt->advance(app.rt->frameMs()); });
+    }
+    frames.endIteration(state);
+  }
+  frames.report(state);
+}
+
+void BM_MinigameFirstFrames(benchmark::State& state) {
+  label(state);
+  returningPlayer(state);
+  bench_frames::FrameTimes frames;
+  std::vector<double> first;
+  for (auto _ : state) {
+    {
+      GameApp app(state);
+      app.rt->advance(9500);
+      if (!tapObject(app, "menu-minigame")) {
+        state.SkipWithError("no minigame corner button");
+        break;
+      }
+      app.rt->advance(1500);
+      MinigameRecord r;
+      r.id = 1;
+      r.isInstructionShowed = true;
+      vutils::saveMinigame(r);
+      if (!tapObject(app, "tile1")) {
+        state.SkipWithError("no tile of the first minigame");
+        break;
+      }
+      // The tile's press and the loading screen, to the frame that makes
+      // the game's scene (first_ms); then the game's frames.
+      auto& sb = *Global().storyboard;
+      double made = -1;
+      for (int i = 0; i < 600 && made < 0; ++i) {
+        const double t0 = bench_frames::threadCpuMs();
+        app.rt->advance(app.rt->frameMs());
+        if (sb.currentName() == "minigame1") made = bench_frames::threadCpuMs() - t0;
+      }
+      if (made < 0) {
+        state.SkipWithError("the minigame did not open");
+        break;
+      }
+      first.push_back(made);
+      for (int i = 0; i < 60; ++i) frames.time([&] { app.rt->advance(app.rt->frameMs()); });
+    }
+    frames.endIteration(state);
+  }
+  frames.report(state);
+  if (!first.empty()) {
+    std::sort(first.begin(), first.end());
+    state.counters["first_ms"] = first[first.size() / 2];
+  }
+}
+
 const std::vector<std::vector<std::int64_t>> kEveryScreen = {{0, 1, 2, 3, 4, 5}, {1, 2}};
 
 }  // namespace
@@ -115,4 +204,11 @@ BENCHMARK(BM_GameLaterStartToFirstFrame)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameMenuFrame)->ArgsProduct(kEveryScreen)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+const std::vector<std::vector<std::int64_t>> kChildsScreens = {{1, 2, 3}, {1, 2}};
+BENCHMARK(BM_GameMenuArrival)->ArgsProduct(kChildsScreens)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MinigameFirstFrames)
+    ->ArgsProduct(kChildsScreens)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_MAIN();

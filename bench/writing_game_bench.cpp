@@ -15,6 +15,15 @@
 //     pen records, the first move of a stroke included, is in the ink by the
 //     end of its own frame (touch to ink in the same frame), or the
 //     benchmark fails.
+//   BM_GameStrokeFrame/<profile>/<language>: the same letter through the
+//     game's entry (shell::GameEntry, a returning player past the menu's
+//     intro, the writing game opened as the menu opens it), every frame of
+//     each whole stroke: the finger down (the stroke's start), its moves,
+//     the finger lifted (the stroke's end) and the frames until the next
+//     stroke; on the phone (1), the tall phone (2) and the tablet (3), in
+//     Thai (1) and English (2). The time is the mean frame's CPU time; the
+//     counters give the median, p90 and slowest of all of them, and the p90
+//     of the start and end frames alone.
 //
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-rel --target writing_game_bench && build-rel/bench/writing_game_bench
@@ -24,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -35,6 +45,10 @@
 #include "engine/io/files.h"
 #include "engine/native/device.h"
 #include "foundation/app_setup.h"
+#include "foundation/config.h"
+#include "frame_times.h"
+#include "modules/common/tables.h"
+#include "shell/game_entry.h"
 #include "foundation/global.h"
 #include "foundation/hooks/writing.h"
 #include "foundation/xml_loader.h"
@@ -160,11 +174,81 @@ void BM_GameDragFrame(benchmark::State& state) {
   state.counters["moves"] = static_cast<double>(frames.size()) / static_cast<double>(state.iterations());
 }
 
+void BM_GameStrokeFrame(benchmark::State& state) {
+  const engine::DeviceProfile& p = engine::deviceProfiles().at(static_cast<std::size_t>(state.range(0)));
+  state.SetLabel(p.name + (state.range(1) == 1 ? " th" : " en"));
+  const auto docs = std::filesystem::temp_directory_path() / "writing-game-bench-entry-docs";
+  bench_frames::FrameTimes frames;
+  std::vector<double> ends;
+  bool traced = true;
+  for (auto _ : state) {
+    std::filesystem::remove_all(docs);
+    std::filesystem::create_directories(docs);
+    std::ofstream(docs / "settings.json")
+        << nlohmann::json{{"language", state.range(1)}, {"version", AppConfig{}.GAME_VERSION}}.dump();
+    {
+      RegisterAppWithEngine();  // as the game program does first
+      ResetGlobal();
+      SetConfig(AppConfig{});
+      AppRandom().seed(23);
+      engine::setDevice(p);
+      engine::io::setDocumentsDir(docs);
+      Runtime rt(RuntimeOptions{.contentWidth = p.pixelWidth, .contentHeight = p.pixelHeight, .virtualClock = true});
+      rt.setRenderer(std::make_unique<SoftwareRenderer>(rt));
+      shell::GameEntryOptions o;
+      o.device = p;
+      o.simulatedAudio = true;
+      auto entry = std::make_unique<shell::GameEntry>(rt, std::move(o));
+      entry->start();
+      rt.advance(9500);
+      auto& sb = *Global().storyboard;
+      sb.gotoScene(writegame::WriteWordGame::NAME, "", 0, makeParams(nlohmann::json{{"text", "ฐ"}}));
+      rt.advance(3000);  // the board and its guide are up
+      auto* g = sb.getSceneAs<writegame::WriteWordGame>(writegame::WriteWordGame::NAME);
+      if (!g || !g->board()) {
+        state.SkipWithError("the writing game did not open its board");
+        break;
+      }
+      auto frame = [&] { rt.advance(rt.frameMs()); };
+      for (const Stroke& s : writegame::IdealTouches(LoadLetterData(0x0E10), 6)) {
+        auto at = [&](const Point& q) { return g->letterGroup()->localToContent(q.x, q.y); };
+        rt.input().touch(TouchPhase::Began, at(s[0]).x, at(s[0]).y);
+        frames.time(frame);
+        ends.push_back(frames.these.back());
+        for (std::size_t i = 1; i < s.size(); ++i) {
+          rt.input().touch(TouchPhase::Moved, at(s[i]).x, at(s[i]).y);
+          frames.time(frame);
+        }
+        rt.input().touch(TouchPhase::Ended, at(s.back()).x, at(s.back()).y);
+        frames.time(frame);
+        ends.push_back(frames.these.back());
+        for (int i = 0; i < 3; ++i) frames.time(frame);  // before the next stroke
+      }
+      if (!g->board() || !g->board()->rules().complete()) traced = false;
+      entry.reset();
+      ResetGlobal();
+    }
+    frames.endIteration(state);
+  }
+  if (!traced) state.SkipWithError("the letter was not traced");
+  frames.report(state);
+  if (!ends.empty()) {
+    std::sort(ends.begin(), ends.end());
+    state.counters["ends_p90_ms"] = ends[ends.size() * 9 / 10];
+    state.counters["ends_max_ms"] = ends.back();
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_TracingRulesPerMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameDragFrame)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_GameStrokeFrame)
+    ->ArgsProduct({{1, 2, 3}, {1, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

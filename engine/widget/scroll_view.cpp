@@ -113,7 +113,11 @@ bool ScrollView::outOfBounds() const { return cx_ > 0 || cy_ > 0 || cx_ < minX()
 void ScrollView::setPos(double x, double y) {
   cx_ = x;
   cy_ = y;
-  content_->setPosition(-w_ / 2 + cx_, -h_ / 2 + cy_);
+  // The content stands on whole pixels: from one frame to the next all of
+  // it moves by the same whole pixels (a coast moves by fractions), so the
+  // renderer moves its pixels instead of drawing them again. The position
+  // itself keeps its fractions.
+  content_->setPosition(-w_ / 2 + std::round(cx_), -h_ / 2 + std::round(cy_));
   layoutBar();
   onScrolled();
 }
