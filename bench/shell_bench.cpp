@@ -16,9 +16,10 @@
 //     in, to the menu at rest (1.5 s). Each frame's CPU time: the mean
 //     frame, and the median, p90 and slowest as counters.
 //   BM_MinigameFirstFrames: a tap on a minigame's tile in the minigame
-//     corner (the game played before: no instruction) and the first 60
-//     frames of the game; the first frame (the game built and loaded) is
-//     first_ms, the time and the percentiles are of the frames after it.
+//     corner (the game played before: no instruction), its loading, the
+//     flip from the corner to the game (300 ms) and the game's first
+//     frames, to 1 s after the game's scene is current; game_p90_ms and
+//     game_max_ms are of the last 40 frames (the game after the flip).
 //
 //   cmake --build build-rel -j6 --target shell_bench && build-rel/bench/shell_bench
 
@@ -121,6 +122,7 @@ void BM_GameMenuFrame(benchmark::State& state) {
 
 void tap(GameApp& app, double x, double y) {
   app.rt->input().touch(engine::TouchPhase::Began, x, y);
+  app.rt->advance(app.rt->frameMs());
   app.rt->input().touch(engine::TouchPhase::Ended, x, y);
 }
 // A tap in the middle of the object of that name; false when there is none.
@@ -152,16 +154,17 @@ void BM_MinigameFirstFrames(benchmark::State& state) {
   label(state);
   returningPlayer(state);
   bench_frames::FrameTimes frames;
-  std::vector<double> first;
+  std::vector<double> game;
   for (auto _ : state) {
     {
       GameApp app(state);
+      Global().player->isMinigameInstructionShowed = true;  // seen on an earlier day
       app.rt->advance(9500);
       if (!tapObject(app, "menu-minigame")) {
         state.SkipWithError("no minigame corner button");
         break;
       }
-      app.rt->advance(1500);
+      app.rt->advance(2500);
       MinigameRecord r;
       r.id = 1;
       r.isInstructionShowed = true;
@@ -170,28 +173,34 @@ void BM_MinigameFirstFrames(benchmark::State& state) {
         state.SkipWithError("no tile of the first minigame");
         break;
       }
-      // The tile's press and the loading screen, to the frame that makes
-      // the game's scene (first_ms); then the game's frames.
+      // From the tile's press to 60 frames after the game's scene is made
+      // current: the loading, the flip from the corner to the game (300 ms)
+      // and the game's first frames; the last 40 (after the flip) are also
+      // reported alone (game_p90_ms, game_max_ms).
       auto& sb = *Global().storyboard;
-      double made = -1;
-      for (int i = 0; i < 600 && made < 0; ++i) {
+      std::vector<double> v;
+      int left = -1;
+      for (int i = 0; i < 600 && left != 0; ++i) {
         const double t0 = bench_frames::threadCpuMs();
         app.rt->advance(app.rt->frameMs());
-        if (sb.currentName() == "minigame1") made = bench_frames::threadCpuMs() - t0;
+        v.push_back(bench_frames::threadCpuMs() - t0);
+        if (left < 0 && sb.currentName() == "minigame1") left = 60;
+        if (left > 0) --left;
       }
-      if (made < 0) {
+      if (left != 0) {
         state.SkipWithError("the minigame did not open");
         break;
       }
-      first.push_back(made);
-      for (int i = 0; i < 60; ++i) frames.time([&] { app.rt->advance(app.rt->frameMs()); });
+      game.insert(game.end(), v.end() - 40, v.end());
+      frames.these = v;
     }
     frames.endIteration(state);
   }
   frames.report(state);
-  if (!first.empty()) {
-    std::sort(first.begin(), first.end());
-    state.counters["first_ms"] = first[first.size() / 2];
+  if (!game.empty()) {
+    std::sort(game.begin(), game.end());
+    state.counters["game_p90_ms"] = game[game.size() * 9 / 10];
+    state.counters["game_max_ms"] = game.back();
   }
 }
 
