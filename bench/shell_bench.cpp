@@ -13,7 +13,8 @@
 //     a core per ms. Target: an idle screen under 1 % of a core.
 //   BM_GameMenuArrival: the menu's arrival as a child meets it: the intro
 //     ended by a tap on the screen, the logo fading out and the menu fading
-//     in, to the menu at rest (1.5 s). Each frame's CPU time: the mean
+//     in (400 ms each), to the menu at rest (the first frame past them that
+//     draws nothing). Each frame's CPU time: the mean
 //     frame, and the median, p90 and slowest as counters.
 //   BM_MinigameFirstFrames: a tap on a minigame's tile in the minigame
 //     corner (the game played before: no instruction), its loading, the
@@ -143,7 +144,14 @@ void BM_GameMenuArrival(benchmark::State& state) {
       GameApp app(state);
       app.rt->advance(500);  // the logo falling
       tap(app, 40, 600);     // ends the intro
-      for (int i = 0; i < 90; ++i) frames.time([&] { app.rt->advance(app.rt->frameMs()); });
+      // To the menu at rest: past the two fades (800 ms), the first frame
+      // that draws nothing.
+      auto* renderer = static_cast<engine::SoftwareRenderer*>(app.rt->renderer());
+      for (int i = 0; i < 120; ++i) {
+        const int drawn = renderer->frames();
+        frames.time([&] { app.rt->advance(app.rt->frameMs()); });
+        if (i >= 48 && renderer->frames() == drawn) break;
+      }
     }
     frames.endIteration(state);
   }

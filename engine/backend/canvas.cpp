@@ -680,6 +680,33 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
                                                _mm_setzero_si128())) == 0xFFFF)
         x += 4, sp += 4;
       if (x >= x1) break;
+      if (x + 4 <= x1) {
+        // Four pixels at a time, the table's arithmetic in 16-bit lanes:
+        // x * y / 255 rounded down is (t + (t >> 8) + 1) >> 8 of t = x * y
+        // for all channel values. With the modulated colour c and alpha a,
+        // c * a / 255 + q * (255 - a) / 255 per colour and a + qa * (255 -
+        // a) / 255 for the alpha, which also leaves the target as it was
+        // where a is 0 and gives the colour where it is 255.
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+        const __m128i modv = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+        const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+        const auto div255 = [&](__m128i t) {
+          return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), one), 8);
+        };
+        const auto blend = [&](__m128i sp16, __m128i dp16) {
+          const __m128i m = div255(_mm_mullo_epi16(sp16, modv));
+          const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xFF), 0xFF);
+          const __m128i c = _mm_or_si128(_mm_andnot_si128(alphaLanes, m), alphaLanes);
+          return _mm_add_epi16(div255(_mm_mullo_epi16(c, a)), div255(_mm_mullo_epi16(dp16, _mm_sub_epi16(full, a))));
+        };
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + x));
+        const __m128i lo = blend(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+        const __m128i hi = blend(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + x), _mm_packus_epi16(lo, hi));
+        x += 3, sp += 4;
+        continue;
+      }
 #endif
       const Uint32 p = *sp++;
       if (p < 0x01000000u) continue;  // transparent
