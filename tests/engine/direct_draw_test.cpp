@@ -98,7 +98,8 @@ TEST(DirectDraw, SameBytesAsSdlOverOpaqueAndTransparentTargets) {
 
 // A picture with every alpha and colour value (soft edges: a letter's
 // outline stretched over the screen) over a target of every colour, 1:1 and
-// scaled, untinted: the canvas blends it itself as SDL's blit does.
+// scaled, untinted and tinted: the canvas blends it itself as SDL's blit
+// does.
 TEST(DirectDraw, SoftEdgedPicturesBlendAsSdlBlends) {
   testing_support::Harness h;
   SurfacePtr soft = makeSurface(256, 256), under = makeSurface(256, 256);
@@ -110,7 +111,11 @@ TEST(DirectDraw, SoftEdgedPicturesBlendAsSdlBlends) {
       reinterpret_cast<std::uint32_t*>(static_cast<char*>(under->pixels) + y * under->pitch)[x] =
           0xFF000000u | (std::uint32_t(y) << 16) | (std::uint32_t(x) << 8) | (c & 255);
     }
-  for (bool scaled : {false, true}) {
+  // Tinted and faded as well (a screen fading in): the modulated blend,
+  // four pixels at a time and one by one at the rows' ends.
+  for (const char* kind : {"1:1", "scaled", "tinted and faded", "tinted and faded, scaled"}) {
+    const std::string k = kind;
+    const bool scaled = k.find("scaled") != std::string::npos, tinted = k.find("tinted") != std::string::npos;
     auto g = Group::make();
     auto back = Image::make(pictureFromSurface(under));
     back->setPosition(128, 128);
@@ -118,10 +123,11 @@ TEST(DirectDraw, SoftEdgedPicturesBlendAsSdlBlends) {
     auto top = Image::make(pictureFromSurface(soft));
     top->setPosition(128, 128);
     if (scaled) top->setSize(251, 259);
+    if (tinted) top->setFillColor(0.3, 0.9, 0.55), top->setAlpha(0.61);
     g->insert(top);
     SurfacePtr viaSdl = drawOnce(*g, 256, 256, 0xFF000000u, false);
     SurfacePtr direct = drawOnce(*g, 256, 256, 0xFF000000u, true);
-    EXPECT_EQ(0, differing(viaSdl.get(), direct.get())) << (scaled ? "scaled" : "1:1");
+    EXPECT_EQ(0, differing(viaSdl.get(), direct.get())) << kind;
   }
 }
 
