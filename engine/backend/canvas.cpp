@@ -402,17 +402,24 @@ std::pair<int, int> inkedSpan(const std::uint32_t* row, int n) {
 }  // namespace
 
 bool stretchLinear(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, const SDL_Rect& part) {
-#if defined(__SSE2__) && defined(__x86_64__)
-  if (!s || !d || !sdlStretchesWithSse2() || s->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-      d->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(s) || SDL_MUSTLOCK(d))
-    return false;
-  if (src.w < 2 || src.h < 2 || src.x < 0 || src.y < 0 || src.x + src.w > s->w || src.y + src.h > s->h ||
-      src.w > 0x7FFF || src.h > 0x7FFF || d->w > 0x7FFF || d->h > 0x7FFF)
-    return false;
+  if (!d || d->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(d)) return false;
   SDL_Rect out;
   const SDL_Rect whole{0, 0, d->w, d->h};
-  if (!SDL_IntersectRect(&part, &whole, &out)) return true;
-  const std::vector<Tap> cols = taps(src.w, d->w, true), rows = taps(src.h, d->h, false);
+  if (!SDL_IntersectRect(&part, &whole, &out)) out = {0, 0, 0, 0};
+  return stretchLinearPart(s, src, d->w, d->h, out,
+                           static_cast<std::uint8_t*>(d->pixels) + out.y * d->pitch + out.x * 4, d->pitch);
+}
+
+bool stretchLinearPart(const SDL_Surface* s, const SDL_Rect& src, int w, int h, const SDL_Rect& out, void* pixels,
+                       int pitch) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  if (!s || !sdlStretchesWithSse2() || s->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(s)) return false;
+  if (src.w < 2 || src.h < 2 || src.x < 0 || src.y < 0 || src.x + src.w > s->w || src.y + src.h > s->h ||
+      src.w > 0x7FFF || src.h > 0x7FFF || w > 0x7FFF || h > 0x7FFF)
+    return false;
+  if (out.w <= 0 || out.h <= 0) return true;
+  if (out.x < 0 || out.y < 0 || out.x + out.w > w || out.y + out.h > h) return false;
+  const std::vector<Tap> cols = taps(src.w, w, true), rows = taps(src.h, h, false);
   // Column weights as SDL lays them out: (128 - frac, frac) for each channel.
   struct alignas(16) Weights {
     std::int16_t w[8];
@@ -436,7 +443,8 @@ bool stretchLinear(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, co
   for (int y = out.y; y < out.y + out.h; ++y) {
     const Tap& ty = rows[static_cast<std::size_t>(y)];
     const std::uint32_t *r0 = rowAt(ty.lo), *r1 = rowAt(ty.hi);
-    auto* dp = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(d->pixels) + y * d->pitch);
+    // The buffer holds the part only: output column x is dp[x - out.x].
+    auto* dp = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + (y - out.y) * pitch);
     // The columns that read anything but 0 in either row; 0 elsewhere.
     const auto [a0, b0] = spanOf(ty.lo);
     const auto [a1, b1] = spanOf(ty.hi);
@@ -449,8 +457,8 @@ bool stretchLinear(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, co
                                             [&](const Tap& t) { return t.lo < b; });
       x0 = static_cast<int>(first - cols.begin()), x1 = static_cast<int>(end - cols.begin());
     }
-    std::fill(dp + out.x, dp + x0, 0u);
-    std::fill(dp + x1, dp + out.x + out.w, 0u);
+    std::fill(dp, dp + (x0 - out.x), 0u);
+    std::fill(dp + (x1 - out.x), dp + out.w, 0u);
     const __m128i wt = _mm_set1_epi16(short(kFracOne - ty.frac)), wb = _mm_set1_epi16(short(ty.frac));
     for (int x = x0; x < x1; ++x) {
       // A column reads two neighbouring pixels of each row.
@@ -458,7 +466,7 @@ bool stretchLinear(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, co
       const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + lo));
       const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + lo));
       if (_mm_cvtsi128_si64(_mm_or_si128(top, bottom)) == 0) {
-        dp[x] = 0;
+        dp[x - out.x] = 0;
         continue;
       }
       // Rows first (at most 255 * 128 a channel), then columns, and the sum
@@ -470,12 +478,12 @@ bool stretchLinear(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, co
       __m128i v = _mm_srli_epi32(_mm_madd_epi16(pairs, wx), 2 * kFracBits);
       v = _mm_packs_epi32(v, v);
       v = _mm_packus_epi16(v, v);
-      dp[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+      dp[x - out.x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
     }
   }
   return true;
 #else
-  (void)s, (void)src, (void)d, (void)part;
+  (void)s, (void)src, (void)w, (void)h, (void)out, (void)pixels, (void)pitch;
   return false;
 #endif
 }
@@ -668,6 +676,25 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
   const auto& mul = productTable();
   const Uint8 *mr = mul[mod.r].data(), *mg = mul[mod.g].data(), *mb = mul[mod.b].data(), *ma = mul[mod.a].data();
   Uint32 lastOpaque = 0, lastDrawn = 0;  // an opaque pixel and what it gave
+#if defined(__SSE2__)
+  // A picture faded (alpha only): its opaque pixels four at a time. Each
+  // channel c over q is c * a / 255 + q * (255 - a) / 255, each rounded
+  // down as the table does ((t + 1 + (t >> 8)) >> 8 is t / 255 for every
+  // such product), the alpha channel too (255 * a / 255 is a).
+  const bool faded = mod.r == 255 && mod.g == 255 && mod.b == 255;
+  const __m128i fadeA = _mm_set1_epi16(short(mod.a)), fadeK = _mm_set1_epi16(short(255 - mod.a)),
+                one16 = _mm_set1_epi16(1), opaque = _mm_set1_epi32(255), zero = _mm_setzero_si128();
+  const auto div255 = [&](__m128i t) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one16), _mm_srli_epi16(t, 8)), 8);
+  };
+  const auto fade4 = [&](__m128i sv, __m128i dv) {
+    const __m128i lo = _mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), fadeA)),
+                                     div255(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), fadeK)));
+    const __m128i hi = _mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), fadeA)),
+                                     div255(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), fadeK)));
+    return _mm_packus_epi16(lo, hi);
+  };
+#endif
   for (int y = y0; y < y1; ++y) {
     const auto* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
                                                      (src.y + y - dy) * s->pitch) + (src.x + x0 - dx);
@@ -679,6 +706,14 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
              _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp)), 24),
                                                _mm_setzero_si128())) == 0xFFFF)
         x += 4, sp += 4;
+      if (x >= x1) break;
+      while (faded && x + 4 <= x1) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), opaque)) != 0xFFFF) break;
+        __m128i* at = reinterpret_cast<__m128i*>(dp + x);
+        _mm_storeu_si128(at, fade4(sv, _mm_loadu_si128(at)));
+        x += 4, sp += 4;
+      }
       if (x >= x1) break;
 #endif
       const Uint32 p = *sp++;
@@ -871,6 +906,29 @@ SDL_Surface* Canvas::largeCopy(Texture& tex, const SDL_Rect& src, int w, int h, 
   return out.get();
 }
 
+// A picture stretched over much of the screen and not kept so, redrawn in
+// a small part only (what a slide uncovers, the place a button moved from):
+// only that part of it is stretched, and nothing is kept, so the stretch
+// kept of another picture drawn whole stays. On return (x, y) is where the
+// part lands. Null: stretched as a whole.
+SDL_Surface* Canvas::largePart(Texture& tex, const SDL_Rect& src, int& x, int& y, int w, int h, const SDL_Rect& out,
+                               SurfacePtr& part) {
+  const long px = long(w) * h;
+  if (!damage_ || px <= kMaxStretchedPixels / 4) return nullptr;
+  if (const Texture::Stretched* e = tex.large.get();
+      e && e->x == src.x && e->y == src.y && e->w == src.w && e->h == src.h && e->dw == w && e->dh == h)
+    return nullptr;
+  const SDL_Rect box{x, y, w, h};
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&out, &box, &area) || long(area.w) * area.h * 2 > px) return nullptr;
+  part = makeSurfaceToFill(area.w, area.h);
+  if (!part || !stretchLinearPart(tex.pixels.get(), src, w, h, {area.x - x, area.y - y, area.w, area.h},
+                                  part->pixels, part->pitch))
+    return nullptr;
+  x = area.x, y = area.y;
+  return part.get();
+}
+
 // The part of src of the picture drawn stretched to (x, y, w, h) that shows
 // inside clip, stretched to its size on the target, with SDL's rounding.
 // On return src holds the part's place on the target. Null: nothing shows.
@@ -941,6 +999,9 @@ bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, 
       if (!from) return true;
       x = sr.x, y = sr.y;
       sr = {0, 0, from->w, from->h};
+    } else if (SDL_Surface* part = largePart(tex, sr, x, y, w, h, out, cut)) {
+      from = part;
+      sr = {0, 0, part->w, part->h};
     } else {
       from = stretchedCopy(tex, sr, w, h, cut);
       if (!from) return false;

@@ -142,11 +142,16 @@ bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
 }
 
 // Of a call and its match in the frame before, clipped both by clip: the
-// same pixels moved by (dx, dy). A picture drawn scaled must show whole in
-// both (cut by its clip, it is stretched in part, with other rounding).
-bool movedWith(const DrawItem& now, const DrawItem& before, const SDL_Rect& clip, int dx, int dy) {
+// same pixels moved by (dx, dy). A picture drawn scaled must be stretched
+// whole in both: shown whole inside its clip, or running off the target
+// (cut by its clip alone, it is stretched in part, with other rounding).
+bool movedWith(const DrawItem& now, const DrawItem& before, const SDL_Rect& clip, int dx, int dy,
+               const SDL_Rect& target) {
   if (!now.clipped || !sameRect(rectOf(now.clip), clip) || !now.drawsAs(before, dx, dy)) return false;
-  return !now.scaled() || (contains(clip, rectOf(now.raw)) && contains(clip, rectOf(before.raw)));
+  const auto stretchedWhole = [&](const DrawItem& it) {
+    return contains(clip, rectOf(it.raw)) || !contains(target, rectOf(it.raw));
+  };
+  return !now.scaled() || (stretchedWhole(now) && stretchedWhole(before));
 }
 
 // The calls of a frame before those drawn inside clip (the moved pixels lie
@@ -245,7 +250,7 @@ std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const s
       std::size_t latest = 0;
       bool any = false;
       for (std::size_t j = 0; j < now.size(); ++j) {
-        if (match[j] == kNone || !movedWith(now[j], before[match[j]], clip, dx, dy)) continue;
+        if (match[j] == kNone || !movedWith(now[j], before[match[j]], clip, dx, dy, {0, 0, width, height})) continue;
         const std::size_t i = match[j];
         if (any && i < latest) continue;
         moved[j] = true;

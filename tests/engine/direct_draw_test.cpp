@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,6 +123,42 @@ TEST(DirectDraw, SoftEdgedPicturesBlendAsSdlBlends) {
     SurfacePtr viaSdl = drawOnce(*g, 256, 256, 0xFF000000u, false);
     SurfacePtr direct = drawOnce(*g, 256, 256, 0xFF000000u, true);
     EXPECT_EQ(0, differing(viaSdl.get(), direct.get())) << (scaled ? "scaled" : "1:1");
+  }
+}
+
+// An opaque picture of every colour faded at many alphas (a screen's
+// picture in a scene's fade) over a target of every colour, opaque and
+// half-transparent, in rows of every length: the canvas's fade, four
+// pixels at a time, is SDL's modulated blit byte for byte.
+TEST(DirectDraw, FadedOpaquePicturesBlendAsSdlBlends) {
+  testing_support::Harness h;
+  SurfacePtr pic = makeSurface(255, 256), under = makeSurface(256, 256);
+  std::mt19937 rng(17);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      if (x < 255) reinterpret_cast<std::uint32_t*>(static_cast<char*>(pic->pixels) + y * pic->pitch)[x] =
+          0xFF000000u | (rng() & 0xFFFFFFu);
+      reinterpret_cast<std::uint32_t*>(static_cast<char*>(under->pixels) + y * under->pitch)[x] =
+          (y < 128 ? 0xFF000000u : 0x80000000u) | (std::uint32_t(x) << 16) | (std::uint32_t(y) << 8) | (x ^ y);
+    }
+  for (int alpha : {1, 37, 128, 200, 254}) {
+    for (int width : {255, 7, 1}) {
+      auto g = Group::make();
+      auto back = Image::make(pictureFromSurface(under));
+      back->setPosition(128, 128);
+      g->insert(back);
+      SDL_Rect piece{0, 0, width, 256};
+      SurfacePtr cut = makeSurface(width, 256);
+      SDL_SetSurfaceBlendMode(pic.get(), SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(pic.get(), &piece, cut.get(), nullptr);
+      auto top = Image::make(pictureFromSurface(cut));
+      top->setPosition(3 + width / 2.0, 128);
+      top->setAlpha(alpha / 255.0);
+      g->insert(top);
+      SurfacePtr viaSdl = drawOnce(*g, 256, 256, 0xFF000000u, false);
+      SurfacePtr direct = drawOnce(*g, 256, 256, 0xFF000000u, true);
+      EXPECT_EQ(0, differing(viaSdl.get(), direct.get())) << "alpha " << alpha << ", rows of " << width;
+    }
   }
 }
 
@@ -272,6 +309,19 @@ TEST(DirectDraw, StretchedInPartIsSdlsWholeStretch) {
     ASSERT_TRUE(stretchLinear(pic.get(), piece, whole.get(), {0, 0, c.dw, c.dh}));
     SurfacePtr bySdl = sdlStretch(pic.get(), piece, c.dw, c.dh);
     EXPECT_EQ(0, unlikeRows(bySdl.get(), whole.get())) << "stretched whole";
+    // A part alone, into a picture of its size (no picture of the whole
+    // stretch): the pixels of the whole there.
+    {
+      const SDL_Rect part{c.dw / 3, c.dh / 4, std::max(1, c.dw / 2), std::max(1, c.dh / 2)};
+      SurfacePtr alone = makeSurface(part.w, part.h);
+      ASSERT_TRUE(stretchLinearPart(pic.get(), piece, c.dw, c.dh, part, alone->pixels, alone->pitch));
+      int unlike = 0;
+      for (int y = 0; y < part.h; ++y)
+        unlike += std::memcmp(static_cast<const char*>(alone->pixels) + y * alone->pitch,
+                              static_cast<const char*>(bySdl->pixels) + (part.y + y) * bySdl->pitch + part.x * 4,
+                              std::size_t(part.w) * 4) != 0;
+      EXPECT_EQ(0, unlike) << "a part alone";
+    }
     for (std::uint32_t ink : {0xFFFFFFFFu, 0x00000000u}) {
       // The changed rectangle, in the picture's coordinates, cut by it.
       SDL_Rect changed{piece.x + c.changed.x, piece.y + c.changed.y, c.changed.w, c.changed.h};
