@@ -664,6 +664,39 @@ const std::array<std::array<Uint8, 256>, 256>& productTable() {
   return table;
 }
 
+// What SDL's blending fill writes in r (inside d) with colour c: the colour
+// premultiplied once (c * a / 255), then over each pixel q of the target
+// that + q * (255 - a) / 255, its alpha a + qa * (255 - a) / 255, each
+// product rounded down; four pixels at a time.
+void blendFill(SDL_Surface* d, const SDL_Rect& r, SDL_Color c) {
+  const Uint32 inva = 255u - c.a;
+  const Uint32 pr = c.r * Uint32(c.a) / 255, pg = c.g * Uint32(c.a) / 255, pb = c.b * Uint32(c.a) / 255;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch) + r.x;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one16 = _mm_set1_epi16(1), k = _mm_set1_epi16(short(inva));
+    const __m128i pre = _mm_set_epi16(short(c.a), short(pr), short(pg), short(pb), short(c.a), short(pr), short(pg),
+                                      short(pb));
+    const auto under = [&](__m128i d16) {
+      const __m128i t = _mm_mullo_epi16(d16, k);
+      return _mm_add_epi16(pre, _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one16), _mm_srli_epi16(t, 8)), 8));
+    };
+    for (; i + 4 <= r.w; i += 4) {
+      __m128i* at = reinterpret_cast<__m128i*>(dp + i);
+      const __m128i dv = _mm_loadu_si128(at);
+      _mm_storeu_si128(at, _mm_packus_epi16(under(_mm_unpacklo_epi8(dv, zero)), under(_mm_unpackhi_epi8(dv, zero))));
+    }
+#endif
+    for (; i < r.w; ++i) {
+      const Uint32 q = dp[i];
+      const Uint32 a = (((q >> 24) & 255) * inva) / 255 + c.a, rr = (((q >> 16) & 255) * inva) / 255 + pr;
+      const Uint32 g = (((q >> 8) & 255) * inva) / 255 + pg, b = ((q & 255) * inva) / 255 + pb;
+      dp[i] = (a << 24) | (rr << 16) | (g << 8) | b;
+    }
+  }
+}
+
 // Blends the src rectangle of s onto d at (dx, dy), inside clip, modulated
 // by mod, with the arithmetic of SDL's modulated blending blit (so that the
 // pixels are the same byte for byte), but passing over transparent pixels,
@@ -677,22 +710,28 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
   const Uint8 *mr = mul[mod.r].data(), *mg = mul[mod.g].data(), *mb = mul[mod.b].data(), *ma = mul[mod.a].data();
   Uint32 lastOpaque = 0, lastDrawn = 0;  // an opaque pixel and what it gave
 #if defined(__SSE2__)
-  // A picture faded (alpha only): its opaque pixels four at a time. Each
-  // channel c over q is c * a / 255 + q * (255 - a) / 255, each rounded
-  // down as the table does ((t + 1 + (t >> 8)) >> 8 is t / 255 for every
-  // such product), the alpha channel too (255 * a / 255 is a).
-  const bool faded = mod.r == 255 && mod.g == 255 && mod.b == 255;
-  const __m128i fadeA = _mm_set1_epi16(short(mod.a)), fadeK = _mm_set1_epi16(short(255 - mod.a)),
-                one16 = _mm_set1_epi16(1), opaque = _mm_set1_epi32(255), zero = _mm_setzero_si128();
+  // Four pixels at a time, the same arithmetic in 16-bit lanes: each
+  // channel c over q is c * a / 255 + q * (255 - a) / 255 with the pixel's
+  // alpha a = its own times the modulation's / 255 and c its colour times
+  // the tint's / 255 (255 in the alpha lane), each product rounded down as
+  // the table does ((t + 1 + (t >> 8)) >> 8 is t / 255 for every such t).
+  // A pixel that ends transparent leaves the target so, as skipping it does.
+  const __m128i zero = _mm_setzero_si128(), one16 = _mm_set1_epi16(1), full16 = _mm_set1_epi16(255);
+  const __m128i tint = _mm_set_epi16(255, mod.r, mod.g, mod.b, 255, mod.r, mod.g, mod.b);
+  const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  const __m128i modA = _mm_set1_epi16(short(mod.a));
   const auto div255 = [&](__m128i t) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one16), _mm_srli_epi16(t, 8)), 8);
   };
-  const auto fade4 = [&](__m128i sv, __m128i dv) {
-    const __m128i lo = _mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), fadeA)),
-                                     div255(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), fadeK)));
-    const __m128i hi = _mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), fadeA)),
-                                     div255(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), fadeK)));
-    return _mm_packus_epi16(lo, hi);
+  const auto half = [&](__m128i s16, __m128i d16) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    a = div255(_mm_mullo_epi16(a, modA));
+    const __m128i c = div255(_mm_mullo_epi16(_mm_or_si128(s16, alphaLanes), tint));
+    return _mm_add_epi16(div255(_mm_mullo_epi16(c, a)), div255(_mm_mullo_epi16(d16, _mm_sub_epi16(full16, a))));
+  };
+  const auto blend4 = [&](__m128i sv, __m128i dv) {
+    return _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                            half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
   };
 #endif
   for (int y = y0; y < y1; ++y) {
@@ -701,18 +740,12 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
     auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch);
     for (int x = x0; x < x1; ++x) {
 #if defined(__SSE2__)
-      // Four transparent pixels at a time (a line's picture is mostly those).
-      while (x + 4 <= x1 &&
-             _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp)), 24),
-                                               _mm_setzero_si128())) == 0xFFFF)
-        x += 4, sp += 4;
-      if (x >= x1) break;
-      while (faded && x + 4 <= x1) {
+      // Four transparent pixels (a line's picture is mostly those) are passed over.
+      for (; x + 4 <= x1; x += 4, sp += 4) {
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), opaque)) != 0xFFFF) break;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), zero)) == 0xFFFF) continue;
         __m128i* at = reinterpret_cast<__m128i*>(dp + x);
-        _mm_storeu_si128(at, fade4(sv, _mm_loadu_si128(at)));
-        x += 4, sp += 4;
+        _mm_storeu_si128(at, blend4(sv, _mm_loadu_si128(at)));
       }
       if (x >= x1) break;
 #endif
@@ -1254,7 +1287,7 @@ void Canvas::fillRect(const Bounds& q, const Matrix& world, const Color& c) {
     double x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
     double y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
     if (x1 <= x0 || y1 <= y0) return;
-    if (ca == 255 && direct_ && direct_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(direct_) &&
+    if (direct_ && direct_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(direct_) &&
         std::abs(x0) < 1e8 && std::abs(x1) < 1e8 && std::abs(y0) < 1e8 && std::abs(y1) < 1e8) {
       // What SDL's fill writes, inside the clip and the area drawn.
       ClipRect c = clips_.empty() ? ClipRect{0, 0, w_, h_} : clips_.back();
@@ -1269,8 +1302,12 @@ void Canvas::fillRect(const Bounds& q, const Matrix& world, const Color& c) {
                            std::min(c.y + c.h, direct_->h) - std::max(c.y, 0)};
       SDL_Rect at;
       SDL_RenderFlush(sdl());
-      if (limit.w > 0 && limit.h > 0 && SDL_IntersectRect(&box, &limit, &at))
-        fillPixels(direct_, at, (Uint32(255) << 24) | (Uint32(cr) << 16) | (Uint32(cg) << 8) | cb);
+      if (limit.w > 0 && limit.h > 0 && SDL_IntersectRect(&box, &limit, &at)) {
+        if (ca == 255)
+          fillPixels(direct_, at, (Uint32(255) << 24) | (Uint32(cr) << 16) | (Uint32(cg) << 8) | cb);
+        else
+          blendFill(direct_, at, {cr, cg, cb, ca});
+      }
       return;
     }
     SDL_FRect rc{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),

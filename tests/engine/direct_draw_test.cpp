@@ -127,9 +127,10 @@ TEST(DirectDraw, SoftEdgedPicturesBlendAsSdlBlends) {
 }
 
 // An opaque picture of every colour faded at many alphas (a screen's
-// picture in a scene's fade) over a target of every colour, opaque and
-// half-transparent, in rows of every length: the canvas's fade, four
-// pixels at a time, is SDL's modulated blit byte for byte.
+// picture in a scene's fade), and a fill as faded, over a target of every
+// colour, opaque and half-transparent, in rows of several lengths: the
+// canvas's blends, four pixels at a time, are SDL's modulated blit and
+// blending fill byte for byte.
 TEST(DirectDraw, FadedOpaquePicturesBlendAsSdlBlends) {
   testing_support::Harness h;
   SurfacePtr pic = makeSurface(255, 256), under = makeSurface(256, 256);
@@ -155,6 +156,9 @@ TEST(DirectDraw, FadedOpaquePicturesBlendAsSdlBlends) {
       top->setPosition(3 + width / 2.0, 128);
       top->setAlpha(alpha / 255.0);
       g->insert(top);
+      // A veil over both (a scene's film, a fill faded with its scene).
+      auto veil = newRect(*g, 1, 40 + width, 253, 150);
+      veil->setFillColor(0.9, 0.35, 0.05, alpha / 255.0);
       SurfacePtr viaSdl = drawOnce(*g, 256, 256, 0xFF000000u, false);
       SurfacePtr direct = drawOnce(*g, 256, 256, 0xFF000000u, true);
       EXPECT_EQ(0, differing(viaSdl.get(), direct.get())) << "alpha " << alpha << ", rows of " << width;
