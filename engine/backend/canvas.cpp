@@ -668,6 +668,13 @@ const std::array<std::array<Uint8, 256>, 256>& productTable() {
 // premultiplied once (c * a / 255), then over each pixel q of the target
 // that + q * (255 - a) / 255, its alpha a + qa * (255 - a) / 255, each
 // product rounded down; four pixels at a time.
+Uint32 blendFillPixel(Uint32 q, SDL_Color c) {
+  const Uint32 inva = 255u - c.a;
+  const Uint32 a = (((q >> 24) & 255) * inva) / 255 + c.a, r = (((q >> 16) & 255) * inva) / 255 + c.r * c.a / 255;
+  const Uint32 g = (((q >> 8) & 255) * inva) / 255 + c.g * c.a / 255, b = ((q & 255) * inva) / 255 + c.b * c.a / 255;
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
 void blendFill(SDL_Surface* d, const SDL_Rect& r, SDL_Color c) {
   const Uint32 inva = 255u - c.a;
   const Uint32 pr = c.r * Uint32(c.a) / 255, pg = c.g * Uint32(c.a) / 255, pb = c.b * Uint32(c.a) / 255;
@@ -675,12 +682,12 @@ void blendFill(SDL_Surface* d, const SDL_Rect& r, SDL_Color c) {
     auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch) + r.x;
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), one16 = _mm_set1_epi16(1), k = _mm_set1_epi16(short(inva));
+    const __m128i zero = _mm_setzero_si128(), by255 = _mm_set1_epi16(short(0x8081)), k = _mm_set1_epi16(short(inva));
     const __m128i pre = _mm_set_epi16(short(c.a), short(pr), short(pg), short(pb), short(c.a), short(pr), short(pg),
                                       short(pb));
     const auto under = [&](__m128i d16) {
-      const __m128i t = _mm_mullo_epi16(d16, k);
-      return _mm_add_epi16(pre, _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one16), _mm_srli_epi16(t, 8)), 8));
+      // t / 255 rounded down: the high half of t * 0x8081, shifted down by 7.
+      return _mm_add_epi16(pre, _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(d16, k), by255), 7));
     };
     for (; i + 4 <= r.w; i += 4) {
       __m128i* at = reinterpret_cast<__m128i*>(dp + i);
@@ -688,12 +695,7 @@ void blendFill(SDL_Surface* d, const SDL_Rect& r, SDL_Color c) {
       _mm_storeu_si128(at, _mm_packus_epi16(under(_mm_unpacklo_epi8(dv, zero)), under(_mm_unpackhi_epi8(dv, zero))));
     }
 #endif
-    for (; i < r.w; ++i) {
-      const Uint32 q = dp[i];
-      const Uint32 a = (((q >> 24) & 255) * inva) / 255 + c.a, rr = (((q >> 16) & 255) * inva) / 255 + pr;
-      const Uint32 g = (((q >> 8) & 255) * inva) / 255 + pg, b = ((q & 255) * inva) / 255 + pb;
-      dp[i] = (a << 24) | (rr << 16) | (g << 8) | b;
-    }
+    for (; i < r.w; ++i) dp[i] = blendFillPixel(dp[i], c);
   }
 }
 
@@ -701,8 +703,11 @@ void blendFill(SDL_Surface* d, const SDL_Rect& r, SDL_Color c) {
 // by mod, with the arithmetic of SDL's modulated blending blit (so that the
 // pixels are the same byte for byte), but passing over transparent pixels,
 // which leave the target as it is. Text and shape pictures are mostly those.
+// under, when given: every pixel of the target inside clip is that colour
+// (an area just cleared, not written yet): it is not read, and every pixel
+// of clip is written (s then covers it and is opaque).
 void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, int dx, int dy, const SDL_Rect& clip,
-                    SDL_Color mod) {
+                    SDL_Color mod, const Uint32* under = nullptr) {
   int x0 = std::max(dx, clip.x), y0 = std::max(dy, clip.y);
   int x1 = std::min(dx + src.w, clip.x + clip.w), y1 = std::min(dy + src.h, clip.y + clip.h);
   if (x1 <= x0 || y1 <= y0) return;
@@ -714,14 +719,22 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
   // channel c over q is c * a / 255 + q * (255 - a) / 255 with the pixel's
   // alpha a = its own times the modulation's / 255 and c its colour times
   // the tint's / 255 (255 in the alpha lane), each product rounded down as
-  // the table does ((t + 1 + (t >> 8)) >> 8 is t / 255 for every such t).
-  // A pixel that ends transparent leaves the target so, as skipping it does.
-  const __m128i zero = _mm_setzero_si128(), one16 = _mm_set1_epi16(1), full16 = _mm_set1_epi16(255);
+  // the table does (the high half of t * 0x8081, shifted down by 7, is
+  // t / 255 for every t of 16 bits). A pixel that ends transparent leaves
+  // the target so, as skipping it does.
+  const __m128i zero = _mm_setzero_si128(), full16 = _mm_set1_epi16(255), by255 = _mm_set1_epi16(short(0x8081));
   const __m128i tint = _mm_set_epi16(255, mod.r, mod.g, mod.b, 255, mod.r, mod.g, mod.b);
   const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-  const __m128i modA = _mm_set1_epi16(short(mod.a));
-  const auto div255 = [&](__m128i t) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one16), _mm_srli_epi16(t, 8)), 8);
+  const __m128i modA = _mm_set1_epi16(short(mod.a)), modK = _mm_set1_epi16(short(255 - mod.a));
+  const __m128i opaque = _mm_set1_epi32(255);
+  const bool untinted = mod.r == 255 && mod.g == 255 && mod.b == 255;
+  const auto div255 = [&](__m128i t) { return _mm_srli_epi16(_mm_mulhi_epu16(t, by255), 7); };
+  const __m128i plain = _mm_set1_epi32(int(under ? *under : 0u));
+  // What a plain target gives a faded opaque pixel: the same for every one.
+  const __m128i plainPart = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(plain, zero), modK));
+  // Opaque and untinted (a faded picture's inside): the alpha is the modulation's.
+  const auto faded = [&](__m128i s16, __m128i d16) {
+    return _mm_add_epi16(div255(_mm_mullo_epi16(s16, modA)), div255(_mm_mullo_epi16(d16, modK)));
   };
   const auto half = [&](__m128i s16, __m128i d16) {
     __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
@@ -743,9 +756,20 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
       // Four transparent pixels (a line's picture is mostly those) are passed over.
       for (; x + 4 <= x1; x += 4, sp += 4) {
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), zero)) == 0xFFFF) continue;
+        const __m128i alpha = _mm_srli_epi32(sv, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
         __m128i* at = reinterpret_cast<__m128i*>(dp + x);
-        _mm_storeu_si128(at, blend4(sv, _mm_loadu_si128(at)));
+        const __m128i dv = under ? plain : _mm_loadu_si128(at);
+        if (under && untinted && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xFFFF)
+          _mm_storeu_si128(at, _mm_packus_epi16(_mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), modA)),
+                                                              plainPart),
+                                                _mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), modA)),
+                                                              plainPart)));
+        else if (untinted && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xFFFF)
+          _mm_storeu_si128(at, _mm_packus_epi16(faded(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                                                faded(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero))));
+        else
+          _mm_storeu_si128(at, blend4(sv, dv));
       }
       if (x >= x1) break;
 #endif
@@ -764,7 +788,7 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
         continue;
       }
       const Uint8 *pa = mul[a].data(), *pk = mul[255 - a].data();
-      const Uint32 q = dp[x];
+      const Uint32 q = under ? *under : dp[x];
       r = pa[r] + pk[(q >> 16) & 255];
       g = pa[g] + pk[(q >> 8) & 255];
       b = pa[b] + pk[q & 255];
@@ -1041,6 +1065,21 @@ bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, 
       sr = {0, 0, w, h};
     }
   }
+  // Over an area still plain (only cleared): an opaque untinted picture
+  // that covers it is blended with the plain colour, or copied over it.
+  if (pending_) {
+    const SDL_Rect drawn{x, y, sr.w, sr.h}, area{damageRect_.x, damageRect_.y, damageRect_.w, damageRect_.h};
+    const bool covers = tex.opaque && mod.r == 255 && mod.g == 255 && mod.b == 255 && coversArea(drawn) &&
+                        out.x == area.x && out.y == area.y && out.w == area.w && out.h == area.h;
+    if (covers && blend) {
+      pending_ = false;
+      SDL_RenderFlush(sdl());
+      blendModulated(from, sr, direct_, x, y, out, mod, &pendingColour_);
+      return true;
+    }
+    if (covers) pending_ = false;  // copied over it whole
+    else writePending();
+  }
   SDL_RenderFlush(sdl());
   if (blend && modulated) {
     blendModulated(from, sr, direct_, x, y, out, mod);
@@ -1218,6 +1257,7 @@ void Canvas::drawTexture(Texture& tex, const SDL_Rect* src, const Bounds& q, con
     if (drawDirect(tex, src, static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                    static_cast<int>(dst.h), SDL_Color{cr, cg, cb, ca}))
       return;
+    writePending();
     SDL_Texture* t = tex.sdl();
     if (!t) return;
     SDL_SetTextureColorMod(t, cr, cg, cb);
@@ -1227,6 +1267,7 @@ void Canvas::drawTexture(Texture& tex, const SDL_Rect* src, const Bounds& q, con
     SDL_RenderCopyF(sdl(), t, src, &dst);
     return;
   }
+  writePending();
   double u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   if (src) {
     u0 = double(src->x) / tex.width();
@@ -1303,6 +1344,16 @@ void Canvas::fillRect(const Bounds& q, const Matrix& world, const Color& c) {
       SDL_Rect at;
       SDL_RenderFlush(sdl());
       if (limit.w > 0 && limit.h > 0 && SDL_IntersectRect(&box, &limit, &at)) {
+        if (pending_ && coversArea(at)) {
+          // Over the plain area: another plain colour, as the fill would make it.
+          if (ca == 255) {
+            pendingColour_ = 0xFF000000u | (Uint32(cr) << 16) | (Uint32(cg) << 8) | cb;
+          } else {
+            pendingColour_ = blendFillPixel(pendingColour_, {cr, cg, cb, ca});
+          }
+          return;
+        }
+        writePending();
         if (ca == 255)
           fillPixels(direct_, at, (Uint32(255) << 24) | (Uint32(cr) << 16) | (Uint32(cg) << 8) | cb);
         else
@@ -1310,11 +1361,13 @@ void Canvas::fillRect(const Bounds& q, const Matrix& world, const Color& c) {
       }
       return;
     }
+    writePending();
     SDL_FRect rc{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
                  static_cast<float>(y1 - y0)};
     SDL_RenderFillRectF(sdl(), &rc);
     return;
   }
+  writePending();
   SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(sdl(), cr, cg, cb, ca);
   SDL_Color col{cr, cg, cb, ca};
@@ -1403,12 +1456,28 @@ SurfacePtr Canvas::renderLayer(const Bounds& box, double sx, double sy,
   return out;
 }
 
-void Canvas::replay(const std::vector<DrawItem>& items, const SDL_Rect& area) {
+void Canvas::writePending() {
+  if (!pending_) return;
+  pending_ = false;
+  SDL_RenderFlush(sdl());
+  fillPixels(direct_, {damageRect_.x, damageRect_.y, damageRect_.w, damageRect_.h}, pendingColour_);
+}
+
+bool Canvas::coversArea(const SDL_Rect& r) const {
+  return r.x <= damageRect_.x && r.y <= damageRect_.y && r.x + r.w >= damageRect_.x + damageRect_.w &&
+         r.y + r.h >= damageRect_.y + damageRect_.h;
+}
+
+void Canvas::replay(const std::vector<DrawItem>& items, const SDL_Rect& area, const std::uint32_t* clear) {
   std::vector<DrawItem>* savedRecord = record_;
   record_ = nullptr;
   auto savedClips = std::move(clips_);
   damage_ = true;
   damageRect_ = {area.x, area.y, area.w, area.h};
+  if (clear && direct_) {
+    pending_ = true;
+    pendingColour_ = 0xFF000000u | *clear;
+  }
   for (const DrawItem& it : items) {
     const SDL_Rect box{it.box[0], it.box[1], it.box[2], it.box[3]};
     if (!SDL_HasIntersection(&box, &area)) continue;
@@ -1423,6 +1492,7 @@ void Canvas::replay(const std::vector<DrawItem>& items, const SDL_Rect& area) {
       drawTexture(*it.texture, it.hasSrc ? &src : nullptr, it.q, it.world, c);
     }
   }
+  writePending();
   damage_ = false;
   clips_ = std::move(savedClips);
   record_ = savedRecord;

@@ -288,7 +288,12 @@ class Canvas {
   }
   // Draws the recorded calls again, those that reach area only, and only
   // inside it: each pixel of area comes out as drawing them all whole gives.
-  void replay(const std::vector<DrawItem>& items, const SDL_Rect& area);
+  // clear, when given (with a direct target): area is first cleared to that
+  // opaque colour. The clear is written only when a call needs it: a fill
+  // over the whole area makes it another plain colour, and an opaque
+  // picture over the whole area is blended with the colour or copied over
+  // it without reading the target.
+  void replay(const std::vector<DrawItem>& items, const SDL_Rect& area, const std::uint32_t* clear = nullptr);
 
  private:
   void applyClip();
@@ -314,6 +319,12 @@ class Canvas {
   // call has done what it does under its own clip.
   bool damage_ = false;
   ClipRect damageRect_{0, 0, 0, 0};
+  // The whole area replayed is this colour, not written yet (see replay).
+  bool pending_ = false;
+  std::uint32_t pendingColour_ = 0;
+  void writePending();
+  // Whether the area replayed lies inside r.
+  bool coversArea(const SDL_Rect& r) const;
 };
 
 }  // namespace engine

@@ -54,19 +54,20 @@ long redrawAreas(Canvas& canvas, const Stage& stage, const std::vector<DrawItem>
     SDL_Rect a = d;
     if (bounds && !SDL_IntersectRect(&d, bounds, &a)) continue;
     SDL_RenderSetClipRect(r, nullptr);
-    if (SDL_Surface* direct = canvas.directTarget()) {
-      // Written straight into the frame (SDL's large fills bypass the cache).
-      SDL_RenderFlush(r);
-      fillPixels(direct, a,
-                 0xFF000000u | (Uint32(channel(stage.background.r)) << 16) |
-                     (Uint32(channel(stage.background.g)) << 8) | channel(stage.background.b));
+    if (canvas.directTarget()) {
+      // Written straight into the frame (SDL's large fills bypass the cache),
+      // and only where no fill or opaque picture over the whole area makes
+      // that needless.
+      const std::uint32_t clear = 0xFF000000u | (Uint32(channel(stage.background.r)) << 16) |
+                                  (Uint32(channel(stage.background.g)) << 8) | channel(stage.background.b);
+      canvas.replay(calls, a, &clear);
     } else {
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(r, channel(stage.background.r), channel(stage.background.g), channel(stage.background.b),
                              255);
       SDL_RenderFillRect(r, &a);
+      canvas.replay(calls, a);
     }
-    canvas.replay(calls, a);
     drawn += area(a);
   }
   SDL_RenderSetClipRect(r, nullptr);

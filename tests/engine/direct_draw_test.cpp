@@ -166,6 +166,43 @@ TEST(DirectDraw, FadedOpaquePicturesBlendAsSdlBlends) {
   }
 }
 
+// A screen faded over the frame just cleared (a scene's fade: a fill and
+// an opaque picture over the whole screen, then smaller things): the
+// software renderer, which blends the first with the background's colour
+// without writing it first, gives SDL's pixels of the clear and each blend.
+TEST(DirectDraw, AScreenFadedOverTheClearedFrameIsSdlsBlend) {
+  constexpr int kW = 203, kH = 150;
+  testing_support::Harness h(testing_support::drawingAt(kW, kH, std::make_unique<SoftwareRenderer>(kW, kH)));
+  h.stage().setBackground(51 / 255.0, 128 / 255.0, 179 / 255.0);
+  SurfacePtr pic = makeSurface(90, 70);
+  std::mt19937 rng(5);
+  for (int y = 0; y < pic->h; ++y)
+    for (int x = 0; x < pic->w; ++x)
+      reinterpret_cast<std::uint32_t*>(static_cast<char*>(pic->pixels) + y * pic->pitch)[x] = 0xFF000000u | (rng() & 0xFFFFFFu);
+  for (bool veiled : {false, true})
+    for (int alpha : {40, 128, 255}) {
+      auto g = Group::make();
+      if (veiled) {
+        auto veil = newRect(*g, -3, -2, kW + 6, kH + 4);
+        veil->setAnchor(0, 0);
+        veil->setFillColor(0.95, 0.8, 0.3, 0.45);
+      }
+      auto screen = Image::make(pictureFromSurface(pic));
+      screen->setAnchor(0, 0);
+      screen->setPosition(-11, -3);
+      screen->setSize(kW + 25, kH + 8);  // stretched past the sides
+      g->insert(screen);
+      newText(*g, {.text = "ผู้ใหญ่", .x = 100, .y = 70, .font = "Loma", .fontSize = 26});
+      g->setAlpha(alpha / 255.0);
+      h.stage().insert(g);
+      h.frame();
+      SurfacePtr drawn = h.picture();
+      g->removeSelf();
+      SurfacePtr viaSdl = drawOnce(*g, kW, kH, 0xFF3380B3u, false);
+      EXPECT_EQ(0, differing(viaSdl.get(), drawn.get())) << (veiled ? "veiled, " : "") << "alpha " << alpha;
+    }
+}
+
 // A clip (the box 75..225 x 40..100) cuts through pictures, texts and
 // shapes, unscaled and scaled (SDL stretches only the visible part of a
 // scaled picture cut by a clip, with its own rounding).
