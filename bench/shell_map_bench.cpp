@@ -14,7 +14,8 @@
 //   BM_MapSwipeFrames: on the map at rest, a finger pressed on the picture,
 //     moved up (or down) and lifted, and every frame up to the next map at
 //     rest (the copy of the map left, the slide to the next one). An
-//     iteration is one swipe, up from map 1 and down from map 2 in turn.
+//     iteration is one swipe, up from map 1 and down from map 2 in turn;
+//     one that leaves the map where it was ends the benchmark with an error.
 //
 // Each frame's CPU time of the process is taken apart: the counters give
 // their mean, their p90 and their largest (ms), and the frames an
@@ -45,6 +46,7 @@
 #include "foundation/app_setup.h"
 #include "foundation/config.h"
 #include "foundation/global.h"
+#include "maps/mapscene.h"
 #include "modules/common/tables.h"
 #include "shell/game_entry.h"
 
@@ -175,18 +177,21 @@ void BM_MapSwipeFrames(benchmark::State& state) {
   g.tapCentreOf("menu-play", false);
   g.untimedUntilShown("mapscene");
   const engine::DeviceProfile& p = profileOf(state);
-  const double x = p.pixelWidth * 0.2, y = p.pixelHeight * 0.6, step = p.pixelHeight * 0.04;
+  // A finger moves 1 % of the screen's height a frame (11 px on the phone,
+  // 24 on the tall phone), as a quick swipe does.
+  const double x = p.pixelWidth * 0.2, y = p.pixelHeight * 0.6, step = p.pixelHeight * 0.01;
   bool up = true;
+  int expected = 2;
   for (auto _ : state) {
     // A finger on the picture, moved up (the next map) or down, lifted.
     const double dir = up ? -1 : 1;
     g.touch(engine::TouchPhase::Began, x, y);
     g.timedFrame();
-    for (int i = 1; i <= 2; ++i) {
+    for (int i = 1; i <= 4; ++i) {
       g.touch(engine::TouchPhase::Moved, x, y + dir * step * i);
       g.timedFrame();
     }
-    g.touch(engine::TouchPhase::Ended, x, y + dir * step * 2);
+    g.touch(engine::TouchPhase::Ended, x, y + dir * step * 4);
     g.timedFrame();
     // The copy of the map left stands in, then the next map slides in.
     for (int i = 0; i < 60 && g.sb().currentName() == "mapscene"; ++i) g.timedFrame();
@@ -194,9 +199,16 @@ void BM_MapSwipeFrames(benchmark::State& state) {
       state.SkipWithError("the next map was not reached");
       return;
     }
+    // Every swipe reaches its map: no frames of a map at rest are timed.
+    auto* map = g.sb().getSceneAs<maps::MapScene>(maps::MapScene::NAME);
+    if (!map || map->mapIndex() != expected) {
+      state.SkipWithError("the swipe did not change the map");
+      return;
+    }
     state.PauseTiming();
     g.rt->advance(1000);
     up = !up;
+    expected = up ? 2 : 1;
     state.ResumeTiming();
   }
   report(state, g.frameMs, state.iterations());
