@@ -402,17 +402,24 @@ std::pair<int, int> inkedSpan(const std::uint32_t* row, int n) {
 }  // namespace
 
 bool stretchLinear(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, const SDL_Rect& part) {
-#if defined(__SSE2__) && defined(__x86_64__)
-  if (!s || !d || !sdlStretchesWithSse2() || s->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-      d->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(s) || SDL_MUSTLOCK(d))
-    return false;
-  if (src.w < 2 || src.h < 2 || src.x < 0 || src.y < 0 || src.x + src.w > s->w || src.y + src.h > s->h ||
-      src.w > 0x7FFF || src.h > 0x7FFF || d->w > 0x7FFF || d->h > 0x7FFF)
-    return false;
+  if (!d || d->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(d)) return false;
   SDL_Rect out;
   const SDL_Rect whole{0, 0, d->w, d->h};
-  if (!SDL_IntersectRect(&part, &whole, &out)) return true;
-  const std::vector<Tap> cols = taps(src.w, d->w, true), rows = taps(src.h, d->h, false);
+  if (!SDL_IntersectRect(&part, &whole, &out)) out = {0, 0, 0, 0};
+  return stretchLinearPart(s, src, d->w, d->h, out,
+                           static_cast<std::uint8_t*>(d->pixels) + out.y * d->pitch + out.x * 4, d->pitch);
+}
+
+bool stretchLinearPart(const SDL_Surface* s, const SDL_Rect& src, int w, int h, const SDL_Rect& out, void* pixels,
+                       int pitch) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  if (!s || !sdlStretchesWithSse2() || s->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(s)) return false;
+  if (src.w < 2 || src.h < 2 || src.x < 0 || src.y < 0 || src.x + src.w > s->w || src.y + src.h > s->h ||
+      src.w > 0x7FFF || src.h > 0x7FFF || w > 0x7FFF || h > 0x7FFF)
+    return false;
+  if (out.w <= 0 || out.h <= 0) return true;
+  if (out.x < 0 || out.y < 0 || out.x + out.w > w || out.y + out.h > h) return false;
+  const std::vector<Tap> cols = taps(src.w, w, true), rows = taps(src.h, h, false);
   // Column weights as SDL lays them out: (128 - frac, frac) for each channel.
   struct alignas(16) Weights {
     std::int16_t w[8];
@@ -436,7 +443,8 @@ bool stretchLinear(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, co
   for (int y = out.y; y < out.y + out.h; ++y) {
     const Tap& ty = rows[static_cast<std::size_t>(y)];
     const std::uint32_t *r0 = rowAt(ty.lo), *r1 = rowAt(ty.hi);
-    auto* dp = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(d->pixels) + y * d->pitch);
+    // The buffer holds the part only: output column x is dp[x - out.x].
+    auto* dp = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + (y - out.y) * pitch);
     // The columns that read anything but 0 in either row; 0 elsewhere.
     const auto [a0, b0] = spanOf(ty.lo);
     const auto [a1, b1] = spanOf(ty.hi);
@@ -449,8 +457,8 @@ bool stretchLinear(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, co
                                             [&](const Tap& t) { return t.lo < b; });
       x0 = static_cast<int>(first - cols.begin()), x1 = static_cast<int>(end - cols.begin());
     }
-    std::fill(dp + out.x, dp + x0, 0u);
-    std::fill(dp + x1, dp + out.x + out.w, 0u);
+    std::fill(dp, dp + (x0 - out.x), 0u);
+    std::fill(dp + (x1 - out.x), dp + out.w, 0u);
     const __m128i wt = _mm_set1_epi16(short(kFracOne - ty.frac)), wb = _mm_set1_epi16(short(ty.frac));
     for (int x = x0; x < x1; ++x) {
       // A column reads two neighbouring pixels of each row.
@@ -458,7 +466,7 @@ bool stretchLinear(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, co
       const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + lo));
       const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + lo));
       if (_mm_cvtsi128_si64(_mm_or_si128(top, bottom)) == 0) {
-        dp[x] = 0;
+        dp[x - out.x] = 0;
         continue;
       }
       // Rows first (at most 255 * 128 a channel), then columns, and the sum
@@ -470,12 +478,12 @@ bool stretchLinear(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, co
       __m128i v = _mm_srli_epi32(_mm_madd_epi16(pairs, wx), 2 * kFracBits);
       v = _mm_packs_epi32(v, v);
       v = _mm_packus_epi16(v, v);
-      dp[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+      dp[x - out.x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
     }
   }
   return true;
 #else
-  (void)s, (void)src, (void)d, (void)part;
+  (void)s, (void)src, (void)w, (void)h, (void)out, (void)pixels, (void)pitch;
   return false;
 #endif
 }
@@ -656,29 +664,113 @@ const std::array<std::array<Uint8, 256>, 256>& productTable() {
   return table;
 }
 
+// What SDL's blending fill writes in r (inside d) with colour c: the colour
+// premultiplied once (c * a / 255), then over each pixel q of the target
+// that + q * (255 - a) / 255, its alpha a + qa * (255 - a) / 255, each
+// product rounded down; four pixels at a time.
+Uint32 blendFillPixel(Uint32 q, SDL_Color c) {
+  const Uint32 inva = 255u - c.a;
+  const Uint32 a = (((q >> 24) & 255) * inva) / 255 + c.a, r = (((q >> 16) & 255) * inva) / 255 + c.r * c.a / 255;
+  const Uint32 g = (((q >> 8) & 255) * inva) / 255 + c.g * c.a / 255, b = ((q & 255) * inva) / 255 + c.b * c.a / 255;
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+void blendFill(SDL_Surface* d, const SDL_Rect& r, SDL_Color c) {
+  const Uint32 inva = 255u - c.a;
+  const Uint32 pr = c.r * Uint32(c.a) / 255, pg = c.g * Uint32(c.a) / 255, pb = c.b * Uint32(c.a) / 255;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch) + r.x;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), by255 = _mm_set1_epi16(short(0x8081)), k = _mm_set1_epi16(short(inva));
+    const __m128i pre = _mm_set_epi16(short(c.a), short(pr), short(pg), short(pb), short(c.a), short(pr), short(pg),
+                                      short(pb));
+    const auto under = [&](__m128i d16) {
+      // t / 255 rounded down: the high half of t * 0x8081, shifted down by 7.
+      return _mm_add_epi16(pre, _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(d16, k), by255), 7));
+    };
+    for (; i + 4 <= r.w; i += 4) {
+      __m128i* at = reinterpret_cast<__m128i*>(dp + i);
+      const __m128i dv = _mm_loadu_si128(at);
+      _mm_storeu_si128(at, _mm_packus_epi16(under(_mm_unpacklo_epi8(dv, zero)), under(_mm_unpackhi_epi8(dv, zero))));
+    }
+#endif
+    for (; i < r.w; ++i) dp[i] = blendFillPixel(dp[i], c);
+  }
+}
+
 // Blends the src rectangle of s onto d at (dx, dy), inside clip, modulated
 // by mod, with the arithmetic of SDL's modulated blending blit (so that the
 // pixels are the same byte for byte), but passing over transparent pixels,
 // which leave the target as it is. Text and shape pictures are mostly those.
+// under, when given: every pixel of the target inside clip is that colour
+// (an area just cleared, not written yet): it is not read, and every pixel
+// of clip is written (s then covers it and is opaque).
 void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, int dx, int dy, const SDL_Rect& clip,
-                    SDL_Color mod) {
+                    SDL_Color mod, const Uint32* under = nullptr) {
   int x0 = std::max(dx, clip.x), y0 = std::max(dy, clip.y);
   int x1 = std::min(dx + src.w, clip.x + clip.w), y1 = std::min(dy + src.h, clip.y + clip.h);
   if (x1 <= x0 || y1 <= y0) return;
   const auto& mul = productTable();
   const Uint8 *mr = mul[mod.r].data(), *mg = mul[mod.g].data(), *mb = mul[mod.b].data(), *ma = mul[mod.a].data();
   Uint32 lastOpaque = 0, lastDrawn = 0;  // an opaque pixel and what it gave
+#if defined(__SSE2__)
+  // Four pixels at a time, the same arithmetic in 16-bit lanes: each
+  // channel c over q is c * a / 255 + q * (255 - a) / 255 with the pixel's
+  // alpha a = its own times the modulation's / 255 and c its colour times
+  // the tint's / 255 (255 in the alpha lane), each product rounded down as
+  // the table does (the high half of t * 0x8081, shifted down by 7, is
+  // t / 255 for every t of 16 bits). A pixel that ends transparent leaves
+  // the target so, as skipping it does.
+  const __m128i zero = _mm_setzero_si128(), full16 = _mm_set1_epi16(255), by255 = _mm_set1_epi16(short(0x8081));
+  const __m128i tint = _mm_set_epi16(255, mod.r, mod.g, mod.b, 255, mod.r, mod.g, mod.b);
+  const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  const __m128i modA = _mm_set1_epi16(short(mod.a)), modK = _mm_set1_epi16(short(255 - mod.a));
+  const __m128i opaque = _mm_set1_epi32(255);
+  const bool untinted = mod.r == 255 && mod.g == 255 && mod.b == 255;
+  const auto div255 = [&](__m128i t) { return _mm_srli_epi16(_mm_mulhi_epu16(t, by255), 7); };
+  const __m128i plain = _mm_set1_epi32(int(under ? *under : 0u));
+  // What a plain target gives a faded opaque pixel: the same for every one.
+  const __m128i plainPart = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(plain, zero), modK));
+  // Opaque and untinted (a faded picture's inside): the alpha is the modulation's.
+  const auto faded = [&](__m128i s16, __m128i d16) {
+    return _mm_add_epi16(div255(_mm_mullo_epi16(s16, modA)), div255(_mm_mullo_epi16(d16, modK)));
+  };
+  const auto half = [&](__m128i s16, __m128i d16) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    a = div255(_mm_mullo_epi16(a, modA));
+    const __m128i c = div255(_mm_mullo_epi16(_mm_or_si128(s16, alphaLanes), tint));
+    return _mm_add_epi16(div255(_mm_mullo_epi16(c, a)), div255(_mm_mullo_epi16(d16, _mm_sub_epi16(full16, a))));
+  };
+  const auto blend4 = [&](__m128i sv, __m128i dv) {
+    return _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                            half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
+  };
+#endif
   for (int y = y0; y < y1; ++y) {
     const auto* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
                                                      (src.y + y - dy) * s->pitch) + (src.x + x0 - dx);
     auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch);
     for (int x = x0; x < x1; ++x) {
 #if defined(__SSE2__)
-      // Four transparent pixels at a time (a line's picture is mostly those).
-      while (x + 4 <= x1 &&
-             _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp)), 24),
-                                               _mm_setzero_si128())) == 0xFFFF)
-        x += 4, sp += 4;
+      // Four transparent pixels (a line's picture is mostly those) are passed over.
+      for (; x + 4 <= x1; x += 4, sp += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
+        const __m128i alpha = _mm_srli_epi32(sv, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+        __m128i* at = reinterpret_cast<__m128i*>(dp + x);
+        const __m128i dv = under ? plain : _mm_loadu_si128(at);
+        if (under && untinted && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xFFFF)
+          _mm_storeu_si128(at, _mm_packus_epi16(_mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), modA)),
+                                                              plainPart),
+                                                _mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), modA)),
+                                                              plainPart)));
+        else if (untinted && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xFFFF)
+          _mm_storeu_si128(at, _mm_packus_epi16(faded(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                                                faded(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero))));
+        else
+          _mm_storeu_si128(at, blend4(sv, dv));
+      }
       if (x >= x1) break;
       if (x + 4 <= x1) {
         // Four pixels at a time, the table's arithmetic in 16-bit lanes:
@@ -723,7 +815,7 @@ void blendModulated(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, i
         continue;
       }
       const Uint8 *pa = mul[a].data(), *pk = mul[255 - a].data();
-      const Uint32 q = dp[x];
+      const Uint32 q = under ? *under : dp[x];
       r = pa[r] + pk[(q >> 16) & 255];
       g = pa[g] + pk[(q >> 8) & 255];
       b = pa[b] + pk[q & 255];
@@ -898,6 +990,29 @@ SDL_Surface* Canvas::largeCopy(Texture& tex, const SDL_Rect& src, int w, int h, 
   return out.get();
 }
 
+// A picture stretched over much of the screen and not kept so, redrawn in
+// a small part only (what a slide uncovers, the place a button moved from):
+// only that part of it is stretched, and nothing is kept, so the stretch
+// kept of another picture drawn whole stays. On return (x, y) is where the
+// part lands. Null: stretched as a whole.
+SDL_Surface* Canvas::largePart(Texture& tex, const SDL_Rect& src, int& x, int& y, int w, int h, const SDL_Rect& out,
+                               SurfacePtr& part) {
+  const long px = long(w) * h;
+  if (!damage_ || px <= kMaxStretchedPixels / 4) return nullptr;
+  if (const Texture::Stretched* e = tex.large.get();
+      e && e->x == src.x && e->y == src.y && e->w == src.w && e->h == src.h && e->dw == w && e->dh == h)
+    return nullptr;
+  const SDL_Rect box{x, y, w, h};
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&out, &box, &area) || long(area.w) * area.h * 2 > px) return nullptr;
+  part = makeSurfaceToFill(area.w, area.h);
+  if (!part || !stretchLinearPart(tex.pixels.get(), src, w, h, {area.x - x, area.y - y, area.w, area.h},
+                                  part->pixels, part->pitch))
+    return nullptr;
+  x = area.x, y = area.y;
+  return part.get();
+}
+
 // The part of src of the picture drawn stretched to (x, y, w, h) that shows
 // inside clip, stretched to its size on the target, with SDL's rounding.
 // On return src holds the part's place on the target. Null: nothing shows.
@@ -968,11 +1083,29 @@ bool Canvas::drawDirect(Texture& tex, const SDL_Rect* src, int x, int y, int w, 
       if (!from) return true;
       x = sr.x, y = sr.y;
       sr = {0, 0, from->w, from->h};
+    } else if (SDL_Surface* part = largePart(tex, sr, x, y, w, h, out, cut)) {
+      from = part;
+      sr = {0, 0, part->w, part->h};
     } else {
       from = stretchedCopy(tex, sr, w, h, cut);
       if (!from) return false;
       sr = {0, 0, w, h};
     }
+  }
+  // Over an area still plain (only cleared): an opaque untinted picture
+  // that covers it is blended with the plain colour, or copied over it.
+  if (pending_) {
+    const SDL_Rect drawn{x, y, sr.w, sr.h}, area{damageRect_.x, damageRect_.y, damageRect_.w, damageRect_.h};
+    const bool covers = tex.opaque && mod.r == 255 && mod.g == 255 && mod.b == 255 && coversArea(drawn) &&
+                        out.x == area.x && out.y == area.y && out.w == area.w && out.h == area.h;
+    if (covers && blend) {
+      pending_ = false;
+      SDL_RenderFlush(sdl());
+      blendModulated(from, sr, direct_, x, y, out, mod, &pendingColour_);
+      return true;
+    }
+    if (covers) pending_ = false;  // copied over it whole
+    else writePending();
   }
   SDL_RenderFlush(sdl());
   if (blend && modulated) {
@@ -1151,6 +1284,7 @@ void Canvas::drawTexture(Texture& tex, const SDL_Rect* src, const Bounds& q, con
     if (drawDirect(tex, src, static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                    static_cast<int>(dst.h), SDL_Color{cr, cg, cb, ca}))
       return;
+    writePending();
     SDL_Texture* t = tex.sdl();
     if (!t) return;
     SDL_SetTextureColorMod(t, cr, cg, cb);
@@ -1160,6 +1294,7 @@ void Canvas::drawTexture(Texture& tex, const SDL_Rect* src, const Bounds& q, con
     SDL_RenderCopyF(sdl(), t, src, &dst);
     return;
   }
+  writePending();
   double u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   if (src) {
     u0 = double(src->x) / tex.width();
@@ -1220,7 +1355,7 @@ void Canvas::fillRect(const Bounds& q, const Matrix& world, const Color& c) {
     double x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
     double y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
     if (x1 <= x0 || y1 <= y0) return;
-    if (ca == 255 && direct_ && direct_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(direct_) &&
+    if (direct_ && direct_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(direct_) &&
         std::abs(x0) < 1e8 && std::abs(x1) < 1e8 && std::abs(y0) < 1e8 && std::abs(y1) < 1e8) {
       // What SDL's fill writes, inside the clip and the area drawn.
       ClipRect c = clips_.empty() ? ClipRect{0, 0, w_, h_} : clips_.back();
@@ -1235,15 +1370,31 @@ void Canvas::fillRect(const Bounds& q, const Matrix& world, const Color& c) {
                            std::min(c.y + c.h, direct_->h) - std::max(c.y, 0)};
       SDL_Rect at;
       SDL_RenderFlush(sdl());
-      if (limit.w > 0 && limit.h > 0 && SDL_IntersectRect(&box, &limit, &at))
-        fillPixels(direct_, at, (Uint32(255) << 24) | (Uint32(cr) << 16) | (Uint32(cg) << 8) | cb);
+      if (limit.w > 0 && limit.h > 0 && SDL_IntersectRect(&box, &limit, &at)) {
+        if (pending_ && coversArea(at)) {
+          // Over the plain area: another plain colour, as the fill would make it.
+          if (ca == 255) {
+            pendingColour_ = 0xFF000000u | (Uint32(cr) << 16) | (Uint32(cg) << 8) | cb;
+          } else {
+            pendingColour_ = blendFillPixel(pendingColour_, {cr, cg, cb, ca});
+          }
+          return;
+        }
+        writePending();
+        if (ca == 255)
+          fillPixels(direct_, at, (Uint32(255) << 24) | (Uint32(cr) << 16) | (Uint32(cg) << 8) | cb);
+        else
+          blendFill(direct_, at, {cr, cg, cb, ca});
+      }
       return;
     }
+    writePending();
     SDL_FRect rc{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
                  static_cast<float>(y1 - y0)};
     SDL_RenderFillRectF(sdl(), &rc);
     return;
   }
+  writePending();
   SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(sdl(), cr, cg, cb, ca);
   SDL_Color col{cr, cg, cb, ca};
@@ -1332,12 +1483,28 @@ SurfacePtr Canvas::renderLayer(const Bounds& box, double sx, double sy,
   return out;
 }
 
-void Canvas::replay(const std::vector<DrawItem>& items, const SDL_Rect& area) {
+void Canvas::writePending() {
+  if (!pending_) return;
+  pending_ = false;
+  SDL_RenderFlush(sdl());
+  fillPixels(direct_, {damageRect_.x, damageRect_.y, damageRect_.w, damageRect_.h}, pendingColour_);
+}
+
+bool Canvas::coversArea(const SDL_Rect& r) const {
+  return r.x <= damageRect_.x && r.y <= damageRect_.y && r.x + r.w >= damageRect_.x + damageRect_.w &&
+         r.y + r.h >= damageRect_.y + damageRect_.h;
+}
+
+void Canvas::replay(const std::vector<DrawItem>& items, const SDL_Rect& area, const std::uint32_t* clear) {
   std::vector<DrawItem>* savedRecord = record_;
   record_ = nullptr;
   auto savedClips = std::move(clips_);
   damage_ = true;
   damageRect_ = {area.x, area.y, area.w, area.h};
+  if (clear && direct_) {
+    pending_ = true;
+    pendingColour_ = 0xFF000000u | *clear;
+  }
   for (const DrawItem& it : items) {
     const SDL_Rect box{it.box[0], it.box[1], it.box[2], it.box[3]};
     if (!SDL_HasIntersection(&box, &area)) continue;
@@ -1352,6 +1519,7 @@ void Canvas::replay(const std::vector<DrawItem>& items, const SDL_Rect& area) {
       drawTexture(*it.texture, it.hasSrc ? &src : nullptr, it.q, it.world, c);
     }
   }
+  writePending();
   damage_ = false;
   clips_ = std::move(savedClips);
   record_ = savedRecord;

@@ -59,6 +59,11 @@ std::uint32_t surfacePixel(const SDL_Surface* s, int x, int y);
 // stretch it whole): other formats, a source under 2 pixels wide or high, a
 // processor where SDL takes another path.
 bool stretchLinear(const SDL_Surface* s, const SDL_Rect& src, SDL_Surface* d, const SDL_Rect& part);
+// The same for a stretch to w x h of which only part is wanted, written
+// into pixels (part.w x part.h ARGB8888 pixels, pitch bytes a row): no
+// picture of the whole stretch is needed.
+bool stretchLinearPart(const SDL_Surface* s, const SDL_Rect& src, int w, int h, const SDL_Rect& part, void* pixels,
+                       int pitch);
 // The pixels of the stretch of src to w x h (in its own coordinates) whose
 // value depends on a pixel of changed (in the source's coordinates): when
 // only those source pixels change, only these do. Empty (w 0) when none.
@@ -283,7 +288,12 @@ class Canvas {
   }
   // Draws the recorded calls again, those that reach area only, and only
   // inside it: each pixel of area comes out as drawing them all whole gives.
-  void replay(const std::vector<DrawItem>& items, const SDL_Rect& area);
+  // clear, when given (with a direct target): area is first cleared to that
+  // opaque colour. The clear is written only when a call needs it: a fill
+  // over the whole area makes it another plain colour, and an opaque
+  // picture over the whole area is blended with the colour or copied over
+  // it without reading the target.
+  void replay(const std::vector<DrawItem>& items, const SDL_Rect& area, const std::uint32_t* clear = nullptr);
 
  private:
   void applyClip();
@@ -293,6 +303,8 @@ class Canvas {
   SDL_Surface* cutByClip(Texture& tex, SDL_Rect& src, int x, int y, int w, int h, const SDL_Rect& clip,
                          SurfacePtr& out);
   SDL_Surface* largeCopy(Texture& tex, const SDL_Rect& src, int w, int h, SurfacePtr& uncached);
+  SDL_Surface* largePart(Texture& tex, const SDL_Rect& src, int& x, int& y, int w, int h, const SDL_Rect& out,
+                        SurfacePtr& part);
   std::shared_ptr<Gpu> gpu_;
   SDL_Surface* direct_ = nullptr;
   int w_, h_;
@@ -307,6 +319,12 @@ class Canvas {
   // call has done what it does under its own clip.
   bool damage_ = false;
   ClipRect damageRect_{0, 0, 0, 0};
+  // The whole area replayed is this colour, not written yet (see replay).
+  bool pending_ = false;
+  std::uint32_t pendingColour_ = 0;
+  void writePending();
+  // Whether the area replayed lies inside r.
+  bool coversArea(const SDL_Rect& r) const;
 };
 
 }  // namespace engine

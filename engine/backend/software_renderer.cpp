@@ -54,19 +54,20 @@ long redrawAreas(Canvas& canvas, const Stage& stage, const std::vector<DrawItem>
     SDL_Rect a = d;
     if (bounds && !SDL_IntersectRect(&d, bounds, &a)) continue;
     SDL_RenderSetClipRect(r, nullptr);
-    if (SDL_Surface* direct = canvas.directTarget()) {
-      // Written straight into the frame (SDL's large fills bypass the cache).
-      SDL_RenderFlush(r);
-      fillPixels(direct, a,
-                 0xFF000000u | (Uint32(channel(stage.background.r)) << 16) |
-                     (Uint32(channel(stage.background.g)) << 8) | channel(stage.background.b));
+    if (canvas.directTarget()) {
+      // Written straight into the frame (SDL's large fills bypass the cache),
+      // and only where no fill or opaque picture over the whole area makes
+      // that needless.
+      const std::uint32_t clear = 0xFF000000u | (Uint32(channel(stage.background.r)) << 16) |
+                                  (Uint32(channel(stage.background.g)) << 8) | channel(stage.background.b);
+      canvas.replay(calls, a, &clear);
     } else {
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(r, channel(stage.background.r), channel(stage.background.g), channel(stage.background.b),
                              255);
       SDL_RenderFillRect(r, &a);
+      canvas.replay(calls, a);
     }
-    canvas.replay(calls, a);
     drawn += area(a);
   }
   SDL_RenderSetClipRect(r, nullptr);
@@ -142,11 +143,16 @@ bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
 }
 
 // Of a call and its match in the frame before, clipped both by clip: the
-// same pixels moved by (dx, dy). A picture drawn scaled must show whole in
-// both (cut by its clip, it is stretched in part, with other rounding).
-bool movedWith(const DrawItem& now, const DrawItem& before, const SDL_Rect& clip, int dx, int dy) {
+// same pixels moved by (dx, dy). A picture drawn scaled must be stretched
+// whole in both: shown whole inside its clip, or running off the target
+// (cut by its clip alone, it is stretched in part, with other rounding).
+bool movedWith(const DrawItem& now, const DrawItem& before, const SDL_Rect& clip, int dx, int dy,
+               const SDL_Rect& target) {
   if (!now.clipped || !sameRect(rectOf(now.clip), clip) || !now.drawsAs(before, dx, dy)) return false;
-  return !now.scaled() || (contains(clip, rectOf(now.raw)) && contains(clip, rectOf(before.raw)));
+  const auto stretchedWhole = [&](const DrawItem& it) {
+    return contains(clip, rectOf(it.raw)) || !contains(target, rectOf(it.raw));
+  };
+  return !now.scaled() || (stretchedWhole(now) && stretchedWhole(before));
 }
 
 // The calls of a frame before those drawn inside clip (the moved pixels lie
@@ -245,7 +251,7 @@ std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const s
       std::size_t latest = 0;
       bool any = false;
       for (std::size_t j = 0; j < now.size(); ++j) {
-        if (match[j] == kNone || !movedWith(now[j], before[match[j]], clip, dx, dy)) continue;
+        if (match[j] == kNone || !movedWith(now[j], before[match[j]], clip, dx, dy, {0, 0, width, height})) continue;
         const std::size_t i = match[j];
         if (any && i < latest) continue;
         moved[j] = true;

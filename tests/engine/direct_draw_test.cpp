@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +130,83 @@ TEST(DirectDraw, SoftEdgedPicturesBlendAsSdlBlends) {
     SurfacePtr direct = drawOnce(*g, 256, 256, 0xFF000000u, true);
     EXPECT_EQ(0, differing(viaSdl.get(), direct.get())) << kind;
   }
+}
+
+// An opaque picture of every colour faded at many alphas (a screen's
+// picture in a scene's fade), and a fill as faded, over a target of every
+// colour, opaque and half-transparent, in rows of several lengths: the
+// canvas's blends, four pixels at a time, are SDL's modulated blit and
+// blending fill byte for byte.
+TEST(DirectDraw, FadedOpaquePicturesBlendAsSdlBlends) {
+  testing_support::Harness h;
+  SurfacePtr pic = makeSurface(255, 256), under = makeSurface(256, 256);
+  std::mt19937 rng(17);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      if (x < 255) reinterpret_cast<std::uint32_t*>(static_cast<char*>(pic->pixels) + y * pic->pitch)[x] =
+          0xFF000000u | (rng() & 0xFFFFFFu);
+      reinterpret_cast<std::uint32_t*>(static_cast<char*>(under->pixels) + y * under->pitch)[x] =
+          (y < 128 ? 0xFF000000u : 0x80000000u) | (std::uint32_t(x) << 16) | (std::uint32_t(y) << 8) | (x ^ y);
+    }
+  for (int alpha : {1, 37, 128, 200, 254}) {
+    for (int width : {255, 7, 1}) {
+      auto g = Group::make();
+      auto back = Image::make(pictureFromSurface(under));
+      back->setPosition(128, 128);
+      g->insert(back);
+      SDL_Rect piece{0, 0, width, 256};
+      SurfacePtr cut = makeSurface(width, 256);
+      SDL_SetSurfaceBlendMode(pic.get(), SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(pic.get(), &piece, cut.get(), nullptr);
+      auto top = Image::make(pictureFromSurface(cut));
+      top->setPosition(3 + width / 2.0, 128);
+      top->setAlpha(alpha / 255.0);
+      g->insert(top);
+      // A veil over both (a scene's film, a fill faded with its scene).
+      auto veil = newRect(*g, 1, 40 + width, 253, 150);
+      veil->setFillColor(0.9, 0.35, 0.05, alpha / 255.0);
+      SurfacePtr viaSdl = drawOnce(*g, 256, 256, 0xFF000000u, false);
+      SurfacePtr direct = drawOnce(*g, 256, 256, 0xFF000000u, true);
+      EXPECT_EQ(0, differing(viaSdl.get(), direct.get())) << "alpha " << alpha << ", rows of " << width;
+    }
+  }
+}
+
+// A screen faded over the frame just cleared (a scene's fade: a fill and
+// an opaque picture over the whole screen, then smaller things): the
+// software renderer, which blends the first with the background's colour
+// without writing it first, gives SDL's pixels of the clear and each blend.
+TEST(DirectDraw, AScreenFadedOverTheClearedFrameIsSdlsBlend) {
+  constexpr int kW = 203, kH = 150;
+  testing_support::Harness h(testing_support::drawingAt(kW, kH, std::make_unique<SoftwareRenderer>(kW, kH)));
+  h.stage().setBackground(51 / 255.0, 128 / 255.0, 179 / 255.0);
+  SurfacePtr pic = makeSurface(90, 70);
+  std::mt19937 rng(5);
+  for (int y = 0; y < pic->h; ++y)
+    for (int x = 0; x < pic->w; ++x)
+      reinterpret_cast<std::uint32_t*>(static_cast<char*>(pic->pixels) + y * pic->pitch)[x] = 0xFF000000u | (rng() & 0xFFFFFFu);
+  for (bool veiled : {false, true})
+    for (int alpha : {40, 128, 255}) {
+      auto g = Group::make();
+      if (veiled) {
+        auto veil = newRect(*g, -3, -2, kW + 6, kH + 4);
+        veil->setAnchor(0, 0);
+        veil->setFillColor(0.95, 0.8, 0.3, 0.45);
+      }
+      auto screen = Image::make(pictureFromSurface(pic));
+      screen->setAnchor(0, 0);
+      screen->setPosition(-11, -3);
+      screen->setSize(kW + 25, kH + 8);  // stretched past the sides
+      g->insert(screen);
+      newText(*g, {.text = "ผู้ใหญ่", .x = 100, .y = 70, .font = "Loma", .fontSize = 26});
+      g->setAlpha(alpha / 255.0);
+      h.stage().insert(g);
+      h.frame();
+      SurfacePtr drawn = h.picture();
+      g->removeSelf();
+      SurfacePtr viaSdl = drawOnce(*g, kW, kH, 0xFF3380B3u, false);
+      EXPECT_EQ(0, differing(viaSdl.get(), drawn.get())) << (veiled ? "veiled, " : "") << "alpha " << alpha;
+    }
 }
 
 // A clip (the box 75..225 x 40..100) cuts through pictures, texts and
@@ -278,6 +356,19 @@ TEST(DirectDraw, StretchedInPartIsSdlsWholeStretch) {
     ASSERT_TRUE(stretchLinear(pic.get(), piece, whole.get(), {0, 0, c.dw, c.dh}));
     SurfacePtr bySdl = sdlStretch(pic.get(), piece, c.dw, c.dh);
     EXPECT_EQ(0, unlikeRows(bySdl.get(), whole.get())) << "stretched whole";
+    // A part alone, into a picture of its size (no picture of the whole
+    // stretch): the pixels of the whole there.
+    {
+      const SDL_Rect part{c.dw / 3, c.dh / 4, std::max(1, c.dw / 2), std::max(1, c.dh / 2)};
+      SurfacePtr alone = makeSurface(part.w, part.h);
+      ASSERT_TRUE(stretchLinearPart(pic.get(), piece, c.dw, c.dh, part, alone->pixels, alone->pitch));
+      int unlike = 0;
+      for (int y = 0; y < part.h; ++y)
+        unlike += std::memcmp(static_cast<const char*>(alone->pixels) + y * alone->pitch,
+                              static_cast<const char*>(bySdl->pixels) + (part.y + y) * bySdl->pitch + part.x * 4,
+                              std::size_t(part.w) * 4) != 0;
+      EXPECT_EQ(0, unlike) << "a part alone";
+    }
     for (std::uint32_t ink : {0xFFFFFFFFu, 0x00000000u}) {
       // The changed rectangle, in the picture's coordinates, cut by it.
       SDL_Rect changed{piece.x + c.changed.x, piece.y + c.changed.y, c.changed.w, c.changed.h};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "maps/mapscene.h"
 #include "modules/script/letter_data.h"
 #include "shell/main_menu.h"
 #include "shell_fixture.h"
@@ -68,6 +69,42 @@ TEST(GameFramesInPart, PenMovesOnTheTallPhoneEqualWholeFrames) {
     EXPECT_GT(check->checked - before, 200);
     // Moves draw in part.
     EXPECT_GT(check->partial - partialBefore, (check->checked - before) / 2);
+    EXPECT_EQ(check->mismatch, "");
+  }
+}
+
+// The letter map on the tall phone, where its picture is drawn stretched
+// over the screen and past its sides: the menu's fade to the map, a finger's
+// swipe up to the next map and down again (the copy of the map left and
+// the next one sliding in; what only moved is moved), each frame drawn in
+// part is the frame drawn whole.
+TEST(GameFramesInPart, MapEntryAndSwipesOnTheTallPhoneEqualWholeFrames) {
+  for (int language : {1, 2}) {
+    SCOPED_TRACE(language == 1 ? "Thai" : "English");
+    Game g("tallphone");
+    g.returningPlayer(language);
+    g.start();
+    g.h.advance(9500);
+    auto checked = std::make_unique<testing_support::WholeFrameCheck>(g.dev.pixelWidth, g.dev.pixelHeight);
+    auto* check = checked.get();
+    g.h.rt().setRenderer(std::move(checked));
+    g.h.advance(500);
+    tapObject(g, "menu-play");
+    g.h.advance(1500);
+    ASSERT_EQ(g.scene(), "mapscene");
+    const double x = g.dev.pixelWidth * 0.2, y = g.dev.pixelHeight * 0.6;
+    for (double dir : {-1.0, 1.0}) {
+      const int shiftedBefore = check->shiftedFrames();
+      g.h.touchBegan(x, y);
+      g.h.touchMoved(x, y + dir * 50);
+      g.h.touchMoved(x, y + dir * 100);
+      g.h.touchEnded(x, y + dir * 100);
+      g.h.advance(1000);
+      ASSERT_EQ(g.scene(), "mapscene");
+      EXPECT_EQ(g.sb().getSceneAs<maps::MapScene>("mapscene")->mapIndex(), dir < 0 ? 2 : 1);
+      // The slide moves the frame before's pixels instead of drawing them.
+      EXPECT_GT(check->shiftedFrames() - shiftedBefore, 10);
+    }
     EXPECT_EQ(check->mismatch, "");
   }
 }
