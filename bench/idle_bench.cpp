@@ -16,8 +16,8 @@
 // Target: an idle screen under 1 % of a core.
 //
 // The "sdl" case is the floor under both: a loop that only waits on SDL's
-// event queue (SDL_WaitEventTimeout, 500 ms at a time, as the resting run
-// loop does, then drains it) under the same drivers. A video driver that
+// event queue (SDL_WaitEventTimeout, 500 ms at a time, then drains it; the
+// resting run loop waits until its next due time) under the same drivers. A video driver that
 // cannot wait (the dummy one) makes SDL poll its queue every millisecond; the
 // X11 driver waits on the display's connection.
 //

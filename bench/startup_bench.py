@@ -19,9 +19,22 @@ memory, and ends the process. So
 Each figure is the minimum / median of --runs runs; each run starts from a
 fresh copy of its documents directory, so every run is the same start.
 
-  cmake --build build-rel -j4 --target game_app chart_app first_frame_probe
+Then the peak memory of the busiest screens, each in a process of its own
+(the benchmark programs that open them through the app's own code, on the
+software renderer at each profile's pixels), the most the process held:
+
+  writing scene: writing_game_bench's BM_GameDragFrame, the writing game's
+                 scene as the game opens it, every stroke of ฐ traced, three
+                 times over (a fresh scene each time).
+  chart scrolled: chart_bench's BM_ScrollingChartFrame, the chart's start
+                 and its consonants scrolled 7 px a frame through 2,000 px
+                 and back, a few hundred frames.
+
+Target: under 100 MB, everywhere.
+
+  cmake --build build-rel -j4 --target game_app chart_app first_frame_probe writing_game_bench chart_bench
   bench/startup_bench.py --build build-rel [--runs 9] [--programs game,chart]
-                         [--profiles phone,tallphone,tablet]
+                         [--profiles phone,tallphone,tablet] [--no-screens]
 """
 
 import argparse
@@ -86,6 +99,51 @@ def run(binary, probe, profile, docs, after_ms):
     return float(user) + float(sys_), int(rss)
 
 
+# The busiest screens: (name, benchmark program, its benchmark for a profile
+# and a language). writing_game_bench numbers its profiles tablet 0, tall phone
+# 1, phone 2 and its languages Thai 0, English 1; chart_bench takes the place
+# in engine::deviceProfiles() (phone 1, tall phone 2, tablet 3) and the chart's
+# language (Thai 2, English 1).
+SCREENS = [
+    ("writing scene", "writing_game_bench",
+     lambda prof, lang: "BM_GameDragFrame/%d/%d/" % ({"tablet": 0, "tallphone": 1, "phone": 2}[prof],
+                                                     0 if lang == "th" else 1)),
+    ("chart scrolled", "chart_bench",
+     lambda prof, lang: "BM_ScrollingChartFrame/%d/%d$" % ({"phone": 1, "tallphone": 2, "tablet": 3}[prof],
+                                                           2 if lang == "th" else 1)),
+]
+
+
+def peak_of(binary, bench):
+    """The peak resident memory (MB) of one benchmark in a process of its own, or None."""
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    pid = os.fork()
+    if pid == 0:
+        fd = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(fd, 1)
+        os.dup2(fd, 2)
+        os.execve(binary, [binary, "--benchmark_filter=" + bench], env)
+    _, status, usage = os.wait4(pid, 0)
+    return usage.ru_maxrss / 1024 if status == 0 else None
+
+
+def screens(build, profiles):
+    print(f"{'screen':15} {'profile':10} {'peak MB th / en':>16}")
+    failed = False
+    for name, program, bench in SCREENS:
+        binary = os.path.join(build, "bench", program)
+        if not os.path.exists(binary):
+            print(f"{name:15} no {binary}: cmake --build --target {program}")
+            failed = True
+            continue
+        for profile in profiles:
+            peaks = [peak_of(binary, bench(profile, lang)) for lang in ("th", "en")]
+            failed = failed or None in peaks
+            shown = " / ".join("failed" if p is None else f"{p:5.1f}" for p in peaks)
+            print(f"{name:15} {profile:10} {shown:>16}", flush=True)
+    return failed
+
+
 def fresh_copy(seed, work):
     docs = os.path.join(work, "docs")
     shutil.rmtree(docs, ignore_errors=True)
@@ -114,6 +172,7 @@ def main():
     ap.add_argument("--runs", type=int, default=9)
     ap.add_argument("--programs", default="game,chart")
     ap.add_argument("--profiles", default="phone,tallphone,tablet")
+    ap.add_argument("--no-screens", action="store_true", help="leave out the busiest screens")
     a = ap.parse_args()
     build = os.path.abspath(a.build)
     probe = os.path.join(build, "bench", "libfirst_frame_probe.so")
@@ -145,6 +204,8 @@ def main():
                           f"{min(peak):6.1f} / {statistics.median(peak):5.1f}", flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+    if not a.no_screens:
+        failed = screens(build, a.profiles.split(",")) or failed
     print(f"load average {os.getloadavg()[0]:.1f}")
     return 1 if failed else 0
 

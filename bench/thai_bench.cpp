@@ -5,6 +5,11 @@
 //   120 word clips, named in "words.xml" or not, per phrase, against
 //   libthai's th_brk_find_breaks;
 // - the same at 20, 80 and 320 characters, to show how the cost grows;
+// - the cutter with libthai's own word list (its trie, read through
+//   libdatrie) as its dictionary, against libthai at 9 to 5,000 characters;
+//   before the timings the two cut the same texts and every word they cut
+//   differently is reported (the cutter takes the longest word from each
+//   start, libthai the cut of the fewest words over the whole text);
 // - FixThaiFloatVowel per word, against libthai's th_render_text_win.
 // libthai reads TIS-620; its texts are converted once, outside the timing.
 //
@@ -18,14 +23,21 @@
 // costs a SHA-1, and the cost grows with the square of the length.
 
 #include <benchmark/benchmark.h>
+#include <datrie/trie.h>
 #include <thai/thbrk.h>
 #include <thai/thrend.h>
 #include <thai/thwchar.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/io/codec.h"
@@ -162,6 +174,153 @@ void BM_CutLength_WordClipsListed(benchmark::State& state) {
 
 void BM_CutLength_Libthai(benchmark::State& state) { breakAll(state, {ofLength(static_cast<int>(state.range(0)))}); }
 
+// ------------------------------------------------- libthai's word list
+
+// libthai's dictionary, the trie its word breaker reads, as UTF-8 words.
+struct WordList {
+  std::unordered_set<std::string> words;
+  std::size_t longest = 0;  // bytes
+};
+
+const WordList& libthaiWords() {
+  static const WordList list = [] {
+    WordList l;
+    std::unique_ptr<Trie, decltype(&trie_free)> trie(trie_new_from_file("/usr/share/libthai/thbrk.tri"), &trie_free);
+    if (!trie) return l;
+    TrieState* root = trie_root(trie.get());
+    TrieIterator* it = trie_iterator_new(root);
+    while (trie_iterator_next(it)) {
+      AlphaChar* key = trie_iterator_get_key(it);
+      std::string w;
+      for (const AlphaChar* k = key; *k; ++k) w += CodeToUTF8(static_cast<long>(*k));
+      free(key);
+      l.longest = std::max(l.longest, w.size());
+      l.words.insert(std::move(w));
+    }
+    trie_iterator_free(it);
+    trie_state_free(root);
+    return l;
+  }();
+  return list;
+}
+
+// The words of the cutter with libthai's word list as its dictionary.
+std::vector<std::string> cutWithLibthaiWords(const std::string& text) {
+  const WordList& l = libthaiWords();
+  return thai_cut::wordCut(text, [&l](const std::string& w) { return l.words.count(w) > 0; }, l.longest).words;
+}
+
+// libthai's words of the text.
+std::vector<std::string> libthaiCut(const std::string& text) {
+  const std::vector<std::string> chars = Utf8Chars(text);
+  const std::vector<thchar_t> in = tis(text);
+  ThBrk* brk = th_brk_new(nullptr);
+  std::vector<int> pos(chars.size() + 1);
+  const int n = th_brk_find_breaks(brk, in.data(), pos.data(), pos.size());
+  th_brk_delete(brk);
+  std::vector<std::string> out;
+  int from = 0;
+  for (int k = 0; k <= n; ++k) {
+    const int to = k < n ? pos[static_cast<std::size_t>(k)] : static_cast<int>(chars.size());
+    std::string w;
+    for (int c = from; c < to; ++c) w += chars[static_cast<std::size_t>(c)];
+    if (!w.empty()) out.push_back(w);
+    from = to;
+  }
+  return out;
+}
+
+// A cut's words as character spans [from, to), spaces left out (libthai
+// keeps a space with the word before it, the cutter makes it a word).
+std::set<std::pair<int, int>> spans(const std::vector<std::string>& words) {
+  std::set<std::pair<int, int>> out;
+  int at = 0;
+  for (const auto& w : words) {
+    const auto chars = Utf8Chars(w);
+    int from = at, to = at + static_cast<int>(chars.size());
+    while (from < to && chars[static_cast<std::size_t>(from - at)] == " ") ++from;
+    while (to > from && chars[static_cast<std::size_t>(to - 1 - at)] == " ") --to;
+    if (from < to) out.insert({from, to});
+    at += static_cast<int>(chars.size());
+  }
+  return out;
+}
+
+// The texts both cut: the phrases, the words of the tone-mark benchmark
+// run together, and the texts of the timed lengths.
+std::vector<std::string> agreementTexts() {
+  std::vector<std::string> out = kPhrases;
+  std::string joined;
+  for (const auto& w : words()) joined += w;
+  out.push_back(joined);
+  out.push_back(ofLength(5000));
+  return out;
+}
+
+// Cuts the texts both ways and prints each word libthai cuts that the
+// cutter does not (its text, libthai's words there and the cutter's).
+void reportAgreement() {
+  const WordList& l = libthaiWords();
+  if (l.words.empty()) {
+    std::printf("libthai's word list could not be read: no comparison of the cuts\n");
+    return;
+  }
+  std::size_t total = 0, differing = 0;
+  std::map<std::string, int> cases;  // "libthai | ours" -> times
+  for (const auto& text : agreementTexts()) {
+    const auto chars = Utf8Chars(text);
+    const auto ours = spans(cutWithLibthaiWords(text)), theirs = spans(libthaiCut(text));
+    auto piece = [&](int from, int to) {
+      std::string s;
+      for (int c = from; c < to; ++c) s += chars[static_cast<std::size_t>(c)];
+      return s;
+    };
+    // Words of either side inside [from, to), joined by '|'.
+    auto within = [&](const std::set<std::pair<int, int>>& cut, int from, int to) {
+      std::string s;
+      for (const auto& [a, b] : cut)
+        if (a >= from && b <= to) {
+          if (!s.empty()) s.push_back('|');
+          s.append(piece(a, b));
+        }
+      return s;
+    };
+    total += theirs.size();
+    // A stretch where the two cut differently runs from a boundary both
+    // share to the next one both share.
+    for (auto it = theirs.begin(); it != theirs.end();) {
+      if (ours.count(*it)) {
+        ++it;
+        continue;
+      }
+      int from = it->first, to = it->second;
+      auto end = it;
+      while (end != theirs.end()) {
+        bool shared = false;
+        for (const auto& o : ours)
+          if (o.second == end->second) shared = true;
+        to = end->second;
+        ++end;
+        if (shared) break;
+      }
+      for (auto k = it; k != end; ++k) ++differing;
+      ++cases[within(theirs, from, to) + "  (ours: " + within(ours, from, to) + ")"];
+      it = end;
+    }
+  }
+  std::printf("cuts of %zu texts with libthai's %zu words: %zu of libthai's %zu words cut otherwise by ours\n",
+              agreementTexts().size(), l.words.size(), differing, total);
+  for (const auto& [c, times] : cases) std::printf("  libthai: %s x%d\n", c.c_str(), times);
+}
+
+void BM_CutLength_LibthaiWords(benchmark::State& state) {
+  const std::string text = ofLength(static_cast<int>(state.range(0)));
+  const WordList& l = libthaiWords();
+  const std::function<bool(const std::string&)> isWord = [&l](const std::string& w) { return l.words.count(w) > 0; };
+  for (auto _ : state) benchmark::DoNotOptimize(thai_cut::wordCut(text, isWord, l.longest));
+  perItem(state, 1);
+}
+
 // ---------------------------------------------------------------- tone marks
 
 void BM_ToneMarks_Fix(benchmark::State& state) {
@@ -190,7 +349,16 @@ BENCHMARK(BM_CutLength_Shipped)->Arg(20)->Arg(80)->Arg(320);
 BENCHMARK(BM_CutLength_WordClips)->Arg(20)->Arg(80)->Arg(320);
 BENCHMARK(BM_CutLength_WordClipsListed)->Arg(20)->Arg(80)->Arg(320);
 BENCHMARK(BM_CutLength_Libthai)->Arg(20)->Arg(80)->Arg(320);
+BENCHMARK(BM_CutLength_LibthaiWords)->Arg(9)->Arg(80)->Arg(320)->Arg(1280)->Arg(5000);
+BENCHMARK(BM_CutLength_Libthai)->Name("BM_CutLength_Libthai_Long")->Arg(9)->Arg(1280)->Arg(5000);
 BENCHMARK(BM_ToneMarks_Fix);
 BENCHMARK(BM_ToneMarks_Libthai);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  reportAgreement();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

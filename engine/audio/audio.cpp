@@ -19,7 +19,10 @@ const char* endReasonName(EndReason r) {
   return "?";
 }
 
-Audio::Audio(Runtime& rt, std::unique_ptr<Backend> backend) : rt_(rt), backend_(std::move(backend)) {
+double Backend::settle(bool, double) { return std::numeric_limits<double>::infinity(); }
+
+Audio::Audio(Runtime& rt, std::unique_ptr<Backend> backend)
+    : rt_(rt), backend_(std::move(backend)), backendWakeAt_(std::numeric_limits<double>::infinity()) {
   if (!backend_) backend_ = mixer(rt);
   slots_.resize(kChannels + kShortSlots);
   for (int i = 0; i < kChannels + kShortSlots; ++i) applyVolume(i);
@@ -46,7 +49,7 @@ double Audio::segmentEnd(const Slot& sl) const {
 double Audio::wakeAt() const {
   double at = std::numeric_limits<double>::infinity();
   for (const auto& sl : slots_) at = std::min(at, segmentEnd(sl) - kEndMarginMs);
-  return at;
+  return std::min(at, backendWakeAt_);
 }
 
 bool Audio::busy() const {
@@ -373,6 +376,10 @@ void Audio::step(double nowMs) {
       if (end) finish(ch - 1, EndReason::FadedOut);
     }
   }
+
+  // 4. The device: let go while no play is held.
+  const bool held = std::any_of(slots_.begin(), slots_.end(), [](const Slot& sl) { return sl.play.has_value(); });
+  backendWakeAt_ = backend_->settle(held, nowMs);
 }
 
 }  // namespace engine::audio

@@ -88,6 +88,11 @@ class Backend {
   virtual void setVolume(int slot, double v) = 0;  // 0..1
   // Appends the tokens of segments that ended by themselves since the last call.
   virtual void poll(std::vector<std::uint64_t>& finished) = 0;
+  // Called at the end of each audio step, held: whether any play is held
+  // (playing or paused). A backend may let its device go while none is; it
+  // returns the clock time (nowMs's clock) it wants the step again by,
+  // infinity for none.
+  virtual double settle(bool held, double nowMs);
   virtual std::string name() const = 0;
   // Book-keeping for recording backends.
   virtual void playStarted(std::uint64_t playId, int channel, const std::filesystem::path& file) {}
@@ -213,6 +218,7 @@ class Audio {
   std::unique_ptr<Backend> backend_;
   std::vector<Slot> slots_;  // kChannels + kShortSlots
   std::vector<Pending> pending_;
+  double backendWakeAt_;  // what the backend's settle() asked for
   std::uint64_t nextToken_ = 1;
   std::uint64_t nextPlay_ = 1;
   int nextShort_ = 0;

@@ -11,14 +11,23 @@
 // Decoding a 40 s track whole took tens of ms of CPU and 7 MB. There is one
 // stream, so a long clip started while another holds it is decoded whole
 // then, as every clip was before.
+//
+// While no play is held the device is closed: SDL's audio thread would go on
+// mixing silence, waking some 43 times a second (SDL 2 runs the thread of a
+// paused device all the same). It closes a second after the last play ended
+// (what the device still had queued has been heard by then) and opens again
+// inside the call that loads or starts a sound, so the sound starts in the
+// first buffer mixed after the call, as it does on an open device.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <atomic>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -30,6 +39,11 @@ namespace {
 
 // Clips at least this long are streamed.
 constexpr double kStreamFromMs = 8000;
+
+// The device is closed this long after the last play ended.
+constexpr Uint64 kCloseAfterMs = 1000;
+
+bool openDevice() { return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0; }
 
 struct MixClip : Clip {
   Mix_Chunk* chunk = nullptr;  // decoded whole
@@ -55,7 +69,7 @@ class MixerBackend : public Backend {
     if (g_mixer.load()) return nullptr;  // one mixer per process
     auto tryOpen = [] {
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-      if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+      if (openDevice()) return true;
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     };
@@ -75,8 +89,10 @@ class MixerBackend : public Backend {
   ~MixerBackend() override {
     Mix_ChannelFinished(nullptr);
     Mix_HookMusicFinished(nullptr);
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    if (open_) {
+      Mix_HaltChannel(-1);
+      Mix_HaltMusic();
+    }
     for (auto& s : slots_) {
       if (s.tail) Mix_FreeChunk(s.tail);
       s.clip.reset();
@@ -87,13 +103,14 @@ class MixerBackend : public Backend {
         Mix_FreeMusic(c->music);
         c->music = nullptr;
       }
-    Mix_CloseAudio();
+    if (open_) Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_mixer.store(nullptr);
   }
 
   std::shared_ptr<Clip> load(const std::filesystem::path& file, double& lengthMs) override {
+    if (!reopen()) return nullptr;  // decoding converts to the device's format
     auto clip = std::make_shared<MixClip>();
     clip->file = file;
     if (auto len = clipLengthMs(file); len && *len >= kStreamFromMs) {
@@ -113,7 +130,7 @@ class MixerBackend : public Backend {
 
   bool start(int slot, const std::shared_ptr<Clip>& clip, double offsetMs, int loops, std::uint64_t token) override {
     auto* mc = dynamic_cast<MixClip*>(clip.get());
-    if (!mc || slot < 0 || slot >= static_cast<int>(slots_.size())) return false;
+    if (!mc || slot < 0 || slot >= static_cast<int>(slots_.size()) || !reopen()) return false;
     halt(slot);
     Slot& s = slots_[static_cast<std::size_t>(slot)];
     s.clip = clip;
@@ -146,6 +163,13 @@ class MixerBackend : public Backend {
 
   void halt(int slot) override {
     if (slot < 0 || slot >= static_cast<int>(slots_.size())) return;
+    Slot& s = slots_[static_cast<std::size_t>(slot)];
+    if (!open_) {  // nothing plays; SDL_mixer's channels went with the device
+      tokens_[static_cast<std::size_t>(slot)].store(0);
+      if (s.tail) Mix_FreeChunk(s.tail);
+      s.tail = nullptr;
+      return;
+    }
     if (stream_ == slot) {
       Mix_HaltMusic();  // calls the finished hook here, with the old token
       musicToken_.store(0);
@@ -153,19 +177,23 @@ class MixerBackend : public Backend {
     }
     Mix_HaltChannel(slot);  // may call the finished callback here, with the old token
     tokens_[static_cast<std::size_t>(slot)].store(0);
-    Slot& s = slots_[static_cast<std::size_t>(slot)];
     if (s.tail) {
       Mix_FreeChunk(s.tail);  // only the chunk: the buffer belongs to the clip
       s.tail = nullptr;
     }
   }
 
-  void pause(int slot) override { stream_ == slot ? Mix_PauseMusic() : Mix_Pause(slot); }
-  void resume(int slot) override { stream_ == slot ? Mix_ResumeMusic() : Mix_Resume(slot); }
+  void pause(int slot) override {
+    if (open_) stream_ == slot ? Mix_PauseMusic() : Mix_Pause(slot);
+  }
+  void resume(int slot) override {
+    if (open_) stream_ == slot ? Mix_ResumeMusic() : Mix_Resume(slot);
+  }
   void setVolume(int slot, double v) override {
     if (slot < 0 || slot >= static_cast<int>(slots_.size())) return;
     const int level = static_cast<int>(v * MIX_MAX_VOLUME + 0.5);
     volumes_[static_cast<std::size_t>(slot)] = level;
+    if (!open_) return;  // applied when it opens again
     Mix_Volume(slot, level);
     if (stream_ == slot) Mix_VolumeMusic(level);
   }
@@ -177,6 +205,23 @@ class MixerBackend : public Backend {
   }
 
   std::string name() const override { return "sdl2_mixer:" + driver_; }
+
+  double settle(bool held, double nowMs) override {
+    if (!open_ || held || Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
+      idleSince_.reset();
+      return std::numeric_limits<double>::infinity();
+    }
+    const Uint64 t = SDL_GetTicks64();
+    if (!idleSince_) idleSince_ = t;
+    if (t - *idleSince_ >= kCloseAfterMs) {
+      Mix_CloseAudio();
+      open_ = false;
+      stream_ = -1;
+      idleSince_.reset();
+      return std::numeric_limits<double>::infinity();
+    }
+    return nowMs + static_cast<double>(*idleSince_ + kCloseAfterMs - t);
+  }
 
  private:
   MixerBackend()
@@ -193,6 +238,27 @@ class MixerBackend : public Backend {
   }
 
   double bytesPerSecond() const { return static_cast<double>(freq_) * frameBytes_; }
+
+  // The device open again as it was (its channels, their levels and the
+  // callbacks); false when it cannot be opened.
+  bool reopen() {
+    if (open_) return true;
+    if (!openDevice()) return false;
+    int f = 0, ch = 0;
+    Uint16 fmt = 0;
+    Mix_QuerySpec(&f, &fmt, &ch);
+    if (f != freq_ || static_cast<int>(SDL_AUDIO_BITSIZE(fmt) / 8) * ch != frameBytes_) {
+      // The decoded clips are in the first device's format.
+      Mix_CloseAudio();
+      return false;
+    }
+    Mix_AllocateChannels(static_cast<int>(slots_.size()));
+    for (std::size_t i = 0; i < volumes_.size(); ++i) Mix_Volume(static_cast<int>(i), volumes_[i]);
+    Mix_ChannelFinished(&MixerBackend::onFinished);
+    Mix_HookMusicFinished(&MixerBackend::onMusicFinished);
+    open_ = true;
+    return true;
+  }
 
   static void SDLCALL onFinished(int slot) {
     MixerBackend* b = g_mixer.load();
@@ -228,6 +294,8 @@ class MixerBackend : public Backend {
   int freq_ = 44100;
   int frameBytes_ = 4;
   std::string driver_;
+  bool open_ = true;                 // the device is open
+  std::optional<Uint64> idleSince_;  // SDL ticks since no play is held
 };
 
 }  // namespace

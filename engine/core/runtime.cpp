@@ -223,19 +223,21 @@ std::optional<double> Runtime::restUntil() const {
 }
 
 namespace {
-// Waits up to ms for an event of the backend (SDL's queue, which the pump
-// drains at each frame's start) without taking it; a plain sleep when there
-// is no pump or SDL's events are not running.
+// Waits up to ms (infinity: until an event) for an event of the backend
+// (SDL's queue, which the pump drains at each frame's start) without taking
+// it; a plain sleep when there is no pump or SDL's events are not running.
+// All work comes as an event or is due at a known time (a timer, a sound's
+// end, the audio device let go); work in flight (a transfer, a fade, a
+// moving body) keeps the loop from resting at all, so nothing else wakes it.
 void waitForEvent(double ms, bool pumped) {
-  // Woken at least this often all the same: work that arrives other than
-  // as an event (none today) is never left waiting long.
-  constexpr double kLongestWait = 500;
-  ms = std::min(ms, kLongestWait);
   if (ms < 1) return;
+  // SDL takes whole ms in an int; this long is a day.
+  constexpr double kLongestTimedWait = 86'400'000;
   if (pumped && SDL_WasInit(SDL_INIT_EVENTS)) {
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(ms)));
+    SDL_WaitEventTimeout(nullptr, ms > kLongestTimedWait ? -1 : static_cast<int>(std::ceil(ms)));
   } else {
-    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(ms * 1000)));
+    // Without SDL's queue nothing can come: the sleep is to the next due time.
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(std::min(ms, kLongestTimedWait) * 1000)));
   }
 }
 }  // namespace

@@ -149,6 +149,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // the ancestors' alphas and its own. Visibility and masks are handled by
   // drawObject() before this is called.
   virtual void draw(Canvas& canvas, const Matrix& world, double alpha) const;
+  // Gives up the pixels kept only to draw faster (a shape's or a text's
+  // picture), made again when next drawn; a group, those of everything in it.
+  virtual void releaseCachedPixels() {}
   // Marks the picture stale: the next frame renders again, and what this
   // object draws counts as changed even where it lies as before.
   void invalidate();
@@ -209,6 +212,9 @@ class Group : public DisplayObject {
     return child;
   }
   void remove(DisplayObject* child);
+  void releaseCachedPixels() override {
+    for (const auto& c : children_) c->releaseCachedPixels();
+  }
   std::size_t numChildren() const { return children_.size(); }
   const DisplayObjectPtr& child(std::size_t i) const { return children_.at(i); }
   const std::vector<DisplayObjectPtr>& children() const { return children_; }

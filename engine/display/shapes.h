@@ -39,6 +39,7 @@ class Shape : public DisplayObject {
   std::optional<double> getProperty(const std::string& key) const override;
   bool setProperty(const std::string& key, double v) override;
   void draw(Canvas& canvas, const Matrix& world, double alpha) const override;
+  void releaseCachedPixels() override { raster_.reset(); }
 
   // For tests and the profiler: how many times the picture was rasterised.
   int rasterCount() const { return rasterCount_; }

@@ -74,6 +74,7 @@ class Text : public DisplayObject {
   std::optional<double> getProperty(const std::string& key) const override;
   bool setProperty(const std::string& key, double v) override;
   void draw(Canvas& canvas, const Matrix& world, double alpha) const override;
+  void releaseCachedPixels() override { raster_.reset(); }
   int rasterCount() const { return rasterCount_; }
 
  private:

@@ -70,6 +70,7 @@ void SceneChange::start(std::shared_ptr<Group> from, std::shared_ptr<Group> to, 
   start_ = rt_.getTimer();
   onDone_ = std::move(onDone);
   running_ = true;
+  released_ = false;
 
   if (from) clearFocusIn(stage, *from);
   if (to) {
@@ -106,6 +107,16 @@ void SceneChange::apply(double p) {
   const double cx = w / 2, cy = h / 2;
   const double first = std::clamp(1 - 2 * p, 0.0, 1.0);   // old view, first half
   const double second = std::clamp(2 * p - 1, 0.0, 1.0);  // new view, second half
+  // Where the old view shows in the first half only, it is out of sight
+  // from the middle on: the pictures it keeps to draw faster go then, before
+  // the new view's are made (the chart's splash, its full-screen gradient and
+  // its flipped copies, was 20 MB of the chart's peak on the tall phone).
+  const bool firstHalfOnly = effect_ == SceneEffect::Fade || effect_ == SceneEffect::FlipFadeOutIn ||
+                             effect_ == SceneEffect::ZoomOutInFade;
+  if (from && firstHalfOnly && first <= 0 && !released_ && from != to) {
+    released_ = true;
+    from->releaseCachedPixels();
+  }
   switch (effect_) {
     case SceneEffect::None: break;
     case SceneEffect::Fade:

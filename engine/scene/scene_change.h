@@ -60,6 +60,7 @@ class SceneChange {
   std::shared_ptr<TouchShield> shield_;
   ListenerId frame_ = 0;
   bool running_ = false;
+  bool released_ = false;  // the old view's cached pictures given up (see apply)
 };
 
 }  // namespace engine

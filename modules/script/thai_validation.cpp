@@ -262,10 +262,77 @@ bool forEachCorrectedMark(std::string_view text, Mark&& mark) {
 
 }  // namespace
 
+namespace {
+
+// The code point of the character at p[i] and its length in bytes, for the
+// characters of ASCII and of the Thai block; 0: any other byte sequence.
+inline int asciiOrThai(const unsigned char* p, std::size_t i, std::size_t n, long& code) {
+  const unsigned char b = p[i];
+  if (b < 0x80) {
+    code = b;
+    return 1;
+  }
+  if (b != 0xE0 || i + 2 >= n) return 0;
+  const unsigned char b1 = p[i + 1], b2 = p[i + 2];
+  if ((b1 != 0xB8 && b1 != 0xB9) || (b2 & 0xC0) != 0x80) return 0;
+  code = 0x0E00 + (long(b1 - 0xB8) << 6) + (b2 & 0x3F);
+  return 3;
+}
+
+// The correction of a text of ASCII and Thai characters only (nearly every
+// text the app shows), written over the marks of out, a copy of the text, in
+// one pass over its bytes. False: the text has other characters or bytes
+// (forEachCorrectedMark takes those), and out may be changed in part.
+bool fixAsciiAndThai(std::string& out) {
+  auto* p = reinterpret_cast<unsigned char*>(out.data());
+  const std::size_t n = out.size();
+  int prevType = KTypeNon;
+  long prevCode = -1, lastCons = -1;
+  long code = 0;
+  int len = n ? asciiOrThai(p, 0, n, code) : 0;
+  if (n && !len) return false;
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t at = i;
+    i += static_cast<std::size_t>(len);
+    long next = -1;
+    const int nextLen = i < n ? asciiOrThai(p, i, n, next) : 0;
+    if (i < n && !nextLen) return false;
+    const int type = code >= 0x0E00 ? kThaiBlockTypes[code - 0x0E00] : (code == 0x2D ? KTypeCons : KTypeNon);
+    const int t = type ? type : KTypeNon;
+    if (at > 0 && (t == KTypeTone || t == KTypeAD1)) {
+      const bool beforeAm = next == 0x0E33;
+      long offset = 0;
+      if ((prevType >= KTypeAD1 && prevType <= KTypeAV3) || beforeAm) {
+        if (lastCons >= 0 && isTowerConsonant(lastCons) && !beforeAm) offset = kLeftForm;
+      } else if (prevType == KTypeCons || prevType == KTypeBV1 || prevType == KTypeBV2 || prevType == KTypeBD) {
+        offset = isTowerConsonant(prevCode) ? kLowLeftForm : kLowForm;
+      }
+      if (offset) {
+        if (const long form = positioned(code, offset); form != code) {
+          p[at] = static_cast<unsigned char>(0xE0 | (form >> 12));
+          p[at + 1] = static_cast<unsigned char>(0x80 | ((form >> 6) & 0x3F));
+          p[at + 2] = static_cast<unsigned char>(0x80 | (form & 0x3F));
+        }
+      }
+    } else if (t == KTypeCons) {
+      lastCons = code;
+    }
+    prevType = t;
+    prevCode = code;
+    code = next;
+    len = nextLen;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string FixThaiFloatVowel(std::string_view text) {
+  std::string out(text);
+  if (fixAsciiAndThai(out)) return out;
+  out.assign(text);
   // Marks and their forms are all three bytes long, so in a well-formed
   // text each replacement is written over the mark.
-  std::string out(text);
   bool changed = false, inPlace = true;
   const bool whole = forEachCorrectedMark(text, [&](std::string_view c, long form) {
     changed = true;

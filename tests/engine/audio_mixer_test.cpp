@@ -5,8 +5,14 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -113,4 +119,106 @@ TEST(AudioMixer, ALongClipStreamsAndASecondOnePlaysBesideItDecoded) {
   for (int i = 0; i < 10; ++i) h.frame();
   ASSERT_EQ(done[1].size(), 1u);
   EXPECT_EQ(done[1][0].reason, EndReason::Stopped);
+}
+
+namespace {
+
+// The mixed output as the device takes it, buffer by buffer, numbered.
+struct MixedOutput {
+  std::mutex mu;
+  std::vector<std::vector<Uint8>> buffers;
+  std::atomic<int> count{0};
+  static void SDLCALL take(void* self, Uint8* stream, int len) {
+    auto* t = static_cast<MixedOutput*>(self);
+    std::lock_guard<std::mutex> lock(t->mu);
+    t->buffers.emplace_back(stream, stream + len);
+    t->count.store(static_cast<int>(t->buffers.size()));
+  }
+};
+
+bool deviceOpen() {
+  int f = 0, c = 0;
+  Uint16 fmt = 0;
+  return Mix_QuerySpec(&f, &fmt, &c) != 0;
+}
+
+// SDL names its audio threads "SDLAudioP<n>" (playback).
+bool audioThreadRuns() {
+  for (const auto& t : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(t.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.rfind("SDLAudio", 0) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// While no play is held the device is let go, its thread with it (SDL 2 runs
+// a paused device's thread all the same, some 43 wake-ups a second). A sound
+// started after such a rest opens it within the call and is, on the mixed
+// output, where it would be on an open device: its first sample the first of
+// the first buffer mixed after the call, then every sample of the clip as
+// decoded, nothing cut, then silence; the device goes again a second after
+// the sound ended, and a sound on the open device starts the same way.
+TEST(AudioMixer, ASoundAfterARestStartsOnTimeAndWholeAndTheDeviceGoesAtRest) {
+  Harness h;
+  Audio audio(h.rt());
+  ASSERT_EQ(audio.sim(), nullptr) << "SDL2_mixer did not open: " << audio.backend().name();
+  testing_support::writeWav(h.documentsDir() / "beep.wav", 300);
+  auto s = audio.loadSound("beep.wav", io::Dir::Documents);
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(deviceOpen());  // a sound is decoded to the device's format
+  Mix_Chunk* decoded = Mix_LoadWAV((h.documentsDir() / "beep.wav").c_str());
+  ASSERT_TRUE(decoded);
+  const std::vector<Uint8> clip(decoded->abuf, decoded->abuf + decoded->alen);
+  Mix_FreeChunk(decoded);
+
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(h.pollUntil([] { return !deviceOpen(); })) << "the device stays open with nothing to play";
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
+  EXPECT_FALSE(audioThreadRuns());
+  for (int i = 0; i < 5; ++i) h.frame();
+  EXPECT_FALSE(deviceOpen()) << "frames with nothing to play open nothing";
+
+  MixedOutput out;
+  // One play, from the rest (the device closed) or on the open device: the
+  // output from the first buffer that may follow the call.
+  auto playOnce = [&](bool fromRest) {
+    EXPECT_EQ(deviceOpen(), !fromRest);
+    Mix_SetPostMix(&MixedOutput::take, &out);
+    const int before = out.count.load();
+    std::vector<CompletionEvent> done;
+    PlayOptions o;
+    o.channel = 2;
+    o.onComplete = [&](const CompletionEvent& e) { done.push_back(e); };
+    EXPECT_EQ(audio.play(s, o), 2);
+    const int after = out.count.load();
+    EXPECT_TRUE(deviceOpen());
+    EXPECT_TRUE(h.pollUntil([&] { return !done.empty(); }));
+    // Some silence after the end, mixed before the device goes.
+    const int ended = out.count.load();
+    EXPECT_TRUE(h.pollUntil([&] { return out.count.load() >= ended + 3 || !deviceOpen(); }));
+    Mix_SetPostMix(nullptr, nullptr);
+    std::lock_guard<std::mutex> lock(out.mu);
+    // Buffers mixed between the two counts may have come before the play;
+    // the sound starts at the head of one of them or of the next one.
+    std::size_t k = static_cast<std::size_t>(before);
+    auto silent = [](const std::vector<Uint8>& b) {
+      return std::all_of(b.begin(), b.end(), [](Uint8 v) { return v == 0; });
+    };
+    while (k < static_cast<std::size_t>(after) && k < out.buffers.size() && silent(out.buffers[k])) ++k;
+    std::vector<Uint8> heard;
+    for (std::size_t j = k; j < out.buffers.size(); ++j)
+      heard.insert(heard.end(), out.buffers[j].begin(), out.buffers[j].end());
+    out.buffers.clear();
+    out.count.store(0);
+    ASSERT_GE(heard.size(), clip.size()) << "the clip is cut: " << heard.size() << " of " << clip.size() << " bytes";
+    EXPECT_TRUE(std::equal(clip.begin(), clip.end(), heard.begin())) << "the clip is not where it starts, or not whole";
+    EXPECT_TRUE(std::all_of(heard.begin() + static_cast<long>(clip.size()), heard.end(), [](Uint8 v) { return v == 0; }));
+  };
+  playOnce(true);
+  playOnce(false);
+  ASSERT_TRUE(h.pollUntil([] { return !deviceOpen(); }));
+  EXPECT_FALSE(audioThreadRuns());
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/display/display_object.h"
+#include "engine/display/shapes.h"
+#include "engine/display/text.h"
 #include "engine/input/input.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/old_scene_manager.h"
@@ -331,4 +333,40 @@ TEST(OldSceneManager, OverlayAndRetryPhases) {
   EXPECT_NE(f.h.find("map.pad"), nullptr);
   EXPECT_EQ(f.scene("map")->enterParams["isRetry"], true);
   EXPECT_EQ(f.mgr.currentName(), "map");
+}
+
+// A change whose old view shows in its first half only (a fade; the chart's
+// splash flipping away) lets that view's pictures go at the middle, before
+// the new view draws its own: a gradient and a text of the old view are made
+// again only when it shows again. One that shows the old view throughout (a
+// cross-fade) keeps them. (A flip scales the old view, which makes its
+// pictures again on the way anyway.)
+TEST(NewSceneManager, TheOldViewsPicturesGoAtTheMiddleOfAChangeThatHidesIt) {
+  for (const char* effect : {"fade", "crossFade"}) {
+    SCOPED_TRACE(effect);
+    const bool hides = std::string(effect) != "crossFade";
+    Harness h(testing_support::drawingAt(320, 480));
+    Log log;
+    SceneManager mgr(h.rt());
+    for (const char* n : {"a", "b"}) mgr.addScene(n, [&log] { return std::make_shared<NewScene>(log); });
+    mgr.gotoScene("a");
+    auto bg = Rect::make(320, 480);
+    bg->setFillGradient({0.8, 0.9, 1, 1}, {0.4, 0.7, 0.8, 1});
+    bg->setPosition(160, 240);
+    mgr.getScene("a")->view()->insert(bg);
+    auto title = Text::make(TextOptions{.text = "กอ ไก่", .fontSize = 40});
+    title->setPosition(160, 240);
+    mgr.getScene("a")->view()->insert(title);
+    h.advance(50);
+    ASSERT_EQ(bg->rasterCount(), 1);
+    ASSERT_EQ(title->rasterCount(), 1);
+    mgr.gotoScene("b", {effect, 300, {}});
+    h.advance(120);  // the first half: the old view still draws from its pictures
+    EXPECT_EQ(bg->rasterCount(), 1);
+    h.advance(400);
+    mgr.gotoScene("a");
+    h.advance(50);
+    EXPECT_EQ(bg->rasterCount(), hides ? 2 : 1);
+    EXPECT_EQ(title->rasterCount(), hides ? 2 : 1);
+  }
 }

@@ -388,6 +388,13 @@ TEST(RunLoop, SleepsThroughTheTimeUntilTheNextTimer) {
   EXPECT_GE(firedAt - start, 400);
   EXPECT_LE(rt.frameNumber(), 5u);
 
+  // Nothing wakes it before: a timer 1.6 s away is reached in a frame or two
+  // more, not one every half second on the way.
+  const std::uint64_t rested = rt.frameNumber();
+  rt.timers().performWithDelay(1600, [&] { rt.quit(); });
+  rt.run();
+  EXPECT_LE(rt.frameNumber() - rested, 3u);
+
   // With a per-frame handler it runs frames all along.
   const std::uint64_t before = rt.frameNumber();
   int frames = 0;
