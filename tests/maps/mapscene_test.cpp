@@ -5,6 +5,8 @@
 // vertical swiper, and the maps' pictures on three device shapes.
 #include <gtest/gtest.h>
 
+#include "ui/threestars.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
@@ -185,6 +187,15 @@ TEST(MapScene, ASwipeAndTheHintArrowChangeMapsThroughTheTransitionScene) {
   EXPECT_EQ(swiper->shownMap(), 1);
   ASSERT_EQ(swiper->eggs().size(), 7u);
   EXPECT_EQ(swiper->eggs()[0].entry.label, "ก");
+  // The copy's star rows are three-star gauges at a third of their size,
+  // centred under their eggs.
+  for (const auto& egg : swiper->eggs()) {
+    auto* gauge = dynamic_cast<ui::ThreeStars*>(egg.starGroup.get());
+    ASSERT_TRUE(gauge) << egg.entry.label;
+    EXPECT_NEAR(gauge->xScale(), 0.33, 1e-9);
+    const auto g = gauge->contentBounds(), e = egg.button->contentBounds();
+    EXPECT_NEAR((g.xMin + g.xMax) / 2, (e.xMin + e.xMax) / 2, 1) << egg.entry.label;
+  }
   EXPECT_EQ(hooks::scenes().prevMapIndex, 1);
   EXPECT_EQ(hooks::scenes().mapIndex, 2);
   w.h.advance(400);
