@@ -19,6 +19,7 @@
 #include "modules/common/sprite_helper.h"
 #include "modules/script/letter_data.h"
 #include "online/rankconsole.h"
+#include "online/server_helper.h"
 #include "shell/settings_panel.h"
 #include "shell_fixture.h"
 #include "tests/shell/play_steps.h"
@@ -193,6 +194,28 @@ std::vector<Row> rows() {
                  g.returningPlayer();
                  g.dev.platformName = "Web";
                }});
+  r.push_back({"a POST to the app server carries its pairs and no header of the app's own", "phone",
+               [](Game& g) {
+                 testing_support::AppServerPeer peer{"s3cr&t"};
+                 useAppServer(peer.url(), "s3cr&t");
+                 LetterRecord letter;
+                 letter.id = 3585, letter.accurate = 80, letter.speed = 4000, letter.drawPoints = "1,2,3,4";
+                 online::server().saveWriting(letter, {});
+                 g.h.pollUntil(networkSettled);
+                 g.h.frame();
+                 auto sent = peer.requestsTo("/social/savewriting/");
+                 leaveAppServer();
+                 if (sent.size() != 1) return std::string("sent ") + std::to_string(sent.size());
+                 // What the HTTP library adds itself is all there is.
+                 std::string own;
+                 for (const auto& [k, v] : sent[0].headers)
+                   if (k != "host" && k != "accept" && k != "content-length" && k != "content-type" &&
+                       k != "remote_addr" && k != "remote_port" && k != "local_addr" && k != "local_port")
+                     own += k + " ";
+                 return (own.empty() ? std::string("none") : own) + " " + sent[0].value("letterId").value_or("?") +
+                        " " + sent[0].value("secret").value_or("?");
+               },
+               "none 3585 s3cr&t"});
   // --- the writing game ----------------------------------------------------
   r.push_back({"each cycle of a marker's pulse begins with its focus ring", "phone",
                [](Game& g) {
@@ -257,7 +280,8 @@ std::vector<Row> rows() {
                    }
                    return false;
                  }, 5000);
-                 return std::string(least < 0.5 ? "pops" : "appears");
+                 // A pop starts at 0.8 of the pen's size (0.4) and springs to it.
+                 return std::string(least < 0.35 ? "pops" : "appears");
                },
                "pops"});
   r.push_back({"the letter's ranking strip is made without its background, at 0.92, unseen", "phone",
