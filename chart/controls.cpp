@@ -443,6 +443,7 @@ void Toast::show(NotifyOptions o) {
   g->setPosition(contentW() / 2, contentH() / 2 + frame_.yTop);
   topLayer().insert(g);
   notifier_ = g;
+  text_ = o.text;
   std::weak_ptr<engine::DisplayObject> weak = g;
   std::weak_ptr<int> alive = alive_;
   auto onComplete = o.onComplete;

@@ -265,25 +265,27 @@ void Walker::blinkTo(Pile* pile, BlinkOptions o) {
     for (auto& t : pile->walkers) t->disabled = false;
     if (done) done();
   };
-  engine::Point centre = localToContent(0, 0);
-  if (auto& g = pile->walkersGroup) {
-    const engine::Bounds b = g->childrenBounds();
-    const double cx = b.empty ? 0 : (b.xMin + b.xMax) / 2, cy = b.empty ? 0 : (b.yMin + b.yMax) / 2;
-    centre = g->localToContent(cx, cy);
-    const double sx = g->xScale(), sy = g->yScale(), x = g->x(), y = g->y();
-    g->setXScale(0.3 * sx), g->setYScale(0.3 * sy);
-    g->setPosition(x + cx * sx * 0.7, y + cy * sy * 0.7);
-    kit().to(g, engine::TweenParams{}
-                    .x(x)
-                    .y(y)
-                    .xScale(sx)
-                    .yScale(sy)
-                    .withTime(1000)
-                    .withEasing(engine::easing::outElastic)
-                    .then(done));
+  // A pile without a group of its own: the tile alone, about its origin.
+  std::shared_ptr<engine::DisplayObject> g = pile->walkersGroup;
+  double cx = 0, cy = 0;
+  if (g) {
+    const engine::Bounds b = pile->walkersGroup->childrenBounds();
+    if (!b.empty) cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
   } else {
-    done();
+    g = me;
   }
+  const engine::Point centre = g->localToContent(cx, cy);
+  const double sx = g->xScale(), sy = g->yScale(), x = g->x(), y = g->y();
+  g->setXScale(0.3 * sx), g->setYScale(0.3 * sy);
+  g->setPosition(x + cx * sx * 0.7, y + cy * sy * 0.7);
+  kit().to(g, engine::TweenParams{}
+                  .x(x)
+                  .y(y)
+                  .xScale(sx)
+                  .yScale(sy)
+                  .withTime(1000)
+                  .withEasing(engine::easing::outElastic)
+                  .then(done));
   if (opt.scene) {
     auto flash = engine::Circle::make(70);
     flash->setFillColor(1, 1, 1);

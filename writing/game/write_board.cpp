@@ -237,6 +237,8 @@ void WriteBoard::cancelTimers() {
   kit().cancel(refocusTimer_);
   kit().cancel(saveTimer_);
   kit().cancel(showTimer_);
+  // The pulses chain through this board: none outlives it.
+  for (auto& h : pulses_) kit().cancel(h), h = {};
 }
 
 void WriteBoard::clear() {

@@ -704,6 +704,7 @@ void WriteWordGame::blinkOutline(int i, double time, double alpha) {
 }
 
 void WriteWordGame::showFocusFx(int i, double delay, double time, double scale) {
+  if (i < 0 || static_cast<std::size_t>(i) >= focusRings_.size()) return;
   auto& ring = focusRings_[static_cast<std::size_t>(i)];
   if (!ring) return;
   ring->setXScale(1), ring->setYScale(1);
