@@ -8,6 +8,7 @@
 #include "chart/chart_screen.h"
 #include "chart/dialogs.h"
 #include "chart/look.h"
+#include "engine/backend/capture.h"
 #include "engine/core/runtime.h"
 #include "engine/display/fonts.h"
 #include "engine/display/image.h"
@@ -432,14 +433,18 @@ void Toast::show(NotifyOptions o) {
   auto box = newRect(bw, bh, c.fill);
   box->setStrokeColor(hexColor(c.border));
   box->setStrokeWidth(0.3 * T);
-  auto g = engine::Group::make();
+  auto parts = engine::Group::make();
+  parts->insert(box);
+  parts->insert(txt);
+  // Box and text drawn once into one picture: the fade works on a single image.
+  std::shared_ptr<engine::DisplayObject> g = engine::renderToImage(*parts);
+  if (!g) g = parts;
   g->name = "toast";
-  g->insert(box);
-  g->insert(txt);
   g->setPosition(contentW() / 2, contentH() / 2 + frame_.yTop);
   topLayer().insert(g);
   notifier_ = g;
-  std::weak_ptr<engine::Group> weak = g;
+  text_ = o.text;
+  std::weak_ptr<engine::DisplayObject> weak = g;
   std::weak_ptr<int> alive = alive_;
   auto onComplete = o.onComplete;
   // The delay rides on the toast's own transition: removing the toast drops

@@ -50,10 +50,13 @@ class Toast {
   void remove();
   // The toast on screen, or null: emptied whenever the toast goes.
   std::shared_ptr<engine::DisplayObject> notifier() const { return notifier_.lock(); }
+  // The words of the toast on screen (its picture holds no text object).
+  std::string text() const { return notifier() ? text_ : std::string(); }
 
  private:
   const ChartFrame& frame_;
   std::weak_ptr<engine::DisplayObject> notifier_;
+  std::string text_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -78,6 +78,7 @@ struct AppConfig {
   Secret FB_ACCESS_TOKEN;  // developer-only social token for the simulator; none shipped
   Secret KEY_HASH;         // signing-key hash registered with the social network
   Secret ANALYTICS_KEY_ANDROID, ANALYTICS_KEY_APPLE;
+  Secret ANALYTICS_KEY_TECH_DEMO_ANDROID;  // the tech-demo build's key on Android
   Secret AD_UNIT_BANNER, AD_UNIT_INTERSTITIAL, AD_UNIT_VIDEO;
 
   // --- the picture host of the older send dialog (none ships) ---------------

@@ -35,7 +35,7 @@ void replaceAll(std::string& s, const std::string& what, const std::string& with
 std::string Redact(std::string line) {
   const auto& c = Config();
   for (const Secret* s : {&c.APP_SECRET, &c.FB_ACCESS_TOKEN, &c.KEY_HASH, &c.ANALYTICS_KEY_ANDROID,
-                          &c.ANALYTICS_KEY_APPLE, &c.AD_UNIT_BANNER, &c.AD_UNIT_INTERSTITIAL, &c.AD_UNIT_VIDEO})
+                          &c.ANALYTICS_KEY_APPLE, &c.ANALYTICS_KEY_TECH_DEMO_ANDROID, &c.AD_UNIT_BANNER, &c.AD_UNIT_INTERSTITIAL, &c.AD_UNIT_VIDEO})
     replaceAll(line, s->reveal(), "(hidden)");
   return line;
 }

@@ -327,7 +327,18 @@ const Table<SettingsRecord>& RecordFile<SettingsRecord>::table() {
                               field("version", &S::version),
                               field("bgmVolume", &S::bgmVolume, between(0, 1)),
                               field("sfxVolume", &S::sfxVolume, between(0, 1)),
-                              field("displayMode", &S::displayMode, between(1, 3).alsoAsText()),
+                              custom<S>(
+                                  "displayMode",
+                                  [](S& r, const Json* v) {
+                                    auto n = v ? kinds::wholeNumber(*v, between(1, 3).alsoAsText()) : std::nullopt;
+                                    if (!n) return;
+                                    r.displayMode = static_cast<int>(*n);
+                                    r.displayModeIsText = v->is_string();
+                                  },
+                                  [](const S& r, Json& j) {
+                                    if (r.displayModeIsText) j["displayMode"] = std::to_string(r.displayMode);
+                                    else j["displayMode"] = r.displayMode;
+                                  }),
                               field("subtitleMode", &S::subtitleMode),
                               field("rankMode", &S::rankMode),
                               field("email", &S::email),
@@ -345,7 +356,14 @@ const Table<PlayerRecord>& RecordFile<PlayerRecord>::table() {
                               field("name", &P::name),
                               floatField("coins", &P::coins, count()),
                               floatField("stars", &P::stars, count()),
-                              floatField("ranks", &P::ranks, count()),
+                              custom<P>(
+                                  "ranks",
+                                  [](P& r, const Json* v) {
+                                    auto n = v ? kinds::Floating<Stars>{count()}.from(*v) : std::nullopt;
+                                    r.ranksStored = n.has_value();
+                                    if (n) r.ranks = *n;
+                                  },
+                                  [](const P& r, Json& j) { j["ranks"] = static_cast<double>(r.ranks); }),
                               field("level", &P::level, between(1, kMaxExact)),
                               field("exp", &P::exp, count()),
                               floatField("score", &P::score, count()),

@@ -93,6 +93,7 @@ struct SettingsRecord {
   double bgmVolume = 0.8;             // music volume 0..1
   double sfxVolume = 0.8;             // effect volume 0..1
   int displayMode = 3;                // DISPLAY_NUMBER 1, DISPLAY_ARROW 2, DISPLAY_MIX 3
+  bool displayModeIsText = false;     // written as its text "1".."3" (as the settings panel saves it)
   int subtitleMode = 1;               // 1 on; any other value off
   std::string rankMode = "global";    // "global" or "friends"
   std::optional<std::string> email;   // given in the subscription dialog
@@ -113,6 +114,7 @@ struct PlayerRecord {
   Coins coins = 0;                       // at most MAX_COINS
   Stars stars = 0;                       // spendable, at most MAX_STARS
   Stars ranks = 0;                       // earned in total, at most MAX_STARS
+  bool ranksStored = true;               // false: the file had no (usable) "ranks"
   double level = 1;
   double exp = 0;
   std::optional<Score> score = 0;        // sum of the best letter scores; absent in the file: to be recomputed

@@ -523,14 +523,19 @@ void BookScene::stopStripMotion() {
   kit().cancel(snapBack_);
 }
 
+// The strip's x may go from minX (its right edge 25 px inside the
+// content's right edge) to maxX (its left edge 25 px right of its start).
+std::pair<double, double> BookScene::stripLimits() const {
+  return {engine::rt().contentWidth() - kEdge - stripWidth_, stripStart_ + kEdge};
+}
+
 bool BookScene::stripTouch(engine::TouchEvent& ev) {
   engine::TouchEvent e = ev;
   if (isRotated()) {
     const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
     e.x = W - e.x, e.y = H - e.y, e.xStart = W - e.xStart, e.yStart = H - e.yStart;
   }
-  const double minX = stripStart_ + windowWidth_ - kEdge - stripWidth_;  // right edge 25 px inside
-  const double maxX = stripStart_ + kEdge;
+  const auto [minX, maxX] = stripLimits();
   switch (e.phase) {
     case engine::TouchPhase::Began: {
       if (auto* st = strip_->stage()) st->setFocus(strip_.get(), e.id);
@@ -587,8 +592,7 @@ void BookScene::stripFrame() {
     return;
   }
   if (!coasting_) return;
-  const double minX = stripStart_ + windowWidth_ - kEdge - stripWidth_;
-  const double maxX = stripStart_ + kEdge;
+  const auto [minX, maxX] = stripLimits();
   auto stop = [this] {
     coasting_ = false;
     if (frameId_) engine::rt().removeEnterFrame(frameId_), frameId_ = 0;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
@@ -92,6 +93,7 @@ class BookScene : public engine::OldScene {
   void swipe(bool next);
   void markTiles();
   bool stripTouch(engine::TouchEvent& e);
+  std::pair<double, double> stripLimits() const;
   void stripFrame();
   void moveStrip(double x);
   void placeBar();

@@ -8,6 +8,8 @@
 #include "foundation/global.h"
 #include "foundation/hooks/scenes.h"
 #include "modules/common/safe.h"
+#include "modules/common/numbers.h"
+#include "ui/threestars.h"
 #include "maps/mapscene.h"
 
 namespace maps {
@@ -24,6 +26,20 @@ std::vector<EggView> buildMapCopy(engine::Group& parent, int n) {
     readEgg(egg, entry, file->color, ranks);
     egg.button = newEggButton(*group, egg);
     dressEgg(*group, egg);
+    // The copy's star row is the three-star gauge at a third of its size,
+    // centred under the egg as the map's row is.
+    SafeRemove(egg.starGroup);
+    egg.stars.clear();
+    auto gauge = ui::threestars::New();
+    gauge->name = "eggStars" + std::to_string(egg.entry.code);
+    gauge->setXScale(0.33), gauge->setYScale(0.33);
+    gauge->setStarCount(GetStarNums(egg.accurate));
+    group->insert(gauge);
+    const engine::Bounds b = gauge->contentBounds();
+    const double eggH = egg.button ? egg.button->height() : 120, rowH = b.height();
+    gauge->setPosition(gauge->x() + egg.entry.x - (b.xMin + b.xMax) / 2,
+                       gauge->y() + egg.entry.y + eggH / 2 + rowH / 2 - 10 - (b.yMin + b.yMax) / 2);
+    egg.starGroup = gauge;
     eggs.push_back(std::move(egg));
   }
   return eggs;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/runtime.h"
+#include "engine/display/mask.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/io/files.h"
@@ -255,26 +256,40 @@ void Walker::blinkTo(Pile* pile, BlinkOptions o) {
     if (o.onComplete) o.onComplete();
     return;
   }
-  // The tile pops from 0.3 of its size on the elastic-out curve (it scales
-  // about its centre, its origin).
-  // The pile's tiles take no presses during the pop.
-  setXScale(0.3), setYScale(0.3);
+  // The whole pile pops from 0.3 of its size on the elastic-out curve,
+  // about the pile's centre, which stays in place: the group's position
+  // follows its scale on the same curve. Its tiles take no presses meanwhile.
   for (auto& t : pile->walkers) t->disabled = true;
   if (hooks::sound().soundPlayer) hooks::sound().soundPlayer->play(WINK_SOUND);
-  kit().to(me, engine::TweenParams{}
-                   .xScale(1)
-                   .yScale(1)
-                   .withTime(1000)
-                   .withEasing(engine::easing::outElastic)
-                   .then([pile, done = o.onComplete] {
-                     for (auto& t : pile->walkers) t->disabled = false;
-                     if (done) done();
-                   }));
+  auto done = [pile, done = o.onComplete] {
+    for (auto& t : pile->walkers) t->disabled = false;
+    if (done) done();
+  };
+  // A pile without a group of its own: the tile alone, about its origin.
+  std::shared_ptr<engine::DisplayObject> g = pile->walkersGroup;
+  double cx = 0, cy = 0;
+  if (g) {
+    const engine::Bounds b = pile->walkersGroup->childrenBounds();
+    if (!b.empty) cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
+  } else {
+    g = me;
+  }
+  const engine::Point centre = g->localToContent(cx, cy);
+  const double sx = g->xScale(), sy = g->yScale(), x = g->x(), y = g->y();
+  g->setXScale(0.3 * sx), g->setYScale(0.3 * sy);
+  g->setPosition(x + cx * sx * 0.7, y + cy * sy * 0.7);
+  kit().to(g, engine::TweenParams{}
+                  .x(x)
+                  .y(y)
+                  .xScale(sx)
+                  .yScale(sy)
+                  .withTime(1000)
+                  .withEasing(engine::easing::outElastic)
+                  .then(done));
   if (opt.scene) {
     auto flash = engine::Circle::make(70);
     flash->setFillColor(1, 1, 1);
-    auto c = localToContent(0, 0);
-    auto at = opt.scene->contentToLocal(c.x, c.y);
+    auto at = opt.scene->contentToLocal(centre.x, centre.y);
     flash->setPosition(at.x, at.y);
     flash->setAlpha(0.5);
     opt.scene->insert(flash);
@@ -372,10 +387,10 @@ void expand(Pile& p) {
   const std::string dir = h > 0 ? "right" : "left";
   auto& kit = engine::rt().kit();
   if (p.walkers.size() > 1) {
-    kit.performWithDelay(T + 33, whileAlive(p, [dir](Pile& q) {
+    kit.performWithDelay(T + 33, whileAlive(p, [dir, T](Pile& q) {
                            for (auto& t : q.walkers) t->showInfo(dir);
                            engine::rt().kit().performWithDelay(
-                               33, whileAlive(q, [](Pile& r) { r.expanded = true, r.expanding = false; }));
+                               T + 33, whileAlive(q, [](Pile& r) { r.expanded = true, r.expanding = false; }));
                          }));
   } else {
     p.walkers.front()->showInfo(dir);
@@ -494,9 +509,25 @@ void Walker::showInfo(const std::string& direction) {
   const double from = direction == "right" ? x() - 180 : x() + 1;
   const double to = direction == "right" ? x() + kFrame / 2 - 4 : x() - kFrame / 2 - 180;
   panel->setPosition(from, top);
-  parent()->insert(panel);
+  // Only the part over its final place shows: it seems to come out from
+  // behind the tile. No touch passes it; a press on it is a press on the tile.
+  auto clip = std::make_shared<engine::Group>();
+  clip->name = "walkerInfoClip";
+  if (auto m = engine::Mask::make("images/info-mask.png")) {
+    clip->setMask(m);
+    clip->setMaskX(to + 90);
+    clip->setMaskY(top + 26);
+  }
+  clip->insert(panel);
+  std::weak_ptr<Walker> self = std::static_pointer_cast<Walker>(ptr());
+  panel->onTouch([self](engine::TouchEvent& e) {
+    if (auto t = self.lock(); t && e.phase == engine::TouchPhase::Began) t->touch();
+    return true;
+  });
+  parent()->insert(clip);
   toFront();
   info = panel;
+  infoClip = clip;
   infoFrom = from;
   engine::rt().kit().to(panel, engine::TweenParams{}.x(to).withTime(400).withEasing(engine::easing::outQuad));
 }
@@ -505,7 +536,8 @@ void Walker::hideInfo() {
   if (!info) return;
   auto panel = info;
   info.reset();
-  std::weak_ptr<engine::Group> wp = panel;
+  std::weak_ptr<engine::Group> wp = infoClip ? infoClip : panel;
+  infoClip.reset();
   engine::rt().kit().to(panel, engine::TweenParams{}.x(infoFrom).withTime(400).withEasing(engine::easing::outQuad).then([wp] {
     if (auto p = wp.lock()) p->removeSelf();
   }));

@@ -112,6 +112,7 @@ class Walker : public engine::Group {
   void showInfo(const std::string& direction);
   void hideInfo();
   std::shared_ptr<engine::Group> info;
+  std::shared_ptr<engine::Group> infoClip;  // the masked group the panel slides in
   double infoFrom = 0;  // where the panel slid out from
   bool disabled = false;
 

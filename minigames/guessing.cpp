@@ -426,13 +426,12 @@ void Guessing::checkGameEnd() {
     return;
   }
   removeSigns();
-  // The best result, as every game keeps it: the share of the stars won and
-  // the time the answers took.
+  // The share of the stars won and the time the answers took; this game
+  // keeps no best result and sends nothing to the app server.
   int total = 0;
   speed = 0;
   for (auto& w : words) total += w.starCount, speed += w.answerMs;
   accurate = words.empty() ? 0 : 100.0 * total / (3.0 * static_cast<double>(words.size()));
-  save();
   win();
 }
 

@@ -31,6 +31,8 @@ std::vector<XmlRecord> SoundMatching::drawRecords(std::size_t count) {
 GameOptions SoundMatching::prepare(const GameOptions& o) {
   auto opts = o;
   opts.backgroundAlpha = 0.2;
+  scoreframeScaling = 0.85;
+  scoreframeYShift = 5;
   gameType = o.gameType;
   const bool vowel = gameType == "vowel";
   // The records with a key; the last one drawn is the lure.

@@ -191,10 +191,8 @@ void ServerHelper::send(const std::string& url, SendOptions o) {
   }
   engine::net::RequestOptions ro;
   ro.timeoutMs = o.timeoutMs;
-  if (o.post) {
-    ro.body = std::move(o.body);
-    ro.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-  }
+  // No header of the app's own on a body: the server reads the pairs as sent.
+  if (o.post) ro.body = std::move(o.body);
   if (o.secretHeader) ro.headers.emplace_back(kSecretHeader, secretValue());
   auto id = h->request(o.post ? "POST" : "GET", url, std::move(ro),
                        [onComplete = std::move(o.onComplete), onError = std::move(o.onError)](const engine::net::Response& res) {

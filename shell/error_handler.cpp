@@ -70,7 +70,7 @@ std::string ScrubSecrets(const std::string& message) {
   std::string out = message;
   const AppConfig& c = Config();
   for (const Secret* secret : {&c.APP_SECRET, &c.FB_ACCESS_TOKEN, &c.KEY_HASH, &c.ANALYTICS_KEY_ANDROID,
-                               &c.ANALYTICS_KEY_APPLE, &c.AD_UNIT_BANNER, &c.AD_UNIT_INTERSTITIAL, &c.AD_UNIT_VIDEO,
+                               &c.ANALYTICS_KEY_APPLE, &c.ANALYTICS_KEY_TECH_DEMO_ANDROID, &c.AD_UNIT_BANNER, &c.AD_UNIT_INTERSTITIAL, &c.AD_UNIT_VIDEO,
                                &c.FTP_PASSWORD})
     replaceAll(out, secret->reveal(), "(hidden)");
   // The social network's access token of the present login, as the app

@@ -456,7 +456,7 @@ void GameEntry::Initialize() {
   hooks::scenes().mapIndex = static_cast<int>(p.mapIndex);
   hooks::bars().currentCoins = p.coins;
   hooks::bars().currentStars = p.stars;
-  hooks::entry().currentRanks = p.ranks;
+  hooks::entry().currentRanks = p.ranksStored ? p.ranks : p.stars;
   // 5. The coin bar at the top-right, the star bar 6 px left of it.
   auto bars = std::make_shared<engine::Group>();
   bars->name = "textBarGroup";
@@ -530,7 +530,8 @@ void GameEntry::FlurryLog(const std::string& name) {
   if (!opts_.switches.ANALYTIC_ENABLE || !device().isAndroid || device().isSimulator) return;
   if (!analytics_) {
     analytics_ = std::make_unique<engine::services::Analytics>(engine::io::documentsDir() / "analytics.log");
-    const Secret& key = Config().ANALYTICS_KEY_ANDROID;
+    const Secret& key =
+        opts_.switches.TECH_DEMO_BUILD ? Config().ANALYTICS_KEY_TECH_DEMO_ANDROID : Config().ANALYTICS_KEY_ANDROID;
     analytics_->init(key.empty() ? "local" : key.reveal());
     analytics_->setEnabled(true);
   }

@@ -327,6 +327,7 @@ void SettingsPanel::takeValues() const {
   s.bgmVolume = bgmSlider->value() / 100;
   s.sfxVolume = sfxSlider->value() / 100;
   s.displayMode = displayOption->index;
+  s.displayModeIsText = true;  // the selector's value text
   s.subtitleMode = subtitleOption->index;
 }
 

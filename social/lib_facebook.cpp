@@ -175,7 +175,11 @@ void Wrapper::loginStep(Listener listener, const std::string& method, double dea
   }
   std::vector<std::string> perms{"user_friends"};
   if (publish) perms.push_back("publish_actions");
-  pending_ = Pending{{"login", method, {}, perms}, std::move(listener)};
+  // The record names what this login adds: a first login the friends, the
+  // upgrade of a login without it the permission to publish.
+  const bool upgrade = client_->isLoggedIn();
+  pending_ = Pending{{"login", method, {}, upgrade ? std::vector<std::string>{"publish_actions"} : std::vector<std::string>{"user_friends"}},
+                     std::move(listener)};
   std::weak_ptr<bool> alive = alive_;
   client_->login(perms, [this, alive](const SocialEvent& se) {
     if (alive.expired()) return;

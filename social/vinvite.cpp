@@ -15,10 +15,6 @@
 
 namespace vinvite {
 
-const TextPair INVITE_MESSAGE = {
-    "มาฝึกเขียนตัวอักษรไทยด้วยกันนะ! สนุกมาก แล้วยังได้สะสมดาวด้วย",
-    "Come and learn to write Thai letters with me! It's fun, and we can collect stars together."};
-
 namespace {
 
 Options& callbacks() {
@@ -62,7 +58,7 @@ void invite() {
           if (e.phase != "loginCancelled") fb2.logout();
           return call(callbacks().onCancel);
         }
-        lib_facebook::Params p{{{"message", std::string(Tx(INVITE_MESSAGE, Global().language))}}, {}};
+        lib_facebook::Params p{{{"message", std::string(INVITE_MESSAGE)}}, {}};
         fb2.showDialog("apprequests", p, [](const lib_facebook::Event& d) {
           if (d.isError) dbg(d.errorMessage.empty() ? "Send failed." : d.errorMessage);
           if (invitationSent(d)) return thank();

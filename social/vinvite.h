@@ -27,8 +27,8 @@ class Text;
 
 namespace vinvite {
 
-// The invitation sent with the app-request dialog, per language.
-extern const TextPair INVITE_MESSAGE;
+// The invitation sent with the app-request dialog, in every language.
+inline constexpr const char* INVITE_MESSAGE = "Example message.";
 
 struct Options {
   std::function<void()> onShow, onClose, onCancel;

@@ -1031,7 +1031,8 @@ def map_pictures():
     c.restore()
     c.set_line_width(4); ellipse(c, 40, 40, 37, 37); c.set_source_rgba(1, 1, 1, 0.9); c.stroke()
     save(s, "images/walkers/gloss.png")
-    mask("images/info-mask.png", 80, 80, oval=True)
+    # The info panel (180 x 52, its shadow 1 px more) at its final place.
+    mask("images/info-mask.png", 190, 62)
 
     def walk(c, i, fw, fh):
         bob = (0, -4, 0, -4)[i]

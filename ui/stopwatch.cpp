@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/runtime.h"
+#include "foundation/hooks/log.h"
 
 namespace ui {
 
@@ -58,6 +59,7 @@ void Stopwatch::minusTime(double seconds) {
     endTime_ = reference();
   else
     *endTime_ -= cut;
+  dbg("stopwatch:minusTime 1");
 }
 
 void Stopwatch::pause() {

@@ -153,7 +153,10 @@ bool Button::touch(TouchEvent& e) {
       std::int64_t now = rt.wallSeconds();
       // Both readings are whole seconds: with the default of 1 a second press
       // is refused only while the clock still shows the second of the first.
-      if (pressTime && now - *pressTime < delay) return false;
+      if (pressTime && now - *pressTime < delay) {
+        dbg("double tab not allow");
+        return false;
+      }
       pressTime = now;
       isFocus = true;
       if (enableAlpha_) setAlpha(0.5);

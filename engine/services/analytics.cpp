@@ -8,7 +8,10 @@ namespace engine::services {
 
 Analytics::Analytics(std::filesystem::path logFile) : file_(std::move(logFile)) {}
 
-void Analytics::init(const std::string& key) { initialised_ = !key.empty(); }
+void Analytics::init(const std::string& key) {
+  key_ = key;
+  initialised_ = !key.empty();
+}
 
 void Analytics::logEvent(const std::string& name) {
   if (!enabled_ || !initialised_ || name.empty()) return;

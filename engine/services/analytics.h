@@ -17,6 +17,8 @@ class Analytics {
 
   void init(const std::string& key);
   bool isInitialised() const { return initialised_; }
+  // The service key given to init (tests tell the builds' keys apart by it).
+  const std::string& key() const { return key_; }
   void setEnabled(bool on) { enabled_ = on; }
   bool isEnabled() const { return enabled_; }
 
@@ -30,6 +32,7 @@ class Analytics {
   std::filesystem::path file_;
   bool enabled_ = false;
   bool initialised_ = false;
+  std::string key_;
   std::vector<std::string> recorded_;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
 #include "foundation/constants.h"
+#include "foundation/hooks/log.h"
 #include "foundation/hooks/sound.h"
 #include "modules/script/letter_data.h"
 #include "modules/script/utf8.h"
@@ -339,6 +340,18 @@ void resumeAllSprites() {
 
 namespace vsprite {
 
+namespace {
+// Its removal is logged with its picture, and disposes its own sheet.
+class StillSprite : public spriteHelper::HelperSprite {
+ protected:
+  void onRemoved() override {
+    dbg("Remove Sprite: " + imagePath);
+    spriteHelper::HelperSprite::onRemoved();
+    removeSheet();
+  }
+};
+}  // namespace
+
 std::shared_ptr<spriteHelper::HelperSprite> New(const std::string& name) {
   if (name.empty()) return nullptr;
   const sprites::SheetData* module = sprites::sheetDataModule("sprites." + name);
@@ -350,7 +363,8 @@ std::shared_ptr<spriteHelper::HelperSprite> New(const std::string& name) {
   seq.name = "default";
   seq.count = sheet->numFrames();
   seq.time = 1;
-  auto h = spriteHelper::wrap(std::make_shared<spriteHelper::HelperSprite>(), sheet, {seq});
+  std::shared_ptr<spriteHelper::HelperSprite> h =
+      spriteHelper::wrap(std::make_shared<StillSprite>(), sheet, {seq});
   if (!h) return nullptr;
   h->imagePath = path;
   h->sprite->setFrame(1);

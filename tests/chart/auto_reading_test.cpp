@@ -46,12 +46,7 @@ struct AutoReading : ScreenTest {
   }
   double y() { return screen()->grid.currentChart->view->getContentPosition().y; }
   std::string toastText() {
-    auto t = screen()->toast.notifier();
-    if (!t) return "";
-    auto* g = dynamic_cast<engine::Group*>(t.get());
-    for (auto& c : g->children())
-      if (auto* tx = dynamic_cast<engine::Text*>(c.get())) return tx->text();
-    return "?";
+    return screen()->toast.text();
   }
 };
 

@@ -6,8 +6,10 @@
 #include "chart/card_builder.h"
 #include "chart/dialogs.h"
 #include "chart/look.h"
+#include "engine/display/image.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
+#include "engine/scene/layers.h"
 #include "tests/chart/screen_fixture.h"
 
 using namespace chart_test;
@@ -208,6 +210,11 @@ TEST_F(Controls, AToastReplacesTheOneShownWhoseCallbackNeverRuns) {
   auto t1 = screen()->toast.notifier();
   ASSERT_TRUE(t1);
   EXPECT_DOUBLE_EQ(t1->alpha(), 1) << "fully shown from its creation";
+  // Box, border and text flattened into one picture the size of the box.
+  auto* picture = dynamic_cast<engine::Image*>(t1.get());
+  ASSERT_TRUE(picture);
+  EXPECT_GT(picture->width(), 0);
+  EXPECT_EQ(picture->parent(), &engine::topLayer(h.stage()));
   h.advance(500);
   NotifyOptions b;
   b.text = "second";

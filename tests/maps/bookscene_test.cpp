@@ -162,8 +162,17 @@ TEST(Book, TheStripFollowsAtHalfSpeedPastItsStartAndSlidesBack) {
   const double after = b.strip()->x();
   w.h.advance(3000);
   EXPECT_LT(b.strip()->x(), after);
-  const double minX = start + (360 - 20) - 25 - (44 * 70 - 6);
+  // Its right edge may come no further left than 25 px inside the
+  // content's right edge (not the strip's window).
+  const double minX = 360 - 25 - (44 * 70 - 6);
   EXPECT_GE(b.strip()->x(), minX - 0.5);
+  w.h.advance(1000);
+  const auto d = w.centreOf(*b.tiles()[20].group);
+  w.h.touchBegan(d.x, d.y);
+  for (int k = 1; k <= 40; ++k) w.h.touchMoved(d.x - 100.0 * k, d.y);
+  w.h.touchEnded(d.x - 4000, d.y);
+  w.h.advance(3000);
+  EXPECT_NEAR(b.strip()->x(), minX, 0.5);
 }
 
 TEST(Book, ReplaySpeechAndThePhotoCard) {

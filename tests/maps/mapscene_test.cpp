@@ -5,6 +5,8 @@
 // vertical swiper, and the maps' pictures on three device shapes.
 #include <gtest/gtest.h>
 
+#include "ui/threestars.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
@@ -185,6 +187,15 @@ TEST(MapScene, ASwipeAndTheHintArrowChangeMapsThroughTheTransitionScene) {
   EXPECT_EQ(swiper->shownMap(), 1);
   ASSERT_EQ(swiper->eggs().size(), 7u);
   EXPECT_EQ(swiper->eggs()[0].entry.label, "ก");
+  // The copy's star rows are three-star gauges at a third of their size,
+  // centred under their eggs.
+  for (const auto& egg : swiper->eggs()) {
+    auto* gauge = dynamic_cast<ui::ThreeStars*>(egg.starGroup.get());
+    ASSERT_TRUE(gauge) << egg.entry.label;
+    EXPECT_NEAR(gauge->xScale(), 0.33, 1e-9);
+    const auto g = gauge->contentBounds(), e = egg.button->contentBounds();
+    EXPECT_NEAR((g.xMin + g.xMax) / 2, (e.xMin + e.xMax) / 2, 1) << egg.entry.label;
+  }
   EXPECT_EQ(hooks::scenes().prevMapIndex, 1);
   EXPECT_EQ(hooks::scenes().mapIndex, 2);
   w.h.advance(400);
@@ -233,8 +244,10 @@ TEST(MapScene, TheTransitionCopyAppliesTheOpenRuleAfresh) {
   ASSERT_TRUE(swiper);
   EXPECT_FALSE(swiper->eggs()[5].locked);  // step 6 at 12 stars
   EXPECT_FALSE(swiper->eggs()[6].locked);  // traced once
-  EXPECT_TRUE(swiper->eggs()[6].stars[1]->isVisible());
-  EXPECT_FALSE(swiper->eggs()[6].stars[2]->isVisible());
+  auto* gauge = dynamic_cast<ui::ThreeStars*>(swiper->eggs()[6].starGroup.get());
+  ASSERT_TRUE(gauge);
+  EXPECT_TRUE(gauge->stars[1]->isVisible());
+  EXPECT_FALSE(gauge->stars[2]->isVisible());
 }
 
 TEST(MapScene, MapSevenHasNoHintAndSwipesNoFurther) {
@@ -431,13 +444,14 @@ TEST(MapScene, APileFansOutWithItsPanelsAndCollapsesBeforeTheEggsTakeTapsAgain) 
   EXPECT_TRUE(m.mapDisabled());
   EXPECT_TRUE(egg->expanding);
   EXPECT_FALSE(m.mapHint()->isVisible());
-  w.h.advance(560);  // 450 ms out, then the panels, then expanded
-  EXPECT_TRUE(egg->expanded);
+  w.h.advance(560);  // 450 ms out, then the panels 33 ms later
+  EXPECT_FALSE(egg->expanded) << "expanded 450 + 33 ms after the panels began";
   // Left of the middle and low on the screen: to the right, upwards, 70 apart.
   EXPECT_EQ(egg->walkers[1]->x(), x1);
   EXPECT_NEAR(egg->walkers[1]->y(), y1 - 70, 0.01);
   EXPECT_NEAR(egg->walkers[2]->y(), y1 - 140, 0.01);
-  w.h.advance(400);  // the panels' slide
+  w.h.advance(420);  // the panels' slide
+  EXPECT_TRUE(egg->expanded);
   ASSERT_TRUE(egg->walkers[2]->info);
   EXPECT_NEAR(egg->walkers[2]->info->x(), x1 + 33 - 4, 0.01);
   EXPECT_TRUE(w.h.find("walkerInfo"));

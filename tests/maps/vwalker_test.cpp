@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "engine/display/shapes.h"
 #include "engine/io/files.h"
 #include "engine/net/http.h"
 #include "foundation/global.h"
@@ -165,4 +166,55 @@ TEST_F(Tiles, APileThatGoesWhileOutGivesBackTheHomeButtonAndTheBackKey) {
     EXPECT_EQ(homes, 1) << outFor;
     EXPECT_EQ(backs, 1) << outFor;
   }
+}
+
+// Moving onto a pile pops the whole pile from 0.3 about its centre, which
+// stays where it is; fanned out, the pile counts as expanded T + 33 ms after
+// its panels began to slide (T + 33 ms after the fan), and each panel comes
+// out of a masked group that lets no touch through: a press on it is a
+// press on its tile, which folds the pile.
+TEST_F(Tiles, APilePopsAboutItsCentreAndItsPanelsComeFromBehindItsTiles) {
+  vwalker::Pile a, b;
+  a.xAvatar = 100, a.yAvatar = 200, b.xAvatar = 300, b.yAvatar = 400;
+  for (auto* p : {&a, &b}) {
+    p->walkersGroup = std::make_shared<engine::Group>();
+    h.stage().insert(p->walkersGroup);
+  }
+  auto t1 = tile("1"), t2 = tile("2"), me = tile("3", vwalker::PLAYER_WALKER);
+  t1->setEgg(&b), t2->setEgg(&b), me->setEgg(&a, 1);
+  me->blinkTo(&b, {});
+  auto& g = *b.walkersGroup;
+  auto centre = [&g] {
+    const auto c = g.childrenBounds();
+    return g.localToContent((c.xMin + c.xMax) / 2, (c.yMin + c.yMax) / 2);
+  };
+  EXPECT_NEAR(g.xScale(), 0.3, 1e-9);
+  const auto at = centre();
+  h.advance(1100);
+  EXPECT_NEAR(g.xScale(), 1, 1e-9);
+  EXPECT_NEAR(centre().x, at.x, 1e-6);
+  EXPECT_NEAR(centre().y, at.y, 1e-6);
+
+  // Three tiles: T = 450 ms.
+  int below = 0;
+  auto floor = engine::Rect::make(2000, 2000);
+  floor->setPosition(0, 0);
+  floor->onTouch([&below](engine::TouchEvent&) { return ++below, true; });
+  h.stage().insert(floor);
+  floor->toBack();
+  me->touch();
+  h.advance(450 + 33 + 33 + 20);
+  EXPECT_FALSE(b.expanded) << "still T + 33 ms after the panels began";
+  h.advance(450);
+  ASSERT_TRUE(b.expanded);
+  auto* clip = h.find("walkerInfoClip");
+  ASSERT_TRUE(clip && clip->maskState());
+  auto* panel = h.find("walkerInfo");
+  ASSERT_TRUE(panel);
+  const auto pb = panel->contentBounds();
+  h.tap((pb.xMin + pb.xMax) / 2, (pb.yMin + pb.yMax) / 2);
+  EXPECT_EQ(below, 0);
+  EXPECT_TRUE(b.expanding) << "the press folds the pile";
+  h.advance(2000);
+  EXPECT_FALSE(b.expanded);
 }

@@ -105,28 +105,34 @@ void solveAll(DropCorner& c, minigames::DropGame& g, const Places& places) {
   for (auto& p : places) rightDrop(c, g, *p);
 }
 
-void scoreFrame(int id, const std::string& name, const std::function<void(DropCorner&)>& win) {
+void scoreFrame(int id, const std::string& name, const std::function<void(DropCorner&)>& win,
+                const PictureScreen& s = kPictureScreens[1], Language lang = Language::Thai) {
   AppRandom().seed(11);
-  DropCorner c(testing_support::drawingAt(kPictureScreens[1].w, kPictureScreens[1].h), Language::Thai);
+  DropCorner c(testing_support::drawingAt(s.w, s.h), lang);
   auto& g = c.play<minigames::Game>(id);
   win(c);
   ASSERT_TRUE(c.h.runFramesUntil([&] { return g.skipBtn != nullptr; }, 30000));
   c.h.advance(1500);
   g.report();  // the skip button
   c.h.advance(400 + 1300 + 400);
-  EXPECT_TRUE(testing_support::matchesGolden(c.h.picture().get(), "minigames/" + name + "-score-tallphone-th"));
+  const std::string tag = std::string(s.name) + (lang == Language::Thai ? "-th" : "-en");
+  EXPECT_TRUE(testing_support::matchesGolden(c.h.picture().get(), "minigames/" + name + "-score-" + tag));
 }
 
 }  // namespace
 
-// One test a kind: each plays a whole game on the tall phone.
+// One test a kind: each plays a whole game on the tall phone; sound
+// matching, whose frame is set larger and lower than the base's, on every
+// screen in both languages.
 TEST(DropGameScreens, TheScoreFrameOfSoundMatching) {
-  scoreFrame(2, "sound-matching2", [](DropCorner& c) {
-    auto* shown = dynamic_cast<minigames::SoundMatching*>(c.game(2));
-    ASSERT_TRUE(shown);
-    auto& g = *shown;
-    solveAll(c, g, g.answers);
-  });
+  for (const PictureScreen& s : kPictureScreens)
+    for (Language lang : {Language::Thai, Language::English})
+      scoreFrame(2, "sound-matching2", [](DropCorner& c) {
+        auto* shown = dynamic_cast<minigames::SoundMatching*>(c.game(2));
+        ASSERT_TRUE(shown);
+        auto& g = *shown;
+        solveAll(c, g, g.answers);
+      }, s, lang);
 }
 
 TEST(DropGameScreens, TheScoreFrameOfSoundDigest) {

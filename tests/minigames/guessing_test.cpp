@@ -165,7 +165,7 @@ TEST(Guessing, NoPressIsTooSlowAndTheThirdMissFailsAtOnce) {
   EXPECT_EQ(p.posted, 0);
 }
 
-TEST(Guessing, AChildWinsWithTwoMissesAndTheResultIsSavedAndScored) {
+TEST(Guessing, AChildWinsWithTwoMissesAndIsScoredButNothingIsSavedOrSent) {
   Play p;
   ASSERT_TRUE(p.g);
   ASSERT_EQ(p.g->words.size(), 4u);
@@ -183,10 +183,10 @@ TEST(Guessing, AChildWinsWithTwoMissesAndTheResultIsSavedAndScored) {
   }
   ASSERT_TRUE(p.g->skipBtn);
   EXPECT_FALSE(p.g->isTimeOuted);
-  auto rec = vutils::loadMinigame(4);
-  ASSERT_TRUE(rec);
-  EXPECT_NEAR(rec->accurate, 100.0 * 6 / 12, 1e-9);
-  EXPECT_EQ(p.posted, 1);
+  // A won game keeps no best result and tells the app server nothing.
+  EXPECT_FALSE(vutils::loadMinigame(4)->accurate > 0);
+  EXPECT_NEAR(p.g->accurate, 100.0 * 6 / 12, 1e-9);
+  EXPECT_EQ(p.posted, 0);
   // The review, then the score frame with this game's caption and stars.
   ASSERT_TRUE(p.g->resultGroup);
   EXPECT_EQ(p.g->resultCards.size(), 4u);

@@ -160,7 +160,21 @@ TEST_F(SignupTest, AFailedRegistrationClosesThePanelAfterTheToast) {
   type("Fon");
   dlg().onOk();
   peer.script("/leaderboard/loadranks/", Reply{.body = R"({"result":"500"})"});
+  peer.hold("/leaderboard/loadranks/");
   dlg().onConfirm();
+  // While the server is awaited: the pink busy bar runs in the dialog's
+  // top-right corner, where the connect button stands.
+  h.advance(300);
+  auto& bar = *dlg().loadingBar;
+  EXPECT_TRUE(bar.isVisible() && bar.running());
+  EXPECT_NEAR(bar.bars[0]->fillColor().r, 0xf1 / 255.0, 1e-9);
+  EXPECT_NEAR(bar.bars[0]->fillColor().g, 0x72 / 255.0, 1e-9);
+  EXPECT_NEAR(bar.bars[0]->strokeColor().r, 0xc7 / 255.0, 1e-9);
+  EXPECT_NEAR(bar.bars[0]->strokeColor().b, 0x82 / 255.0, 1e-9);
+  const auto box = bar.contentBounds(), frame = dlg().contentBounds();
+  EXPECT_GT(box.xMin, (frame.xMin + frame.xMax) / 2);
+  EXPECT_LT(box.yMax, (frame.yMin + frame.yMax) / 2);
+  peer.release("/leaderboard/loadranks/");
   settle();
   h.frame();
   EXPECT_TRUE(leaderboard().alert->isVisible());

@@ -119,7 +119,7 @@ TEST(SettingsPanel, SlidersSoundAtOnceAndEveryWayOutSavesTheSameValues) {
     const auto s = p.saved();
     EXPECT_NEAR(s.value("bgmVolume", -1.0), music / 100, 1e-9) << way;
     EXPECT_NEAR(s.value("sfxVolume", -1.0), effects / 100, 1e-9) << way;
-    EXPECT_EQ(s.value("displayMode", 0), 1) << way;
+    EXPECT_EQ(s["displayMode"], "1") << way;  // the selector's value text
     EXPECT_EQ(s.value("subtitleMode", 0), 2) << way;
     // The back key is the menu's again: the exit dialog.
     g.back();

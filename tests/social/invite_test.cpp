@@ -54,7 +54,7 @@ TEST(Invite, TheGateComesFirstAndTheThanksFollowASentInvitation) {
   EXPECT_EQ(c.show, 1);
   auto sent = w.peer.requestsTo("/apprequests");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].params["message"], Tx(vinvite::INVITE_MESSAGE, Language::Thai));
+  EXPECT_EQ(sent[0].params["message"], vinvite::INVITE_MESSAGE);
   EXPECT_EQ(events, (std::vector<std::string>{"INVITE_FRINEDS"}));
   ASSERT_TRUE(w.top());
   EXPECT_EQ(w.top()->request.message, Tx(INVITE_SENT_TEXT, Language::Thai));
@@ -93,7 +93,7 @@ TEST(Invite, SuccessIsReadFromTheReplysFieldsNotItsWords) {
     EXPECT_EQ(c.cancel, k.cancel);
     EXPECT_EQ(int(w.shown().size()), k.thanks);
     if (k.dialog.status == 200 && k.login.status == 200) {
-      EXPECT_EQ(w.peer.requestsTo("/apprequests").at(0).params["message"], Tx(vinvite::INVITE_MESSAGE, Language::English));
+      EXPECT_EQ(w.peer.requestsTo("/apprequests").at(0).params["message"], vinvite::INVITE_MESSAGE);
     }
   }
 }

@@ -140,7 +140,8 @@ TEST(LibFacebook, ALoginThatHoldsThePermissionIsAnsweredAtOnce) {
   g.fb->login(g.rec(), "POST");
   EXPECT_TRUE(g.fb->isPending());
   ASSERT_TRUE(g.until(3));
-  EXPECT_EQ(g.events[2].request->permissions, (std::vector<std::string>{"user_friends", "publish_actions"}));
+  EXPECT_EQ(g.events[0].request->permissions, (std::vector<std::string>{"user_friends"})) << "the first login's record";
+  EXPECT_EQ(g.events[2].request->permissions, (std::vector<std::string>{"publish_actions"})) << "the upgrade's record";
   EXPECT_EQ(g.peer.requestsTo("/login").size(), 2u);
 }
 

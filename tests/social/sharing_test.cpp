@@ -188,20 +188,27 @@ TEST(Sharing, ACancelledOrFailedLoginOrAClosedGate) {
   }
 }
 
+// On a device and on the desktop (the simulator profile) alike: the photo
+// goes to the network, and only its answer tells success.
 TEST(Sharing, AFailedPostShowsTheNetworksMessage) {
-  SocialWorld w;
-  w.peer.on("POST", "/me/photos", Reply{400, R"({"error":{"message":"Picture refused","code":324}})"});
-  Counts c;
-  toMessageBox(w, c, options(c));
-  type(w, "hello");
-  w.press(w.top(), 1);
-  w.run(3500);
-  EXPECT_EQ(c.posted, 0);
-  ASSERT_TRUE(w.top());
-  EXPECT_EQ(w.top()->request.message, "Picture refused");
-  w.press(w.top(), 1);
-  w.run(600);
-  EXPECT_EQ(c.close, 1);
+  for (bool simulator : {false, true}) {
+    SocialWorld w;
+    Global().isSimulator = simulator;
+    w.peer.on("POST", "/me/photos", Reply{400, R"({"error":{"message":"Picture refused","code":324}})"});
+    Counts c;
+    toMessageBox(w, c, options(c));
+    type(w, "hello");
+    w.press(w.top(), 1);
+    w.run(3500);
+    EXPECT_EQ(w.peer.requestsTo("/me/photos").size(), 1u) << simulator;
+    EXPECT_EQ(c.posted, 0) << simulator;
+    ASSERT_TRUE(w.top());
+    EXPECT_EQ(w.top()->request.message, "Picture refused");
+    w.press(w.top(), 1);
+    w.run(600);
+    EXPECT_EQ(c.close, 1);
+    Global().isSimulator = false;
+  }
 }
 
 TEST(Sharing, HostileRepliesChangeNothing) {

@@ -3,6 +3,7 @@
 // stroke data (a note, then the word's result), leaving at once, and the
 // screen's pictures on three device shapes in Thai and English.
 
+#include "ui/vbutton.h"
 #include "writing/game/writewordgame.h"
 
 #include <SDL_image.h>
@@ -447,6 +448,9 @@ TEST(WriteWordGame, AWordIsPresentedTracedAndReplayedWithItsInstruments) {
   auto c = g.skipButton()->localToContent(0, 0);
   game.h.tap(c.x, c.y);
   game.h.advance(100);
+  auto* skip = dynamic_cast<ui::Button*>(g.skipButton());
+  EXPECT_TRUE(skip && !skip->isEnabled()) << "pressed once, it takes no press any more";
+  game.h.advance(400);  // its 300 ms fade at the replay's end
   EXPECT_FALSE(g.skipButton()->isVisible());
   EXPECT_EQ(g.wordStars(), GetStarNums((g.wordAccuracies()[0] + g.wordAccuracies()[1]) / 2));
   ASSERT_TRUE(game.advanceUntil([&] { return g.resultFrame() != nullptr; }, 10000));

@@ -39,8 +39,9 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
     stopPulse(i);
     showMarker(i, false);
   };
-  h.resetMarker = [this](int i) { stopPulse(i); };
+  h.resetMarker = [this](int i) { stopPulse(i, true); };
   h.startFocusing = [this](int i) { startFocusing(i); };
+  h.cancelOutlineTimer = [this](int i) { SafeExecute(o_.cancelOutlineTimer, i); };
   // Free writing: the next marker pops in; the first of a later stroke
   // 300 ms after its pen.
   h.showMarker = [this](int i) {
@@ -175,18 +176,40 @@ void WriteBoard::startFocusing(int i) {
     return;
   // While its pop runs, the pulse waits for the pop's end (the pop asks again).
   if (dot->xScale() < 1) return;
-  engine::TweenParams p = engine::TweenParams{}.xScale(1.13).yScale(1.13).withTime(400).withDelay(100);
-  p.iterations = 0;
-  p.reverse = true;
-  pulses_[static_cast<std::size_t>(i)] = kit().to(dot, p);
+  pulse(i);
 }
 
-void WriteBoard::stopPulse(int i) {
+// One cycle: the focus ring, then after 100 ms up to 1.13 in 400 ms, after
+// 100 ms more back to 1 in 400 ms, and again.
+void WriteBoard::pulse(int i) {
+  auto& dot = dots_[static_cast<std::size_t>(i)];
+  if (!dot) return;
+  SafeExecute(o_.pulseCycle, i);
+  std::weak_ptr<engine::Group> weak = dot;
+  pulses_[static_cast<std::size_t>(i)] =
+      kit().to(dot, engine::TweenParams{}.xScale(1.13).yScale(1.13).withDelay(100).withTime(400).then([this, i, weak] {
+        auto d = weak.lock();
+        if (!d) return;
+        pulses_[static_cast<std::size_t>(i)] =
+            kit().to(d, engine::TweenParams{}.xScale(1).yScale(1).withDelay(100).withTime(400).then([this, i, weak] {
+              if (!weak.expired()) pulse(i);
+            }));
+      }));
+}
+
+void WriteBoard::stopPulse(int i, bool eased) {
   auto& h = pulses_[static_cast<std::size_t>(i)];
-  if (!h.id) return;
-  kit().cancel(h);
-  h = {};
-  if (auto& d = dots_[static_cast<std::size_t>(i)]) d->setXScale(1), d->setYScale(1);
+  if (h.id) {
+    kit().cancel(h);
+    h = {};
+  }
+  auto& d = dots_[static_cast<std::size_t>(i)];
+  if (!d) return;
+  if (eased) {
+    if (d->xScale() != 1 || d->yScale() != 1) kit().to(d, engine::TweenParams{}.xScale(1).yScale(1).withTime(200));
+  } else {
+    d->setXScale(1), d->setYScale(1);
+  }
 }
 
 void WriteBoard::onWriteStart() { origin_ = engine::rt().clock().nowMs(); }
@@ -214,6 +237,8 @@ void WriteBoard::cancelTimers() {
   kit().cancel(refocusTimer_);
   kit().cancel(saveTimer_);
   kit().cancel(showTimer_);
+  // The pulses chain through this board: none outlives it.
+  for (auto& h : pulses_) kit().cancel(h), h = {};
 }
 
 void WriteBoard::clear() {

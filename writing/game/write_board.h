@@ -42,6 +42,10 @@ class WriteBoard {
     std::function<void(int marker)> markerReached;
     // Pops marker i in (free writing's next marker); default: shows at once.
     std::function<void(int marker)> popMarker;
+    // Each cycle of marker i's pulse begins with this (the scene's focus ring).
+    std::function<void(int marker)> pulseCycle;
+    // The pen reached its lift marker: the pending outline cycle goes.
+    std::function<void(int marker)> cancelOutlineTimer;
     // The current pen moved to (x, y) in letter units.
     std::function<void(int pen, double x, double y)> onPenMoved;
     // The letter's rank console, restarted after the save; none: nothing.
@@ -64,6 +68,8 @@ class WriteBoard {
   void hideMarker(int i);
   // Marker i starts pulsing when it is open and showing.
   void startFocusing(int i);
+  // Marker i stops pulsing; eased: it grows back to scale 1 over 200 ms.
+  void stopPulse(int i, bool eased = false);
   // Cancels the board's timers (leaving, retry, time-up).
   void cancelTimers();
   // Removes pens and markers from the screen.
@@ -84,7 +90,7 @@ class WriteBoard {
   engine::Handle rollbackTimer_, refocusTimer_, saveTimer_, showTimer_;
   std::vector<engine::Handle> pulses_;  // per marker, while it pulses
   std::vector<std::size_t> pressedAt_;  // per pen: its points before its latest press
-  void stopPulse(int i);
+  void pulse(int i);
 };
 
 }  // namespace writegame

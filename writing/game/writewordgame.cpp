@@ -260,10 +260,12 @@ void WriteWordGame::prepare(const nlohmann::json& sceneParams) {
       spriteId = p["textData"]["spriteId"].get<long>();
   }
   if (text.empty()) {
-    if (auto words = xmlLoader::tryLoadXML("words.xml")) {
-      auto all = words->all("word");
-      if (!all.empty()) {
-        const auto* w = all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(AppRandom())];
+    // The word list is read once and kept; each pick shuffles it in place.
+    if (!words_) words_ = vutils::loadRecords("words.xml", "word");
+    {
+      const auto picked = vutils::drawFirst(*words_, 1);
+      if (!picked.empty()) {
+        const XmlRecord* w = &picked.front();
         text = w->textOr("text", "");
         pronoun = w->textOr("pronoun", "");
         spriteId = wholeOf(w->textOr("spriteId", ""));
@@ -583,6 +585,9 @@ void WriteWordGame::buildBoard(const LetterData& data, LetterCode code, bool noF
   o.markerReached = [this](int i) {
     if (auto& ring = outlines_[static_cast<std::size_t>(i)]) ring->setAlpha(0);
   };
+  o.pulseCycle = [this](int i) { showFocusFx(i, 100, 400, 2.2); };
+  // The stroke's lift is reached: no outline run is pending any more.
+  o.cancelOutlineTimer = [this](int) { kit().cancel(outlineTimer_), kit().cancel(outlineTicker_); };
   o.cancelAllAnimation = [this] {
     for (auto& h : guideTimers_) kit().cancel(h);
     guideTimers_.clear();
@@ -699,6 +704,7 @@ void WriteWordGame::blinkOutline(int i, double time, double alpha) {
 }
 
 void WriteWordGame::showFocusFx(int i, double delay, double time, double scale) {
+  if (i < 0 || static_cast<std::size_t>(i) >= focusRings_.size()) return;
   auto& ring = focusRings_[static_cast<std::size_t>(i)];
   if (!ring) return;
   ring->setXScale(1), ring->setYScale(1);
@@ -795,6 +801,8 @@ void WriteWordGame::runGuide(const std::vector<int>& run) {
       0);
   guideTimers_.push_back(*ticker);
 }
+
+bool WriteWordGame::outlinePending() const { return kit().holds(outlineTimer_) || kit().holds(outlineTicker_); }
 
 void WriteWordGame::toggleDisplayMode(bool animated) {
   for (auto& a : arrows_) {
@@ -1098,7 +1106,7 @@ void WriteWordGame::animateCheckPoints2(std::function<void()> then) {
           if (o) kit().to(o, engine::TweenParams{}.alpha(0).withDelay(delay).withTime(600));
         };
         if (!st.marker) {
-          pen->setAlpha(1);
+          pen->show(false);
         } else {
           const Marker& mk = board_->model().markers[static_cast<std::size_t>(*st.marker)];
           if (mk.last) fade(board_->markerDots()[static_cast<std::size_t>(*mk.last)], 150);
@@ -1380,7 +1388,12 @@ void WriteWordGame::replayWord(double average) {
     if (auto& s = hooks::sound().soundPlayer) s->stopChannel(EFX_CHANNEL3);
     if (stars_) stars_->setStarCount(wordStars_);
     if (skip_) {
-      skip_->setVisible(false);
+      // No press any more; it fades out.
+      if (auto* b = dynamic_cast<ui::Button*>(skip_.get())) b->onRelease = {}, b->disable(true);
+      std::weak_ptr<engine::DisplayObject> weak = skip_;
+      kit().to(skip_, engine::TweenParams{}.alpha(0).withTime(300).then([weak] {
+        if (auto b = weak.lock()) b->setVisible(false);
+      }));
     }
     if (percent_) {
       percent_->setText(NumberText(std::floor(average)) + "%");
@@ -1461,8 +1474,11 @@ void WriteWordGame::replayWord(double average) {
 }
 
 void WriteWordGame::skipWordReplay() {
-  if (!skip_ || !skip_->isVisible()) return;
-  skip_->setVisible(false);
+  auto* b = dynamic_cast<ui::Button*>(skip_.get());
+  // Once only: the button takes no press after this (its press action is
+  // dropped with the replay's end, outside this very call).
+  if (!b || !b->isVisible() || !b->isEnabled()) return;
+  b->disable(true);
   if (auto& s = hooks::sound().soundPlayer) {
     s->stopChannel(EFX_CHANNEL), s->stopChannel(EFX_CHANNEL2), s->stopChannel(EFX_CHANNEL3);
   }

@@ -48,6 +48,7 @@
 #include "foundation/hooks/speech.h"
 #include "foundation/hooks/writing.h"
 #include "foundation/values.h"
+#include "foundation/xml_loader.h"
 #include "modules/common/film.h"
 #include "ui/cards.h"
 #include "ui/result_panels.h"
@@ -199,6 +200,9 @@ class WriteWordGame : public engine::OldScene {
   FrameStage frameState() const { return frameState_; }
   // Outline flashes since the board was built (each marker of a run once).
   int outlineFlashes() const { return outlineFlashes_; }
+  // An outline run waits on its timer (the 5 s after the guide stopped).
+  bool outlinePending() const;
+  RankConsoleHandle* rankConsole() const { return rankConsole_.get(); }
   // Checkpoints the free-write reveal has shown.
   int revealed() const { return revealed_; }
 
@@ -311,6 +315,8 @@ class WriteWordGame : public engine::OldScene {
   std::shared_ptr<ui::ThreeStars> stars_;
   std::shared_ptr<engine::Text> percent_;
   std::shared_ptr<engine::DisplayObject> skip_;
+  // The word list of "words.xml", read on the first random pick and kept.
+  std::optional<std::vector<XmlRecord>> words_;
   std::shared_ptr<ui::WordCard> wordCard_;
   std::shared_ptr<RankConsoleHandle> rankConsole_;
   std::shared_ptr<ui::GreenOkButton> greenOkButton_;
