@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,11 @@ bool inside(const engine::Bounds& in, const engine::Bounds& box) {
 // A returning player (7 stars, 9 ranks) in the minigame menu, page 1.
 struct Corner {
   Game g;
-  explicit Corner(const std::string& device = "phone", int language = 1, bool pixels = false, bool played = true)
+  explicit Corner(const std::string& device = "phone", int language = 1, bool pixels = false, bool played = true,
+                  const std::function<void()>& beforeStart = {})
       : g(device, pixels) {
     g.returningPlayer(language);
+    if (beforeStart) beforeStart();
     g.start();
     Global().player->isMinigameInstructionShowed = true;
     g.h.advance(9500);
@@ -338,8 +341,7 @@ TEST(MinigamePlay, AGameWonFromTheMenuAndOnToTheNext) {
 // the request still carries the values saved.
 TEST(MinigamePlay, AWonGameIsSentAsSavedNotAsReadBackFromDisk) {
   testing_support::AppServerPeer peer{"s3cr&t"};
-  useAppServer(peer.url(), "s3cr&t");
-  Corner c;
+  Corner c("phone", 1, false, true, [&] { useAppServer(peer.url(), "s3cr&t"); });
   // The game entry's sync, with a hand that rewrites the file first.
   struct Tampering : progress::Sync {
     online::ServerSync server;
@@ -367,8 +369,9 @@ TEST(MinigamePlay, AWonGameIsSentAsSavedNotAsReadBackFromDisk) {
   const auto sent = peer.requestsTo("/social/saveminigame/");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].value("gameId"), "1");
-  EXPECT_DOUBLE_EQ(std::stod(sent[0].value("accurate").value_or("0")), sync->saved->accurate);
-  EXPECT_DOUBLE_EQ(std::stod(sent[0].value("speed").value_or("0")), sync->saved->speed);
+  // As the request writes numbers: 14 significant digits.
+  EXPECT_NEAR(std::stod(sent[0].value("accurate").value_or("0")), sync->saved->accurate, 1e-6);
+  EXPECT_NEAR(std::stod(sent[0].value("speed").value_or("0")), sync->saved->speed, 1e-6);
   EXPECT_EQ(vutils::loadMinigame(1)->accurate, 1);  // the file as the hand left it
   progress::setSync(nullptr);
   leaveAppServer();
