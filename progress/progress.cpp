@@ -27,6 +27,13 @@ PlayerRecord& payee() {
 
 Totals totalsOf(const PlayerRecord& p) { return {p.coins, p.stars, p.ranks}; }
 
+// The one place that writes the player's coins and stars.
+void setTotals(PlayerRecord& p, const Totals& t) {
+  p.coins = t.coins;
+  p.stars = t.stars;
+  p.ranks = t.ranks;
+}
+
 Totals after(const Totals& t, const Payout& p) {
   Totals out = t;
   out.coins = (t.coins + p.coins).clamped(0, MAX_COINS);
@@ -68,9 +75,7 @@ Reward preview(const Payout& p) {
 Reward pay(const Payout& payout, const std::function<void()>& onCredited) {
   PlayerRecord& p = payee();
   const Reward r{totalsOf(p), after(totalsOf(p), payout)};
-  p.coins = r.after.coins;
-  p.stars = r.after.stars;
-  p.ranks = r.after.ranks;
+  setTotals(p, r.after);
   if (onCredited) onCredited();
   vutils::savePlayer(p);
   return r;
@@ -144,11 +149,7 @@ LetterResult recordLetter(const TracedLetter& t) {
     const int stars = GetStarNums(t.accurate), oldStars = GetStarNums(oldAccurate);
     if (stars > oldStars) {
       out.starsGain = stars - oldStars;
-      if (player) {
-        const Totals now = after(totalsOf(*player), {.stars = out.starsGain});
-        player->stars = now.stars;
-        player->ranks = now.ranks;
-      }
+      if (player) setTotals(*player, after(totalsOf(*player), {.stars = out.starsGain}));
     }
   }
   out.record.id = t.letter;
@@ -164,11 +165,7 @@ bool rewardShare(LetterCode letter) {
   rec->isShared = true;
   // The star and the shared mark as one step, so a kill cannot give the star twice.
   PlayerRecord* player = vutils::playerRecord();
-  if (player) {
-    const Totals t = after(totalsOf(*player), {.stars = 1});
-    player->stars = t.stars;
-    player->ranks = t.ranks;
-  }
+  if (player) setTotals(*player, after(totalsOf(*player), {.stars = 1}));
   vutils::saveLetterAndPlayer(*rec, player);
   return true;
 }
