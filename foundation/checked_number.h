@@ -38,3 +38,10 @@ constexpr T saturatingSub(T a, T b) {
   if (!__builtin_sub_overflow(a, b, &diff)) return diff;
   return b < 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
 }
+
+// The count (Coins, Stars, Score of foundation/values.h) a floating number
+// stands for, its fraction cut off; 0 for NaN or a value beyond the count.
+template <class C>
+C countOf(double d) {
+  return C(engine::checkedCast<typename C::rep>(d, 0));
+}

@@ -123,12 +123,17 @@ struct Number {
 // floating number, so the file's text stays as it was.
 template <class T>
 struct Floating {
-  static_assert(std::is_integral_v<T>);
+  static_assert(std::is_integral_v<T> || kIsCount<T>);
   Range range;
   std::optional<T> from(const Json& v) const {
     auto d = anyNumber(v, range);
     if (!d) return std::nullopt;
-    return engine::checkedCast<T>(*d);
+    if constexpr (kIsCount<T>) {
+      auto i = engine::checkedCast<typename T::rep>(*d);
+      return i ? std::optional<T>(T(*i)) : std::nullopt;
+    } else {
+      return engine::checkedCast<T>(*d);
+    }
   }
   Json to(T value) const { return static_cast<double>(value); }
 };

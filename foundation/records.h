@@ -111,13 +111,13 @@ struct PlayerRecord {
   std::optional<std::string> id;         // the player's id on the app server
   std::optional<SocialId> facebookId;    // social-network user id
   std::optional<std::string> name;       // from the social network
-  Coins coins = 0;                       // at most MAX_COINS
-  Stars stars = 0;                       // spendable, at most MAX_STARS
-  Stars ranks = 0;                       // earned in total, at most MAX_STARS
-  bool ranksStored = true;               // false: the file had no (usable) "ranks"
+  Coins coins{};                        // at most MAX_COINS
+  Stars stars{};                        // spendable, at most MAX_STARS
+  Stars ranks{};                        // earned in total, at most MAX_STARS
+  bool ranksStored = true;              // false: the file had no (usable) "ranks"
   double level = 1;
   double exp = 0;
-  std::optional<Score> score = 0;        // sum of the best letter scores; absent in the file: to be recomputed
+  std::optional<Score> score = Score{};     // sum of the best letter scores; absent in the file: to be recomputed
   LetterCode writingId = 3585;           // letter last opened or traced
   double mapIndex = 1;
   std::optional<std::string> friends;    // friends' social ids joined by ","
@@ -132,7 +132,7 @@ struct LetterRecord {
   LetterCode id = 0;       // the code point
   bool idIsText = false;   // written as the decimal text (records moved from the preference store)
   std::string name;        // the letter
-  Score score = 0;         // writing score of the best result
+  Score score{};          // writing score of the best result
   double accurate = 0;     // best accuracy in per cent, 0..100
   double speed = 999999;   // ms of the best result; WRITE_TIME_DEFAULT: no time yet
   std::optional<std::string> drawPoints;  // stroke text of the best drawing

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "progress/progress.h"
 #include "engine/core/runtime.h"
 #include "engine/native/device.h"
 #include "foundation/constants.h"
@@ -47,7 +48,7 @@ double letterAccuracy(LetterCode code) {
   return r ? r->accurate : 0;
 }
 
-double playerRanks() { return Global().player ? Global().player->ranks : 0; }
+double playerRanks() { return static_cast<double>(progress::totals().ranks); }
 
 std::string eggPicture(const std::string& color) { return "images/egg-" + color + ".png"; }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
+#include "foundation/checked_number.h"
 #include "foundation/config.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
@@ -22,6 +23,7 @@
 #include "modules/common/touch.h"
 #include "modules/common/utils.h"
 #include "modules/common/vutils.h"
+#include "progress/progress.h"
 #include "ui/badges.h"
 #include "ui/game_ui.h"
 #include "ui/server_indicator.h"
@@ -89,13 +91,12 @@ void MapScene::createScene(engine::OldSceneEvent&) {
     AddSwipeSupport(*picture_, so);
   }
   const auto file = loadMapFile(mapIndex_);
-  shownStars_ = Global().player ? Global().player->stars : 0;
-  shownRanks_ = playerRanks();
+  const double ranks = playerRanks();
   eggs_.clear();
   if (file) {
     for (const auto& entry : file->eggs) {
       auto egg = std::make_unique<Egg>();
-      readEgg(*egg, entry, file->color, shownRanks_);
+      readEgg(*egg, entry, file->color, ranks);
       egg->button = newEggButton(*mapGroup_, *egg, eggHandlers(*egg));
       egg->xAvatar = entry.x - 64, egg->yAvatar = entry.y + 12;
       Egg* e = egg.get();
@@ -137,8 +138,6 @@ void MapScene::createScene(engine::OldSceneEvent&) {
 }
 
 void MapScene::prepare() {
-  shownStars_ = Global().player ? Global().player->stars : 0;
-  shownRanks_ = playerRanks();
   unlockEgg(false, false);
 }
 
@@ -163,13 +162,6 @@ void removeTrackName() {
 }
 }  // namespace
 
-void MapScene::takeShownFromPlayer() {
-  const auto& pl = Global().player;
-  shownCoins_ = pl ? pl->coins : 0;
-  shownStars_ = pl ? pl->stars : 0;
-  shownRanks_ = pl ? pl->ranks : 0;
-}
-
 void MapScene::enterScene(engine::OldSceneEvent& e) {
   auto& g = Global();
   kit().performWithDelay(33, [] {
@@ -180,18 +172,11 @@ void MapScene::enterScene(engine::OldSceneEvent& e) {
   filmRect_ = CreateFilmRect(0.6);
   filmRect_->name = "mapFilm";
   view()->insert(filmRect_);
-  const auto& pl = g.player;
-  // What the bars showed when the map was left; nothing shown yet (0): the record's.
-  shownCoins_ = hooks::bars().currentCoins > 0 ? hooks::bars().currentCoins : (pl ? pl->coins : 0);
-  shownStars_ = hooks::bars().currentStars > 0 ? hooks::bars().currentStars : (pl ? pl->stars : 0);
-  shownRanks_ = hooks::entry().currentRanks > 0 ? hooks::entry().currentRanks : (pl ? pl->ranks : 0);
-
   const writegame::VisitResult back = writegame::VisitResultOf(e.paramsJson());
   if (back.coinsGain > 0) {
     startReward(back);
   } else {
     if (g.backBtnGroup) g.backBtnGroup->setVisible(true), g.backBtnGroup->setAlpha(1);
-    takeShownFromPlayer();
     showMapHint();
   }
   if (auto* s = sound()) {
@@ -221,12 +206,10 @@ void MapScene::exitScene(engine::OldSceneEvent&) {
   fades_.clear();
   if (popup_) popup_->setVisible(false);
   if (g.player) {
-    // The bars show the record's values, without counting.
-    if (hooks::bars().setCoinsText) hooks::bars().setCoinsText(g.player->coins, false);
-    if (hooks::bars().setStarsText) hooks::bars().setStarsText(g.player->stars, g.player->ranks, false);
-    hooks::bars().currentCoins = g.player->coins;
-    hooks::bars().currentStars = g.player->stars;
-    hooks::entry().currentRanks = g.player->ranks;
+    // The bars show the player's totals, without counting.
+    const auto t = progress::totals();
+    if (hooks::bars().setCoinsText) hooks::bars().setCoinsText(t.coins, false);
+    if (hooks::bars().setStarsText) hooks::bars().setStarsText(t.stars, t.ranks, false);
   }
   showLoadingBadge(false);
   g.previousScene = NAME;
@@ -369,7 +352,6 @@ void MapScene::changeMap(int index, const std::string& effect) {
   // The map is on its way out: a second swipe or a tap on the arrow in the
   // next 33 ms would start a second change and skip a map.
   touchLock_ = true;
-  hooks::bars().currentCoins = shownCoins_;
   kit().performWithDelay(33, [index, effect] { ChangeMapScene(index, effect); });
 }
 
@@ -416,9 +398,8 @@ void MapScene::startReward(const writegame::VisitResult& back) {
   const Score scoreGain = back.scoreGain;
   const double expGain = back.expGain;
   const bool rpg = Config().RPG_ENABLED;
-  const Coins coins = gain + (rpg ? std::floor(gain * GetCoinBonus() / 100) : 0);
-  vutils::addCoins(coins);
-  shownCoins_ = g.player ? g.player->coins : 0;
+  const Coins coins = gain + (rpg ? countOf<Coins>(std::floor(static_cast<double>(gain) * GetCoinBonus() / 100)) : 0);
+  progress::pay({.coins = coins});
   filmRect_->show();
   if (hooks::maps().scoreboard) hooks::maps().scoreboard->toFront();
   if (g.textBarGroup) g.textBarGroup->toFront();
@@ -457,23 +438,25 @@ void MapScene::startReward(const writegame::VisitResult& back) {
 }
 
 void MapScene::runCounters(Stars starsGain, Score scoreGain, std::function<void()> onCoinsCounted) {
+  // The letter's stars are the player's already (the writing game paid
+  // them); the bars count to the totals.
+  const auto t = progress::totals();
   RewardCountRequest r;
-  r.coins = shownCoins_;
+  r.coins = t.coins;
   r.starsGain = starsGain, r.scoreGain = scoreGain;
-  if (starsGain > 0) r.stars = shownStars_ + starsGain, r.ranks = shownRanks_ + starsGain;
+  if (starsGain > 0) r.stars = t.stars, r.ranks = t.ranks;
   r.rank = hooks::writing().currentRank;
   r.onCoinsCounted = std::move(onCoinsCounted);
   CountRewardBars(r);
 }
 
 void MapScene::onExpDialogClosed(bool noConsole) {
-  takeShownFromPlayer();
   if (auto* board = scoreBoard()) board->hide(500, 300);
   if (playerWalker_ && Global().player) {
     const auto& pl = *Global().player;
-    playerWalker_->opt.stars = pl.stars;
+    playerWalker_->opt.stars = static_cast<double>(pl.stars);
     playerWalker_->opt.level = pl.level;
-    playerWalker_->opt.score = pl.score.value_or(0);
+    playerWalker_->opt.score = static_cast<double>(pl.score.value_or(0));
     playerWalker_->opt.rank = hooks::writing().currentRank;
   }
   if (Config().RPG_ENABLED && !noConsole) {
@@ -491,7 +474,7 @@ void MapScene::onExpDialogClosed(bool noConsole) {
 void MapScene::closingSteps() {
   unlockEgg(true, false);
   touchLock_ = false;
-  Save();
+  progress::Save();
   auto& g = Global();
   if (g.backBtnGroup) {
     g.backBtnGroup->setVisible(true);
@@ -515,8 +498,8 @@ void MapScene::prepareWalkers() {
     o.facebookId = socialIdText(pl.facebookId);
     o.letterId = pl.writingId;
     o.name = pl.name.value_or("");
-    o.stars = pl.ranks;
-    o.score = pl.score.value_or(0);
+    o.stars = static_cast<double>(pl.ranks);
+    o.score = static_cast<double>(pl.score.value_or(0));
     o.rank = hooks::writing().currentRank;
     o.scene = view();
     o.onExpand = [this] { onWalkerExpand(); };

@@ -68,9 +68,6 @@ class MapScene : public engine::OldScene {
   engine::DisplayObject* mapHint() { return mapHint_.get(); }
   vwalker::Walker* playerWalker() { return playerWalker_.get(); }
   const std::vector<std::shared_ptr<vwalker::Walker>>& friendWalkers() const { return walkers_; }
-  Coins shownCoins() const { return shownCoins_; }
-  Stars shownStars() const { return shownStars_; }
-  Stars shownRanks() const { return shownRanks_; }
 
  private:
   void onEggRelease(Egg& egg);
@@ -78,7 +75,6 @@ class MapScene : public engine::OldScene {
   void startReward(const writegame::VisitResult& back);
   void runCounters(Stars starsGain, Score scoreGain, std::function<void()> onCoinsCounted);
   void closingSteps();
-  void takeShownFromPlayer();
   ui::ButtonOptions eggHandlers(Egg& egg);
 
   int mapIndex_ = 1;
@@ -89,8 +85,6 @@ class MapScene : public engine::OldScene {
   void placePopupNumber();
   std::vector<std::unique_ptr<Egg>> eggs_;
   bool touchLock_ = false, disabled_ = false;
-  Coins shownCoins_ = 0;
-  Stars shownStars_ = 0, shownRanks_ = 0;
   std::shared_ptr<FilmRect> filmRect_, popupFilm_;
   engine::Handle popupTransition_, popupTimer_;
   std::uint64_t backToken_ = 0;  // the back key's entry while the map shows

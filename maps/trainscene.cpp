@@ -8,6 +8,7 @@
 #include "engine/display/image.h"
 #include "engine/native/device.h"
 #include "engine/scene/scene_params.h"
+#include "foundation/checked_number.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "foundation/hooks/dialogs.h"
@@ -25,6 +26,7 @@
 #include "modules/common/touch.h"
 #include "modules/script/utf8.h"
 #include "modules/common/vutils.h"
+#include "progress/progress.h"
 #include "sprites/consonant_sheets.h"
 #include "ui/game_ui.h"
 #include "ui/vbackground.h"
@@ -742,7 +744,7 @@ void TrainScene::enterScene(engine::OldSceneEvent& e) {
   }
   g.backButtonDisabled = true;
   RewardRequest r;
-  r.coins = coins;
+  r.coins = countOf<Coins>(coins);
   std::weak_ptr<ui::OptionSelector> sel = selector_;
   r.onClosed = [sel] {
     Global().backButtonDisabled = false;
@@ -753,9 +755,7 @@ void TrainScene::enterScene(engine::OldSceneEvent& e) {
     return;
   }
   // Without the reward popup the coins still reach the player.
-  auto& pl = g.player ? *g.player : g.player.emplace();
-  pl.coins = std::min<double>(MAX_COINS, pl.coins + coins);
-  SaveProfile();
+  progress::pay({.coins = r.coins});
   engine::rt().timers().performWithDelay(1, [fn = r.onClosed] { fn(); });
 }
 

@@ -20,6 +20,7 @@
 #include "modules/common/safe.h"
 #include "modules/common/sprite_helper.h"
 #include "modules/script/thai_tts.h"
+#include "progress/progress.h"
 #include "ui/game_ui.h"
 #include "ui/vimagedialog.h"
 
@@ -55,16 +56,6 @@ void placeBox(engine::DisplayObject& obj, std::optional<double> left, std::optio
   if (top) dy = *top - b.yMin;
   if (bottom) dy = *bottom - b.yMax;
   obj.translate(dx, dy);
-}
-
-// The saved record of game id, else the catalogue's default one.
-MinigameRecord recordOf(int id) {
-  if (auto r = vutils::loadMinigame(id)) return *r;
-  MinigameRecord rec;
-  auto cat = data::getData();
-  if (id >= 1 && id <= static_cast<int>(cat.games.size())) rec = vutils::loadDefaultMinigameData(cat.games[id - 1]);
-  rec.id = id;
-  return rec;
 }
 
 }  // namespace
@@ -303,17 +294,7 @@ std::function<void(vutils::Sensor&, engine::physics::CollisionEvent&)> Game::cho
 
 // --- answers and result ------------------------------------------------------
 
-void Game::save() {
-  MinigameRecord rec = recordOf(id);
-  if (vutils::IsBetterMinigameResult(rec, accurate, speed)) {
-    rec.accurate = accurate;
-    rec.speed = speed;
-    vutils::saveMinigame(rec);
-  }
-  if (hooks::bars().postMinigameResult) hooks::bars().postMinigameResult(id);
-}
-
-void Game::gameEnd() { save(); }
+void Game::save() { progress::recordMinigame({.game = GameId(id), .accurate = accurate, .speedMs = speed}); }
 
 void Game::doCorrect() {
   ++successCount;
@@ -327,7 +308,7 @@ void Game::doCorrect() {
     speed = gameWatch && gameWatch->countDown ? gameWatch->countDown->getElapsed() : 0;
     accurate = starsGauge ? starsGauge->percent : 0;
     if (gameWatch && gameWatch->isRunning && !gameWatch->isPaused) gameWatch->pause();
-    gameEnd();
+    save();
   }
 }
 
@@ -581,7 +562,7 @@ void Game::start() {
   }
   hooks::bars().helpButtonOnRelease = guarded([](Game& self) { self.help(); });
 
-  MinigameRecord rec = recordOf(id);
+  MinigameRecord rec = progress::minigameRecord(GameId(id));
   if (!rec.isInstructionShowed) {
     rec.isInstructionShowed = true;
     vutils::saveMinigame(rec);

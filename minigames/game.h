@@ -150,10 +150,10 @@ class Game : public std::enable_shared_from_this<Game> {
   // ceil(5 x percent / 100), 0..5.
   static int starsFor(double percent);
 
-  // The last play's result for the record: the stars gauge's percent and the
-  // clock's ms when the last goal was solved.
+  // The last play's result (accurate, speed: the stars gauge's percent and
+  // the clock's ms when the last goal was solved) to the progress module,
+  // which keeps the best, saves it and sends it to the app server.
   void save();
-  void gameEnd();
 
   // --- what a play shows ---------------------------------------------------
   int id = 0;

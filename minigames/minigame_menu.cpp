@@ -22,7 +22,9 @@
 #include "foundation/hooks/maps.h"
 #include "foundation/hooks/scenes.h"
 #include "foundation/hooks/sound.h"
+#include "foundation/checked_number.h"
 #include "foundation/global.h"
+#include "progress/progress.h"
 
 namespace minigames {
 
@@ -282,17 +284,19 @@ void MinigameMenu::createScene(engine::OldSceneEvent&) {
   backAction_ = [this] { back(); };
 }
 
-void MinigameMenu::copyPlayer() {
-  const auto& p = Global().player;
-  coins = p ? p->coins : 0;
-  stars = p ? p->stars : 0;
-  ranks = p ? (p->ranks > 0 ? p->ranks : p->stars) : 0;
+namespace {
+// The earned total the star bar shows: the spendable stars while it is 0.
+Stars shownRanks(const progress::Totals& t) { return t.ranks > 0 ? t.ranks : t.stars; }
+}  // namespace
+
+void MinigameMenu::showTotals() {
+  const auto t = progress::totals();
+  if (hooks::bars().setCoinsText) hooks::bars().setCoinsText(t.coins, false);
+  if (hooks::bars().setStarsText) hooks::bars().setStarsText(t.stars, shownRanks(t), false);
 }
 
 void MinigameMenu::willEnterScene(engine::OldSceneEvent&) {
-  copyPlayer();
-  if (hooks::bars().setCoinsText) hooks::bars().setCoinsText(coins, false);
-  if (hooks::bars().setStarsText) hooks::bars().setStarsText(stars, ranks, false);
+  showTotals();
   if (!Config().RPG_ENABLED && hooks::bars().helpButton) hooks::bars().helpButton->setVisible(false);
   kit().cancelAll();
 }
@@ -316,7 +320,6 @@ void MinigameMenu::enterScene(engine::OldSceneEvent& e) {
   } else {
     sfx::fadeMusic(1000, 1);
   }
-  copyPlayer();
 
   const auto& params = e.paramsJson();
   const bool isReturn = params.is_object() && params.contains("previousGameId") && !params["previousGameId"].is_null();
@@ -330,8 +333,7 @@ void MinigameMenu::enterScene(engine::OldSceneEvent& e) {
       // The stars the game was won with count at once, as a letter's do; the
       // wheel's prize comes on top.
       // (saved here, sent to the app server with the prize).
-      addStars(std::floor(prev));
-      if (auto& p = g.player) vutils::savePlayer(*p);
+      payStars(countOf<Stars>(std::floor(prev)));
       showRoulette();
     }
     else if (selector_) selector_->blinkArrow();
@@ -431,8 +433,6 @@ void MinigameMenu::enterScene(engine::OldSceneEvent& e) {
 void MinigameMenu::exitScene(engine::OldSceneEvent&) {
   auto& g = Global();
   g.previousScene = "minigamescene";
-  hooks::bars().currentCoins = coins;
-  hooks::bars().currentStars = stars;
   HideLoadingGroup();
   g.backButtonDisabled = true;
   if (selector_) selector_->stopBlinkArrow();
@@ -560,17 +560,13 @@ void MinigameMenu::loadRoulette(int) {
   o.random = wheelRandom;
   o.onShowed = [](RouletteEvent& e) { e.target->start(); };
   o.onShowResult = [this](RouletteEvent& e) {
-    auto& g = Global();
-    if (!g.player) g.player = PlayerRecord{};
     if (e.gain > MINIGAME_STARS_REWARD) {
-      coins = std::min<double>(MAX_COINS, coins + e.gain);
-      g.player->coins = coins;
-      if (hooks::bars().setCoinsText) hooks::bars().setCoinsText(coins, true);
+      const auto paid = progress::pay({.coins = countOf<Coins>(e.gain)});
+      if (hooks::bars().setCoinsText) hooks::bars().setCoinsText(paid.after.coins, true);
     } else {
-      addStars(MINIGAME_STARS_REWARD);
+      payStars(MINIGAME_STARS_REWARD);
     }
-    vutils::savePlayer(*g.player);
-    Save();  // to the app server while connected
+    progress::Save();  // to the app server while connected
   };
   o.onClosed = [this](RouletteEvent&) {
     auto film = wheelFilm_;
@@ -589,14 +585,9 @@ void MinigameMenu::loadRoulette(int) {
   view()->insert(wheel_);
 }
 
-void MinigameMenu::addStars(double n) {
-  auto& g = Global();
-  if (!g.player) g.player = PlayerRecord{};
-  stars = std::min<double>(MAX_STARS, stars + n);
-  ranks = std::min<double>(MAX_STARS, ranks + n);
-  g.player->stars = stars;
-  g.player->ranks = ranks;
-  if (hooks::bars().setStarsText) hooks::bars().setStarsText(stars, ranks, true);
+void MinigameMenu::payStars(Stars n) {
+  const auto paid = progress::pay({.stars = n, .ranks = progress::RankRule::AddFromStarsWhenNone});
+  if (hooks::bars().setStarsText) hooks::bars().setStarsText(paid.after.stars, paid.after.ranks, true);
 }
 
 void MinigameMenu::showRoulette() {

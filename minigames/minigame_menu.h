@@ -71,16 +71,15 @@ class MinigameMenu : public engine::OldScene, public vutils::RouletteScene {
   Roulette* wheel() const { return wheel_.get(); }
   engine::DisplayObject* wheelFilm() const { return wheelFilm_.get(); }
   bool isLeaving() const { return leaving_; }
-  Coins coins = 0;
-  Stars stars = 0, ranks = 0;
   // The random source of the wheels this menu builds (default: random).
   std::function<int(int lo, int hi)> wheelRandom;
 
  private:
-  void copyPlayer();
-  // n stars more for the player and the rank (each at most MAX_STARS), the
-  // star bar counting up to them.
-  void addStars(double n);
+  // The coin and star bars show the player's totals.
+  void showTotals();
+  // n stars paid to the player (progress::RankRule::AddFromStarsWhenNone),
+  // the star bar counting up to them.
+  void payStars(Stars n);
   void onTileRelease(GameBox& box);
   void enablePage(GamePage* p, bool on);
   bool wheelBusy() const;

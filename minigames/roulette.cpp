@@ -240,7 +240,7 @@ void Roulette::showResult() {
   if (!older_) SetBackDeviceHandler([w] { if (auto s = w.lock()) s->close(true); }, "[ROULETTE] CLOSE");
   const Segment& seg = wheelSegments()[segment() - 1];
   const bool starPrize = seg.coins == 0;
-  gain = starPrize ? starNum : seg.coins;
+  gain = starPrize ? starNum : static_cast<double>(seg.coins);
 
   SafeRemove(resultCard);
   resultCard = engine::Group::make();

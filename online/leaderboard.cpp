@@ -400,7 +400,7 @@ void Leaderboard::load() {
                                 .onError = fail});
   } else {
     setPlayerNameTextAtBottom(std::string(DEFAULT_NAME));
-    setPlayerScoreTextAtBottom(Global().player ? Global().player->score.value_or(0) : 0);
+    setPlayerScoreTextAtBottom(Global().player ? static_cast<double>(Global().player->score.value_or(0)) : 0);
     done();
   }
   server().getRanks("global", {.onComplete =
@@ -446,7 +446,7 @@ void Leaderboard::onFriendsBtn() {
                                       const auto& p = Global().player;
                                       s->setPlayerNameTextAtBottom(std::to_string(place) + ". " +
                                                                    (p ? p->name.value_or("") : ""));
-                                      s->setPlayerScoreTextAtBottom(p ? p->coins : 0);
+                                      s->setPlayerScoreTextAtBottom(p ? static_cast<double>(p->coins) : 0);
                                       s->refreshPlayerProfilePicture();
                                       s->fadeIn(s->bottomGroup);
                                       s->buildTable(rows);

@@ -71,8 +71,8 @@ std::shared_ptr<engine::Group> counter(const std::string& image, double amount, 
 // coins; the coin counter is width wide when given.
 std::shared_ptr<engine::Group> rewardDisplayer(const LevelReward& r, std::optional<double> width) {
   auto g = engine::Group::make();
-  auto coins = counter("images/coin-large.png", r.coins, width);
-  auto stars = counter("images/star-large.png", r.stars, std::nullopt);
+  auto coins = counter("images/coin-large.png", static_cast<double>(r.coins), width);
+  auto stars = counter("images/star-large.png", static_cast<double>(r.stars), std::nullopt);
   coins->name = "coinGroup", stars->name = "starGroup";
   const double cw = coins->width(), sw = stars->width();
   coins->setX(-(cw + 40 + sw) / 2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/checked_number.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "foundation/hooks/level.h"
@@ -25,10 +26,10 @@ LevelReward RPGConsole::getRewardForLevel(double level) const {
   if (level >= kTopLevel) {
     r = {100000, 20};
   } else {
-    r.coins = level * COINS_RATE;
-    r.stars = std::max(1.0, std::floor(level / 10) * 2);
+    r.coins = countOf<Coins>(level * COINS_RATE);
+    r.stars = countOf<Stars>(std::max(1.0, std::floor(level / 10) * 2));
   }
-  if (isDoubleReward) r.coins *= 2, r.stars *= 2;
+  if (isDoubleReward) r.coins = r.coins * 2, r.stars = r.stars * 2;
   return r;
 }
 

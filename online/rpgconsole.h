@@ -16,11 +16,13 @@
 
 #include <functional>
 #include "foundation/hooks/level.h"
+#include "foundation/values.h"
 
 namespace online {
 
 struct LevelReward {
-  double coins = 0, stars = 0;
+  Coins coins{};
+  Stars stars{};
 };
 
 // The outcome of adding experience (the values already saved).

@@ -436,13 +436,11 @@ void ServerHelper::saveWriting(const LetterRecord& letter, Callbacks cb) {
         .onError = cb.onError});
 }
 
-void ServerHelper::saveMinigame(double gameId) {
-  auto id = wholeNumberOf<int>(gameId);
-  auto rec = id ? vutils::loadMinigame(*id) : std::nullopt;
+void ServerHelper::saveMinigame(const MinigameRecord& rec) {
   QueryPairs pairs{{"facebookId", PlayerSocialId()},
-                   {"gameId", gameId},
-                   {"accurate", rec ? rec->accurate : 0.0},
-                   {"speed", rec ? rec->speed : double(WRITE_TIME_DEFAULT)},
+                   {"gameId", rec.id},
+                   {"accurate", rec.accurate},
+                   {"speed", rec.speed},
                    {"version", Config().GAME_VERSION},
                    {"secret", secretValue()}};
   dbg("server: POST /social/saveminigame/");

@@ -213,7 +213,8 @@ class ServerHelper {
   // The stored record of the player's last letter (writingId); without one
   // nothing is sent and onError follows on a later frame.
   void saveWriting(Callbacks cb);
-  void saveMinigame(double gameId);
+  // A minigame's best result, as the record given holds it; no answer is awaited.
+  void saveMinigame(const MinigameRecord& record);
   void getEventRank(Callbacks cb);
   // GET "/leaderboard/" + path with the stamped keys; no secret.
   void leaderboardRequest(const std::string& path, const Keys& keys, Callbacks cb, bool stamped = true);

@@ -433,7 +433,7 @@ void SignupDialog::onConfirm() {
       {{"id", id},
        {"fbid", facebookId},
        {"name", n},
-       {"score", p ? p->coins : 0.0},
+       {"score", p ? static_cast<double>(p->coins) : 0.0},
        {"aindex", double(aindex)},
        {"level", p ? p->level : 1.0},
        {"exp", p ? p->exp : 0.0}},

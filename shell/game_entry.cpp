@@ -23,6 +23,7 @@
 #include "foundation/constants.h"
 #include "foundation/debugger.h"
 #include "foundation/global.h"
+#include "progress/progress.h"
 #include "foundation/hooks/bars.h"
 #include "foundation/hooks/dialogs.h"
 #include "foundation/hooks/drawing.h"
@@ -454,19 +455,17 @@ void GameEntry::Initialize() {
   // 4. What the bars show.
   const PlayerRecord& p = g.player ? *g.player : g.player.emplace();
   hooks::scenes().mapIndex = static_cast<int>(p.mapIndex);
-  hooks::bars().currentCoins = p.coins;
-  hooks::bars().currentStars = p.stars;
-  hooks::entry().currentRanks = p.ranksStored ? p.ranks : p.stars;
+  const progress::Totals shown = progress::totals();
   // 5. The coin bar at the top-right, the star bar 6 px left of it.
   auto bars = std::make_shared<engine::Group>();
   bars->name = "textBarGroup";
-  s.coinsGroup = ui::textbar::New({.defaultImage = "images/coin-bar.png", .max = MAX_COINS, .text = static_cast<double>(hooks::bars().currentCoins)});
+  s.coinsGroup = ui::textbar::New({.defaultImage = "images/coin-bar.png", .max = MAX_COINS, .text = static_cast<double>(shown.coins)});
   s.coinsGroup->name = "coinsGroup";
   const double cw = s.coinsGroup->contentWidth(), ch = s.coinsGroup->contentHeight();
   s.coinsGroup->setPosition(cb.right - 10 - cw / 2, topY + 10 + ch / 2);
   s.starsGroup = ui::multi_textbar::New({.defaultImage = "images/star-bar.png", .max = MAX_STARS});
   s.starsGroup->name = "starsGroup";
-  s.starsGroup->setText(hooks::bars().currentStars, hooks::entry().currentRanks);
+  s.starsGroup->setText(static_cast<double>(shown.stars), static_cast<double>(shown.ranks));
   const double sw = s.starsGroup->contentWidth();
   s.starsGroup->setPosition(cb.right - 10 - cw - 6 - sw / 2, topY + 10 + ch / 2);
   bars->insert(s.starsGroup);
@@ -476,13 +475,11 @@ void GameEntry::Initialize() {
   g.textBarGroup = bars;
   // The screens that pay coins or stars (the minigame menu's wheel) set the bars.
   hooks::bars().setCoinsText = [](Coins coins, bool animate) {
-    hooks::bars().currentCoins = coins;
-    if (auto& bar = Shell().coinsGroup) bar->setText(coins, {.animate = animate, .sound = animate});
+    if (auto& bar = Shell().coinsGroup) bar->setText(static_cast<double>(coins), {.animate = animate, .sound = animate});
   };
   hooks::bars().setStarsText = [](Stars stars, Stars ranks, bool animate) {
-    hooks::bars().currentStars = stars;
-    hooks::entry().currentRanks = ranks;
-    if (auto& bar = Shell().starsGroup) bar->setText(stars, ranks, {.animate = animate, .sound = animate});
+    if (auto& bar = Shell().starsGroup)
+      bar->setText(static_cast<double>(stars), static_cast<double>(ranks), {.animate = animate, .sound = animate});
   };
   // 6-7. Volumes and language.
   sound_->setBgmVolume(g.settings.bgmVolume);
@@ -493,7 +490,7 @@ void GameEntry::Initialize() {
   // 10. The score board.
   if (Config().SCORE_BOARD_ENABLE) {
     ui::ScoreBoardOptions so;
-    so.score = static_cast<long>(p.score.value_or(0));
+    so.score = static_cast<long>(p.score.value_or(0).value());
     auto board = ui::vscoreboard::New(so);
     board->setVisible(false);
     board->load();

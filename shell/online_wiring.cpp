@@ -17,11 +17,14 @@
 #include "foundation/hooks/writing.h"
 #include "maps/vwalker.h"
 #include "modules/common/numbers.h"
+#include "progress/progress.h"
 #include "online/exp_console.h"
+#include "online/progress_sync.h"
 #include "online/rankconsole.h"
 #include "online/rpgconsole.h"
 #include "online/server_helper.h"
 #include "shell/message_dialogs.h"
+#include "shell/rewards.h"
 #include "shell/shell_state.h"
 #include "shell/social_connection.h"
 #include "ui/counter_bars.h"
@@ -98,15 +101,15 @@ void countRewardBars(const RewardCountRequest& r) {
   auto& s = Shell();
   auto done = r.onCoinsCounted;
   if (s.coinsGroup) {
-    s.coinsGroup->setText(r.coins, {.animate = true, .onComplete = [done](ui::CounterEvent&) {
+    s.coinsGroup->setText(static_cast<double>(r.coins), {.animate = true, .onComplete = [done](ui::CounterEvent&) {
                                       if (done) done();
                                     }});
   } else if (done) {
     engine::rt().post(done);
   }
-  if (r.starsGain > 0 && s.starsGroup) s.starsGroup->setText(r.stars, r.ranks, {.animate = true});
+  if (r.starsGain > 0 && s.starsGroup) s.starsGroup->setText(static_cast<double>(r.stars), static_cast<double>(r.ranks), {.animate = true});
   if (auto board = Scoreboard()) {
-    if (r.scoreGain > 0) board->addScore(static_cast<long>(r.scoreGain));
+    if (r.scoreGain > 0) board->addScore(static_cast<long>(r.scoreGain.value()));
     if (r.rank) board->setRank(static_cast<long>(*r.rank), true);
   }
 }
@@ -156,7 +159,7 @@ void InstallOnlinePlay() {
     o.yIndicator = r.yIndicator;
     ShowFacebookConnectDialog(std::move(o));
   };
-  hooks::maps().save = [] { Save(); };
+  progress::setSync(std::make_shared<online::ServerSync>(RearrangeFriendsRank));
   hooks::writing().saveWriting = [](const LetterRecord& letter, std::function<void(bool, const std::string&)> onDone) {
     auto answer = [onDone](const online::ServerEvent& e) {
       if (!onDone) return;
@@ -175,7 +178,6 @@ void InstallOnlinePlay() {
                            .onError = [onDone](const online::ServerEvent&) { if (onDone) onDone(false); }});
   };
   hooks::writing().refreshPlayerRank = [] { RefreshPlayerRank(true); };
-  hooks::bars().postMinigameResult = [](int gameId) { online::server().saveMinigame(gameId); };
   hooks::entry().reportError = [](const std::string& message, const std::string& location) {
     online::server().reportError(message, location, {});
   };

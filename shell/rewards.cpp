@@ -17,6 +17,7 @@
 #include "foundation/hooks/maps.h"
 #include "foundation/hooks/social.h"
 #include "foundation/global.h"
+#include "progress/progress.h"
 
 namespace shell {
 
@@ -53,17 +54,15 @@ void finishReward(const RewardRequest& r, const std::shared_ptr<FilmRect>& film)
 }  // namespace
 
 void GiveReward(const RewardRequest& r) {
-  auto& g = Global();
-  const double coins = r.coins, stars = r.stars;
-  if (coins == 0 && stars == 0) {
+  if (r.coins == 0 && r.stars == 0) {
     later(r.onClose);
     later(r.onClosed);
     return;
   }
-  PlayerRecord& p = g.player ? *g.player : g.player.emplace();
-  const double newCoins = std::min<double>(MAX_COINS, p.coins + coins);
-  const double newStars = std::min<double>(MAX_STARS, p.stars + stars);
-  const double newRanks = r.keepRank ? p.ranks : std::min<double>(MAX_STARS, p.ranks + stars);
+  const progress::Payout payout{.coins = r.coins, .stars = r.stars,
+                                .ranks = r.keepRank ? progress::RankRule::Keep : progress::RankRule::Add};
+  // What the bars count to; the player is paid as they start.
+  const progress::Totals shown = progress::preview(payout).after;
 
   FilmOptions fo;
   fo.duration = 150;
@@ -72,8 +71,8 @@ void GiveReward(const RewardRequest& r) {
   engine::topLayer(engine::rt().stage()).insert(film);
 
   notifier::ShowOptions so;
-  so.stars = stars;
-  so.coins = coins;
+  so.stars = r.stars;
+  so.coins = r.coins;
   so.onShow = [film] {
     film->show();
     if (auto& bars = Global().textBarGroup) {
@@ -83,33 +82,24 @@ void GiveReward(const RewardRequest& r) {
     }
   };
   so.onClosing = r.onClosing;
-  so.onClosed = [r, film, newCoins, newStars, newRanks, stars] {
+  so.onClosed = [r, film, payout, shown] {
     auto& s = Shell();
     if (s.coinsGroup) {
       ui::SetTextOptions to;
       to.animate = true;
       to.sound = true;
       to.onComplete = [r, film](ui::CounterEvent&) { finishReward(r, film); };
-      s.coinsGroup->setText(newCoins, to);
+      s.coinsGroup->setText(static_cast<double>(shown.coins), to);
     } else {
       finishReward(r, film);
     }
-    if (stars > 0 && s.starsGroup) {
+    if (r.stars > 0 && s.starsGroup) {
       ui::SetTextOptions to;
       to.animate = true;
       to.sound = true;
-      s.starsGroup->setText(newStars, newRanks, to);
+      s.starsGroup->setText(static_cast<double>(shown.stars), static_cast<double>(shown.ranks), to);
     }
-    hooks::bars().currentCoins = newCoins;
-    hooks::bars().currentStars = newStars;
-    hooks::entry().currentRanks = newRanks;
-    if (auto& pl = Global().player) {
-      pl->coins = newCoins;
-      pl->stars = newStars;
-      pl->ranks = newRanks;
-    }
-    if (r.onCredited) r.onCredited();
-    SaveProfile();
+    progress::pay(payout, r.onCredited);
   };
   notifier::show(so);
 }
@@ -173,8 +163,8 @@ void RearrangeFriendsRank() {
   auto& list = *s.playerList;
   for (auto& row : list) {
     if (row.facebookId != me || !Global().player) continue;
-    row.highscore = Global().player->coins;
-    row.stars = Global().player->ranks;
+    row.highscore = static_cast<double>(progress::totals().coins);
+    row.stars = static_cast<double>(progress::totals().ranks);
   }
   std::stable_sort(list.begin(), list.end(),
                    [](const online::RankEntry& a, const online::RankEntry& b) { return a.score > b.score; });

@@ -51,28 +51,6 @@ void Disconnect(std::function<void()> onComplete) {
   if (onComplete) onComplete();
 }
 
-void Save(SaveOptions o) {
-  if (!hooks::social().isConnected) return;
-  auto ind = LoadIndicator();
-  if (ind) {
-    ind->setPosition("bottomRight");
-    ind->setLoadType(INDICATOR_SAVING);
-    ind->onHide = [](ui::ServerIndicator&) {};
-    if (o.indicator) ind->show();
-  }
-  // A decoded reply ("register" or "save") is the server taking the record.
-  auto answered = [o, ind](bool ok) {
-    if (ind) ok ? ind->loaded(1000) : ind->fail(1000);
-    engine::rt().timers().performWithDelay(1000, [o, ok] {
-      if (ok && o.onComplete) o.onComplete();
-      if (!ok && o.onError) o.onError();
-    });
-  };
-  online::server().save({.onComplete = [answered](const online::ServerEvent&) { answered(true); },
-                         .onError = [answered](const online::ServerEvent&) { answered(false); }});
-  RearrangeFriendsRank();
-}
-
 void RefreshPlayerRank(bool showOnBoard) {
   online::server().getRank(
       "global", {.onComplete = [showOnBoard](const online::ServerEvent& e) {

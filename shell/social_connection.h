@@ -3,7 +3,7 @@
 //
 // The shell talks to the app server through its client (online::server());
 // a call that cannot reach it fails quietly on a later frame (Connect ends
-// in onError, Save in its onError, RefreshPlayerRank changes nothing), so
+// in onError, RefreshPlayerRank changes nothing), so
 // the game goes on offline.
 
 #include <functional>
@@ -28,12 +28,9 @@ struct ConnectOptions {
 void Connect(ConnectOptions o = {});
 void Disconnect(std::function<void()> onComplete = {});
 
-struct SaveOptions {
-  bool indicator = false;  // the server indicator shows the save at the bottom right
-  std::function<void()> onComplete, onError;
-};
-// Only while connected: sends the player record, then re-sorts the friends.
-void Save(SaveOptions o = {});
+// The player's record goes to the app server through progress::Save (the
+// sync online::ServerSync, installed by InstallOnlinePlay, re-sorts the
+// friends after each send).
 void RefreshPlayerRank(bool showOnBoard);
 
 }  // namespace shell

@@ -1,6 +1,6 @@
 #pragma once
 // The minigame corner and the game entry's shared bars: the help button, the
-// minigame menu's page, the coin and star bars, a minigame's result sent.
+// minigame menu's page, the coin and star bars.
 
 #include <functional>
 #include <memory>
@@ -19,19 +19,13 @@ struct Bars {
   // and what its release does (each screen sets it).
   std::shared_ptr<engine::DisplayObject> helpButton;
   std::function<void()> helpButtonOnRelease;
-  // The minigame menu's page (from 1), and the coins and stars the bars
-  // showed when the menu was left.
+  // The minigame menu's page (from 1).
   int miniGamePageIndex = 1;
-  Coins currentCoins = 0;
-  Stars currentStars = 0;
   // The coin bar and the star bar of textBarGroup: show a value (clamped to
   // the bar's maximum), counting up to it with the scoring sound when
   // animated. Unset: nothing shows.
   std::function<void(Coins coins, bool animate)> setCoinsText;
   std::function<void(Stars stars, Stars ranks, bool animate)> setStarsText;
-  // Posts the best result in "minigame<id>.json" to the app server; no
-  // answer is awaited. Unset: nothing is sent.
-  std::function<void(int gameId)> postMinigameResult;
 };
 Bars& bars();
 

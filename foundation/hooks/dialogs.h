@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/values.h"
+
 namespace engine {
 class DisplayObject;
 }  // namespace engine
@@ -87,7 +89,8 @@ struct TextBoxRequest {
 
 // A reward (coins and stars) for the player, with the popup.
 struct RewardRequest {
-  double coins = 0, stars = 0;
+  Coins coins{};
+  Stars stars{};
   bool keepRank = false;  // the stars are not added to ranks
   std::function<void()> onClose{}, onClosed{};
   bool keepFilm = false;            // the popup's film stays after the reward

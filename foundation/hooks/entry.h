@@ -15,7 +15,6 @@ namespace hooks {
 struct Entry {
   bool isFirstRun = false;                  // first start of these records
   bool isJustUpdated = false;               // first start after a version change
-  Stars currentRanks = 0;                   // what the star bar shows beside the stars
   std::function<void()> saveProfile, saveSettings;
   std::function<void()> switchLanguage, showExitDialog, exitApp;
   std::function<void(std::function<void()> onClosed)> showNetworkErrorDialog;

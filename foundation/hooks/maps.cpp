@@ -4,10 +4,6 @@
 #include "foundation/global.h"
 #include "foundation/hooks/call.h"
 
-void Save() {
-  if (hooks::maps().save) hooks::maps().save();
-}
-
 void ShowAddExpDialog(const AddExpRequest& req) {
   auto& g = Global();
   if (hooks::maps().showAddExpDialog) return hooks::maps().showAddExpDialog(req);

@@ -76,9 +76,6 @@ struct Maps {
   std::shared_ptr<void> openLevelUpDialog;
   // Friends' walker records by letter code point (the connection fills it).
   std::map<long, std::vector<WalkerRecord>> walkerDict;
-  // Saving the player: sends the record to the app server while connected.
-  // Unset: nothing is sent (the record is on disk already).
-  std::function<void()> save;
   // The experience console's dialog (ShowAddExpDialog below is the default).
   std::function<void(const AddExpRequest&)> showAddExpDialog;
   // The bars counting after a reward (CountRewardBars below is the default).
@@ -88,8 +85,6 @@ Maps& maps();
 
 }  // namespace hooks
 
-// Save through the hook; nothing without one.
-void Save();
 // The experience console's dialog through the hook, or the default (see AddExpRequest).
 void ShowAddExpDialog(const AddExpRequest& req);
 // The reward counters through the hook, or the default (see RewardCountRequest).

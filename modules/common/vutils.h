@@ -67,34 +67,16 @@ std::string letterFileName(LetterCode id);
 // that already has a file there is left as it is.
 void transferLetterData();
 // Recomputes and saves every letter record's score; their sum.
-double caculateTotalWriteScore();
+Score caculateTotalWriteScore();
 // Score of a tracing: ceil((accuracy + max(0, checkpoints - seconds)) x 100).
 double WriteScore(double accurate, double speedMs, int checkpoints);
 
 // The player the star and coin functions work on: Global().player, else
 // "player.json" loaded into it; null when there is neither.
 PlayerRecord* playerRecord();
-// Add to the player (Global().player, else "player.json") within 0 and the caps, and
-// save "player.json". Nothing when there is no player.
-void addStars(double n);
-void addCoins(double n);
 // Nothing when the player has no friends; otherwise whether facebookId is not the number 0.
 std::optional<bool> isFacebookRegistered();
 
-// The letter record after a tracing, by the best-result rules: a result with
-// at least the stored accuracy takes the accuracy and the drawing; the time
-// and the score too when the stored speed is 0, the accuracy rose, or it is
-// equal and faster. A more accurate but slower attempt whose score is lower
-// keeps the stored score, so a letter's score never falls on a rise.
-struct LetterResultUpdate {
-  bool taken = false;     // the accuracy and the drawing replaced
-  bool newBest = false;   // the time and the score replaced too
-  Score scoreGain = 0;    // how much the letter's score (and the player's total) grows
-};
-LetterResultUpdate UpdateLetterResult(LetterRecord& r, double accurate, double speedMs, double score,
-                                      const std::string& drawPoints);
-// A minigame result is better with a higher accuracy, or an equal one in less time.
-bool IsBetterMinigameResult(const MinigameRecord& stored, double accurate, double speedMs);
 
 // From now on the first record save that cannot be written (a full disk, a
 // read-only or unwritable documents directory) tells the player, once, in
@@ -457,8 +439,9 @@ void showSubscribeDialog(SubscribeOptions o = {});
 void showLikeDialog();
 // The welcome picture, then the welcome reward, once; done afterwards.
 void giveBeginningReward(std::function<void()> done = {});
-// The entry's GiveReward, or (without one) the reward added within 0 and its caps,
-// the player saved and the callbacks run on the next frame.
+// The entry's GiveReward (hooks::dialogs().giveReward; progress::PayReward
+// pays without a popup). Without one nothing is paid, and onClose and
+// onClosed come on the next frame.
 void GiveReward(const RewardRequest& r);
 
 // --- device functions ------------------------------------------------------------

@@ -75,15 +75,6 @@ std::vector<std::shared_ptr<InputDialog>> g_inputDialogs;
 
 void GiveReward(const RewardRequest& r) {
   if (auto& hook = hooks::dialogs().giveReward) return hook(r);
-  auto& p = Global().player;
-  if (p) {
-    // A negative reward takes away, down to 0 at most.
-    p->coins = std::clamp<double>(p->coins + r.coins, 0, MAX_COINS);
-    p->stars = std::clamp<double>(p->stars + r.stars, 0, MAX_STARS);
-    if (!r.keepRank) p->ranks = std::clamp<double>(p->ranks + r.stars, 0, MAX_STARS);
-    if (r.onCredited) r.onCredited();
-    savePlayer(*p);
-  }
   engine::later([r] {
     if (r.onClose) r.onClose();
     if (r.onClosed) r.onClosed();

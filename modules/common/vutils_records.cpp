@@ -91,12 +91,12 @@ PlayerRecord loadDefaultPlayerData() {
   if (const double* d = std::get_if<double>(&fb)) p.facebookId = *d;
   else if (const std::string* s = std::get_if<std::string>(&fb)) p.facebookId = *s;
   p.name = StoredText(pref("playerName"));
-  p.coins = engine::checkedCast(numberOr("coins", 0), decltype(p.coins){0});
-  p.stars = engine::checkedCast(numberOr("stars", 0), decltype(p.stars){0});
-  p.ranks = engine::checkedCast(numberOr("ranks", 0), decltype(p.ranks){0});
+  p.coins = countOf<Coins>(numberOr("coins", 0));
+  p.stars = countOf<Stars>(numberOr("stars", 0));
+  p.ranks = countOf<Stars>(numberOr("ranks", 0));
   p.level = numberOr("playerLevel", 1);
   p.exp = numberOr("playerExp", 0);
-  p.score = 0.0;
+  p.score = Score{};
   p.writingId = 3585;
   p.mapIndex = 1;
   p.friends = StoredText(pref("friendsId"));
@@ -292,9 +292,9 @@ double WriteScore(double accurate, double speedMs, int checkpoints) {
   return std::ceil(raw);
 }
 
-double caculateTotalWriteScore() {
+Score caculateTotalWriteScore() {
   XmlRecord xml;
-  double total = 0;
+  Score total{};
   for (const XmlRecord* letter : consonantList(xml)) {
     const std::string id = letter->textOr("id", "");
     LetterCode code = 0;
@@ -308,33 +308,17 @@ double caculateTotalWriteScore() {
     // A letter whose stroke data cannot be read keeps the score it has.
     try {
       const int checkpoints = static_cast<int>(LoadLetterData(code).sensors.size());
-      r->score = WriteScore(r->accurate, r->speed, checkpoints);
+      r->score = countOf<Score>(WriteScore(r->accurate, r->speed, checkpoints));
       saveLetter(*r);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s; its letter's score stays %s\n", e.what(),
-                   std::to_string(engine::checkedCast(r->score, 0LL)).c_str());
+                   std::to_string(r->score.value()).c_str());
     }
-    dbg(id + " " + std::to_string(engine::checkedCast(r->score, 0LL)));
+    dbg(id + " " + std::to_string(r->score.value()));
     total += r->score;
   }
-  dbg("Total score " + std::to_string(engine::checkedCast(total, 0LL)));
+  dbg("Total score " + std::to_string(total.value()));
   return total;
-}
-
-void addStars(double n) {
-  PlayerRecord* p = playerRecord();
-  if (!p) return;
-  // A negative amount takes away, down to 0 at most.
-  p->stars = std::clamp<double>(p->stars + n, 0, MAX_STARS);
-  p->ranks = std::clamp<double>(p->ranks + n, 0, MAX_STARS);
-  savePlayer(*p);
-}
-
-void addCoins(double n) {
-  PlayerRecord* p = playerRecord();
-  if (!p) return;
-  p->coins = std::clamp<double>(p->coins + n, 0, MAX_COINS);
-  savePlayer(*p);
 }
 
 std::optional<bool> isFacebookRegistered() {
@@ -344,27 +328,6 @@ std::optional<bool> isFacebookRegistered() {
     if (const double* d = std::get_if<double>(&*p->facebookId); d && *d == 0) return false;
   }
   return true;
-}
-
-LetterResultUpdate UpdateLetterResult(LetterRecord& r, double accurate, double speedMs, double score,
-                                      const std::string& drawPoints) {
-  LetterResultUpdate out;
-  if (accurate < r.accurate) return out;
-  const bool rose = accurate > r.accurate;
-  out.taken = true;
-  out.newBest = r.speed == 0 || rose || speedMs < r.speed;
-  r.accurate = accurate;
-  r.drawPoints = drawPoints;
-  if (!out.newBest) return out;
-  const double kept = std::max(score, rose ? r.score : score);
-  out.scoreGain = kept - r.score;
-  r.speed = speedMs;
-  r.score = kept;
-  return out;
-}
-
-bool IsBetterMinigameResult(const MinigameRecord& stored, double accurate, double speedMs) {
-  return accurate > stored.accurate || (accurate == stored.accurate && speedMs < stored.speed);
 }
 
 StartupRecords LoadOrMigrateRecords() {

@@ -9,6 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/checked_number.h"
+#include "progress/progress.h"
+#include "tests/support/progress_sync.h"
 #include "engine/core/runtime.h"
 #include "engine/display/text.h"
 #include "foundation/global.h"
@@ -72,7 +75,7 @@ TEST(MapScene, AnOpenEggIsTracedAndTheReturnAddsItsRewardsInOrderAndOpensTheNext
   auto& pl = *Global().player;
   pl.stars = pl.ranks = 6, pl.level = 12, pl.coins = 100;
   std::vector<std::string> log;
-  double coinsAtExp = 0;
+  Coins coinsAtExp{};
   bool lockedAtExp = false, lockedAtSave = true;
   hooks::maps().showAddExpDialog = [&](const AddExpRequest& r) {
     log.push_back("exp");
@@ -90,7 +93,8 @@ TEST(MapScene, AnOpenEggIsTracedAndTheReturnAddsItsRewardsInOrderAndOpensTheNext
     EXPECT_EQ(r.stars, 9);
     EXPECT_EQ(r.ranks, 9);
   };
-  hooks::maps().save = [&] {
+  testing_support::ScopedSync sync;
+  sync->onPlayer = [&] {
     log.push_back("save");
     lockedAtSave = w.map()->eggFor(3589)->locked;
   };
@@ -143,7 +147,7 @@ TEST(MapScene, AnOpenEggIsTracedAndTheReturnAddsItsRewardsInOrderAndOpensTheNext
   EXPECT_TRUE(m.eggFor(3590)->locked);  // step 6 needs 12
   EXPECT_FALSE(m.touchLocked());
   EXPECT_TRUE(m.mapHint());
-  EXPECT_EQ(m.shownCoins(), pl.coins);
+  EXPECT_EQ(progress::totals().coins, pl.coins);  // what the bars count to
 }
 
 TEST(MapScene, LeavingTheLetterAtOnceReturnsWithNothingGained) {
@@ -350,7 +354,7 @@ TEST(MapScene, TheLevelBonusIsCreditedBeforeThePopupAndLevel99SkipsTheConsole) {
     pl.coins = 10;
     pl.stars = pl.ranks = 6;
     bool console = false;
-    double counted = -1;
+    Coins counted = -1;
     hooks::maps().showAddExpDialog = [&](const AddExpRequest& r) {
       console = true;
       w.h.rt().kit().performWithDelay(200, [r] {
@@ -373,7 +377,7 @@ TEST(MapScene, TheLevelBonusIsCreditedBeforeThePopupAndLevel99SkipsTheConsole) {
     w.h.advance(100);
     pl.stars = pl.ranks = 9;  // what the writing game adds before it returns
     writegame::VisitResult back;
-    back.letterId = 3586, back.coinsGain = c.gain, back.starsGain = 3, back.expGain = 20, back.scoreGain = 500;
+    back.letterId = 3586, back.coinsGain = countOf<Coins>(c.gain), back.starsGain = 3, back.expGain = 20, back.scoreGain = 500;
     back.writeAccuracy = 92;
     w.sb->gotoScene("mapscene", "zoomOutInFade", 300, engine::makeParams(writegame::MapParamsOf(back)));
     w.h.advance(400);

@@ -213,7 +213,7 @@ TEST(PracticePicker, AnEggOpensFreeWritingOnceForLettersAndVowels) {
 TEST(PracticePicker, TheReturnPaysItsCoinsWithTheBackKeyHeldUntilThePopupHasClosed) {
   World w(picker_world::size(320, 568));
   std::function<void()> closePopup;
-  double paid = 0;
+  Coins paid{};
   hooks::dialogs().giveReward = [&](const RewardRequest& r) {
     paid = r.coins;
     EXPECT_EQ(r.stars, 0);

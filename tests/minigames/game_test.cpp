@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/progress_sync.h"
 #include "engine/display/text.h"
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
@@ -268,11 +269,7 @@ TEST(Game, TheBestResultRule) {
       {std::nullopt, 0, 999998, true},    // no file: against 0 % and 999999 ms
       {std::nullopt, 0, 999999, false},
   };
-  int posted = 0;
-  hooks::bars().postMinigameResult = [&](int id) {
-    EXPECT_EQ(id, 3);
-    ++posted;
-  };
+  testing_support::ScopedSync sync;
   int n = 0;
   for (const auto& k : cases) {
     std::filesystem::remove(c.h.documentsDir() / "minigame3.json");
@@ -303,7 +300,8 @@ TEST(Game, TheBestResultRule) {
       EXPECT_FALSE(rec);
     }
   }
-  EXPECT_EQ(posted, n);  // posted in every case
+  ASSERT_EQ(sync->minigames.size(), static_cast<size_t>(n));  // posted in every case
+  for (const auto& sent : sync->minigames) EXPECT_EQ(sent.id, 3);
 }
 
 TEST(Game, CaptionAndStarsOfTheScoreFrame) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "tests/support/progress_sync.h"
 #include "engine/io/files.h"
 #include "foundation/constants.h"
 #include "foundation/gametext.h"
@@ -30,10 +31,9 @@ namespace {
 struct Play {
   Corner c;
   Guessing* g = nullptr;
-  int posted = 0;
+  testing_support::ScopedSync sync;
   explicit Play(testing_support::HarnessOptions o = {}, Language lang = Language::Thai) : c(std::move(o), lang) {
     c.playedBefore(4);
-    hooks::bars().postMinigameResult = [this](int id) { posted += id == 4; };
     c.openMenu();
     ChangeToMiniGameScene(4);
     c.h.advance(33 + 300 + 50);
@@ -162,7 +162,7 @@ TEST(Guessing, NoPressIsTooSlowAndTheThirdMissFailsAtOnce) {
   EXPECT_TRUE(p.c.h.find("gameFailSign"));
   EXPECT_FALSE(p.c.h.find("timeUpSign"));
   EXPECT_FALSE(vutils::loadMinigame(4)->accurate > 0);  // nothing saved
-  EXPECT_EQ(p.posted, 0);
+  EXPECT_EQ(p.sync->minigames.size(), 0u);
 }
 
 TEST(Guessing, AChildWinsWithTwoMissesAndIsScoredButNothingIsSavedOrSent) {
@@ -186,7 +186,7 @@ TEST(Guessing, AChildWinsWithTwoMissesAndIsScoredButNothingIsSavedOrSent) {
   // A won game keeps no best result and tells the app server nothing.
   EXPECT_FALSE(vutils::loadMinigame(4)->accurate > 0);
   EXPECT_NEAR(p.g->accurate, 100.0 * 6 / 12, 1e-9);
-  EXPECT_EQ(p.posted, 0);
+  EXPECT_EQ(p.sync->minigames.size(), 0u);
   // The review, then the score frame with this game's caption and stars.
   ASSERT_TRUE(p.g->resultGroup);
   EXPECT_EQ(p.g->resultCards.size(), 4u);

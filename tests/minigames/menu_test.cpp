@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "tests/support/progress_sync.h"
 #include "foundation/constants.h"
 #include "tests/minigames/fixture.h"
 #include "foundation/hooks/bars.h"
@@ -174,8 +175,8 @@ TEST(MinigameMenu, AReturnWithoutStarsBuildsNothingAndTheBackKeyStillWorks) {
 TEST(MinigameMenu, AReturnWithStarsShowsTheWheelAndPaysWithinTheCaps) {
   struct Case {
     int draw;  // 1: 3000 coins; 12: the star prize
-    double coins, stars, ranks;
-    double wantCoins, wantStars, wantRanks;
+    int coins, stars, ranks;
+    int wantCoins, wantStars, wantRanks;
   } cases[] = {
       // The game's 3 stars count first, the prize on top.
       {1, MAX_COINS - 100, 10, 10, MAX_COINS, 13, 13},
@@ -187,8 +188,7 @@ TEST(MinigameMenu, AReturnWithStarsShowsTheWheelAndPaysWithinTheCaps) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.draw);
     Corner c;
-    int sent = 0;
-    hooks::maps().save = [&] { ++sent; };
+    testing_support::ScopedSync sync;
     Global().player->coins = k.coins;
     Global().player->stars = k.stars;
     Global().player->ranks = k.ranks;
@@ -205,7 +205,7 @@ TEST(MinigameMenu, AReturnWithStarsShowsTheWheelAndPaysWithinTheCaps) {
     EXPECT_EQ(Global().player->coins, k.wantCoins);
     EXPECT_EQ(Global().player->stars, k.wantStars);
     EXPECT_EQ(Global().player->ranks, k.wantRanks);
-    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(sync->players.size(), 1u);
     auto saved = vutils::loadPlayer();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->coins, k.wantCoins);

@@ -1,5 +1,5 @@
-// Record files: defaults, migration from the preference store, best-result
-// rules, caps, tolerant reading and a corrupt file kept aside.
+// Record files: defaults, migration from the preference store, tolerant
+// reading and a corrupt file kept aside.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -90,7 +90,7 @@ TEST_F(RecordsTest, FirstStartWithAnEmptyStoreGivesTheDefaultRecords) {
   EXPECT_EQ(p->ranks, 0);
   EXPECT_EQ(p->level, 1);
   EXPECT_EQ(p->exp, 0);
-  EXPECT_EQ(p->score, 0.0);
+  EXPECT_EQ(p->score, Score{0});
   EXPECT_EQ(p->writingId, 3585);
   EXPECT_EQ(p->mapIndex, 1);
   EXPECT_FALSE(p->isLoggedIn || p->isRateAsked || p->isRated || p->isWaitForReward || p->isRewarded ||
@@ -176,8 +176,8 @@ TEST_F(RecordsTest, AnUpdateRefreshesMinigameTitlesAndAMissingScoreIsRecomputed)
   auto m3 = vutils::loadMinigame(3);
   EXPECT_EQ(m3->title.second, "Word Completion");
   EXPECT_EQ(m3->accurate, 70);  // the result stays
-  EXPECT_EQ(Global().player->score, 8250.0);
-  EXPECT_EQ(vutils::loadPlayer()->score, 8250.0);
+  EXPECT_EQ(Global().player->score, Score{8250});
+  EXPECT_EQ(vutils::loadPlayer()->score, Score{8250});
 }
 
 TEST_F(RecordsTest, WriteScoreAddsTheTimeBonusAndRoundsUp) {
@@ -187,87 +187,6 @@ TEST_F(RecordsTest, WriteScoreAddsTheTimeBonusAndRoundsUp) {
     double score;
   } cases[] = {{80, 2500, 5, 8250}, {80, 999999, 5, 8000}, {0, 0, 0, 0}, {99.5, 4999, 5, 9951}, {100, 6000, 5, 10000}};
   for (const auto& c : cases) EXPECT_EQ(vutils::WriteScore(c.accurate, c.speed, c.checkpoints), c.score) << c.accurate;
-}
-
-TEST_F(RecordsTest, BestResultRulesWithTheirTies) {
-  struct Case {
-    const char* what;
-    double storedAcc, storedSpeed, acc, speed, score;
-    bool keepsDrawing, keepsTime;
-    double newScore;
-  } cases[] = {
-      {"lower accuracy changes nothing", 80, 3000, 79, 1000, 150, false, false, 100},
-      {"higher accuracy takes all", 80, 3000, 90, 9000, 150, true, true, 150},
-      {"higher accuracy, slower and a lower score keeps the score", 80, 3000, 90, 9000, 60, true, true, 100},
-      {"equal and faster takes all", 80, 3000, 80, 2000, 150, true, true, 150},
-      {"equal and slower keeps the time", 80, 3000, 80, 4000, 150, true, false, 100},
-      {"equal and as fast keeps the time", 80, 3000, 80, 3000, 150, true, false, 100},
-      {"stored speed 0 takes the time", 80, 0, 80, 5000, 150, true, true, 150},
-  };
-  for (const auto& c : cases) {
-    LetterRecord r;
-    r.accurate = c.storedAcc;
-    r.speed = c.storedSpeed;
-    r.score = 100;
-    r.drawPoints = "old";
-    const auto u = vutils::UpdateLetterResult(r, c.acc, c.speed, c.score, "new");
-    EXPECT_EQ(u.taken, c.keepsDrawing) << c.what;
-    EXPECT_EQ(u.newBest, c.keepsTime) << c.what;
-    EXPECT_EQ(r.drawPoints == "new", c.keepsDrawing) << c.what;
-    EXPECT_EQ(r.accurate, c.keepsDrawing ? c.acc : c.storedAcc) << c.what;
-    EXPECT_EQ(r.speed, c.keepsTime ? c.speed : c.storedSpeed) << c.what;
-    EXPECT_EQ(r.score, c.newScore) << c.what;
-    EXPECT_EQ(u.scoreGain, c.newScore - 100) << c.what;
-  }
-  MinigameRecord m;
-  m.accurate = 80;
-  m.speed = 3000;
-  EXPECT_TRUE(vutils::IsBetterMinigameResult(m, 81, 9000));
-  EXPECT_TRUE(vutils::IsBetterMinigameResult(m, 80, 2999));
-  EXPECT_FALSE(vutils::IsBetterMinigameResult(m, 80, 3000));
-  EXPECT_FALSE(vutils::IsBetterMinigameResult(m, 79, 1));
-}
-
-TEST_F(RecordsTest, StarsAndCoinsStopAtTheirCaps) {
-  PlayerRecord p;
-  p.stars = MAX_STARS - 1;
-  p.ranks = MAX_STARS - 100;
-  p.coins = MAX_COINS;
-  Global().player = p;
-  vutils::addStars(5);
-  EXPECT_EQ(Global().player->stars, MAX_STARS);
-  EXPECT_EQ(Global().player->ranks, MAX_STARS - 95);
-  fs::remove(docs / "player.json");
-  vutils::addCoins(1);
-  EXPECT_EQ(Global().player->coins, MAX_COINS);
-  EXPECT_TRUE(fs::exists(docs / "player.json"));  // rewritten all the same
-  // Without a player in Global the file's record is used; with neither, nothing.
-  ResetGlobal();
-  vutils::addCoins(10);
-  EXPECT_EQ(vutils::loadPlayer()->coins, MAX_COINS);
-  ResetGlobal();
-  fs::remove(docs / "player.json");
-  vutils::addStars(1);
-  EXPECT_FALSE(fs::exists(docs / "player.json"));
-}
-
-TEST_F(RecordsTest, TakingAwayStopsAtZero) {
-  PlayerRecord p;
-  p.stars = 3;
-  p.ranks = 2;
-  p.coins = 10;
-  Global().player = p;
-  vutils::addStars(-5);
-  vutils::addCoins(-11);
-  EXPECT_EQ(Global().player->stars, 0);
-  EXPECT_EQ(Global().player->ranks, 0);
-  EXPECT_EQ(Global().player->coins, 0);
-  Global().player->stars = 4;
-  Global().player->coins = 5;
-  vutils::GiveReward({.coins = -6, .stars = -6});
-  EXPECT_EQ(Global().player->stars, 0);
-  EXPECT_EQ(Global().player->coins, 0);
-  EXPECT_EQ(vutils::loadPlayer()->coins, 0);  // saved so
 }
 
 TEST_F(RecordsTest, FacebookRegisteredNeedsFriendsAndANonZeroId) {
@@ -562,7 +481,8 @@ TEST_F(RecordsTest, AStartWithARecordItMayNotReadRunsOnDefaultsAndLeavesTheFile)
   ::chmod((docs / "player.json").c_str(), 0);
   auto child = testing_support::runUnprivileged([] {
     vutils::LoadOrMigrateRecords();
-    vutils::addCoins(5);
+    Global().player->coins += 5;
+    vutils::savePlayer(*Global().player);
     return Global().player && Global().player->coins == 5 ? 0 : 1;
   });
   EXPECT_EQ(child.exitCode, 0) << child.err;

@@ -117,40 +117,42 @@ TEST_F(Dialogs, SuccessDialogTwiceLeavesOne) {
   EXPECT_EQ(dialogs.back()->req.color, "ed1c24");
 }
 
+// The reward goes to the entry's GiveReward (the progress module pays it);
+// here the requests are kept.
 TEST_F(Dialogs, LikeInvitationRewardsTheFirstVisitOnly) {
-  auto& p = *Global().player;
-  p.coins = MAX_COINS - 100;
-  p.stars = 5;
-  p.ranks = 7;
+  std::vector<RewardRequest> rewards;
+  hooks::dialogs().giveReward = [&](const RewardRequest& r) { rewards.push_back(r); };
   showLikeDialog();
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_TRUE(dialogs[0]->shown);
-  EXPECT_TRUE(p.isLikeAsked.value_or(false));
+  EXPECT_TRUE(Global().player->isLikeAsked.value_or(false));
   dialogs[0]->press(1);
   EXPECT_EQ(gates, 1);
   EXPECT_TRUE(Global().player->isLiked.value_or(false));
   EXPECT_TRUE(Global().player->isWaitForLikeReward.value_or(false));
+  EXPECT_TRUE(rewards.empty());
   h.advance(1100);
-  EXPECT_EQ(Global().player->coins, MAX_COINS);  // capped
-  EXPECT_EQ(Global().player->stars, 15);
-  EXPECT_EQ(Global().player->ranks, 7);  // the earned stars stay
+  ASSERT_EQ(rewards.size(), 1u);
+  EXPECT_EQ(rewards[0].coins, 30000);
+  EXPECT_EQ(rewards[0].stars, 10);
+  EXPECT_TRUE(rewards[0].keepRank);  // the earned stars stay
+  ASSERT_TRUE(rewards[0].onCredited);
+  rewards[0].onCredited();  // cleared in the save that keeps the new amounts
   EXPECT_FALSE(Global().player->isWaitForLikeReward.value_or(true));
-  ASSERT_TRUE(loadPlayer());
-  EXPECT_EQ(loadPlayer()->stars, 15);
 
   // A second invitation opens the page behind the gate, with no dialog and no reward.
-  const auto coins = Global().player->coins, stars = Global().player->stars;
   showLikeDialog();
   h.advance(1100);
   EXPECT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(gates, 2);
-  EXPECT_EQ(Global().player->coins, coins);
-  EXPECT_EQ(Global().player->stars, stars);
+  EXPECT_EQ(rewards.size(), 1u);
 }
 
 TEST_F(Dialogs, WelcomeRewardOnceTheImageDialogHasClosed) {
   std::vector<ImageDialogRequest> shown;
   hooks::dialogs().showImageDialog = [&](const ImageDialogRequest& s) { shown.push_back(s); };
+  std::vector<RewardRequest> rewards;
+  hooks::dialogs().giveReward = [&](const RewardRequest& r) { rewards.push_back(r); };
   int done = 0;
   giveBeginningReward([&] { ++done; });
   EXPECT_TRUE(Global().backButtonDisabled);
@@ -159,11 +161,15 @@ TEST_F(Dialogs, WelcomeRewardOnceTheImageDialogHasClosed) {
   EXPECT_TRUE(shown[0].noCloseBtn);
   h.advance(500);
   EXPECT_EQ(done, 0);
+  EXPECT_TRUE(rewards.empty());
   shown[0].onClosed();
-  h.frame();
+  ASSERT_EQ(rewards.size(), 1u);
+  EXPECT_EQ(rewards[0].coins, COINS_BEGIN_REWARD);
+  EXPECT_EQ(rewards[0].stars, STARS_BEGIN_REWARD);
+  EXPECT_TRUE(rewards[0].keepRank);
+  EXPECT_EQ(done, 0);
+  rewards[0].onClosed();
   EXPECT_EQ(done, 1);
-  EXPECT_EQ(Global().player->coins, COINS_BEGIN_REWARD);
-  EXPECT_EQ(Global().player->ranks, 0);
   EXPECT_TRUE(Global().player->isRewarded);
   EXPECT_FALSE(Global().backButtonDisabled);
 }

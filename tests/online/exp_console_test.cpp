@@ -1,4 +1,6 @@
 // The experience console's count on the virtual clock.
+#include "foundation/hooks/dialogs.h"
+#include "progress/progress.h"
 #include "online/exp_console.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,8 @@ struct ConsoleTest : ::testing::Test {
   void SetUp() override {
     ResetGlobal();
     Global().player = PlayerRecord{};
+    // The game entry's GiveReward, without its popup.
+    hooks::dialogs().giveReward = progress::PayReward;
     hooks::sound().soundPlayer = sounds;
     rpgConsole().onLevelUp = nullptr;
   }

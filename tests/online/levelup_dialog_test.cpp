@@ -1,5 +1,6 @@
 // The level-up dialog: the level number's look, the reward paid on closing,
 // doubled by a posted share, the parental gate before the share; pictures.
+#include "progress/progress.h"
 #include "online/levelup_dialog.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ struct LevelUpTest : ::testing::Test {
   void SetUp() override {
     ResetGlobal();
     Global().player = PlayerRecord{};
+    // The game entry's GiveReward, without its popup.
+    hooks::dialogs().giveReward = progress::PayReward;
     Global().player->level = 10;
     hooks::dialogs().showParentGate = [this](std::function<void()> ok) { gates.push_back(std::move(ok)); };
     hooks::dialogs().newShareSession = [this](const ShareSessionRequest& r) { ++shares, share = r; };

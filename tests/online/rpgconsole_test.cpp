@@ -1,5 +1,7 @@
 // The level rules as tables: the need of a level, the rewards, the bonuses
 // and the adding of experience.
+#include "foundation/hooks/dialogs.h"
+#include "progress/progress.h"
 #include "online/rpgconsole.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@ struct Levels : ::testing::Test {
   void SetUp() override {
     ResetGlobal();
     Global().player = PlayerRecord{};
+    // The game entry's GiveReward, without its popup.
+    hooks::dialogs().giveReward = progress::PayReward;
     rpgConsole().isDoubleReward = false;
   }
   void TearDown() override {

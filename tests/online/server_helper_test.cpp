@@ -73,7 +73,7 @@ TEST_F(ServerHelperTest, EachCallSendsItsKeysToItsPath) {
       {[&] { server().checkUpdate(counting()); }, "POST", "/checkupdate/", {"os", "secret", "timestamp"}},
       {[&] { server().saveWriting(counting()); }, "POST", "/social/savewriting/",
        {"facebookId", "letterId", "points", "accurate", "speed", "version", "secret", "timestamp"}},
-      {[&] { server().saveMinigame(4); }, "POST", "/social/saveminigame/",
+      {[&] { server().saveMinigame([] { MinigameRecord r; r.id = 4; return r; }()); }, "POST", "/social/saveminigame/",
        {"facebookId", "gameId", "accurate", "speed", "version", "secret", "timestamp"}},
       {[&] { server().getEventRank(counting()); }, "POST", "/social/geteventrank/", {"uuid", "timestamp"}},
       {[&] { server().leaderboardRequest("timeleft/", {}, counting(), false); }, "GET", "/leaderboard/timeleft/", {}},

@@ -278,9 +278,9 @@ class GameProgram final : public App {
           faults.push_back("player.json does not parse");
           continue;
         }
-        best_.see("player.json coins", r->coins, faults);
-        best_.see("player.json stars", r->stars, faults);
-        best_.see("player.json ranks", r->ranks, faults);
+        best_.see("player.json coins", static_cast<double>(r->coins), faults);
+        best_.see("player.json stars", static_cast<double>(r->stars), faults);
+        best_.see("player.json ranks", static_cast<double>(r->ranks), faults);
       } else if (n == "settings.json") {
         if (!records::RecordFile<SettingsRecord>::fromJsonText(text)) faults.push_back("settings.json does not parse");
       } else if (n.rfind("minigame", 0) == 0) {
@@ -292,7 +292,7 @@ class GameProgram final : public App {
         if (!r) {
           faults.push_back(n + " does not parse");
         } else {
-          best_.see(n + " score", r->score, faults);
+          best_.see(n + " score", static_cast<double>(r->score), faults);
           best_.see(n + " accurate", r->accurate, faults);
         }
       } else if (!nlohmann::json::accept(text)) {

@@ -89,8 +89,6 @@ TEST(EntryPractice, TheBarsShowWhatTheScreensPay) {
   hooks::bars().setStarsText(40, 45, true);
   g.h.advance(5000);  // the count runs out
   EXPECT_DOUBLE_EQ(shell::Shell().starsGroup->getText(), 40);
-  EXPECT_DOUBLE_EQ(hooks::bars().currentCoins, 1250);
-  EXPECT_DOUBLE_EQ(hooks::entry().currentRanks, 45);
 }
 
 // The practice picker as the menu opens it, on the phones in both languages:

@@ -127,7 +127,7 @@ TEST(MenuTasks, PromptsAreSpacedAndTheRatingPaysItsReward) {
   g.h.advance(300);
   ASSERT_TRUE(showing(g, "rateDialog"));
   EXPECT_TRUE(Global().player->isRateAsked);
-  const double coins = Global().player->coins;
+  const Coins coins = Global().player->coins;
   press(g, "rateDialog", 1);
   g.h.advance(3000);
   EXPECT_EQ(engine::Native::of(g.h.rt()).openedURLs().size(), 1u);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,10 @@
 #include "modules/common/sprite_helper.h"
 #include "modules/common/vutils.h"
 #include "modules/script/utf8.h"
+#include "online/progress_sync.h"
+#include "progress/progress.h"
 #include "shell_fixture.h"
+#include "tests/support/app_server_peer.h"
 #include "ui/counter_bars.h"
 #include "foundation/global.h"
 
@@ -49,9 +53,11 @@ bool inside(const engine::Bounds& in, const engine::Bounds& box) {
 // A returning player (7 stars, 9 ranks) in the minigame menu, page 1.
 struct Corner {
   Game g;
-  explicit Corner(const std::string& device = "phone", int language = 1, bool pixels = false, bool played = true)
+  explicit Corner(const std::string& device = "phone", int language = 1, bool pixels = false, bool played = true,
+                  const std::function<void()>& beforeStart = {})
       : g(device, pixels) {
     g.returningPlayer(language);
+    if (beforeStart) beforeStart();
     g.start();
     Global().player->isMinigameInstructionShowed = true;
     g.h.advance(9500);
@@ -294,8 +300,8 @@ TEST(MinigamePlay, TheMenuFillsTheScreenAndSaysComingSoonInTheLanguage) {
 // wheel turns; closed, the next game's tile opens its how-to.
 TEST(MinigamePlay, AGameWonFromTheMenuAndOnToTheNext) {
   Corner c;
-  const double stars = Global().player->stars;
-  EXPECT_EQ(c.starBar(), stars);
+  const Stars stars = Global().player->stars;
+  EXPECT_EQ(c.starBar(), static_cast<double>(stars));
   tapObject(c.g, "tile1");
   c.g.h.advance(1500);
   ASSERT_EQ(c.g.scene(), "minigame1");
@@ -314,7 +320,7 @@ TEST(MinigamePlay, AGameWonFromTheMenuAndOnToTheNext) {
   c.g.h.advance(1500);
   ASSERT_EQ(c.g.scene(), "minigame-scene");
   EXPECT_EQ(Global().player->stars, stars + won);
-  EXPECT_EQ(c.starBar(), stars + won);
+  EXPECT_EQ(c.starBar(), static_cast<double>(stars + won));
   ASSERT_TRUE(c.menu().wheel());
   c.g.back();  // stop
   c.g.h.advance(2100);
@@ -328,6 +334,47 @@ TEST(MinigamePlay, AGameWonFromTheMenuAndOnToTheNext) {
   c.g.h.advance(1500);
   EXPECT_EQ(c.g.scene(), "minigame2");
   EXPECT_TRUE(c.g.h.find("instructionDialog"));
+}
+
+// A won game's best result reaches the app server as it was just saved:
+// the record file is changed on disk between the save and the send, and
+// the request still carries the values saved.
+TEST(MinigamePlay, AWonGameIsSentAsSavedNotAsReadBackFromDisk) {
+  testing_support::AppServerPeer peer{"s3cr&t"};
+  Corner c("phone", 1, false, true, [&] { useAppServer(peer.url(), "s3cr&t"); });
+  // The game entry's sync, with a hand that rewrites the file first.
+  struct Tampering : progress::Sync {
+    online::ServerSync server;
+    std::optional<MinigameRecord> saved;
+    void player(const PlayerRecord& p, const progress::SaveOptions& o) override { server.player(p, o); }
+    void minigame(const MinigameRecord& r) override {
+      saved = vutils::loadMinigame(static_cast<int>(r.id));
+      MinigameRecord other = r;
+      other.accurate = 1, other.speed = 1;
+      vutils::saveMinigame(other);
+      server.minigame(r);
+    }
+  };
+  auto sync = std::make_shared<Tampering>();
+  progress::setSync(sync);
+  tapObject(c.g, "tile1");
+  c.g.h.advance(1500);
+  ASSERT_EQ(c.g.scene(), "minigame1");
+  c.g.back();  // closes the how-to
+  c.g.h.advance(3100 + 1000);
+  winSequencing(c);
+  ASSERT_TRUE(sync->saved);
+  EXPECT_GT(sync->saved->accurate, 1);
+  ASSERT_TRUE(c.g.h.pollUntil([&] { return !peer.requestsTo("/social/saveminigame/").empty(); }));
+  const auto sent = peer.requestsTo("/social/saveminigame/");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].value("gameId"), "1");
+  // As the request writes numbers: 14 significant digits.
+  EXPECT_NEAR(std::stod(sent[0].value("accurate").value_or("0")), sync->saved->accurate, 1e-6);
+  EXPECT_NEAR(std::stod(sent[0].value("speed").value_or("0")), sync->saved->speed, 1e-6);
+  EXPECT_EQ(vutils::loadMinigame(1)->accurate, 1);  // the file as the hand left it
+  progress::setSync(nullptr);
+  leaveAppServer();
 }
 
 // Whole screens, as the entry draws them: the minigame menu, sequencing's

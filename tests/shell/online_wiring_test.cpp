@@ -3,6 +3,7 @@
 // bars counting after a reward, the ranking strip the writing game makes;
 // pictures of the console and of the strip's connect prompt.
 
+#include "progress/progress.h"
 #include "shell/online_wiring.h"
 
 #include <gtest/gtest.h>
@@ -55,9 +56,7 @@ TEST_F(Wired, TheShellReachesTheAppServer) {
   hooks::social().isConnected = true;
   Global().player->facebookId = std::string("111");
   bool saved = false;
-  shell::SaveOptions so;
-  so.onComplete = [&] { saved = true; };
-  shell::Save(so);
+  progress::Save({.onComplete = [&] { saved = true; }});
   settle();
   g.h.advance(1100);
   EXPECT_TRUE(saved);

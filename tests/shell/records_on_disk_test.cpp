@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "progress/progress.h"
 #include "engine/io/files.h"
 #include "engine/prefs/prefs.h"
 #include "engine/display/text.h"
@@ -133,7 +134,7 @@ TEST(GameRecordsOnDisk, AFullDiskIsToldOnceInThePlayersLanguage) {
     EXPECT_EQ(g.scene(), shell::MENU_SCENE);
     int failed = 0;
     for (int i = 0; i < 200; ++i) {
-      vutils::addCoins(1);
+      progress::pay({.coins = 1});
       failed += vutils::savePlayer(*Global().player) ? 0 : 1;
     }
     g.h.advance(500);

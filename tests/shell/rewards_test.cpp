@@ -27,7 +27,7 @@ struct Rewards : ::testing::Test {
     g.start();
   }
   double now() { return g.h.rt().getTimer(); }
-  double savedCoins() { return records::loadTable<PlayerRecord>("player.json")->coins; }
+  Coins savedCoins() { return records::loadTable<PlayerRecord>("player.json")->coins; }
   engine::DisplayObject* film() { return g.h.find("rewardFilm"); }
 };
 

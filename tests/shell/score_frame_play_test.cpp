@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/checked_number.h"
 #include "engine/net/http.h"
 #include "foundation/config.h"
 #include "foundation/global.h"
@@ -207,7 +208,7 @@ TEST(ScoreFramePlay, BestReachesAtLeastTheScoreJustMade) {
     Play p("phone", false);
     if (c.recordScore) {
       LetterRecord r;
-      r.id = 3585, r.score = *c.recordScore, r.accurate = c.recordAccurate, r.speed = 20000;
+      r.id = 3585, r.score = countOf<Score>(*c.recordScore), r.accurate = c.recordAccurate, r.speed = 20000;
       vutils::saveLetter(r);
     }
     auto* w = p.toTheLetter();
@@ -216,7 +217,7 @@ TEST(ScoreFramePlay, BestReachesAtLeastTheScoreJustMade) {
       ASSERT_TRUE(p.traceToRest(*w, 3585)) << attempt;
       ui::WriteResultGroup* s = w->writeResultGroup();
       ASSERT_TRUE(s) << attempt;
-      EXPECT_EQ(numberIn(*s->scoreTxt), w->board()->result().score) << attempt;
+      EXPECT_EQ(numberIn(*s->scoreTxt), static_cast<double>(w->board()->result().score)) << attempt;
       EXPECT_GE(numberIn(*s->bestTxt), numberIn(*s->scoreTxt)) << attempt;
       EXPECT_EQ(numberIn(*s->bestTxt), std::max(c.recordScore.value_or(0), numberIn(*s->scoreTxt))) << attempt;
       ASSERT_TRUE(w->frame().retryButton);

@@ -4,6 +4,7 @@
 // the join dialog ending in the network error dialog only after its own
 // failed connection.
 
+#include "progress/progress.h"
 #include "foundation/hooks/maps.h"
 #include "foundation/hooks/net.h"
 #include "foundation/hooks/social.h"
@@ -104,7 +105,7 @@ TEST_F(Social, ConnectedPlayerGetsWalkersAndTheRankOnTheBoard) {
   EXPECT_EQ(shell::Scoreboard()->rank, 12);
   const std::size_t before = saves();
   bool done = false;
-  shell::Save({.indicator = true, .onComplete = [&] { done = true; }, .onError = {}});
+  progress::Save({.indicator = true, .onComplete = [&] { done = true; }, .onError = {}});
   settle();
   g.h.advance(1200);
   EXPECT_EQ(saves(), before + 1);
@@ -117,7 +118,7 @@ TEST_F(Social, ConnectedPlayerGetsWalkersAndTheRankOnTheBoard) {
   EXPECT_FALSE(savedLoggedIn());
   EXPECT_EQ(shell::Shell().playerList->size(), listed);  // the list stays as it was
   int calls = 0;
-  shell::Save({.indicator = false, .onComplete = [&] { ++calls; }, .onError = [&] { ++calls; }});
+  progress::Save({.indicator = false, .onComplete = [&] { ++calls; }, .onError = [&] { ++calls; }});
   g.h.advance(1200);
   EXPECT_EQ(saves(), before + 1);  // not connected: nothing sent, no callback
   EXPECT_EQ(calls, 0);

@@ -165,7 +165,7 @@ TEST(WholeGame, EveryServiceHookIsInstalledByTheEntry) {
       HOOK(Drawing, drawing, animateDrawing), HOOK(Drawing, drawing, skipAnimateDrawing),
       HOOK(Texts, texts, newThaiText),
       HOOK(Social, social, facebookLogin),
-      HOOK(Bars, bars, setCoinsText), HOOK(Bars, bars, setStarsText), HOOK(Bars, bars, postMinigameResult),
+      HOOK(Bars, bars, setCoinsText), HOOK(Bars, bars, setStarsText),
       HOOK(Writing, writing, writeGameReturn), HOOK(Writing, writing, saveWriting),
       HOOK(Writing, writing, savePlayer), HOOK(Writing, writing, refreshPlayerRank),
       HOOK(Writing, writing, newRankConsole),
@@ -175,7 +175,7 @@ TEST(WholeGame, EveryServiceHookIsInstalledByTheEntry) {
       HOOK(Scenes, scenes, changeToWriteWordScene), HOOK(Scenes, scenes, changeToFreeWriteScene), HOOK(Scenes, scenes, changeMapScene),
       HOOK(Scenes, scenes, changeToMiniGameMenuScene), HOOK(Scenes, scenes, changeToMiniGameScene),
       HOOK(Scenes, scenes, returnToMiniGameMenu), HOOK(Scenes, scenes, showBackButton),
-      HOOK(Maps, maps, save), HOOK(Maps, maps, showAddExpDialog), HOOK(Maps, maps, countRewardBars),
+      HOOK(Maps, maps, showAddExpDialog), HOOK(Maps, maps, countRewardBars),
       HOOK(Online, online, newAvatarTile), HOOK(Online, online, showFacebookConnectDialog),
   };
 #undef HOOK
@@ -564,7 +564,7 @@ TEST_F(OnlineGame, AMinigamesBestAndTheWheelsPayoutReachTheAppServer) {
   auto* game = scene->game();
   // The game won: its best goes to the app server.
   game->accurate = 92, game->speed = 41000, game->starCount = 3;
-  game->gameEnd();
+  game->save();
   run(200);
   auto sent = peer.requestsTo("/social/saveminigame/");
   ASSERT_EQ(sent.size(), 1u);
@@ -577,7 +577,8 @@ TEST_F(OnlineGame, AMinigamesBestAndTheWheelsPayoutReachTheAppServer) {
   run(400 + 300 + 350);
   ASSERT_EQ(g->scene(), "minigame-scene");
   ASSERT_TRUE(menu->wheel());
-  const double coins = Global().player->coins, stars = Global().player->stars;
+  const Coins coins = Global().player->coins;
+  const Stars stars = Global().player->stars;
   for (int press : {1, 2}) {  // stop, then skip
     (void)press;
     ASSERT_TRUE(Global().onDeviceBackBtn);

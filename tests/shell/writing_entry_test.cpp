@@ -169,7 +169,7 @@ TEST(WritingEntry, FreePracticesOkPaysHalfItsCoinsIntoThePlayersRecord) {
   ASSERT_TRUE(w->board() && w->board()->model().pens[0].enabled) << "the reveal, then the pen";
   trace(g, *w, 3585);
   ASSERT_TRUE(w->board()->rules().complete());
-  const double coins = w->board()->result().coins;
+  const Coins coins = w->board()->result().coins;
   ASSERT_GT(coins, 1);
   g.h.advance(8000);
   EXPECT_FALSE(w->resultFrame());
@@ -177,7 +177,7 @@ TEST(WritingEntry, FreePracticesOkPaysHalfItsCoinsIntoThePlayersRecord) {
   tapOn(g, *w->greenOkButton());
   ASSERT_TRUE(g.h.runFramesUntil([&] { return g.scene() == "trainscene"; }, 5000));
   ASSERT_TRUE(g.h.runFramesUntil([] { return !Global().backButtonDisabled; }, 20000)) << "the popup closes";
-  EXPECT_EQ(Global().player->coins, 120 + std::floor(coins * 0.5));
+  EXPECT_EQ(Global().player->coins, 120 + coins / 2);
 }
 
 // Word mode from the entry: the help button holds the word clock while the

@@ -23,6 +23,7 @@
 #include <random>
 #include <thread>
 
+#include "foundation/checked_number.h"
 #include "engine/io/files.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
@@ -56,7 +57,7 @@ void startUp() {
     writegame::WriteResult r;
     r.accurate = static_cast<int>(rng() % 101);
     r.time = 500 + static_cast<double>(rng() % 9000);
-    r.score = vutils::WriteScore(r.accurate, r.time, 5);
+    r.score = countOf<Score>(vutils::WriteScore(r.accurate, r.time, 5));
     r.data = "1,1;2,2|";
     writegame::saveWriting(visit, r, code);
     if (i == 0) (void)!::write(readyFd, "r", 1);  // one save done: kill from now on
@@ -64,7 +65,7 @@ void startUp() {
 }
 
 struct Totals {
-  double letterScores = 0;
+  Score letterScores{};
   double letterStars = 0;
   int letters = 0;
 };
@@ -93,7 +94,7 @@ TEST(SaveWritingUnderKill, ThePlayersTotalIsAlwaysTheSumOfTheLetters) {
   for (int i = 0; i < 20; ++i) {
     writegame::WriteVisit visit;
     writegame::WriteResult r;
-    r.accurate = i, r.time = 9000, r.score = 100.0 * i;
+    r.accurate = i, r.time = 9000, r.score = 100 * i;
     writegame::saveWriting(visit, r, 3585);
   }
   const auto saveUs = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count() / 20;
@@ -102,7 +103,7 @@ TEST(SaveWritingUnderKill, ThePlayersTotalIsAlwaysTheSumOfTheLetters) {
 
   const int n = testing_support::countFromEnvironment("SAVE_WRITING_KILL_ROUNDS", 200);
   int finished = 0;  // kills after which the start-up finished a save
-  double lastTotal = 0;
+  Score lastTotal{};
   const auto start = Clock::now();
   for (int round = 0; round < n; ++round) {
     int ready[2];
@@ -138,7 +139,7 @@ TEST(SaveWritingUnderKill, ThePlayersTotalIsAlwaysTheSumOfTheLetters) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   std::cout << n << " kills in " << seconds << " s (one save " << saveUs << " us): " << finished
             << " left a journal that the next start finished; the player's total equalled the letters' sum"
-            << " every time (last " << lastTotal << ")\n";
+            << " every time (last " << lastTotal.value() << ")\n";
   // The kills did land between the saves of one step.
   EXPECT_GT(finished, 0);
   ResetGlobal();

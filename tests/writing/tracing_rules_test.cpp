@@ -3,6 +3,7 @@
 // rollback on the virtual clock, close passes, and the best-result rules of
 // saving with the records on disk.
 
+#include "foundation/checked_number.h"
 #include "writing/game/tracing_rules.h"
 
 #include <gtest/gtest.h>
@@ -375,7 +376,7 @@ TEST(WriteResult, SavingKeepsTheBestResultAndNeverLowersTheScore) {
   };
   for (const Case& c : cases) {
     LetterRecord old = vutils::createDefaultLetterData(3585);
-    old.accurate = c.oldAcc, old.speed = c.oldSpeed, old.score = c.oldScore, old.drawPoints = "old";
+    old.accurate = c.oldAcc, old.speed = c.oldSpeed, old.score = countOf<Score>(c.oldScore), old.drawPoints = "old";
     vutils::saveLetter(old);
     Global().player = PlayerRecord{};
     Global().player->score = 100000;
@@ -383,7 +384,7 @@ TEST(WriteResult, SavingKeepsTheBestResultAndNeverLowersTheScore) {
     Global().player->ranks = 50;
     writegame::WriteVisit visit;
     writegame::WriteResult r;
-    r.accurate = c.acc, r.time = c.time, r.score = c.score, r.data = "new", r.coins = 7, r.hits = 3;
+    r.accurate = c.acc, r.time = c.time, r.score = countOf<Score>(c.score), r.data = "new", r.coins = 7, r.hits = 3;
     writegame::saveWriting(visit, r, 3585);
     auto rec = vutils::loadLetter(3585);
     ASSERT_TRUE(rec) << c.what;

@@ -386,7 +386,7 @@ TEST(WriteScene, RestartBeginsANewAttemptAndKeepsTheVisit) {
   w.closePhotoCard();
   s.h.advance(20000);
   ASSERT_EQ(w.state(), STATE_SCORE_WAIT_COMMAND);
-  const double coins = w.coinsGain();
+  const Coins coins = w.coinsGain();
   EXPECT_GT(coins, 0);
   auto p = w.scoreFrame()->buttons[1]->localToContent(0, 0);
   s.h.tap(p.x, p.y);

@@ -779,7 +779,7 @@ TEST(WriteWordGame, ShareGoesThroughTheGateAndOnlyTheFirstPostEarnsAStar) {
   game.h.advance(400);
   game.trace(g, game.letter(3585));
   game.toWaiting(g);
-  const double stars = Global().player->stars;
+  const Stars stars = Global().player->stars;
   auto pressShare = [&] {
     auto* b = game.h.find("shareButton");
     ASSERT_TRUE(b);
@@ -916,7 +916,7 @@ TEST(WriteWordGame, FreeWritingStopsAtItsOkButtonWhichHandsBackHalfTheCoins) {
     auto& g = game.go(c.params);
     ASSERT_TRUE(g.greenOkButton());
     EXPECT_FALSE(g.greenOkButton()->isVisible());
-    double coins = 0;
+    Coins coins{};
     for (long code : c.letters) {
       // The reveal, the pen growing in, then the child's own way.
       for (int i = 0; i < 200 && !(g.board() && g.board()->model().pens[0].enabled); ++i) game.h.advance(100);
@@ -936,7 +936,7 @@ TEST(WriteWordGame, FreeWritingStopsAtItsOkButtonWhichHandsBackHalfTheCoins) {
     game.h.tap(p.x, p.y);
     ASSERT_EQ(game.back.count, 1);
     EXPECT_EQ(game.back.scene, "trainscene");
-    EXPECT_EQ(game.back.params["coinsGain"], std::floor(coins * 0.5));
+    EXPECT_EQ(game.back.params["coinsGain"], std::floor(static_cast<double>(coins) * 0.5));
   }
 }
 

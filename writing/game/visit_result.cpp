@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/checked_number.h"
 #include "engine/core/numeric.h"
 
 namespace writegame {
@@ -39,10 +40,10 @@ VisitResult VisitResultOf(const nlohmann::json& params) {
   VisitResult r;
   if (!params.is_object()) return r;
   r.letterId = engine::checkedCast(numberIn(params, "letterId"), 0L);
-  r.coinsGain = engine::checkedCast(numberIn(params, "coinsGain"), Coins{0});
-  r.starsGain = engine::checkedCast(numberIn(params, "starsGain"), Stars{0});
+  r.coinsGain = countOf<Coins>(numberIn(params, "coinsGain"));
+  r.starsGain = countOf<Stars>(numberIn(params, "starsGain"));
   r.expGain = numberIn(params, "expGain");
-  r.scoreGain = engine::checkedCast(numberIn(params, "scoreGain"), Score{0});
+  r.scoreGain = countOf<Score>(numberIn(params, "scoreGain"));
   r.writeAccuracy = numberIn(params, "writeAccuracy");
   r.writeTime = numberIn(params, "writeTime");
   if (auto it = params.find("writeData"); it != params.end() && it->is_string()) r.writeData = it->get<std::string>();

@@ -3,7 +3,7 @@
 // result and saved: the letter's record ("<code point>.json") and the player
 // ("player.json"), and, for a connected player, the app server.
 //
-// The best result is weighed by vutils::UpdateLetterResult: an attempt that
+// The best result is weighed by progress::UpdateLetterResult: an attempt that
 // is more accurate but so much slower that its score is lower keeps the
 // stored score, so neither the letter's score nor the player's total ever
 // falls (the accuracy, time and drawing are replaced).

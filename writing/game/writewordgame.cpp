@@ -8,6 +8,7 @@
 #include <numeric>
 #include <random>
 
+#include "foundation/checked_number.h"
 #include "engine/core/runtime.h"
 #include "engine/display/fonts.h"
 #include "engine/display/image.h"
@@ -119,7 +120,7 @@ void WriteWordGame::createScene(engine::OldSceneEvent&) {
 void WriteWordGame::makeSceneObjects() {
   // Free writing ends here: half the latest attempt's coins, rounded down.
   greenOkButton_ = ui::game_ui().createGreenOkButton([this] {
-    visit_.bestCoins = std::floor(lastResult_.coins * 0.5);
+    visit_.bestCoins = countOf<Coins>(std::floor(static_cast<double>(lastResult_.coins) * 0.5));
     onReturn();
   });
   greenOkButton_->setVisible(false);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "foundation/checked_number.h"
 #include "engine/core/runtime.h"
 #include "engine/display/fonts.h"
 #include "engine/display/image.h"
@@ -899,7 +900,7 @@ void WriteScene::showWriteResult() {
     for (auto& p : board_->pens) strokes.push_back({p->points});
     writeData_ = ExtractWriteDataFromPencils(strokes);
   }
-  const double coins = std::min<double>(MAX_SCORE, acc * SCORE_MULIPLY + hitCount_ * COINS_PER_HIT);
+  const Coins coins = countOf<Coins>(std::min<double>(MAX_SCORE, acc * SCORE_MULIPLY + hitCount_ * COINS_PER_HIT));
   if (coins > coinsGain_) coinsGain_ = coins;
   if (board_->picture) plain().to(board_->picture, engine::TweenParams{}.alpha(0).withTime(200).withDelay(600));
   scoreFrame_->hideStars();
