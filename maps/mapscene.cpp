@@ -22,6 +22,7 @@
 #include "modules/common/touch.h"
 #include "modules/common/utils.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
 #include "ui/badges.h"
 #include "ui/game_ui.h"
 #include "ui/server_indicator.h"
@@ -32,7 +33,7 @@ namespace maps {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 
 SoundPlayerService* sound() { return hooks::sound().soundPlayer.get(); }

@@ -24,7 +24,7 @@
 #include "modules/common/tables.h"
 #include "modules/common/touch.h"
 #include "modules/script/utf8.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 #include "sprites/consonant_sheets.h"
 #include "ui/game_ui.h"
 #include "ui/vbackground.h"
@@ -33,7 +33,7 @@ namespace maps {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 std::vector<long> span(long from, long to) {
   std::vector<long> v;

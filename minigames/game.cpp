@@ -22,12 +22,15 @@
 #include "modules/script/thai_tts.h"
 #include "ui/game_ui.h"
 #include "ui/vimagedialog.h"
+#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 
 namespace minigames {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 using sfx::play;
 void stopChannel(int channel) { sfx::stop(channel); }

@@ -21,7 +21,6 @@
 #include "minigames/game_scene.h"
 #include "minigames/minigame_menu.h"
 #include "minigames/roulette.h"
-#include "modules/common/vutils.h"
 #include "online/rankconsole.h"
 #include "online/ranker.h"
 #include "online/server_helper.h"

@@ -23,7 +23,6 @@
 #include "minigames/sequencing.h"
 #include "minigames/soundmatching.h"
 #include "modules/common/sprite_helper.h"
-#include "modules/common/vutils.h"
 #include "modules/script/utf8.h"
 #include "shell_fixture.h"
 #include "ui/counter_bars.h"
