@@ -10,7 +10,11 @@ struct Name {
   const char* en;
 };
 
-// The consonants with their key words and romanised names.
+// The consonants with their key words and their names spelt for an English
+// reader, with the tone marked ("Jor-jaan", "Chŏr-chìng"): the writing game's
+// result card shows them as a reading aid. They are not the romanisation the
+// chart and the sound games label sounds with (RTGS: จ "ch", cho chan), which
+// marks no tone and spells จ as ฉ ช ฌ are spelt, the class telling them apart.
 constexpr Name kNames[] = {
     {3585, "ไก่", "Gor-gài"},          {3586, "ไข่", "Kŏr-kài"},
     {3587, "ขวด", "Kŏr-kuàd"},         {3588, "ควาย", "Kor-kwaai"},

@@ -8,7 +8,9 @@ with the picture of its consonant) and assets/consonants.xml:
   minigame3.xml   word:    id (word number: clip and subtitle row of words.xml),
                            text, spriteId (the picture), offsets (1-based
                            positions of the consonants that may be quizzed)
-  minigame6.xml   word:    the same fields, offsets naming vowel characters
+  minigame6.xml   word:    the same fields, offsets naming the vowel signs, the
+                           tone marks and the consonant letters that are parts
+                           of the vowel (never thanthakhat)
   minigame10.xml  letters/letter: similars (the consonants sharing one
                            initial sound and class), pronoun (the sound), class, id
 
@@ -27,17 +29,21 @@ CONSONANTS -= {chr(0x0E24), chr(0x0E26)}
 # The vowel characters of the alphabet's vowel table (foundation/constants.h VOWELS).
 VOWELS = set(chr(c) for c in (3632, 3633, 3634, 3635, 3636, 3637, 3638, 3639, 3640, 3641, 3648,
                               3649, 3650, 3651, 3652, 3655, 3656, 3657, 3658, 3659, 3660))
+# Thanthakhat silences the letter under it: neither a vowel nor a tone mark, so
+# fill the vowel never quizzes it.
+THANTHAKHAT = "\u0E4C"
 
 # Consonants of one initial sound and one class, with the sound and the class
 # (the letters' own records in assets/data/glyphwood/consonants.xml): a group's
 # letters share its syllable (the consonant with sara o ang in the class's
-# tone), which clip n of consonants/pronounce/ says. จ (unaspirated, "j" as the
-# letter names spell it) stands apart from the aspirated ฉ ช ฌ. id is a number
+# tone), which clip n of consonants/pronounce/ says. The sound is romanised as
+# the chart romanises initials (RTGS): จ is "ch" as ฉ ช ฌ are, and stands apart
+# from them by its class (unaspirated, mid: "CH (mid)"). id is a number
 # no consonant has (the lure's identity in the sound grouping game).
 GROUPS = [
     ("ข,ฃ", "kh", "high"),
     ("ค,ฅ,ฆ", "kh", "low"),
-    ("จ", "j", "mid"),
+    ("จ", "ch", "mid"),
     ("ฉ", "ch", "high"),
     ("ช,ฌ", "ch", "low"),
     ("ซ", "s", "low"),
@@ -136,7 +142,11 @@ def main():
         base = [("id", w.get("id")), ("text", text), ("spriteId", w.get("spriteId"))]
         parts = vowel_parts(text, forms)
         cons = [str(i + 1) for i, ch in enumerate(text) if ch in CONSONANTS and i not in parts]
-        vows = [str(i + 1) for i, ch in enumerate(text) if ch in VOWELS]
+        # the vowel signs and tone marks, and the consonant letters that are
+        # parts of the word's vowel (the อ of เ-อ and เ-ือ): what fill the
+        # consonant leaves of the word, but for thanthakhat
+        vows = [str(i + 1) for i, ch in enumerate(text)
+                if (ch in VOWELS and ch != THANTHAKHAT) or i in parts]
         if cons:
             w3.append(("word", base + [("offsets", ",".join(cons))]))
         if vows:

@@ -180,19 +180,62 @@ def draw_bottle(c):
 
 
 def draw_cymbals(c):
-    c.set_line_width(10)
-    c.move_to(150, 250); c.curve_to(200, 120, 310, 120, 362, 250)
-    c.set_source_rgba(*hexrgb("e53935")); c.stroke()            # the cord
-    for cx, cy, rot in ((170, 330, -0.35), (342, 330, 0.35)):
-        c.save(); c.translate(cx, cy); c.rotate(rot)
-        ellipse(c, 0, 40, 120, 34); fill(c, "c8902e")           # rim
-        c.move_to(-95, 40); c.curve_to(-95, -70, 95, -70, 95, 40)
-        c.close_path(); fill(c, "f0b73c")                       # cup
-        c.move_to(20, -40); c.curve_to(70, -20, 90, 10, 95, 40)
-        c.line_to(40, 40); c.close_path(); fill(c, "d99a25")
-        ellipse(c, 0, -48, 18, 12); fill(c, "c8902e")           # knob
-        ellipse(c, -45, -5, 14, 30); fill(c, "ffffff", 0.45)
+    # ching: two small brass cymbals, flat rims round a dome, struck edge to
+    # edge on the cord that joins their knobs; the ring of the stroke about them
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    for d in (-1, 1):
+        c.save(); c.translate(256 + d * 92, 290); c.rotate(d * 0.5)
+        ellipse(c, 0, 0, 44, 150); fill(c, "c8902e")               # the rim, seen edge-on, from outside
+        ellipse(c, 0, 0, 36, 140); fill(c, "f0b73c")
+        c.save(); ellipse(c, 0, 0, 36, 140); c.clip()
+        c.rectangle(d * 6, -200, d * 60, 400); fill(c, "d99a25"); c.restore()
+        ellipse(c, -d * 26, 0, 40, 62); fill(c, "e0a530")          # the dome
+        ellipse(c, -d * 38, 0, 26, 44); fill(c, "f0b73c")
+        ellipse(c, -d * 60, 0, 14, 16); fill(c, "a86f1b")          # the knob
+        ellipse(c, -d * 4, -80, 8, 26); fill(c, "ffffff", 0.5)
         c.restore()
+    c.set_line_width(9); c.set_source_rgba(*hexrgb("e53935"))        # the cord
+    c.move_to(256 - 92 + 52, 290 - 28); c.curve_to(60, 40, 452, 40, 256 + 92 - 52, 290 - 28)
+    c.stroke()
+    c.set_line_width(10); c.set_source_rgba(*hexrgb("ffb300"))     # the ring of the stroke
+    for a in (-0.9, -0.3, 0.3, 0.9):
+        c.move_to(256 + 150 * math.sin(a), 420 + 60 * math.cos(a))
+        c.line_to(256 + 190 * math.sin(a), 420 + 100 * math.cos(a))
+    c.stroke()
+
+
+def draw_tooth(c):
+    # a big molar on its pink gum: white with a blue-grey shadow side, so
+    # that it stands out on a white card
+
+    def tooth():
+        c.move_to(256, 92)
+        c.curve_to(300, 50, 420, 40, 420, 160)
+        c.curve_to(420, 250, 380, 300, 372, 360)
+        c.curve_to(364, 440, 340, 470, 320, 470)
+        c.curve_to(290, 470, 290, 330, 256, 330)
+        c.curve_to(222, 330, 222, 470, 192, 470)
+        c.curve_to(172, 470, 148, 440, 140, 360)
+        c.curve_to(132, 300, 92, 250, 92, 160)
+        c.curve_to(92, 40, 212, 50, 256, 92)
+        c.close_path()
+    tooth(); fill(c, "90a4ae")                                      # its edge
+    c.save(); c.translate(256, 262); c.scale(0.94, 0.95); c.translate(-256, -262)
+    tooth(); fill(c, "ffffff")
+    c.restore()
+    c.save(); tooth(); c.clip()
+    c.move_to(330, 40); c.curve_to(430, 60, 430, 220, 380, 300)
+    c.curve_to(360, 340, 360, 470, 320, 480); c.line_to(520, 520); c.line_to(520, 0); c.close_path()
+    fill(c, "cfd8dc")
+    c.restore()
+    c.move_to(60, 430); c.curve_to(100, 400, 412, 400, 452, 430)     # the gum over the roots
+    c.curve_to(470, 480, 420, 506, 256, 506); c.curve_to(92, 506, 42, 480, 60, 430)
+    c.close_path(); fill(c, "f48fb1")
+    c.move_to(90, 440); c.curve_to(130, 420, 382, 420, 422, 440); c.line_to(422, 452)
+    c.curve_to(382, 434, 130, 434, 90, 452); c.close_path(); fill(c, "f8bbd0")
+    ellipse(c, 170, 150, 22, 40); fill(c, "e3f2fd")                 # shine
+    c.set_line_width(8); c.set_source_rgba(*hexrgb("90a4ae"))
+    c.move_to(200, 130); c.curve_to(230, 150, 282, 150, 312, 130); c.stroke()
 
 
 def lady_face(c, cy, ink, lips, lip_width):
@@ -210,73 +253,73 @@ def lady_face(c, cy, ink, lips, lip_width):
 
 
 def draw_headdress(c):
-    # a Thai dancer wearing a chada: the tall golden crown with its tiered
-    # spire, the pointed band over the brow and the ear ornaments that sweep
-    # up beside the head
-    c.move_to(90, 512); c.curve_to(90, 440, 150, 410, 256, 410)      # shoulders, costume
-    c.curve_to(362, 410, 422, 440, 422, 512); c.close_path(); fill(c, "c62828")
-    c.move_to(300, 412); c.curve_to(380, 420, 422, 450, 422, 512); c.line_to(330, 512)
-    c.close_path(); fill(c, "b71c1c")
-    rrect(c, 232, 380, 48, 44, 14); fill(c, "f5b971")               # neck
-    c.move_to(150, 432); c.curve_to(190, 470, 322, 470, 362, 432)    # the golden collar
-    c.line_to(350, 420); c.curve_to(310, 446, 202, 446, 162, 420); c.close_path(); fill(c, "f0b73c")
-    for k in range(7):
-        x = 178 + k * 26
-        y = 448 + 10 * math.sin(math.pi * k / 6)
-        poly(c, [(x - 10, y - 4), (x + 10, y - 4), (x, y + 18)]); fill(c, "f0b73c")
-    ellipse(c, 256, 462, 10, 10); fill(c, "43a047")
-    ellipse(c, 256, 300, 84, 78); fill(c, "3e2723")                 # hair, face
-    ellipse(c, 256, 318, 78, 88); fill(c, "ffcc80")
-    lady_face(c, 322, "4e342e", "e53935", 10)
+    # the chada alone, as it stands on its own: the golden crown with its
+    # tiered spire, the cap, the pointed band over the brow and the ear
+    # ornaments sweeping up at its sides (no dancer under it: a child names
+    # the dancer)
+    ellipse(c, 256, 492, 150, 14); fill(c, "000000", 0.08)
     for d in (-1, 1):                                                 # the ear ornaments
-        x = 256 + d * 70
-        c.move_to(x, 340); c.curve_to(x + d * 30, 330, x + d * 44, 290, x + d * 50, 224)
-        c.curve_to(x + d * 30, 244, x + d * 8, 262, x - d * 2, 286); c.close_path()
+        x = 256 + d * 104
+        c.move_to(x - d * 10, 480); c.curve_to(x + d * 40, 470, x + d * 70, 400, x + d * 80, 300)
+        c.curve_to(x + d * 40, 330, x + d * 10, 372, x - d * 24, 420); c.close_path()
         fill(c, "f0b73c" if d < 0 else "d99a25")
-        ellipse(c, x + d * 16, 300, 8, 8); fill(c, "e53935")
-    # the crown: the cap over the head, the tiers, the spire
-    c.move_to(176, 262); c.curve_to(176, 200, 210, 176, 256, 176)
-    c.curve_to(302, 176, 336, 200, 336, 262); c.close_path(); fill(c, "f0b73c")
-    c.move_to(280, 178); c.curve_to(314, 186, 336, 210, 336, 262); c.line_to(290, 262)
+        ellipse(c, x + d * 26, 430, 12, 12); fill(c, "e53935")
+        ellipse(c, x + d * 50, 372, 9, 9); fill(c, "43a047")
+    # the cap: a dome over the head, open at its foot
+    c.move_to(146, 470); c.curve_to(146, 360, 196, 318, 256, 318)
+    c.curve_to(316, 318, 366, 360, 366, 470); c.close_path(); fill(c, "f0b73c")
+    c.move_to(292, 322); c.curve_to(340, 336, 366, 380, 366, 470); c.line_to(310, 470)
     c.close_path(); fill(c, "d99a25")
-    c.move_to(172, 250); c.line_to(340, 250); c.line_to(340, 272)     # the band over the brow
-    c.curve_to(300, 270, 276, 276, 256, 296); c.curve_to(236, 276, 212, 270, 172, 272)
+    # the band over the brow with its point down the middle
+    c.move_to(140, 440); c.line_to(372, 440); c.line_to(372, 470)
+    c.curve_to(320, 468, 286, 476, 256, 506); c.curve_to(226, 476, 192, 468, 140, 470)
     c.close_path(); fill(c, "ffca28")
-    for x in (198, 314):
-        ellipse(c, x, 261, 8, 7); fill(c, "43a047")
-    ellipse(c, 256, 268, 11, 11); fill(c, "e53935")
-    for i, (half, y) in enumerate(((62, 170), (52, 144), (43, 120), (35, 98), (28, 78), (22, 60))):
-        rrect(c, 256 - half, y - 6, 2 * half, 26, 10); fill(c, "f0b73c" if i % 2 == 0 else "ffca28")
-        c.save(); rrect(c, 256 - half, y - 6, 2 * half, 26, 10); c.clip()
+    for x in (176, 336):
+        ellipse(c, x, 455, 10, 9); fill(c, "43a047")
+    ellipse(c, 256, 466, 14, 14); fill(c, "e53935")
+    for k in range(9):                                                # a row of gems on the cap
+        a = math.pi * (0.15 + 0.7 * k / 8)
+        ellipse(c, 256 - 92 * math.cos(a), 420 - 60 * math.sin(a), 7, 7); fill(c, "e53935" if k % 2 else "43a047")
+    # the tiers of the spire, narrowing upwards, and its tip
+    for i, (half, y) in enumerate(((80, 300), (68, 262), (57, 226), (47, 192), (38, 160), (30, 130), (23, 102))):
+        rrect(c, 256 - half, y - 8, 2 * half, 36, 12); fill(c, "f0b73c" if i % 2 == 0 else "ffca28")
+        c.save(); rrect(c, 256 - half, y - 8, 2 * half, 36, 12); c.clip()
         c.rectangle(256 + half * 0.35, 0, 200, 512); fill(c, "d99a25"); c.restore()
-    c.move_to(240, 58); c.curve_to(244, 30, 252, 10, 262, 2)          # the spire's tip
-    c.curve_to(264, 24, 270, 40, 272, 58); c.close_path(); fill(c, "ffca28")
-    c.move_to(256, 58); c.curve_to(258, 30, 260, 16, 262, 2)
-    c.curve_to(264, 24, 270, 40, 272, 58); c.close_path(); fill(c, "f0b73c")
-    for y in (124, 166):
-        ellipse(c, 256, y + 7, 7, 6); fill(c, "e53935")
-    rrect(c, 200, 190, 14, 50, 7); fill(c, "ffffff", 0.4)
+    for y in (240, 176, 118):
+        ellipse(c, 256, y + 10, 8, 7); fill(c, "e53935")
+    c.move_to(238, 100); c.curve_to(242, 60, 252, 30, 262, 8)
+    c.curve_to(266, 40, 272, 70, 274, 100); c.close_path(); fill(c, "ffca28")
+    c.move_to(256, 100); c.curve_to(258, 60, 260, 30, 262, 8)
+    c.curve_to(266, 40, 272, 70, 274, 100); c.close_path(); fill(c, "f0b73c")
+    rrect(c, 176, 372, 16, 70, 8); fill(c, "ffffff", 0.4)
 
 
 def draw_goad(c):
-    # an elephant goad (ankus): a short wooden grip bound with red cord, and
-    # a steel head with a short spike and a big hook that curls back
-    c.save(); c.translate(256, 256); c.rotate(-0.55)
-    ellipse(c, 0, 236, 60, 10); fill(c, "000000", 0.06)
-    rrect(c, -26, -40, 52, 250, 24); fill(c, "8d6e63")             # the grip
-    rrect(c, -26, -40, 18, 250, 9); fill(c, "a1887f")
-    for y in (40, 80, 120, 160):
-        rrect(c, -30, y, 60, 16, 8); fill(c, "c62828")
-    rrect(c, -34, -64, 68, 34, 12); fill(c, "c8902e")              # the collar
-    poly(c, [(-20, -64), (0, -170), (20, -64)]); fill(c, "b0bec5")  # the spike
-    poly(c, [(0, -64), (0, -170), (20, -64)]); fill(c, "90a4ae")
-    c.set_line_width(30); c.set_line_cap(cairo.LINE_CAP_ROUND)      # the hook
-    c.move_to(-14, -80); c.curve_to(-110, -110, -170, -40, -140, 30)
-    c.curve_to(-124, 70, -84, 76, -66, 50)
-    c.set_source_rgba(*hexrgb("90a4ae")); c.stroke()
-    c.set_line_width(12)
-    c.move_to(-30, -94); c.curve_to(-110, -116, -160, -50, -140, 10)
-    c.set_source_rgba(*hexrgb("cfd8dc")); c.stroke()
+    # a goad at work: the long stick with its iron point held against the
+    # rump of an ox, which walks on ahead (the stick is what the word names,
+    # drawn largest, in front)
+    ox = emoji_surface("\U0001F402")
+    c.save()
+    c.translate(512, 0); c.scale(-1, 1)                              # the ox faces right, away
+    paint_fit(c, ox, 12, 170, 300, 290, margin=0.0)
+    c.restore()
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    c.set_line_width(26)                                             # the stick
+    c.move_to(16, 500); c.line_to(196, 330)
+    c.set_source_rgba(*hexrgb("8d6e63")); c.stroke()
+    c.set_line_width(10)
+    c.move_to(22, 488); c.line_to(192, 326)
+    c.set_source_rgba(*hexrgb("a1887f")); c.stroke()
+    for t in (0.12, 0.22):                                           # the grip's cord
+        x, y = 16 + 180 * t, 500 - 170 * t
+        c.set_line_width(30); c.move_to(x - 6, y + 5); c.line_to(x + 6, y - 5)
+        c.set_source_rgba(*hexrgb("c62828")); c.stroke()
+    # the iron point
+    a = math.atan2(-170, 180)
+    c.save(); c.translate(196, 330); c.rotate(a)
+    rrect(c, -8, -17, 26, 34, 8); fill(c, "c8902e")
+    poly(c, [(16, -14), (80, 0), (16, 14)]); fill(c, "b0bec5")
+    poly(c, [(16, 0), (80, 0), (16, 14)]); fill(c, "78909c")
     c.restore()
 
 
@@ -329,22 +372,21 @@ def lotus_row(c, y_base, y_tip, half_base, half_tip, n):
 
 
 def draw_pedestal(c):
-    # a stone base (than): stepped slabs of grey stone, a panelled die and a
-    # flat top with nothing on it, wider than it is tall
-    ellipse(c, 256, 470, 236, 14); fill(c, "000000", 0.08)
+    # a base (than): a tall stone plinth, a wide foot, a panelled shaft and a
+    # wide flat top with nothing on it, in warm sandstone on its own shadow
+    ellipse(c, 256, 484, 200, 16); fill(c, "000000", 0.1)
 
-    def slab(y, h, half, colour="b0bec5", dark="90a4ae"):
-        two_tone(c, lambda: rrect(c, 256 - half, y, 2 * half, h, 6), colour, dark, 256 + half * 0.5)
-    # every tier narrower than the one below it (a wide top over a narrow
-    # waist would read as an anvil)
-    slab(424, 44, 236)                                             # the foot
-    slab(384, 42, 206)
-    slab(346, 40, 176)
-    two_tone(c, lambda: rrect(c, 108, 268, 296, 80, 6), "78909c", "607d8b", 330)   # the die
-    for x in (150, 256, 362):
-        rrect(c, x - 26, 286, 52, 44, 6); fill(c, "90a4ae")        # its panels
-    slab(232, 38, 160, "cfd8dc", "b0bec5")                         # the top slab
-    rrect(c, 110, 240, 90, 8, 4); fill(c, "ffffff", 0.5)
+    def slab(y, h, half, colour="e6c79c", dark="c9a57a"):
+        two_tone(c, lambda: rrect(c, 256 - half, y, 2 * half, h, 8), colour, dark, 256 + half * 0.45)
+    slab(430, 50, 190)                                              # the foot
+    slab(392, 42, 160)
+    two_tone(c, lambda: poly(c, [(120, 394), (392, 394), (352, 360), (160, 360)]), "d7b588", "b8916a", 318)
+    two_tone(c, lambda: rrect(c, 162, 168, 188, 196, 6), "edd3ad", "d1ae82", 300)   # the shaft
+    rrect(c, 186, 196, 92, 140, 8); fill(c, "d1ae82")                 # its sunk panel
+    rrect(c, 300, 196, 30, 140, 8); fill(c, "b8916a")
+    two_tone(c, lambda: poly(c, [(160, 172), (352, 172), (392, 138), (120, 138)]), "d7b588", "b8916a", 318)
+    slab(90, 52, 170, "f3dfc0", "dcbf95")                           # the wide top
+    rrect(c, 106, 100, 120, 10, 5); fill(c, "ffffff", 0.55)
 
 
 def draw_person(c):
@@ -647,24 +689,46 @@ def draw_tray(c):
 
 
 def draw_junk(c):
-    # a junk boat: a high-sterned hull with battened sails
-    c.move_to(40, 330); c.line_to(472, 300); c.curve_to(450, 380, 400, 430, 330, 440)
-    c.line_to(150, 440); c.curve_to(90, 430, 55, 390, 40, 330); c.close_path(); fill(c, "a1672e")
-    c.move_to(40, 330); c.line_to(472, 300); c.line_to(468, 330); c.line_to(46, 352)
-    c.close_path(); fill(c, "7b4a1f")
-    ellipse(c, 110, 380, 12, 12); fill(c, "fdd835")
-    for mx, top, w in ((170, 90, 120), (300, 60, 140), (420, 170, 70)):
-        rrect(c, mx - 5, top, 10, 320 - top, 5); fill(c, "5d4037")
-        poly(c, [(mx + 5, top + 10), (mx + w, top + 30), (mx + w - 10, 290), (mx + 5, 300)])
-        fill(c, "e57373")
-        c.set_line_width(5)
-        for k in range(1, 5):
-            y0 = top + 10 + (290 - top) * k / 5
-            c.move_to(mx + 5, y0); c.line_to(mx + w - 6, y0 + 4)
-        c.set_source_rgba(*hexrgb("c62828")); c.stroke()
-    c.move_to(20, 470); c.curve_to(120, 440, 200, 500, 300, 465)
-    c.curve_to(380, 440, 440, 490, 500, 462)
-    c.set_line_width(14); c.set_source_rgba(*hexrgb("4fc3f7")); c.stroke()
+    # a big junk (sampao): a long hull with a high stern and its windows, an
+    # eye on the bow, three tall sails of red cloth stretched on bamboo battens
+    # with the scalloped edge of a junk's sails, on the sea
+    c.move_to(20, 330); c.line_to(420, 330); c.line_to(492, 250)      # the hull
+    c.line_to(500, 300); c.curve_to(470, 400, 420, 440, 350, 450)
+    c.line_to(120, 450); c.curve_to(70, 440, 40, 400, 20, 330); c.close_path(); fill(c, "8d5524")
+    c.move_to(20, 330); c.line_to(420, 330); c.line_to(492, 250); c.line_to(496, 280)
+    c.line_to(430, 352); c.line_to(28, 352); c.close_path(); fill(c, "5d3a17")
+    c.move_to(30, 392); c.line_to(470, 392); c.line_to(462, 408); c.line_to(40, 408)
+    c.close_path(); fill(c, "c62828")                                 # a red stripe
+    rrect(c, 400, 240, 90, 94, 8); fill(c, "a0632b")                 # the high stern
+    for x in (414, 446):
+        rrect(c, x, 258, 22, 26, 5); fill(c, "ffd54f")               # its windows
+    ellipse(c, 70, 370, 16, 12); fill(c, "ffffff")                   # the bow's eye
+    ellipse(c, 74, 370, 8, 8); fill(c, "212121")
+    for mx, top, w, bottom in ((80, 120, 110, 320), (230, 40, 150, 320), (410, 130, 76, 236)):
+        rrect(c, mx - 6, top - 20, 12, bottom - top + 30, 6); fill(c, "4e342e")   # mast
+        n = 5
+        c.move_to(mx + 6, top)
+        for k in range(n):                                            # the scalloped leech
+            y0 = top + (bottom - 10 - top) * k / n
+            y1 = top + (bottom - 10 - top) * (k + 1) / n
+            c.curve_to(mx + w + 14, y0 + 6, mx + w + 14, y1 - 6, mx + w, y1)
+        c.line_to(mx + 6, bottom - 10); c.close_path(); fill(c, "e53935")
+        c.save(); c.rectangle(mx + 6 + w * 0.62, 0, 400, 512); c.clip()
+        c.move_to(mx + 6, top)
+        for k in range(n):
+            y0 = top + (bottom - 10 - top) * k / n
+            y1 = top + (bottom - 10 - top) * (k + 1) / n
+            c.curve_to(mx + w + 14, y0 + 6, mx + w + 14, y1 - 6, mx + w, y1)
+        c.line_to(mx + 6, bottom - 10); c.close_path(); fill(c, "c62828"); c.restore()
+        c.set_line_width(7); c.set_line_cap(cairo.LINE_CAP_ROUND)
+        for k in range(n + 1):                                        # the battens
+            y = top + (bottom - 10 - top) * k / n
+            c.move_to(mx + 2, y); c.line_to(mx + w + 4, y)
+        c.set_source_rgba(*hexrgb("4e342e")); c.stroke()
+    rrect(c, 244, 10, 32, 20, 4); fill(c, "fdd835")                  # the pennant
+    c.set_line_width(14); c.set_source_rgba(*hexrgb("4fc3f7"))       # the sea
+    c.move_to(0, 472); c.curve_to(100, 446, 180, 500, 280, 470); c.curve_to(370, 446, 440, 494, 512, 466)
+    c.stroke()
 
 
 def draw_pavilion(c):
@@ -775,27 +839,45 @@ def draw_hermit(c):
 
 
 def draw_chula(c):
-    # the chula kite: a five-pointed star of red paper on a bamboo frame, its
-    # string running down and away
+    # the chula kite in flight: a red five-pointed star on a bamboo frame,
+    # tilted in the wind, a long tail of bows from its lowest point and its
+    # string running down to the reel in the flyer's corner
+    c.save(); c.translate(290, 190); c.rotate(0.18)
     pts = []
     for k in range(10):
         a = -math.pi / 2 + k * math.pi / 5
-        r = 210 if k % 2 == 0 else 92
-        pts.append((256 + r * math.cos(a), 236 + r * math.sin(a)))
+        r = 160 if k % 2 == 0 else 70
+        pts.append((r * math.cos(a), r * math.sin(a)))
     poly(c, pts); fill(c, "e53935")
-    for k in range(0, 10, 2):                                      # the shaded half of each point
-        poly(c, [(256, 236), pts[k], pts[(k + 1) % 10]]); fill(c, "c62828")
-    c.set_line_width(7); c.set_source_rgba(*hexrgb("ffe0b2"))       # the bamboo frame
     for k in range(0, 10, 2):
-        c.move_to(256, 236); c.line_to(*pts[k])
+        poly(c, [(0, 0), pts[k], pts[(k + 1) % 10]]); fill(c, "c62828")
+    c.set_line_width(7); c.set_source_rgba(*hexrgb("ffe0b2"))       # the bamboo frame
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    for k in range(0, 10, 2):
+        c.move_to(0, 0); c.line_to(*pts[k])
+    c.move_to(*pts[8]); c.line_to(*pts[2])
     c.stroke()
-    ellipse(c, 256, 236, 20, 20); fill(c, "ffca28")
-    c.set_line_width(5); c.set_source_rgba(*hexrgb("5d4037"))       # the string
-    c.move_to(256, 256); c.curve_to(240, 360, 150, 420, 70, 500); c.stroke()
-    c.set_line_width(12)                                           # two ribbon tails
-    for (x, y), bend in ((pts[4], 1), (pts[6], -1)):
-        c.move_to(x, y); c.curve_to(x + 30 * bend, y + 40, x - 20 * bend, y + 70, x + 20 * bend, y + 100)
-        c.set_source_rgba(*hexrgb("ffca28")); c.stroke()
+    ellipse(c, 0, 0, 14, 14); fill(c, "ffca28")
+    # the tail: a line of bows hanging from between the two lower points
+    tail = [(0, 70), (-30, 140), (10, 210), (-20, 280), (20, 340)]
+    c.set_line_width(5); c.set_source_rgba(*hexrgb("5d4037"))
+    c.move_to(*tail[0])
+    for i in range(1, len(tail)):
+        (x0, y0), (x1, y1) = tail[i - 1], tail[i]
+        c.curve_to(x0 - 30, (y0 + y1) / 2, x1 + 30, (y0 + y1) / 2, x1, y1)
+    c.stroke()
+    for i, (x, y) in enumerate(tail[1:]):
+        col = "ffca28" if i % 2 == 0 else "1e88e5"
+        poly(c, [(x, y), (x - 26, y - 16), (x - 26, y + 16)]); fill(c, col)
+        poly(c, [(x, y), (x + 26, y - 16), (x + 26, y + 16)]); fill(c, col)
+    c.restore()
+    # the string, from the kite's centre in a long sag to the reel
+    c.set_line_width(4); c.set_source_rgba(*hexrgb("5d4037"))
+    c.move_to(290, 190); c.curve_to(200, 260, 110, 360, 70, 452); c.stroke()
+    ellipse(c, 70, 462, 34, 34); fill(c, "8d6e63")                  # the reel
+    ellipse(c, 70, 462, 18, 18); fill(c, "d7ccc8")
+    c.set_line_width(12); c.set_source_rgba(*hexrgb("6d4c41"))
+    c.move_to(70, 462); c.line_to(22, 500); c.stroke()
 
 
 def draw_montho(c):
@@ -838,7 +920,7 @@ def draw_montho(c):
 
 COMPOSED = {
     "bottle": draw_bottle, "cymbals": draw_cymbals, "headdress": draw_headdress,
-    "goad": draw_goad, "pedestal": draw_pedestal, "novice": draw_novice,
+    "goad": draw_goad, "pedestal": draw_pedestal, "novice": draw_novice, "tooth": draw_tooth,
     "sack": draw_sack, "lid": draw_lid, "tray": draw_tray, "junk": draw_junk,
     "pavilion": draw_pavilion, "chest": draw_chest, "basin": draw_basin,
     "leaf": draw_leaf, "hermit": draw_hermit, "chula": draw_chula, "montho": draw_montho,
@@ -867,7 +949,7 @@ KEY_PICTURES = [
     (3609, "mouse", "\U0001F401"), (3610, "leaf", "leaf"),
     (3611, "fish", "\U0001F41F"), (3612, "bee", "\U0001F41D"),
     (3613, "lid", "lid"), (3614, "tray", "tray"),
-    (3615, "teeth", "\U0001F9B7"), (3616, "junk boat", "junk"),
+    (3615, "teeth", "tooth"), (3616, "junk boat", "junk"),
     (3617, "horse", "\U0001F40E"), (3618, "giant", "giant"),
     (3619, "boat", "\U0001F6F6"), (3621, "monkey", "\U0001F412"),
     (3623, "ring", "\U0001F48D"), (3624, "pavilion", "pavilion"),

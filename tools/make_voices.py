@@ -56,7 +56,9 @@ TONES = {
     "L": (-180, [(0.3, -180, 0.95)]),
     "F": (300, [(0.25, -800, 0.95)]),
     "H": (260, [(0.45, 160, 0.95)]),
-    "R": (-260, [(0.35, 650, 0.95)]),
+    # the rise done by 0.7 of the voice, before the vowel dies away (a rise in
+    # the fading end is barely heard)
+    "R": (-260, [(0.2, 650, 0.7)]),
 }
 
 # The 44 consonants: code point, letter name syllables as a teacher says them
@@ -167,7 +169,7 @@ NUMBERS = {
 # that are not consonants: the vowel signs, marks and digits by their names.
 MARKS = {
     "\u0E30": ("สระอะ", SARA + "?a/L"),
-    "\u0E31": ("ไม้หันอากาศ", "ma:j/H han/R ?a/L ka:t/L"),
+    "\u0E31": ("ไม้หันอากาศ", "ma:j/H han/R ?a:/M ka:t/L"),
     "\u0E32": ("สระอา", SARA + "?a:/M"),
     "\u0E33": ("สระอำ", SARA + "?am/M"),
     "\u0E34": ("สระอิ", SARA + "?i/L"),
@@ -176,7 +178,7 @@ MARKS = {
     "\u0E37": ("สระอือ", SARA + "?W:/M"),
     "\u0E38": ("สระอุ", SARA + "?u/L"),
     "\u0E39": ("สระอู", SARA + "?u:/M"),
-    "\u0E3A": ("พินทุ", "p_hin/M tu/H"),
+    "\u0E3A": ("พินทุ", "p_hin/M t_hu/H"),
     "\u0E40": ("สระเอ", SARA + "?e:/M"),
     "\u0E41": ("สระแอ", SARA + "?E:/M"),
     "\u0E42": ("สระโอ", SARA + "?o:/M"),
@@ -386,11 +388,12 @@ SHORT_TEMPO = "1.3"  # short vowels are spoken this much faster than espeak's ow
 # A short a closed by a glide (ไ- ใ- "ai", เ-า "au") is a live syllable of full
 # length: neither sped up nor closed by a glottal stop.
 OFFGLIDES = ("ai", "au")
-# espeak-ng's Thai voice has no aspirated affricate, and its aspirated p is
-# breathed so little that ผ พ come out near ป: "tS_h" (ฉ ช ฌ) and "p_h" (ผ พ ภ)
-# are made from its "tS" and "p" with breath noise put between the release and
-# the vowel.
-ASPIRATED = {"tS_h": "tS", "p_h": "p"}
+# espeak-ng's Thai voice has no aspirated affricate, and its aspirated stops
+# are breathed so little that ผ พ come out near ป, ข ค near ก and ถ ท near ต
+# (about 30 ms later voice): every aspirated onset, "tS_h" (ฉ ช ฌ), "p_h"
+# (ผ พ ภ), "k_h" (ข ฃ ค ฅ ฆ) and "t_h" (ฐ ฑ ฒ ถ ท ธ), is made from the plain
+# "tS", "p", "k", "t" with breath noise put between the release and the vowel.
+ASPIRATED = {"tS_h": "tS", "p_h": "p", "k_h": "k", "t_h": "t"}
 # Its unaspirated p lets some 30 ms pass between the release and the voice; a
 # Thai ป is voiced within a few ms of it: the stretch between is cut to this.
 PLAIN_P_ONSET = 0.008
@@ -415,13 +418,17 @@ def vowel_length(phonemes):
     return "short"
 
 
-def contour(tone, dur):
-    """The sox bend arguments of a tone over a syllable of dur seconds. Every
-    tone has a contour; an empty one would leave the syllable level."""
+def contour(tone, dur, voice=0.0):
+    """The sox bend arguments of a tone over a syllable of dur seconds whose
+    voice starts `voice` seconds in: the bends are laid over the voiced part, so
+    that a long voiceless onset (the breath of ห or of an aspirated stop) does
+    not push the tone's move into the fading end. Every tone has a contour; an
+    empty one would leave the syllable level."""
     _, bends = TONES[tone]
     bend_args, last = [], 0.0
+    span = dur - voice
     for start, cents, end in bends:
-        s, e = start * dur, end * dur
+        s, e = voice + start * span, voice + end * span
         bend_args.append("%.3f,%d,%.3f" % (s - last, cents, e - s))
         last = e
     if not bend_args:
@@ -500,15 +507,20 @@ def syllable(tmp, phonemes, tone, n):
     flat = os.path.join(tmp, "flat%d.wav" % n)
     write_wav(flat, x, RATE)
     dur = len(x) / RATE
+    try:
+        voice = first_voiced(x) / RATE
+    except VoiceError as e:
+        raise VoiceError("syllable %s: %s" % (phonemes, e))
     out = os.path.join(tmp, "syl%d.wav" % n)
     shift, _ = TONES[tone]
     effects = []
     if length == "short":
         effects += ["tempo", "-s", SHORT_TEMPO]
         dur /= float(SHORT_TEMPO)
+        voice /= float(SHORT_TEMPO)
     if shift:
         effects += ["pitch", str(shift)]
-    effects += ["bend"] + contour(tone, dur)
+    effects += ["bend"] + contour(tone, dur, voice)
     # espeak-ng stops a vowel within a few ms: without a fade it ends in a click
     effects += ["fade", "t", "0", "-0", "%.3f" % SYLLABLE_FADE]
     run(["sox", "-D", flat, out] + effects)
@@ -522,14 +534,25 @@ def syllable(tmp, phonemes, tone, n):
 
 
 # A rising or falling tone must move the pitch by at least this many semitones
-# from the first to the last quarter of the voiced frames.
+# from the first to the last quarter of the syllable's body: its frames with a
+# readable pitch within BODY_DB of the loudest (not the faint tail of a dying
+# vowel, where a move is barely heard).
 TONE_MOVE = 3.0
+BODY_DB = 12.0
+
+
+def body_pitch(x, rate):
+    """The pitch (Hz) of the frames of x's body, in order."""
+    _, rms, r, pitch = periodicity(x, rate)
+    if not len(rms):
+        return []
+    return list(pitch[(r >= PITCH_R) & (rms >= rms.max() * 10 ** (-BODY_DB / 20))])
 
 
 def check_tone(path, phonemes, tone):
     if tone not in "RF":
         return
-    track = [p for _, p in pitch_track(read_wav(path)[0], RATE, hop=0)]
+    track = body_pitch(read_wav(path)[0], RATE)
     q = max(1, len(track) // 4)
     if len(track) < 4:
         raise VoiceError("syllable %s/%s: too few voiced frames to measure its tone" % (phonemes, tone))
@@ -597,7 +620,7 @@ def make_clip(name, dest):
         # The encoder's low-pass takes some of the loudness (most in the
         # fricatives): the clip is encoded again with the gain put right.
         target = TARGET_LUFS
-        for _ in range(6):
+        for _ in range(10):
             write_wav(level, normalise(x, RATE, target), RATE)
             run(["lame", "--silent", "-m", "m", "-b", "48", "--resample", "22.05", level, dest])
             off = TARGET_LUFS - loudness(decode(dest), RATE)

@@ -2,7 +2,8 @@
 // data of the consonants and the vowel forms): a sound group holds letters of
 // one initial sound and one class, and is labelled with them; a word quizzes
 // as consonants only the letters that are consonants there, not the อ ว ย
-// that are parts of its vowel.
+// that are parts of its vowel, and as vowels those parts, its vowel signs and
+// its tone marks.
 
 #include <gtest/gtest.h>
 
@@ -119,36 +120,66 @@ TEST(MinigameData, EachSoundGroupIsOneInitialSoundAndOneClassAsItsLabelSays) {
       EXPECT_EQ(c.initial, first.initial) << l << " in " << similars;
       EXPECT_EQ(c.spelt, first.spelt) << l << " in " << similars;
     }
-    // the label's sound is the letters' (RTGS, or as their names spell it)
-    EXPECT_TRUE(pronoun == first.initial || pronoun == first.spelt) << similars << ": " << pronoun;
+    // the label's sound is the letters' initial as the chart romanises it (RTGS: จ is "ch" as ฉ is, and
+    // the class tells them apart), not as the letters' English names spell it ("Jor")
+    EXPECT_EQ(pronoun, first.initial) << similars;
   }
 }
 
-TEST(MinigameData, FillTheConsonantQuizzesEveryConsonantOfAWordButNoPartOfItsVowel) {
+// Fill the consonant (game 3) quizzes every consonant of a word that is not a
+// part of its vowel; fill the vowel (game 6) every other letter of it but
+// thanthakhat, which is neither a vowel nor a tone mark: its vowel signs, its
+// tone marks and the consonant letters of its vowel (the อ of เ-อ and เ-ือ).
+TEST(MinigameData, WordCompletionQuizzesTheConsonantsOrTheVowelsAndToneMarksOfAWord) {
   testing_support::Harness h;
   const auto cons = consonants();
   std::vector<std::string> forms;
   const XmlRecord vowels = xmlLoader::loadXML("data/glyphwood/vowels.xml");
   for (const XmlRecord* v : vowels.all("record")) forms.push_back(field(*v, "symbol"));
   ASSERT_EQ(forms.size(), 32u);
+  // the vowel signs of the chart's vowel forms written about a consonant ("-"; ฤ ฤๅ ฦ ฦๅ are letters
+  // of their own, quizzed by neither game), mai taikhu (the short vowel of เ-็ก), the tone marks
+  std::set<std::string> marks = {"็", "่", "้", "๊", "๋"};
+  for (const auto& f : forms)
+    if (f.find('-') != std::string::npos)
+      for (const auto& ch : Utf8Chars(f))
+        if (ch != "-" && !cons.contains(ch)) marks.insert(ch);
+  ASSERT_FALSE(marks.contains("์"));
   // the rule on words whose answers are known
   EXPECT_EQ(vowelParts(Utf8Chars("ขวด"), forms, cons), (std::set<int>{2}));
   EXPECT_EQ(vowelParts(Utf8Chars("เสือ"), forms, cons), (std::set<int>{4}));
   EXPECT_EQ(vowelParts(Utf8Chars("ควาย"), forms, cons), (std::set<int>{}));
   EXPECT_EQ(vowelParts(Utf8Chars("แหวน"), forms, cons), (std::set<int>{}));
   EXPECT_EQ(vowelParts(Utf8Chars("อ่าง"), forms, cons), (std::set<int>{}));
-  const XmlRecord doc = xmlLoader::loadXML("minigame3.xml");
-  const auto words = doc.all("word");
-  ASSERT_GE(words.size(), 40u);
-  for (const XmlRecord* w : words) {
-    const auto text = Utf8Chars(w->textOr("text", ""));
+  auto offsetsOf = [](const std::string& file) {
+    std::map<std::string, std::set<int>> out;
+    const XmlRecord doc = xmlLoader::loadXML(file);
+    for (const XmlRecord* w : doc.all("word"))
+      for (const auto& o : Split(w->textOr("offsets", ""), ",")) out[w->textOr("text", "")].insert(std::stoi(o));
+    return out;
+  };
+  const auto game3 = offsetsOf("minigame3.xml"), game6 = offsetsOf("minigame6.xml");
+  ASSERT_GE(game3.size(), 40u);
+  ASSERT_GE(game6.size(), 40u);
+  std::size_t words = 0;
+  const XmlRecord list = xmlLoader::loadXML("words.xml");
+  for (const XmlRecord* w : list.all("word")) {
+    const std::string word = w->textOr("text", "");
+    if (word.find(' ') != std::string::npos) continue;
+    ++words;
+    const auto text = Utf8Chars(word);
     const auto parts = vowelParts(text, forms, cons);
-    std::set<int> expected, offsets;
-    for (std::size_t i = 0; i < text.size(); ++i)
-      if (cons.contains(text[i]) && !parts.contains(static_cast<int>(i) + 1)) expected.insert(static_cast<int>(i) + 1);
-    for (const auto& o : Split(w->textOr("offsets", ""), ",")) offsets.insert(std::stoi(o));
-    EXPECT_EQ(offsets, expected) << w->textOr("text", "");
+    std::set<int> consonantPlaces, vowelPlaces;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const int at = static_cast<int>(i) + 1;
+      if (cons.contains(text[i]) && !parts.contains(at)) consonantPlaces.insert(at);
+      else if (marks.contains(text[i]) || parts.contains(at)) vowelPlaces.insert(at);
+    }
+    // a word with nothing to quiz in a game is not among its words
+    EXPECT_EQ(game3.contains(word) ? game3.at(word) : std::set<int>{}, consonantPlaces) << "game 3: " << word;
+    EXPECT_EQ(game6.contains(word) ? game6.at(word) : std::set<int>{}, vowelPlaces) << "game 6: " << word;
   }
+  EXPECT_EQ(words, game3.size());
 }
 
 // The rows the kinds read are outside input: a word is played only with a

@@ -147,8 +147,12 @@ TEST(WordCompletion, TheVowelGameDealsFourDifferentCardsFromTheVowelsAndMarks) {
     g.begin();
     std::set<long> keys;
     for (auto& ch : g.choices) {
-      keys.insert(DropGame::asCard(ch)->key);
-      EXPECT_EQ(vowels.count(static_cast<int>(DropGame::asCard(ch)->key)), 1u);
+      const long key = DropGame::asCard(ch)->key;
+      keys.insert(key);
+      // the lures are vowel cards; the answer may be the อ of เ-ือ
+      if (key != g.curAnswer->letterId) {
+        EXPECT_EQ(vowels.count(static_cast<int>(key)), 1u);
+      }
     }
     EXPECT_EQ(keys.size(), 4u);
     EXPECT_EQ(keys.count(g.curAnswer->letterId), 1u);
@@ -187,7 +191,11 @@ TEST(WordCompletion, MarksAboveOrBelowDrawTheWordSmallerAndShiftIt) {
 TEST(WordCompletion, TheWordsOfTheDataNameLettersOfTheirGameAndHaveClipsAndPictures) {
   testing_support::Harness h;
   const std::set<int> consonants(std::begin(CONSONANTS), std::end(CONSONANTS));
-  const std::set<int> vowels(std::begin(VOWELS), std::end(VOWELS));
+  // game 6's letters: the vowel cards, but for thanthakhat (neither a vowel nor a tone mark), and the
+  // consonant letters that are parts of a vowel (อ of เ-อ, ย of เ-ีย, ว of -ัว)
+  std::set<int> vowels(std::begin(VOWELS), std::end(VOWELS));
+  vowels.erase(0x0E4C);
+  vowels.insert({0x0E2D, 0x0E22, 0x0E27});
   const auto subtitles = xmlLoader::loadXML("words.xml").all("word").size();
   for (const char* file : {"minigame3.xml", "minigame6.xml"}) {
     const auto& list = minigames::gameList(file, "word");

@@ -215,3 +215,30 @@ TEST(LetterPack, PenOnTheCentrelinePassesAndOneStraying46Fails) {
 }
 
 }  // namespace
+
+// Digits in the order schools teach them: each stroke's way as the direction
+// from its pen to its first checkpoint (down, right, ...), the strokes in
+// order. 5 is the stem and belly first, the flag last (a one-stroke 5 from the
+// flag's right end is a hand's shortcut); 4 the slant first, then the upright;
+// the rings of 0 and ๐ one stroke from the top, going left.
+TEST(LetterPack, DigitsAreWrittenInTheSchoolOrder) {
+  enum Way { Down, Right, Left, DownLeft };
+  auto wayOf = [](Pt from, Pt to) {
+    const double dx = to.x - from.x, dy = to.y - from.y;
+    if (std::abs(dx) > 2 * std::abs(dy)) return dx > 0 ? Right : Left;
+    if (std::abs(dy) > 2 * std::abs(dx)) return Down;  // (picture y grows downwards)
+    return DownLeft;
+  };
+  const struct {
+    int cp;
+    std::vector<Way> ways;
+  } cases[] = {{'5', {Down, Right}}, {'4', {DownLeft, Down}}, {'0', {DownLeft}}, {0x0E50, {DownLeft}}};
+  for (const auto& c : cases) {
+    const auto it = std::find_if(letters().begin(), letters().end(), [&](const auto& l) { return l->cp == c.cp; });
+    ASSERT_NE(it, letters().end()) << c.cp;
+    const auto& strokes = (*it)->t.strokes;
+    ASSERT_EQ(strokes.size(), c.ways.size()) << c.cp;
+    for (std::size_t i = 0; i < strokes.size(); ++i)
+      EXPECT_EQ(wayOf(strokes[i].pencil, strokes[i].cps.front().p), c.ways[i]) << c.cp << " stroke " << i + 1;
+  }
+}

@@ -120,8 +120,11 @@ TEST_F(VoiceClips, AspiratedLettersBreatheBeforeTheVowelAndUnaspiratedOnesDoNot)
     double apart;                   // seconds the aspirated one's voice comes later, at least
   };
   for (const Pair& p : {
-           Pair{"consonants/3585.mp3", "consonants/3586.mp3", 0.025},  // ก/ข
-           Pair{"consonants/3605.mp3", "consonants/3606.mp3", 0.025},  // ต/ถ
+           // ก/ข, ต/ถ and their key words ไก่/ไข่: the aspirated stop's breath
+           // as long as ผ's, not espeak-ng's own 30 ms more
+           Pair{"consonants/3585.mp3", "consonants/3586.mp3", 0.05},
+           Pair{"consonants/3605.mp3", "consonants/3606.mp3", 0.05},
+           Pair{"words/1.mp3", "words/2.mp3", 0.05},
            Pair{"consonants/3592.mp3", "consonants/3594.mp3", 0.025},  // จ/ช
            Pair{"consonants/3592.mp3", "consonants/3593.mp3", 0.025},  // จ/ฉ
            Pair{"consonants/3592.mp3", "consonants/3596.mp3", 0.025},  // จ/ฌ
@@ -146,6 +149,30 @@ TEST_F(VoiceClips, AspiratedLettersBreatheBeforeTheVowelAndUnaspiratedOnesDoNot)
     ASSERT_TRUE(v) << plain;
     EXPECT_LT(*v, 0.02) << plain;
   }
+}
+
+TEST_F(VoiceClips, RisingSyllablesRiseWhileVoicedAndMidOnesStayLevel) {
+  ASSERT_EQ(audio.sim(), nullptr) << "SDL2_mixer did not open: " << audio.backend().name();
+  // semitones from the first quarter of the voiced frames' pitch to the last
+  auto move = [&](const std::string& rel) {
+    auto track = testing_support::voicedPitch(clip(rel));
+    EXPECT_GE(track.size(), 8u) << rel;
+    if (track.size() < 8) return 0.0;
+    const std::size_t q = track.size() / 4;
+    auto median = [](std::vector<double> v) {
+      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+      return v[v.size() / 2];
+    };
+    const double first = median({track.begin(), track.begin() + static_cast<std::ptrdiff_t>(q)});
+    const double last = median({track.end() - static_cast<std::ptrdiff_t>(q), track.end()});
+    return 12 * std::log2(last / first);
+  };
+  // the initial sounds ขอ, ถอ, หอ (a breathed or voiceless onset before the
+  // rise) against คอ and ฮอ, said level
+  for (const char* rising : {"consonants/pronounce/1.mp3", "consonants/pronounce/10.mp3", "consonants/pronounce/20.mp3"})
+    EXPECT_GT(move(rising), 3.0) << rising;
+  for (const char* level : {"consonants/pronounce/2.mp3", "consonants/pronounce/21.mp3"})
+    EXPECT_LT(std::abs(move(level)), 1.0) << level;
 }
 
 TEST_F(VoiceClips, OpenSyllablesDieAwayInsteadOfStoppingShort) {

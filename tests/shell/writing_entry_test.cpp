@@ -69,7 +69,8 @@ TEST(WritingEntry, TheWordReplayCountsOnTheThirdChannelAtHalfTheEffectsVolume) {
   ASSERT_EQ(w->letterStr(), "ข");
   trace(g, *w, 3586);
   EXPECT_EQ(countingOn(g, EFX_CHANNEL3).plays, 0) << "no count before the replay";
-  for (int i = 0; i < 60 && !w->skipButton()->isVisible(); ++i) g.h.advance(50);
+  // the replay waits for ข's clip (ขอ ไข่, 1.3 s) to end
+  for (int i = 0; i < 100 && !w->skipButton()->isVisible(); ++i) g.h.advance(50);
   ASSERT_TRUE(w->skipButton()->isVisible()) << "the replay runs";
   const Counting during = countingOn(g, EFX_CHANNEL3);
   EXPECT_EQ(during.plays, 1);

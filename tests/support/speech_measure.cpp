@@ -60,22 +60,31 @@ double rms(const std::vector<double>& f) {
   return std::sqrt(energy / static_cast<double>(f.size()));
 }
 
-// The best normalised autocorrelation of a centred frame over the lags of
-// 70..450 Hz.
-double peakCorrelation(const std::vector<double>& f, int rate) {
+// The normalised autocorrelation of a centred frame at each lag of 70..450 Hz,
+// from the shortest lag.
+std::vector<double> correlations(const std::vector<double>& f, int rate, std::size_t* minLag) {
   const std::size_t n = f.size();
-  const auto minLag = static_cast<std::size_t>(rate / 450.0), maxLag = static_cast<std::size_t>(rate / 70.0);
-  double best = 0;
-  for (std::size_t lag = minLag; lag <= maxLag && lag < n; ++lag) {
+  *minLag = static_cast<std::size_t>(rate / 450.0);
+  const auto maxLag = static_cast<std::size_t>(rate / 70.0);
+  std::vector<double> r;
+  for (std::size_t lag = *minLag; lag <= maxLag && lag < n; ++lag) {
     double ab = 0, aa = 0, bb = 0;
     for (std::size_t i = 0; i + lag < n; ++i) {
       ab += f[i] * f[i + lag];
       aa += f[i] * f[i];
       bb += f[i + lag] * f[i + lag];
     }
-    best = std::max(best, ab / std::sqrt(aa * bb + 1e-20));
+    r.push_back(ab / std::sqrt(aa * bb + 1e-20));
   }
-  return best;
+  return r;
+}
+
+// The best normalised autocorrelation of a centred frame over the lags of
+// 70..450 Hz.
+double peakCorrelation(const std::vector<double>& f, int rate) {
+  std::size_t minLag = 0;
+  const auto r = correlations(f, rate, &minLag);
+  return r.empty() ? 0 : *std::max_element(r.begin(), r.end());
 }
 
 }  // namespace
@@ -165,6 +174,32 @@ std::optional<double> voiceOnsetTime(const Pcm& pcm) {
       return static_cast<double>(s) / pcm.rate - static_cast<double>(onset) / pcm.rate;
   }
   return std::nullopt;
+}
+
+std::vector<double> voicedPitch(const Pcm& pcm) {
+  const auto& x = pcm.samples;
+  const auto window = static_cast<std::size_t>(0.02 * pcm.rate), hop = static_cast<std::size_t>(0.0025 * pcm.rate);
+  std::vector<double> out;
+  if (x.size() < window || hop == 0) return out;
+  double loudest = 0;
+  for (std::size_t s = 0; s + window <= x.size(); s += hop) loudest = std::max(loudest, rms(centred(&x[s], window)));
+  for (std::size_t s = 0; s + window <= x.size(); s += hop) {
+    const auto f = centred(&x[s], window);
+    if (rms(f) < 0.05 * loudest) continue;
+    std::size_t minLag = 0;
+    const auto r = correlations(f, pcm.rate, &minLag);
+    if (r.size() < 3) continue;
+    const double best = *std::max_element(r.begin(), r.end());
+    if (best < 0.9) continue;
+    // the shortest local peak within 0.95 of the best (a period's multiples
+    // correlate as well as the period)
+    for (std::size_t i = 1; i + 1 < r.size(); ++i)
+      if (r[i] >= r[i - 1] && r[i] >= r[i + 1] && r[i] >= 0.95 * best) {
+        out.push_back(static_cast<double>(pcm.rate) / static_cast<double>(minLag + i));
+        break;
+      }
+  }
+  return out;
 }
 
 }  // namespace testing_support

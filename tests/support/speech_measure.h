@@ -1,7 +1,8 @@
 #pragma once
 // Measurements of speech clips for the tests that check the shipped voices:
-// decoding as the app's mixer does, integrated loudness (ITU-R BS.1770-4) and
-// the voice-onset time of the first syllable. The voice generator
+// decoding as the app's mixer does, integrated loudness (ITU-R BS.1770-4),
+// the voice-onset time of the first syllable and the pitch of the voiced
+// frames. The voice generator
 // (tools/make_voices.py) measures with the same definitions.
 
 #include <filesystem>
@@ -35,5 +36,11 @@ double integratedLoudness(const Pcm& pcm);
 // 70..450 Hz, and the frame's rms is at least 5 % of the loudest frame's).
 // Nothing when no frame is voiced.
 std::optional<double> voiceOnsetTime(const Pcm& pcm);
+
+// The pitch (Hz) of the clip's voiced frames in order (voiced as for the
+// voice-onset time), each at the shortest lag that comes within 0.95 of the
+// frame's best correlation (a period's multiples correlate as well as it). The
+// faint end of a dying vowel and a quick glide's blurred frames are not in it.
+std::vector<double> voicedPitch(const Pcm& pcm);
 
 }  // namespace testing_support

@@ -107,6 +107,9 @@ HINTS = {
     0x30: dict(strokes=[[(151, 62), "ccw"]]),
     # 4: down the slant and along the bar; then the upright, top to bottom.
     0x34: dict(split=[(213, 98)], strokes=[[(213, 98), (130, 200), (271, 298)], [(213, 98), (221, 200), (221, 384)]]),
+    # 5: as schools teach it, in two strokes: down the stem from its top and
+    # round the belly; then the flag, from the stem's top out to the right.
+    0x35: dict(split=[(103, 62)], strokes=[[(103, 62), (85, 170), (258, 261), (67, 318)], [(103, 62), (243, 61)]]),
     # 8: from the top, left and down, through the middle, round the bottom, back up.
     0x38: dict(split=[(152, 63)], strokes=[[(152, 63), (100, 130), (162, 211), (230, 300), (162, 211), (220, 130),
                                             (152, 63)]]),
