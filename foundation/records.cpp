@@ -204,7 +204,12 @@ void setAside(const std::filesystem::path& path, const std::string& why) {
 void readWhole(const std::filesystem::path& path) { keptFiles().erase(keyOf(path)); }
 
 bool writeRecordText(const std::filesystem::path& path, const std::string& text) {
-  if (keptFiles().count(keyOf(path))) return false;
+  // A file kept as found takes no save: what the child did is not kept, and
+  // the player is told as of any other save that cannot be completed.
+  if (keptFiles().count(keyOf(path))) {
+    saveFailed(path);
+    return false;
+  }
   // A record that did not change is not written again: each write goes to
   // the disk (a sync), and a start saves many records as they were.
   if (const auto now = engine::io::readFile(path); now && *now == text) return true;
@@ -258,7 +263,11 @@ bool saveTogether(const std::vector<PendingSave>& saves) {
   Json& entries = journal["files"] = Json::object();
   for (const PendingSave& s : saves) {
     auto path = detail::documentsPath(s.fileName);
-    if (!path || s.fileName == kJournal || keptFiles().count(keyOf(*path))) return false;
+    if (!path || s.fileName == kJournal) return false;
+    if (keptFiles().count(keyOf(*path))) {
+      saveFailed(*path);  // kept as found: told as a save that cannot be completed
+      return false;
+    }
     files.emplace_back(*path, s.text);
     entries[s.fileName] = s.text;
   }

@@ -373,6 +373,9 @@ void LevelUpDialog::shareOnFacebook() {
       if (auto& ok = s->lvUpDialog->okButton) ok->setVisible(true), ok->toFront();
       if (rpgConsole().isDoubleReward) s->showShareSuccessGroup();
     };
+    // A flow given up (its gate or its login cancelled) brings the dialog
+    // back as a closed one does: else its film stays with nothing in front.
+    r.onCancel = r.onClose;
     hooks::dialogs().newShareSession(r);
   };
   // The parental gate first, as before every way out of the child's part; a

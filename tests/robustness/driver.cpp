@@ -36,11 +36,15 @@
 #include "foundation/hooks/net.h"
 #include "foundation/records.h"
 #include "modules/common/tables.h"
+#include "modules/script/letter_data.h"
+#include "modules/script/utf8.h"
+#include "ui/vparentgate.h"
 #include "shell/error_handler.h"
 #include "shell/game_entry.h"
 #include "tests/support/app_server_peer.h"
 #include "tests/support/film_check.h"
 #include "tests/support/harness.h"
+#include "writing/game/tracing_rules.h"
 #include "writing/game/writewordgame.h"
 
 namespace robustness {
@@ -526,8 +530,55 @@ class Driver {
     return "";
   }
 
+  // What a child or a parent who knows the game does now and then, where
+  // random touches would almost never get on: an adult holds the shape the
+  // parental gate names to the end of its count, and a child traces the
+  // letter the writing board waits for along its checkpoints. So the runs
+  // also reach what lies behind them: the result frames, the share flow and
+  // its dialogs, the connection. Only drawn while such a moment is there.
+  bool knowingStep() {
+    if (o_.program != Program::Game) return false;
+    auto* gate = h().find<ui::ParentGate>("parentGate");
+    if (gate && gate->isVisible() && !gate->isRemoved() && ui::ParentGate::waitLeft() <= 0 && gate->target >= 1 &&
+        gate->target <= static_cast<int>(gate->shapes.size()) && chance(0.3)) {
+      const auto b = gate->shapes[static_cast<std::size_t>(gate->target - 1)]->contentBounds();
+      const Point p{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+      trace("an adult passes the gate at " + at(p));
+      touch(engine::TouchPhase::Began, p);
+      step(ui::ParentGate::kHoldSeconds * 1000 + 300);
+      touch(engine::TouchPhase::Ended, p);
+      frame();
+      return true;
+    }
+    auto& sb = Global().storyboard;
+    if (!sb || sb->currentName() != writegame::WriteWordGame::NAME || h().modal()) return false;
+    auto* w = sb->getSceneAs<writegame::WriteWordGame>(writegame::WriteWordGame::NAME);
+    auto* board = w ? w->board() : nullptr;
+    if (!board || board->rules().complete() || !board->rules().currentPen() || !w->letterGroup() ||
+        !board->model().pens[static_cast<std::size_t>(*board->rules().currentPen())].enabled || !chance(0.5))
+      return false;
+    const long code = CodeFromUTF8(w->letterStr()).value_or(0);
+    trace("the child traces " + w->letterStr());
+    for (const Stroke& stroke : writegame::IdealTouches(LoadLetterData(code), 6)) {
+      auto at = [&](const engine::Point& q) {
+        const auto c = w->letterGroup()->localToContent(q.x, q.y);
+        return Point{c.x, c.y};
+      };
+      if (stroke.empty()) continue;
+      touch(engine::TouchPhase::Began, at(stroke[0]));
+      frame();
+      for (std::size_t i = 1; i < stroke.size(); ++i) touch(engine::TouchPhase::Moved, at(stroke[i])), frame();
+      touch(engine::TouchPhase::Ended, at(stroke.back()));
+      frame();
+      // The letter may be done, the board gone or the screen changed on the way.
+      if (sb->currentName() != writegame::WriteWordGame::NAME || w->board() != board || !w->letterGroup()) break;
+    }
+    return true;
+  }
+
   void oneEvent() {
     noteMaker();
+    if (knowingStep()) return;
     const double r = uniform(0, 100);
     if (r < 40) {  // a tap
       const Point p = target();
@@ -599,6 +650,7 @@ class Driver {
     app_->settleNetwork();
     if (exitRequested()) relaunch();
     noteScreen();
+    noteDialog();
     if (o_.program == Program::Game) {
       // Told once each time it arises.
       std::string home = UnreachableHome(h());
@@ -691,6 +743,24 @@ class Driver {
     collectFaults();
   }
 
+  // The dialog in front, counted once each time it comes: its name, else
+  // the first of its parts that has one, else its first text.
+  void noteDialog() {
+    std::string d;
+    if (auto* m = h().modal()) {
+      d = m->name;
+      if (auto* g = dynamic_cast<engine::Group*>(m))
+        for (const auto& c : g->children()) {
+          if (!d.empty()) break;
+          if (!c->name.empty()) d = c->name;
+          else if (auto* t = dynamic_cast<engine::Text*>(c.get())) d = "\"" + t->text() + "\"";
+        }
+      if (d.empty()) d = "(no name)";
+    }
+    if (d == lastDialog_) return;
+    lastDialog_ = d;
+    if (!d.empty()) ++r_.dialogs[app_->screen() + ": " + d];
+  }
   std::string modalName() {
     auto* m = h().modal();
     if (!m) return "";
@@ -794,7 +864,7 @@ class Driver {
   std::unique_ptr<App> app_;
   RunReport r_;
   std::vector<std::string> pending_;
-  std::string lastScreen_;
+  std::string lastScreen_, lastDialog_;
   long event_ = 0;
   struct Leaving {
     std::string screen;
@@ -855,7 +925,9 @@ std::string RunReport::summary() const {
                                            << (eventsOn.count(name) ? eventsOn.at(name) : 0);
   if (leftByLaunches.size() > 1) {
     const auto &a = leftByLaunches[1], &b = leftByLaunches.back();
-    s << "\nleft by closing the program (after the first close, after the last): " << a.displayObjects << " / "
+    s << "\ndialogs (screen: dialog, times come):";
+  for (const auto& [name, n] : dialogs) s << "\n  " << name << " " << n;
+  s << "\nleft by closing the program (after the first close, after the last): " << a.displayObjects << " / "
       << a.timers << " / " << a.transitions << " / " << a.openFiles << ", " << b.displayObjects << " / " << b.timers
       << " / " << b.transitions << " / " << b.openFiles;
   }

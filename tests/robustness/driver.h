@@ -78,6 +78,7 @@ struct RunReport {
   long launches = 0;                     // starts of the program (1 + relaunches after leaving)
   std::map<std::string, long> arrivals;  // screen -> times it was reached
   std::map<std::string, long> eventsOn;  // screen -> events fed while it showed
+  std::map<std::string, long> dialogs;   // "screen: dialog" -> times it came in front
   std::vector<std::string> faults;       // each with the event's number
   // Counts at each visit of the main menu / the chart (the process's: what
   // a closed launch left alive counts in the launches after it).

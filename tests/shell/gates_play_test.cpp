@@ -25,6 +25,9 @@
 #include "shell/message_dialogs.h"
 #include "shell/settings_panel.h"
 #include "shell_fixture.h"
+#include "tests/shell/play_steps.h"
+#include "maps/mapscene.h"
+#include "foundation/hooks/dialogs.h"
 #include "tests/support/app_server_peer.h"
 #include "tests/support/golden.h"
 #include "tests/support/graph_peer.h"
@@ -48,6 +51,7 @@ struct Play : ::testing::Test {
   std::unique_ptr<Game> g;
   int gatesShown = 0;
   bool gateUp = false;
+  std::size_t shareSessions = 0;  // share flows begun, when counted
 
   // The records of a returning player whose language is chosen.
   void SetUp() override { returningPlayer(1); }
@@ -73,6 +77,7 @@ struct Play : ::testing::Test {
     shell_test::usePeers(peer.url(), kSecret, graph);
     gatesShown = 0;
     gateUp = false;
+    shareSessions = 0;
     g->start();
     watch();
   }
@@ -337,5 +342,127 @@ TEST_F(Play, PicturesOfTheRatingDialog) {
       ASSERT_TRUE(g->h.find("rateDialog"));
       EXPECT_EQ(g->h.find("rateStar") != nullptr, std::string(device) == "android");
       EXPECT_TRUE(testing_support::matchesGolden(g->h.picture().get(), "play/rate-" + shown(device, language)));
+    }
+}
+
+namespace {
+
+// A step that leaves the child's part of the game, as a child reaches it
+// from a screen that offers it (up to where the parental gate comes), and
+// how many times it has started.
+struct OutsideStep {
+  const char* name;
+  const char* device;
+  std::function<void(Play&)> reach;
+  std::function<std::size_t(Play&)> started;
+};
+
+std::size_t urlsOpened(Play& t, const std::string& url) {
+  const auto& opened = engine::Native::of(t.g->h.rt()).openedURLs();
+  return static_cast<std::size_t>(std::count(opened.begin(), opened.end(), url));
+}
+
+void pressMessageButton(Play& t, int index) {
+  auto* d = t.g->h.find<shell::MessageDialog>("messageDialog");
+  ASSERT_TRUE(d) << "the dialog in front";
+  t.tapAt(*d->dialog->buttons.at(static_cast<std::size_t>(index - 1)));
+}
+
+std::vector<OutsideStep> outsideSteps() {
+  const auto logins = [](Play& t) { return t.logins(); };
+  const auto rate = [](Play& t) {
+    comeHomeAfterThePromptTime(t);
+    pressDialogButton(t, "rateDialog", 1);
+  };
+  return {
+      {"connecting from the settings panel", "android",
+       [](Play& t) {
+         t.run(9500);
+         t.tap("settingButton");
+         t.run(1500);
+         t.tap("settingConnectionButton");
+       },
+       logins},
+      {"connecting from the menu's button", "android",
+       [](Play& t) {
+         t.run(9500);
+         t.tap("menu-connect");
+         t.run(1500);
+         pressMessageButton(t, 1);
+       },
+       logins},
+      {"rating from the prompt on coming home", "android", rate,
+       [](Play& t) { return urlsOpened(t, Config().GOOGLE_PLAY_URL); }},
+      {"rating on an Apple phone", "phone", rate, [](Play& t) { return urlsOpened(t, Config().APP_STORE_URL); }},
+      {"sharing a letter's result frame", "android",
+       [](Play& t) {
+         auto& begin = hooks::dialogs().newShareSession;
+         ASSERT_TRUE(begin);
+         begin = [&t, inner = begin](const ShareSessionRequest& r) {
+           ++t.shareSessions;
+           inner(r);
+         };
+         t.run(9500);
+         t.tap("menu-play");
+         t.run(2000);
+         auto* map = t.g->sb().getSceneAs<maps::MapScene>(maps::MapScene::NAME);
+         ASSERT_TRUE(map && map->eggFor(3585));
+         t.tapAt(*map->eggFor(3585)->button);
+         t.run(3000);
+         auto* w = play_steps::writingGame(*t.g);
+         ASSERT_TRUE(w && w->board());
+         play_steps::trace(*t.g, *w);
+         ASSERT_TRUE(t.g->h.runFramesUntil([&] { return w->photoCard() != nullptr; }, 10000));
+         t.run(1200);
+         t.g->h.tap(3, 3);
+         ASSERT_TRUE(t.g->h.runFramesUntil([&] { return w->frameState() == writegame::FrameStage::Waiting; }, 20000));
+         auto* share = w->frame().shareButton.get();
+         ASSERT_TRUE(share);
+         ASSERT_TRUE(t.g->h.runFramesUntil([&] { return play_steps::shownAlpha(share) == 1; }, 5000));
+         t.tapAt(*share);
+       },
+       [](Play& t) { return t.shareSessions; }},
+  };
+}
+
+// The gate's shape of number n (1..3) held to the end of the count.
+void holdShape(Play& t, int n) {
+  auto* gate = t.g->h.find<ui::ParentGate>("parentGate");
+  ASSERT_TRUE(gate);
+  auto b = gate->shapes.at(static_cast<std::size_t>(n - 1))->contentBounds();
+  const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+  t.g->h.touchBegan(x, y);
+  t.run(ui::ParentGate::kHoldSeconds * 1000 + 300);
+  t.g->h.touchEnded(x, y);
+  t.run(1000);
+}
+
+}  // namespace
+
+// Every step out of the child's part of the game waits for the parental
+// gate, from each screen that offers it: the tap brings the gate and starts
+// nothing; a wrong shape held closes the gate and starts nothing; the right
+// one, the next time, starts the step once.
+TEST_F(Play, EveryOutsideStepWaitsForTheParentalGate) {
+  for (const auto& step : outsideSteps())
+    for (bool right : {false, true}) {
+      SCOPED_TRACE(std::string(step.name) + (right ? ", the right shape" : ", a wrong shape"));
+      launchFresh(step.device, 2);
+      ui::ParentGate::resetFailures();
+      const std::size_t before = step.started(*this);
+      step.reach(*this);
+      if (HasFatalFailure()) return;
+      run(1500);
+      ASSERT_TRUE(gateUp) << "no gate after the tap";
+      EXPECT_EQ(step.started(*this), before) << "started before the gate was passed";
+      auto* gate = g->h.find<ui::ParentGate>("parentGate");
+      ASSERT_TRUE(gate);
+      if (right) passGate();
+      else holdShape(*this, gate->target % 3 + 1);  // another shape than the one named
+      run(6000);
+      if (!right) {
+        EXPECT_FALSE(gateUp) << "the gate stays after a wrong answer";
+      }
+      EXPECT_EQ(step.started(*this), before + (right ? 1 : 0));
     }
 }

@@ -17,10 +17,13 @@
 #include "engine/net/http.h"
 #include "foundation/config.h"
 #include "legacy/kit.h"
+#include "maps/mapscene.h"
 #include "minigames/game.h"
 #include "minigames/game_scene.h"
 #include "minigames/minigame_menu.h"
 #include "minigames/roulette.h"
+#include "modules/common/vutils.h"
+#include "modules/script/letter_data.h"
 #include "online/rankconsole.h"
 #include "online/ranker.h"
 #include "online/server_helper.h"
@@ -28,10 +31,13 @@
 #include "shell/scene_changes.h"
 #include "shell/social_connection.h"
 #include "shell_fixture.h"
+#include "tests/shell/play_steps.h"
 #include "tests/support/app_server_peer.h"
 #include "tests/support/leftovers.h"
 #include "foundation/hooks/net.h"
 #include "foundation/hooks/writing.h"
+#include "writing/game/tracing_rules.h"
+#include "writing/game/writewordgame.h"
 #include "foundation/global.h"
 
 using namespace shell_test;
@@ -188,6 +194,55 @@ std::vector<Screen> screens() {
                      w.g.h.advance(3000);
                    },
                    [](World& w) { w.g.back(); }, shell::MENU_SCENE, ""});
+  // The main menu left by its play button for the first map.
+  out.push_back({"the main menu for the map", [](World& w) { w.pastIntro(); }, [](World& w) { w.g.h.advance(500); },
+                 [](World& w) { tapObject(w.g, "menu-play"); }, maps::MapScene::NAME, shell::MENU_SCENE});
+  // The writing game from the first map's egg of ก, left by the back key
+  // half-way through the letter, back on the map it came from: neither
+  // screen's timers run on there.
+  out.push_back({"the writing game from the map", [](World& w) {
+                   w.pastIntro();
+                   tapObject(w.g, "menu-play");
+                   w.g.h.advance(3000);
+                 },
+                 [](World& w) {
+                   auto* map = w.g.sb().getSceneAs<maps::MapScene>(maps::MapScene::NAME);
+                   ASSERT_TRUE(map && map->eggFor(3585));
+                   const auto b = map->eggFor(3585)->button->contentBounds();
+                   w.g.h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+                   w.g.h.advance(3000);
+                   auto* game = w.g.sb().getSceneAs<writegame::WriteWordGame>(writegame::WriteWordGame::NAME);
+                   ASSERT_TRUE(game && game->board());
+                   const auto strokes = writegame::IdealTouches(LoadLetterData(3585), 6);
+                   const auto at = [&](const engine::Point& p) { return game->letterGroup()->localToContent(p.x, p.y); };
+                   w.g.h.touchBegan(at(strokes[0][0]).x, at(strokes[0][0]).y);
+                   for (std::size_t i = 1; i < strokes[0].size() / 2; ++i)
+                     w.g.h.touchMoved(at(strokes[0][i]).x, at(strokes[0][i]).y);
+                   w.g.h.advance(300);
+                 },
+                 [](World& w) { w.g.back(); }, maps::MapScene::NAME, shell::MENU_SCENE, 2000});
+  // The same letter traced to its result frame, left by its OK for the
+  // map's reward.
+  out.push_back({"the writing game's result frame", [](World& w) {
+                   w.pastIntro();
+                   tapObject(w.g, "menu-play");
+                   w.g.h.advance(3000);
+                 },
+                 [](World& w) {
+                   auto* map = w.g.sb().getSceneAs<maps::MapScene>(maps::MapScene::NAME);
+                   ASSERT_TRUE(map && map->eggFor(3585));
+                   play_steps::tapOn(w.g, *map->eggFor(3585)->button);
+                   w.g.h.advance(3000);
+                   auto* game = play_steps::writingGame(w.g);
+                   ASSERT_TRUE(game && game->board());
+                   play_steps::trace(w.g, *game);
+                 },
+                 [](World& w) {
+                   auto* game = play_steps::writingGame(w.g);
+                   ASSERT_TRUE(game);
+                   play_steps::pressFrameButton(w.g, *game, true);
+                 },
+                 maps::MapScene::NAME, "", 2000});  // the back key waits for the map's reward
   // The book of letters, which no menu button opens yet.
   out.push_back({"bookscene", [](World& w) { w.pastIntro(); },
                  [](World& w) {
@@ -210,6 +265,7 @@ TEST(LeavingScreens, NothingOfAScreenRunsOnAndItsBackKeyIsGivenBack) {
     if (testing::Test::HasFatalFailure()) continue;
     const std::string at = w.g.scene();
     shown.close();
+    const std::uint64_t leftToken = Global().nextBackHandlerToken;  // the screen below may take its own again
     s.leave(w);
     w.g.h.advance(s.settleMs);
     EXPECT_EQ(w.g.scene(), s.below) << "left from " << at;
@@ -217,7 +273,7 @@ TEST(LeavingScreens, NothingOfAScreenRunsOnAndItsBackKeyIsGivenBack) {
     EXPECT_EQ(shown.stillRunning(w.g.h.rt()), "") << "made on " << at << " and still running after it was left";
     std::vector<std::uint64_t> kept;
     for (const auto& e : Global().backHandlerStack)
-      if (e.token >= firstToken) kept.push_back(e.token);
+      if (e.token >= firstToken && e.token < leftToken) kept.push_back(e.token);
     EXPECT_TRUE(kept.empty()) << kept.size() << " back-key entries taken on " << at << " were not given back";
     if (!s.backLeadsTo.empty()) {
       w.g.h.advance(1100);

@@ -16,8 +16,10 @@
 #include "modules/common/vutils.h"
 #include "shell/preference_store.h"
 #include "shell_fixture.h"
+#include "tests/shell/play_steps.h"
 #include "tests/support/child_process.h"
 #include "foundation/hooks/entry.h"
+#include "maps/mapscene.h"
 #include "foundation/global.h"
 
 using namespace shell_test;
@@ -194,4 +196,39 @@ TEST(GameRecordsOnDisk, TheStartRemovesTheCopiesOfInterruptedSavesOfProcessesGon
   for (const auto& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
   for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
   EXPECT_EQ(g.scene(), shell::MENU_SCENE);
+}
+
+// A save that cannot be completed in the middle of play (its last step,
+// the rename over the record, failing): the letter the child has just
+// written is not taken as kept, and the child is told so in their language.
+TEST(GameRecordsOnDisk, ASaveThatFailsMidPlayIsToldNotTakenAsDone) {
+  for (int language : {1, 2}) {
+    SCOPED_TRACE(language);
+    play_steps::MemoryDocuments docs;
+    Game g("phone", false, docs.dir);
+    play_steps::startOffline(g, language);
+    const Language lang = language == 1 ? Language::Thai : Language::English;
+    const std::string title(Tx(SAVE_FAILED_TITLE, lang));
+    ASSERT_EQ(textsWith(g.h.stage(), title), 0) << "told before anything failed";
+    tapObject(g, "menu-play");
+    g.h.advance(2500);
+    auto* map = g.sb().getSceneAs<maps::MapScene>(maps::MapScene::NAME);
+    ASSERT_TRUE(map && map->eggFor(3585));
+    play_steps::tapOn(g, *map->eggFor(3585)->button);
+    g.h.advance(2500);
+    auto* w = play_steps::writingGame(g);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(g.h.runFramesUntil([&] { return play_steps::penWaits(*w); }, 15000));
+    // The letter's record cannot take the place of what stands at its name
+    // now (a folder, which no rename replaces, whoever runs the game).
+    fs::create_directories(docs.dir / "3585.json" / "in-the-way");
+    play_steps::trace(g, *w);
+    g.h.advance(3000);
+    EXPECT_EQ(textsWith(g.h.stage(), title), 1) << "the player is told";
+    EXPECT_EQ(textsWith(g.h.stage(), std::string(Tx(SAVE_FAILED_TITLE, lang == Language::Thai ? Language::English
+                                                                                                : Language::Thai))),
+              0);
+    EXPECT_TRUE(fs::is_directory(docs.dir / "3585.json"));
+    EXPECT_FALSE(vutils::loadLetter(3585)) << "the letter's result is taken as kept";
+  }
 }
