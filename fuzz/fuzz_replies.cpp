@@ -10,7 +10,7 @@
 #include "engine/io/data.h"
 #include "engine/services/social.h"
 #include "modules/common/network.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_device.h"
 #include "online/server_helper.h"
 
 namespace {

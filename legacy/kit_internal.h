@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/display/display_object.h"
+#include "engine/core/runtime.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
 #include "foundation/device.h"
@@ -29,7 +30,7 @@ void StopChannel(int channel);
 bool ChannelPlaying(int channel);
 void FadeMusic(double ms, double volume);
 
-engine::Kit& kit();
+using engine::kit;
 engine::Transitions& plain();
 
 double ContentW();

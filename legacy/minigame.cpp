@@ -30,6 +30,8 @@
 #include "modules/script/thai_tts.h"
 #include "modules/common/utils.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 #include "ui/game_ui.h"
 #include "ui/cards.h"
 #include "ui/vimagedialog.h"
@@ -108,7 +110,6 @@ void FadeMusic(double ms, double volume) {
   if (auto& p = hooks::sound().soundPlayer) p->fade(BGM_CHANNEL, ms, volume);
 }
 
-engine::Kit& kit() { return engine::rt().kit(); }
 engine::Transitions& plain() { return engine::rt().transitions(); }
 
 double ContentW() { return engine::rt().stage().contentW(); }

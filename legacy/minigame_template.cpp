@@ -14,6 +14,8 @@
 #include "modules/script/thai_tts.h"
 #include "modules/common/utils.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 #include "ui/game_ui.h"
 #include "ui/vimagedialog.h"
 

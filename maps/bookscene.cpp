@@ -18,7 +18,7 @@
 #include "modules/common/touch.h"
 #include "modules/script/utf8.h"
 #include "modules/common/utils.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
 #include "ui/game_ui.h"
 #include "ui/vbutton.h"
 #include "ui/zozuzade_ui.h"
@@ -31,7 +31,7 @@ namespace maps {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 SoundPlayerService* sound() { return hooks::sound().soundPlayer.get(); }
 void setScale(engine::DisplayObject& o, double s) { o.setXScale(s), o.setYScale(s); }
 
@@ -131,21 +131,41 @@ int BookScene::starsShown() const {
 // --- building ----------------------------------------------------------------------
 
 void BookScene::createScene(engine::OldSceneEvent&) {
-  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
+  const double W = engine::rt().contentWidth();
   const auto vis = ui::VisibleArea();
-  const Bleed bleed = Bleeds();
   background_ = addSolidColorBackground(*view()).rect;
   background_->setAnchor(0, 0);
+  // The layout is drawn for the phone; narrower screens draw it smaller,
+  // and the tall phone larger by its frame's scale, as the other screens.
+  const double bs = std::min(std::max(1.0, ui::FrameScale()), W / 480);
+  buildTopBar(bs);
+  const double areaBottom = buildDrawingArea(bs);
 
-  // The replay and photo buttons at the top right, and the header: centred,
-  // or, on a screen too narrow for that, centred in the room left of them.
+  // The strip's window, and the strip's bottom as far above the visible
+  // bottom as the window stands from the left. On a screen much wider than
+  // the window (the tall phone) the strip reaches into the drawing area: the
+  // sound button and the score then stand above the strip instead.
+  const double tile = kTile * std::max(1.0, bs);  // the tiles' size on screen
+  windowWidth_ = std::min(974.0 * std::max(1.0, bs), W - 20);
+  windowLeft_ = (W - windowWidth_) / 2;
+  const double stripBottom = vis.bottom - std::max(windowLeft_ - vis.left, 10.0);
+  const double cornerBottom = std::min(areaBottom, stripBottom - tile);
+  cornerLift_ = areaBottom - cornerBottom;
+
+  buildCorner(bs, cornerBottom);
+  buildStrip(bs, stripBottom);
+  buildPhotoLayer();
+  replayFinished_ = true;
+}
+
+// The replay and photo buttons at the top right, and the header: centred,
+// or, on a screen too narrow for that, centred in the room left of them.
+void BookScene::buildTopBar(double bs) {
+  const double W = engine::rt().contentWidth();
   photoBtn_ = iconButton("images/photo-icon.png", [this] { onPhoto(); });
   photoBtn_->name = "bookPhoto";
   replayBtn_ = iconButton("images/video-icon.png", [this] { onReplay(); });
   replayBtn_->name = "bookReplay";
-  // The layout is drawn for the phone; narrower screens draw it smaller,
-  // and the tall phone larger by its frame's scale, as the other screens.
-  const double bs = std::min(std::max(1.0, ui::FrameScale()), W / 480);
   // Below the tall phone's notch band, as the shell's home button.
   const double top = ui::SafeArea().top;
   double right = W - 12;
@@ -170,10 +190,15 @@ void BookScene::createScene(engine::OldSceneEvent&) {
     header->setPosition(cx, top + (getLSuffix().empty() ? 20 : 30) * std::min(std::max(1.0, bs), header->xScale() * 2));
     view()->insert(header);
   }
+}
 
-  // The drawing area, swiped to change the drawing; its top moves down with
-  // the header below the notch band.
-  const double areaH = H - 210 * std::max(1.0, bs) - 2 * bleed.y - (top - vis.top);
+// The drawing area, swiped to change the drawing; its top moves down with
+// the header below the notch band. Gives the area's bottom.
+double BookScene::buildDrawingArea(double bs) {
+  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
+  const auto vis = ui::VisibleArea();
+  const double top = ui::SafeArea().top;
+  const double areaH = H - 210 * std::max(1.0, bs) - 2 * Bleeds().y - (top - vis.top);
   area_ = engine::Rect::make(W, areaH);
   area_->name = "bookArea";
   area_->setFillColor(1, 1, 1);
@@ -184,19 +209,13 @@ void BookScene::createScene(engine::OldSceneEvent&) {
   so.onSwipeLeft = [this] { onSwipeLeft(); };
   so.onSwipeRight = [this] { onSwipeRight(); };
   AddSwipeSupport(*area_, so);
-  const double areaBottom = area_->y() + areaH / 2;
+  return area_->y() + areaH / 2;
+}
 
-  // The strip's window, and the strip's bottom as far above the visible
-  // bottom as the window stands from the left. On a screen much wider than
-  // the window (the tall phone) the strip reaches into the drawing area: the
-  // sound button and the score then stand above the strip instead.
-  const double tile = kTile * std::max(1.0, bs);  // the tiles' size on screen
-  windowWidth_ = std::min(974.0 * std::max(1.0, bs), W - 20);
-  windowLeft_ = (W - windowWidth_) / 2;
-  const double stripBottom = vis.bottom - std::max(windowLeft_ - vis.left, 10.0);
-  const double cornerBottom = std::min(areaBottom, stripBottom - tile);
-  cornerLift_ = areaBottom - cornerBottom;
-
+// The sound button at the bottom left and the score at the bottom right,
+// their bottoms at cornerBottom.
+void BookScene::buildCorner(double bs, double cornerBottom) {
+  const double W = engine::rt().contentWidth();
   soundBtn_ = iconButton("images/sound-icon.png", [this] { onSound(); });
   soundBtn_->name = "bookSound";
   setScale(*soundBtn_, bs);
@@ -233,8 +252,13 @@ void BookScene::createScene(engine::OldSceneEvent&) {
   scoreGroup_->setPosition(W - 15 - rowW * bs, cornerBottom - 15 - rowH * bs);
   scoreGroup_->setVisible(false);
   view()->insert(scoreGroup_);
+}
 
-  // The strip of letters in its window.
+// The strip of letters in its window, its bottom at stripBottom, and the
+// bar under it.
+void BookScene::buildStrip(double bs, double stripBottom) {
+  const double W = engine::rt().contentWidth();
+  const double tile = kTile * std::max(1.0, bs);
   strip_ = engine::Group::make();
   strip_->name = "bookStrip";
   tiles_.clear();
@@ -281,8 +305,11 @@ void BookScene::createScene(engine::OldSceneEvent&) {
   bar_->setPosition(0, stripBottom + 5 + 4);
   view()->insert(bar_);
   placeBar();
+}
 
-  // The photo layer and the no-data picture.
+// The photo layer and the no-data picture, both hidden.
+void BookScene::buildPhotoLayer() {
+  const double W = engine::rt().contentWidth(), H = engine::rt().contentHeight();
   photoLayer_ = engine::Group::make();
   photoLayer_->name = "bookPhotoLayer";
   auto film = engine::Rect::make(W, H);
@@ -305,7 +332,6 @@ void BookScene::createScene(engine::OldSceneEvent&) {
     noData_->setVisible(false);
     view()->insert(noData_);
   }
-  replayFinished_ = true;
 }
 
 // --- drawings ----------------------------------------------------------------------

@@ -88,6 +88,12 @@ class BookScene : public engine::OldScene {
   engine::DisplayObject* scoreGroup() const { return scoreGroup_.get(); }
 
  private:
+  // The screen's parts, in the order they stand one over the other.
+  void buildTopBar(double bs);
+  double buildDrawingArea(double bs);
+  void buildCorner(double bs, double cornerBottom);
+  void buildStrip(double bs, double stripBottom);
+  void buildPhotoLayer();
   bool loadDrawing(LetterCode code, bool withNoData, int index);
   void showNoData();
   void swipe(bool next);

@@ -18,7 +18,8 @@
 #include "modules/common/sprite_helper.h"
 #include "modules/common/tables.h"
 #include "modules/script/thai_tts.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 #include "sprites/consonant_sheets.h"
 #include "ui/game_ui.h"
 
@@ -26,7 +27,7 @@ namespace maps {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 constexpr double kCardW = 232, kCardH = 144;
 

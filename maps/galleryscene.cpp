@@ -27,7 +27,8 @@
 #include "modules/script/thai_tts.h"
 #include "modules/script/utf8.h"
 #include "modules/common/utils.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 #include "thai/subtitle.h"
 #include "thai/thairender.h"
 #include "ui/cards.h"
@@ -40,7 +41,7 @@ namespace maps {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 SoundPlayerService* sound() { return hooks::sound().soundPlayer.get(); }
 
 void setScale(engine::DisplayObject& o, double s) { o.setXScale(s), o.setYScale(s); }

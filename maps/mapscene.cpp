@@ -24,6 +24,7 @@
 #include "modules/common/utils.h"
 #include "modules/common/vutils.h"
 #include "progress/progress.h"
+#include "modules/common/vutils_display.h"
 #include "ui/badges.h"
 #include "ui/game_ui.h"
 #include "ui/server_indicator.h"
@@ -34,7 +35,7 @@ namespace maps {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 
 SoundPlayerService* sound() { return hooks::sound().soundPlayer.get(); }

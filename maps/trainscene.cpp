@@ -27,6 +27,7 @@
 #include "modules/script/utf8.h"
 #include "modules/common/vutils.h"
 #include "progress/progress.h"
+#include "modules/common/vutils_minigame.h"
 #include "sprites/consonant_sheets.h"
 #include "ui/game_ui.h"
 #include "ui/vbackground.h"
@@ -35,7 +36,7 @@ namespace maps {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 std::vector<long> span(long from, long to) {
   std::vector<long> v;

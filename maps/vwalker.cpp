@@ -17,13 +17,13 @@
 #include "modules/common/numbers.h"
 #include "modules/common/safe.h"
 #include "modules/common/sprite_helper.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
 
 namespace vwalker {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 constexpr double kFrame = 66;  // the tile's frame, px; the picture's box is 56
 constexpr double kPicture = 56;

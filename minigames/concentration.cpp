@@ -14,12 +14,13 @@
 #include "modules/common/tables.h"
 #include "modules/script/thai_tts.h"
 #include "ui/game_ui.h"
+#include "modules/common/vutils_minigame.h"
 
 namespace minigames {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 spriteHelper::LetterSprite* pictureOf(const ui::FlipCard& card) {
   return dynamic_cast<spriteHelper::LetterSprite*>(card.sprite.get());

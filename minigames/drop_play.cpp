@@ -10,13 +10,14 @@
 #include "modules/common/safe.h"
 #include "modules/common/tables.h"
 #include "modules/script/thai_text.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 #include "ui/game_ui.h"
 
 namespace minigames {
 
 namespace {
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 }  // namespace
 
 namespace {
@@ -66,14 +67,14 @@ void DropCard::goHome(double ms, std::function<void()> done) {
            engine::TweenParams{}.x(xStart).y(yStart).withTime(ms).then(std::move(done)));
 }
 
-DropCardPtr makeDropCard(const std::string& text, LetterKey key, const std::string& cardType) {
+DropCardPtr makeDropCard(const std::string& text, LetterKey key, vutils::CardKind cardType) {
   auto c = std::make_shared<DropCard>();
   c->name = "dropCard";
   c->setAnchorChildren(true);
   c->setAnchor(0.5, 0.5);
   vutils::CardOptions o;
   o.id = std::to_string(key);
-  o.cardType = cardType.empty() ? "letter" : cardType;
+  o.cardType = cardType;
   c->face = vutils::createLetterCard(text, o);
   c->insert(c->face);
   c->key = key;

@@ -24,7 +24,7 @@
 #include "minigames/game.h"
 #include "minigames/keys.h"
 #include "modules/common/touch.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 
 namespace minigames {
 
@@ -50,8 +50,8 @@ class DropCard : public Choice {
   void keepHome() { xStart = x(), yStart = y(); }
 };
 using DropCardPtr = std::shared_ptr<DropCard>;
-// The card of a letter: text shown, key compared, cardType "letter" or "vowel".
-DropCardPtr makeDropCard(const std::string& text, LetterKey key, const std::string& cardType);
+// The card of a letter: text shown, key compared, and the card's kind.
+DropCardPtr makeDropCard(const std::string& text, LetterKey key, vutils::CardKind cardType);
 
 // A place cards are dropped on. Disabled, it takes no taps (a cover over it
 // swallows them).

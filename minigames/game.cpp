@@ -23,12 +23,15 @@
 #include "progress/progress.h"
 #include "ui/game_ui.h"
 #include "ui/vimagedialog.h"
+#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 
 namespace minigames {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 using sfx::play;
 void stopChannel(int channel) { sfx::stop(channel); }

@@ -49,7 +49,7 @@
 #include "foundation/records.h"
 #include "foundation/xml_loader.h"
 #include "modules/common/film.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 #include "ui/gamewatch.h"
 #include "ui/progress_bar.h"
 #include "ui/scoreframe.h"
@@ -96,7 +96,7 @@ struct GameOptions {
   double timeOutSec = 30;             // s of the time limit (only with timeLimit)
   std::optional<double> gaugeTimeOutSec{};  // s of the time gauge before play; default timeOutSec
   int spinnerTimeOutSec = 3;          // s of the countdown
-  std::string gameType{};             // "letter" or "vowel" for kinds that play either
+  vutils::CardKind gameType = vutils::CardKind::Letter;  // for kinds that play either
   bool timeLimit = false;             // play against the clock (stars gauge hidden)
   bool skipCountdown = false;         // play begins without the countdown
   double backgroundAlpha = 0.4;       // the countdown band's opacity
@@ -158,7 +158,7 @@ class Game : public std::enable_shared_from_this<Game> {
   // --- what a play shows ---------------------------------------------------
   int id = 0;
   int goals = 4;
-  std::string gameType;
+  vutils::CardKind gameType = vutils::CardKind::Letter;
   double timeOutSec = 30;
   std::optional<int> bgColorIndex;  // kept from initialize to dispose
   double centerY = 0, centerHeight = 0;  // the play band between clock and progress row

@@ -4,7 +4,7 @@
 
 #include "foundation/global.h"
 #include "foundation/hooks/writing.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 #include "writing/game/writewordgame.h"
 #include "minigames/minigame8.h"
 
@@ -41,7 +41,7 @@ void GameScene::createScene(engine::OldSceneEvent&) {
   o.id = row_.id;
   o.goals = row_.goals;
   if (row_.timeOutSec) o.timeOutSec = *row_.timeOutSec;
-  o.gameType = row_.gameType;
+  o.gameType = vutils::CardKindOf(row_.gameType);
   game_->initialize(o);
 }
 
@@ -63,9 +63,9 @@ void GameScene::retry() {
   auto sb = Global().storyboard;
   if (!sb) return;
   const std::string name = sceneName();
-  sb->runPhase(name, "destroyScene");
-  sb->runPhase(name, "createScene");
-  sb->runPhase(name, "enterScene");
+  sb->runPhase(name, engine::OldScenePhase::DestroyScene);
+  sb->runPhase(name, engine::OldScenePhase::CreateScene);
+  sb->runPhase(name, engine::OldScenePhase::EnterScene);
 }
 
 namespace {

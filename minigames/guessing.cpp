@@ -20,12 +20,14 @@
 #include "modules/script/thai_tts.h"
 #include "ui/common.h"
 #include "ui/game_ui.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 
 namespace minigames {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 std::string tx(const TextPair& p) { return std::string(Tx(p, Global().settings.lang())); }
 bool thai() { return Global().settings.lang() == Language::Thai; }
 

@@ -18,7 +18,7 @@
 #include "minigames/letter_list.h"
 #include "modules/common/layout.h"
 #include "modules/common/sprite_helper.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 
 namespace minigames {
 

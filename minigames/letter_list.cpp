@@ -1,6 +1,6 @@
 #include "minigames/letter_list.h"
 
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 
 namespace minigames {
 

@@ -17,7 +17,8 @@
 #include "modules/common/sprite_helper.h"
 #include "modules/common/tables.h"
 #include "modules/script/thai_tts.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 #include "ui/cards.h"
 #include "ui/game_ui.h"
 #include "foundation/global.h"
@@ -26,7 +27,7 @@ namespace minigames {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 engine::physics::World* world() { return Global().physics.get(); }
 
 constexpr double kCardW = 319, kCardH = 218, kCardGap = 20;

@@ -17,6 +17,8 @@
 #include "modules/script/utf8.h"
 #include "ui/game_ui.h"
 #include "ui/vanimation.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_dialogs.h"
 
 namespace minigames {
 

@@ -17,6 +17,7 @@
 #include "minigames/game.h"
 #include "ui/vbackground.h"
 #include "ui/vbutton.h"
+#include "modules/common/vutils_dialogs.h"
 
 namespace minigames {
 

@@ -25,11 +25,13 @@
 #include "foundation/checked_number.h"
 #include "foundation/global.h"
 #include "progress/progress.h"
+#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
 
 namespace minigames {
 
 namespace {
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 double contentW() { return engine::rt().contentWidth(); }
 double contentH() { return engine::rt().contentHeight(); }
 std::shared_ptr<engine::Image> pictureOr(const std::string& first, const std::string& second) {

@@ -22,6 +22,7 @@
 #include "minigames/roulette.h"
 #include "modules/common/tables.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 #include "ui/vbutton.h"
 #include "ui/voption.h"
 

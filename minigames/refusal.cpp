@@ -5,7 +5,7 @@
 #include "foundation/global.h"
 #include "minigames/game.h"
 #include "modules/script/thai_text.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
 #include "ui/game_ui.h"
 
 namespace minigames {

@@ -16,7 +16,7 @@
 #include "modules/common/sprite_helper.h"
 #include "modules/common/tables.h"
 #include "modules/script/thai_text.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
 #include "ui/game_ui.h"
 #include "foundation/global.h"
 #include "foundation/hooks/log.h"
@@ -24,7 +24,7 @@
 namespace minigames {
 
 namespace {
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 int defaultRandom(int lo, int hi) {
   return std::uniform_int_distribution<int>(lo, hi)(AppRandom());

@@ -16,14 +16,15 @@
 #include "modules/common/sprite_helper.h"
 #include "modules/common/tables.h"
 #include "modules/script/thai_text.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 #include "ui/game_ui.h"
 
 namespace minigames {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 using Letters = std::vector<std::pair<LetterKey, std::string>>;
 std::optional<Letters>& lettersCache() {

@@ -18,6 +18,8 @@
 #include "minigames/game.h"
 #include "minigames/keys.h"
 #include "modules/common/touch.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 
 namespace spriteHelper {
 class LetterSprite;

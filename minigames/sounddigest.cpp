@@ -13,12 +13,14 @@
 #include "modules/script/thai_text.h"
 #include "ui/game_ui.h"
 #include "foundation/global.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 
 namespace minigames {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 constexpr TextPair kTooFewGroups{"ข้อมูลกลุ่มเสียงไม่พอสำหรับเกมนี้", "Not enough sound groups to play this game."};
 constexpr const char* kCardPicture = "images/mini/sound-card.png";
@@ -192,13 +194,13 @@ void SoundDigest::build() {
     auto card = createVoiceCard(vo);
     card->key = *letterKeyOf(card->quizStr);
     answers.push_back(card);
-    choices.push_back(makeDropCard(card->quizStr, card->key, "letter"));
+    choices.push_back(makeDropCard(card->quizStr, card->key, vutils::CardKind::Letter));
   }
   // The lure: a letter of a group not on the board, keyed by its record's id.
   const SoundGroup lure = soundGroupOf(lureRecord);
   if (!lure.letters.empty()) {
     const auto& l = lure.letters[static_cast<std::size_t>(RandomInt(1, static_cast<int>(lure.letters.size())) - 1)];
-    choices.push_back(makeDropCard(l, lure.id.value_or(-1), "letter"));
+    choices.push_back(makeDropCard(l, lure.id.value_or(-1), vutils::CardKind::Letter));
   }
   Shuffle(choices);
 

@@ -15,6 +15,7 @@
 #include "foundation/xml_loader.h"
 #include "minigames/drop_play.h"
 #include "modules/common/layout.h"
+#include "modules/common/vutils_display.h"
 
 namespace minigames {
 

@@ -10,12 +10,14 @@
 #include "modules/common/sprite_helper.h"
 #include "modules/common/tables.h"
 #include "ui/game_ui.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 
 namespace minigames {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 constexpr TextPair kTooFewSounds{"ข้อมูลเสียงไม่พอสำหรับเกมนี้", "Not enough sounds to play this game."};
 
@@ -25,7 +27,7 @@ constexpr int kReviewColumns = 4;
 }  // namespace
 
 std::vector<XmlRecord> SoundMatching::drawRecords(std::size_t count) {
-  return gameType == "vowel" ? drawFromList("vowels.xml", "vowel", count) : drawFromList("minigame4.xml", "word", count);
+  return gameType == vutils::CardKind::Vowel ? drawFromList("vowels.xml", "vowel", count) : drawFromList("minigame4.xml", "word", count);
 }
 
 GameOptions SoundMatching::prepare(const GameOptions& o) {
@@ -34,7 +36,7 @@ GameOptions SoundMatching::prepare(const GameOptions& o) {
   scoreframeScaling = 0.85;
   scoreframeYShift = 5;
   gameType = o.gameType;
-  const bool vowel = gameType == "vowel";
+  const bool vowel = gameType == vutils::CardKind::Vowel;
   // The records with a key; the last one drawn is the lure.
   auto& items = items_;
   items.clear();
@@ -51,7 +53,7 @@ GameOptions SoundMatching::prepare(const GameOptions& o) {
 void SoundMatching::build() {
   const auto items = std::move(items_);
   items_.clear();
-  const bool vowel = gameType == "vowel";
+  const bool vowel = gameType == vutils::CardKind::Vowel;
   choices.clear();
   answers.clear();
   if (items.size() < 2) return refuse(kTooFewSounds);
@@ -65,7 +67,7 @@ void SoundMatching::build() {
     slot->key = items[i].key;
     vutils::CardOptions co;
     co.id = std::to_string(items[i].key);
-    co.cardType = vowel ? "vowel" : "letter";
+    co.cardType = vowel ? vutils::CardKind::Vowel : vutils::CardKind::Letter;
     slot->card = vutils::createVoiceQuizCard(items[i].text, co);
     slot->insert(slot->card);
     answers.push_back(slot);

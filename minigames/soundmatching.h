@@ -10,6 +10,7 @@
 
 #include "foundation/xml_loader.h"
 #include "minigames/drop_play.h"
+#include "modules/common/vutils_minigame.h"
 
 namespace minigames {
 

@@ -14,12 +14,14 @@
 #include "ui/game_ui.h"
 #include "ui/vbutton.h"
 #include "foundation/hooks/bars.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 
 namespace minigames {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 constexpr TextPair kTooFewWords{"ข้อมูลคำศัพท์ไม่พอสำหรับเกมนี้", "Not enough words to play this game."};
 
@@ -52,7 +54,7 @@ void playAndSay(const std::weak_ptr<thairender::LetterRow>& row, long id, std::f
 
 std::vector<XmlRecord> WordCompletion::getRandomWords() {
   // All rows in a new order, then the first goals that can be played.
-  const std::string file = gameType == "vowel" ? "minigame6.xml" : "minigame3.xml";
+  const std::string file = gameType == vutils::CardKind::Vowel ? "minigame6.xml" : "minigame3.xml";
   std::vector<XmlRecord> out;
   for (auto& r : drawFromList(file, "word", gameList(file, "word").size())) {
     if (static_cast<int>(out.size()) >= goals) break;
@@ -89,7 +91,7 @@ WordView WordCompletion::getWord(int index, bool review) {
   thairender::LetterRowOptions lo;
   lo.quizOffsets = {word->offsets.front()};
   lo.spriteId = word->spriteId;
-  lo.renderMode = gameType;
+  lo.renderMode = gameType == vutils::CardKind::Vowel ? "vowel" : "letter";
   w.row = thairender::newWord2(word->text, lo);
   w.row->name = "word";
   w.id = word->id;
@@ -151,7 +153,7 @@ void WordCompletion::deal() {
   for (auto& c : choices) SafeRemove(c);
   choices.clear();
   const LetterKey answer = curAnswer->letterId;
-  std::vector<LetterKey> keys = gameType == "vowel" ? GetRandomThaiVowels(3, answer) : GetRandomThaiConsonants(3, answer);
+  std::vector<LetterKey> keys = gameType == vutils::CardKind::Vowel ? GetRandomThaiVowels(3, answer) : GetRandomThaiConsonants(3, answer);
   keys.push_back(answer);
   Shuffle(keys);
   for (LetterKey k : keys) {
@@ -327,7 +329,7 @@ std::shared_ptr<engine::DisplayObject> WordCompletion::getScoreFrameContent() {
     std::weak_ptr<thairender::LetterRow> row = w.row;
     std::weak_ptr<thairender::Letter> block = w.quizBlock;
     const long id = w.id;
-    const bool vowel = gameType == "vowel";
+    const bool vowel = gameType == vutils::CardKind::Vowel;
     w.row->onTouch([wg, row, block, id, vowel](engine::TouchEvent& e) {
       auto g = std::static_pointer_cast<WordCompletion>(wg.lock());
       auto q = block.lock();

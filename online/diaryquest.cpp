@@ -12,7 +12,7 @@
 #include "modules/script/thai_text.h"
 #include "modules/common/touch.h"
 #include "modules/common/utils.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
 
 namespace online::diaryquest {
 

@@ -21,7 +21,7 @@
 #include "modules/common/safe.h"
 #include "modules/common/touch.h"
 #include "modules/common/utils.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
 #include "online/signup.h"
 #include "ui/game_ui.h"
 #include "ui/toast.h"

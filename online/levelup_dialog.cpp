@@ -22,6 +22,8 @@
 #include "modules/common/touch.h"
 #include "modules/common/utils.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_dialogs.h"
 #include "online/server_helper.h"
 #include "ui/game_ui.h"
 #include "ui/vbutton.h"

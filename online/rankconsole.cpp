@@ -16,7 +16,7 @@
 #include "foundation/hooks/texts.h"
 #include "modules/common/layout.h"
 #include "modules/common/touch.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
 #include "ui/game_ui.h"
 #include "online/leaderboard.h"
 #include "ui/server_indicator.h"

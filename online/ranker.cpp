@@ -15,7 +15,7 @@
 #include "foundation/hooks/texts.h"
 #include "modules/common/layout.h"
 #include "modules/common/numbers.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
 #include "ui/vbutton.h"
 
 namespace online {

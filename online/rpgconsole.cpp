@@ -10,6 +10,7 @@
 #include "foundation/hooks/log.h"
 #include "modules/common/numbers.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_dialogs.h"
 
 namespace online {
 

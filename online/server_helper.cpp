@@ -28,6 +28,7 @@
 #include "modules/common/numbers.h"
 #include "modules/common/text.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_device.h"
 
 namespace online {
 

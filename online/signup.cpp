@@ -24,6 +24,7 @@
 #include "modules/common/touch.h"
 #include "modules/common/utils.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
 #include "online/leaderboard.h"
 #include "ui/game_ui.h"
 #include "ui/progress_bars.h"

@@ -43,6 +43,7 @@
 #include "modules/script/thai_tts.h"
 #include "modules/script/tts_speech.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_dialogs.h"
 #include "shell/aux_scenes.h"
 #include "shell/back_key.h"
 #include "shell/error_handler.h"
@@ -104,21 +105,6 @@ writegame::WriteGameOptions writingGameOptions(const GameSwitches& sw) {
   return o;
 }
 GameEntry* g_current = nullptr;
-ShellState* g_shell = new ShellState();
-}  // namespace
-
-ShellState& Shell() { return *g_shell; }
-
-std::shared_ptr<ui::ScoreBoard> Scoreboard() { return std::dynamic_pointer_cast<ui::ScoreBoard>(hooks::maps().scoreboard); }
-std::shared_ptr<ui::ServerIndicator> LoadIndicator() {
-  return std::dynamic_pointer_cast<ui::ServerIndicator>(hooks::maps().loadIndicator);
-}
-void RemoveDialogFilm() {
-  auto& film = Global().filmRect;
-  if (film && film != Shell().shellFilm) film->removeSelf();
-}
-
-namespace {
 // The input dialogs' text box (ui's vtextbox) as the libraries hold it.
 class TextBoxOf : public TextBoxHandle {
  public:
@@ -146,10 +132,6 @@ class TextBoxOf : public TextBoxHandle {
   std::shared_ptr<ui::TextBox> box_;
 };
 }  // namespace
-void ResetShell() {
-  delete g_shell;
-  g_shell = new ShellState();
-}
 
 GameEntry* GameEntry::current() { return g_current; }
 

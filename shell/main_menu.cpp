@@ -21,7 +21,8 @@
 #include "foundation/sound_player.h"
 #include "modules/common/film.h"
 #include "modules/common/layout.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_dialogs.h"
 #include "online/leaderboard.h"
 #include "shell/aux_scenes.h"
 #include "shell/game_entry.h"
@@ -135,20 +136,50 @@ void pop() {
 void MainMenu::createScene(engine::OldSceneEvent& e) {
   tasks.connect = [this](MenuConnectOptions o) { connect(std::move(o)); };
   auto& view = *e.view;
-  const double w = rt().contentWidth(), h = rt().contentHeight();
   const ContentRect& screen = ContentBounds();
   // The menu is laid out on a frame 640 px wide on the wide screens (the phone's
   // width), as tall as the screen at that scale, and drawn scaled up to the
   // screen: the tall phone and the Android phone show the phone's menu, larger.
   // The tablets keep their own pixels. On the notched tall phone the corner
   // buttons stay below the notch's band.
-  const double k = frameScale();
-  const double notch = ui::NotchBand();
-  ContentRect cb = screen;
+  Frame f;
+  f.k = frameScale();
+  const double k = f.k;
+  ContentRect& cb = f.cb;
+  cb = screen;
   cb.top = screen.top / k, cb.left = screen.left / k, cb.bottom = screen.bottom / k, cb.right = screen.right / k;
   cb.width = screen.width / k, cb.height = screen.height / k;
-  const double frameW = w / k, frameH = h / k;
-  const double cornerTop = cb.top + notch / k;
+  f.frameW = rt().contentWidth() / k, f.frameH = rt().contentHeight() / k;
+  f.cornerTop = cb.top + ui::NotchBand() / k;
+  const bool paintedBackground = buildBackground(view);
+  menuGroup = std::make_shared<engine::Group>();
+  menuGroup->name = "menuGroup";
+  menuGroup->setXScale(k), menuGroup->setYScale(k);
+  view.insert(menuGroup);
+  buildRow(f);
+  buildLogo(f);
+  buildCornerButtons(f);
+  menuGroup->setAlpha(0);
+  if (!paintedBackground) buildClouds(view);
+  menuGroup->toFront();
+
+  // The menu's film, in front of the menu and under its panels and dialogs.
+  if (!menuFilm) {
+    FilmOptions fo;
+    fo.keepAlive = true;
+    menuFilm = CreateFilmRect(0.6, fo);
+    menuFilm->name = "menuFilm";
+    engine::topLayer(rt().stage()).insert(menuFilm);
+  }
+  buildIntro(view);
+  FlurryLog("START_UP");
+}
+
+// The white ground and the background over it; whether the background is a
+// painted picture (not the plain sky).
+bool MainMenu::buildBackground(engine::Group& view) {
+  const double w = rt().contentWidth(), h = rt().contentHeight();
+  const ContentRect& screen = ContentBounds();
   auto white = engine::Rect::make(w, h);
   white->setPosition(w / 2, h / 2);
   view.insert(white);
@@ -163,13 +194,13 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   if (!background) background = MenuBackground();
   const bool paintedBackground = !dynamic_cast<engine::Rect*>(background.get());
   view.insert(background);
-  menuGroup = std::make_shared<engine::Group>();
-  menuGroup->name = "menuGroup";
-  menuGroup->setXScale(k), menuGroup->setYScale(k);
-  view.insert(menuGroup);
+  return paintedBackground;
+}
 
-  // The row: cells as wide as the gallery button, then grouped and fitted
-  // to 90 % of the visible width (95 % on a tablet).
+// The row: cells as wide as the gallery button, then grouped and fitted
+// to 90 % of the visible width (95 % on a tablet).
+void MainMenu::buildRow(const Frame& f) {
+  const ContentRect& cb = f.cb;
   auto row = std::make_shared<engine::Group>();
   std::vector<ui::ButtonPtr> buttons;
   for (std::size_t i = 0; i < std::size(kRow); ++i) {
@@ -197,14 +228,17 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   const double fit = (tabletClass() ? 0.95 : 0.9) * cb.width / row->contentWidth();
   row->setXScale(fit);
   row->setYScale(fit);
-  const double rowY = cb.top + frameH / 2 - (tabletClass() ? 100 : kindleHD() ? 80 : 72);
+  const double rowY = cb.top + f.frameH / 2 - (tabletClass() ? 100 : kindleHD() ? 80 : 72);
   const auto rb = row->contentBounds();
-  row->translate(frameW / 2 - (rb.xMin + rb.xMax) / 2, rowY - (rb.yMin + rb.yMax) / 2);
+  row->translate(f.frameW / 2 - (rb.xMin + rb.xMax) / 2, rowY - (rb.yMin + rb.yMax) / 2);
   menuGroup->insert(row);
   playButton = buttons[2];
+}
 
-  // The medium logo over the play button, halfway between the visible top
-  // and the button's top, shrunk to 90 % of that gap (70 % in English).
+// The medium logo over the play button, halfway between the visible top
+// and the button's top, shrunk to 90 % of that gap (70 % in English).
+void MainMenu::buildLogo(const Frame& f) {
+  const double k = f.k, cornerTop = f.cornerTop;
   if (auto logo = engine::Image::make(inLanguage(pics::kMediumLogo))) {
     logo->name = "mediumLogo";
     // (the button's bounds on the screen, in the frame's units)
@@ -217,8 +251,13 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
     mediumLogo = logo;
     menuGroup->insert(logo);
   }
+}
 
-  // The settings and help buttons at the top right, the ranking button at the bottom.
+// The settings and help buttons at the top right, the ranking button at the
+// bottom, and the other buttons in the corners.
+void MainMenu::buildCornerButtons(const Frame& f) {
+  const ContentRect& cb = f.cb;
+  const double frameW = f.frameW, frameH = f.frameH, cornerTop = f.cornerTop;
   settingsButton = button(SettingsButtonPicture(), 3, [this] { showSetting(); }, "settingButton");
   settingsButton->setPosition(cb.right - 10 - settingsButton->contentWidth() / 2,
                               cornerTop + 10 + settingsButton->contentHeight() / 2);
@@ -274,34 +313,28 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
                             likeButton->y());
     menuGroup->insert(rateButton);
   }
-  menuGroup->setAlpha(0);
+}
 
-  // Over the plain sky (no painted background), clouds drift behind the
-  // menu's buttons, hidden until the menu has come up; a painted background
-  // has clouds of its own.
-  if (!paintedBackground) {
-    const double cloudsTop = settingsButton->contentBounds().yMax + 2;
-    ui::clouds::Options co;
-    co.parent = &view;
-    co.xMin = screen.left;
-    co.xMax = screen.right;
-    co.yMin = cloudsTop;
-    co.yMax = cloudsTop + (screenClass() == engine::ScreenClass::Tablet ? 170 : 90) * k - Bleeds().y / 2;
-    clouds = ui::clouds::New(co);
-    ui::clouds::hide();
-  }
-  menuGroup->toFront();
+// Over the plain sky (no painted background), clouds drift behind the
+// menu's buttons, hidden until the menu has come up; a painted background
+// has clouds of its own.
+void MainMenu::buildClouds(engine::Group& view) {
+  const ContentRect& screen = ContentBounds();
+  const double cloudsTop = settingsButton->contentBounds().yMax + 2;
+  ui::clouds::Options co;
+  co.parent = &view;
+  co.xMin = screen.left;
+  co.xMax = screen.right;
+  co.yMin = cloudsTop;
+  co.yMax = cloudsTop + (screenClass() == engine::ScreenClass::Tablet ? 170 : 90) * frameScale() - Bleeds().y / 2;
+  clouds = ui::clouds::New(co);
+  ui::clouds::hide();
+}
 
-  // The menu's film, in front of the menu and under its panels and dialogs.
-  if (!menuFilm) {
-    FilmOptions fo;
-    fo.keepAlive = true;
-    menuFilm = CreateFilmRect(0.6, fo);
-    menuFilm->name = "menuFilm";
-    engine::topLayer(rt().stage()).insert(menuFilm);
-  }
-
-  // The intro's parts.
+// The intro's parts: the big logo above the screen, the touch sign, the floor.
+void MainMenu::buildIntro(engine::Group& view) {
+  const double w = rt().contentWidth(), k = frameScale();
+  const ContentRect& screen = ContentBounds();
   auto logo = engine::Image::make(inLanguage(pics::kBigLogo));
   if (!logo) logo = engine::Image::make("images/logo-large.png");
   if (logo) {
@@ -332,7 +365,6 @@ void MainMenu::createScene(engine::OldSceneEvent& e) {
   floor->setPosition(w / 2, ((tabletClass() ? 390 : 320) + 50) * k);
   floor_ = floor;
   view.insert(floor_);
-  FlurryLog("START_UP");
 }
 
 void MainMenu::willEnterScene(engine::OldSceneEvent&) {

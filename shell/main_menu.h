@@ -27,6 +27,7 @@
 #include "engine/scene/old_scene_manager.h"
 #include "engine/time/timers.h"
 #include "foundation/back_key.h"
+#include "foundation/device.h"
 #include "foundation/language.h"
 #include "shell/menu_tasks.h"
 
@@ -86,6 +87,20 @@ class MainMenu : public engine::OldScene {
   BackHandlerToken panelBackKey = 0;
 
  private:
+  // The menu's frame (see createScene): its scale, the visible area in the
+  // frame's units, the frame's size and the corner buttons' top.
+  struct Frame {
+    double k = 1;
+    ContentRect cb;
+    double frameW = 0, frameH = 0, cornerTop = 0;
+  };
+  // The menu's parts, in the order they stand one over the other.
+  bool buildBackground(engine::Group& view);
+  void buildRow(const Frame& f);
+  void buildLogo(const Frame& f);
+  void buildCornerButtons(const Frame& f);
+  void buildClouds(engine::Group& view);
+  void buildIntro(engine::Group& view);
   void switchLanguage();
   void showFilm();
   void hideFilm(std::function<void()> then = {});

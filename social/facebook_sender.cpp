@@ -415,7 +415,7 @@ void MessageBoxBody::setAvatar(const std::shared_ptr<engine::DisplayObject>& img
     img->setAlpha(0);
     engine::TweenParams p;
     p.time = 300;
-    p.set("alpha", 1);
+    p.alpha(1);
     rt().transitions().to(img, p);
   }
 }

@@ -362,7 +362,7 @@ void SendBox::show() {
   setXScale(0.1), setYScale(0.1), setAlpha(0);
   engine::TweenParams p;
   p.time = 200;
-  p.set("xScale", fitScale).set("yScale", fitScale).set("alpha", 1);
+  p.xScale(fitScale).yScale(fitScale).alpha(1);
   rt().kit().to(shared_from_this(), p);
 }
 
@@ -372,7 +372,7 @@ void SendBox::close() {
   strip->setVisible(false);
   engine::TweenParams p;
   p.time = 200;
-  p.set("xScale", 0.1).set("yScale", 0.1).set("alpha", 0);
+  p.xScale(0.1).yScale(0.1).alpha(0);
   std::weak_ptr<SendBox> self = std::static_pointer_cast<SendBox>(shared_from_this());
   p.onComplete = [self] {
     auto b = self.lock();

@@ -59,7 +59,7 @@ engine::Handle pop(const std::shared_ptr<engine::DisplayObject>& o, bool in, dou
   }
   engine::TweenParams p;
   p.time = ms;
-  p.set("xScale", in ? 1 : 0.1).set("yScale", in ? 1 : 0.1).set("alpha", in ? 1 : 0);
+  p.xScale(in ? 1 : 0.1).yScale(in ? 1 : 0.1).alpha(in ? 1 : 0);
   p.onComplete = std::move(done);
   return rt().kit().to(o, p);
 }
@@ -256,7 +256,7 @@ void SocialDialog::blinkStep(bool down) {
   if (!icon) return;
   engine::TweenParams p;
   p.time = 800;
-  p.set("alpha", down ? 0.1 : 1);
+  p.alpha(down ? 0.1 : 1);
   std::weak_ptr<SocialDialog> self = std::static_pointer_cast<SocialDialog>(shared_from_this());
   p.onComplete = [self, down] {
     if (auto d = self.lock()) d->blinkStep(!down);

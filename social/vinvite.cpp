@@ -103,7 +103,7 @@ void InviteButton::show(double delay, double time) {
   engine::TweenParams p;
   p.delay = delay;
   p.time = time;
-  p.set("y", ContentBounds().bottom - 5).set("alpha", 1);
+  p.y(ContentBounds().bottom - 5).alpha(1);
   transition = rt.kit().to(shared_from_this(), p);
   isShowing = true;
 }
@@ -117,7 +117,7 @@ void InviteButton::hide(double delay, double time) {
   engine::TweenParams p;
   p.delay = delay;
   p.time = time;
-  p.set("y", ContentBounds().bottom).set("alpha", 0);
+  p.y(ContentBounds().bottom).alpha(0);
   transition = rt.kit().to(shared_from_this(), p);
   isShowing = false;
 }

@@ -15,7 +15,7 @@
 #include "modules/script/thai_text.h"
 #include "modules/script/thai_validation.h"
 #include "modules/script/utf8.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 #include "foundation/hooks/drawing.h"
 #include "foundation/hooks/log.h"
 #include "foundation/global.h"

@@ -12,7 +12,8 @@
 #include "modules/common/sprite_helper.h"
 #include "modules/script/thai_validation.h"
 #include "modules/script/utf8.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 
 namespace thairender {
 
@@ -21,7 +22,7 @@ namespace {
 constexpr long kMaiHanAkat = 0x0E31, kMaiChattawa = 0x0E4B;
 constexpr const char* kCorrectSign = "images/correct-sign.png";
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 // Where a glyph's centre stands in its letter (the cell's centre is (0, 0)).
 engine::Point glyphCentre(LetterCode code, GlyphType type, double w, double h) {

@@ -42,7 +42,7 @@ engine::Color Hex(const std::string& hex, double alpha = 1);
 // when the entry made none.
 void PlayEffect(int soundId, int channel);
 
-inline engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 inline engine::Timers& plainTimers() { return engine::rt().timers(); }
 inline engine::Transitions& plainTransitions() { return engine::rt().transitions(); }
 

@@ -206,6 +206,8 @@ class Runtime {
 
 // Shorthand for Runtime::current().
 inline Runtime& rt() { return Runtime::current(); }
+// The timer and transition kit of the current runtime.
+inline Kit& kit() { return rt().kit(); }
 
 // Runs fn on the current runtime's next frame (Runtime::post), or at once
 // when no runtime runs; an empty fn does nothing.

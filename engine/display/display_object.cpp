@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <iterator>
 
 #include "engine/core/runtime.h"
 
@@ -266,41 +268,43 @@ bool DisplayObject::dispatchEvent(Event& e) {
   return handled;
 }
 
-std::optional<double> DisplayObject::getProperty(const std::string& k) const {
-  if (k == "x") return x_;
-  if (k == "y") return y_;
-  if (k == "xScale") return xScale_;
-  if (k == "yScale") return yScale_;
-  if (k == "alpha") return alpha_;
-  if (k == "rotation") return rotation_;
-  if (k == "width") return width();
-  if (k == "height") return height();
-  if (k == "anchorX") return anchorX_;
-  if (k == "anchorY") return anchorY_;
-  if (k == "maskX") return maskX();
-  if (k == "maskY") return maskY();
-  if (k == "maskScaleX") return mask_ ? mask_->scaleX : 1.0;
-  if (k == "maskScaleY") return mask_ ? mask_->scaleY : 1.0;
-  if (k == "maskRotation") return mask_ ? mask_->rotation : 0.0;
-  return std::nullopt;
+namespace {
+// The properties every object has that have a plain getter and setter, in
+// the order of Prop.
+struct PlainProp {
+  double (DisplayObject::*get)() const;
+  void (DisplayObject::*set)(double);
+};
+constexpr PlainProp kPlainProps[] = {
+    {&DisplayObject::x, &DisplayObject::setX},           {&DisplayObject::y, &DisplayObject::setY},
+    {&DisplayObject::xScale, &DisplayObject::setXScale}, {&DisplayObject::yScale, &DisplayObject::setYScale},
+    {&DisplayObject::alpha, &DisplayObject::setAlpha},   {&DisplayObject::rotation, &DisplayObject::setRotation},
+    {&DisplayObject::width, &DisplayObject::setWidth},   {&DisplayObject::height, &DisplayObject::setHeight},
+    {&DisplayObject::anchorX, &DisplayObject::setAnchorX}, {&DisplayObject::anchorY, &DisplayObject::setAnchorY},
+    {&DisplayObject::maskX, &DisplayObject::setMaskX},   {&DisplayObject::maskY, &DisplayObject::setMaskY},
+};
+static_assert(std::size(kPlainProps) == static_cast<std::size_t>(Prop::MaskScaleX));
+const PlainProp* plainProp(Prop k) {
+  const auto i = static_cast<std::size_t>(k);
+  return i < std::size(kPlainProps) ? &kPlainProps[i] : nullptr;
+}
+}  // namespace
+
+std::optional<double> DisplayObject::getProperty(Prop k) const {
+  if (const PlainProp* p = plainProp(k)) return (this->*(p->get))();
+  switch (k) {
+    case Prop::MaskScaleX: return mask_ ? mask_->scaleX : 1.0;
+    case Prop::MaskScaleY: return mask_ ? mask_->scaleY : 1.0;
+    case Prop::MaskRotation: return mask_ ? mask_->rotation : 0.0;
+    default: return std::nullopt;
+  }
 }
 
-bool DisplayObject::setProperty(const std::string& k, double v) {
-  if (k == "x") setX(v);
-  else if (k == "y") setY(v);
-  else if (k == "xScale") setXScale(v);
-  else if (k == "yScale") setYScale(v);
-  else if (k == "alpha") setAlpha(v);
-  else if (k == "rotation") setRotation(v);
-  else if (k == "width") setWidth(v);
-  else if (k == "height") setHeight(v);
-  else if (k == "anchorX") setAnchorX(v);
-  else if (k == "anchorY") setAnchorY(v);
-  else if (k == "maskX") setMaskX(v);
-  else if (k == "maskY") setMaskY(v);
-  else if (k == "maskScaleX") setMaskScale(v, mask_ ? mask_->scaleY : 1.0);
-  else if (k == "maskScaleY") setMaskScale(mask_ ? mask_->scaleX : 1.0, v);
-  else if (k == "maskRotation") setMaskRotation(v);
+bool DisplayObject::setProperty(Prop k, double v) {
+  if (const PlainProp* p = plainProp(k)) (this->*(p->set))(v);
+  else if (k == Prop::MaskScaleX) setMaskScale(v, mask_ ? mask_->scaleY : 1.0);
+  else if (k == Prop::MaskScaleY) setMaskScale(mask_ ? mask_->scaleX : 1.0, v);
+  else if (k == Prop::MaskRotation) setMaskRotation(v);
   else return false;
   return true;
 }

@@ -28,6 +28,17 @@
 
 namespace engine {
 
+// The numeric properties a transition animates (the first twelve in the
+// order of display_object.cpp's table of plain getters and setters).
+enum class Prop {
+  X, Y, XScale, YScale, Alpha, Rotation, Width, Height, AnchorX, AnchorY,
+  MaskX, MaskY, MaskScaleX, MaskScaleY, MaskRotation,
+  StrokeWidth,  // shapes and lines
+  Radius,       // rounded rectangles (corner) and circles
+  Frame,        // sprites
+  FontSize,     // texts
+};
+
 class Group;
 class Stage;
 class Canvas;
@@ -117,6 +128,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // --- events ----------------------------------------------------------
   ListenerId addEventListener(const std::string& event, Listener fn);
   ListenerId onTouch(std::function<bool(TouchEvent&)> fn);
+  // A member function as the touch listener: the dispatch calls it directly.
+  template <class T>
+  ListenerId onTouch(T* target, bool (T::*handler)(TouchEvent&)) {
+    return addEventListener("touch", [target, handler](Event& e) { return (target->*handler)(static_cast<TouchEvent&>(e)); });
+  }
   ListenerId onTap(std::function<bool(TapEvent&)> fn);
   void removeEventListener(ListenerId id);
   void removeEventListeners(const std::string& event);
@@ -136,12 +152,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void setMaskScale(double sx, double sy);
   void setMaskRotation(double deg);
 
-  // --- numeric properties by name, for transitions -----------------------
-  // "x", "y", "xScale", "yScale", "alpha", "rotation", "width", "height",
-  // "anchorX", "anchorY", "maskX", "maskY", "maskScaleX", "maskScaleY",
-  // "maskRotation"; subclasses add their own.
-  virtual std::optional<double> getProperty(const std::string& key) const;
-  virtual bool setProperty(const std::string& key, double v);
+  // --- numeric properties, for transitions -------------------------------
+  // Every object has those of Prop up to MaskRotation; shapes, lines and
+  // sprites add their own; nothing for one the object lacks.
+  virtual std::optional<double> getProperty(Prop key) const;
+  virtual bool setProperty(Prop key, double v);
 
   // --- rendering -------------------------------------------------------
   // Draws this object; world maps its coordinates to the canvas's pixels

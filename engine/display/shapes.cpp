@@ -82,13 +82,13 @@ void Shape::shapeChanged() {
   invalidate();
 }
 
-std::optional<double> Shape::getProperty(const std::string& k) const {
-  if (k == "strokeWidth") return strokeWidth_;
+std::optional<double> Shape::getProperty(Prop k) const {
+  if (k == Prop::StrokeWidth) return strokeWidth_;
   return DisplayObject::getProperty(k);
 }
 
-bool Shape::setProperty(const std::string& k, double v) {
-  if (k == "strokeWidth") {
+bool Shape::setProperty(Prop k, double v) {
+  if (k == Prop::StrokeWidth) {
     setStrokeWidth(v);
     return true;
   }
@@ -186,13 +186,13 @@ void RoundedRect::setRadius(double r) {
   shapeChanged();
 }
 
-std::optional<double> RoundedRect::getProperty(const std::string& k) const {
-  if (k == "radius") return radius_;
+std::optional<double> RoundedRect::getProperty(Prop k) const {
+  if (k == Prop::Radius) return radius_;
   return Rect::getProperty(k);
 }
 
-bool RoundedRect::setProperty(const std::string& k, double v) {
-  if (k == "radius") {
+bool RoundedRect::setProperty(Prop k, double v) {
+  if (k == Prop::Radius) {
     setRadius(v);
     return true;
   }
@@ -223,13 +223,13 @@ void Circle::setRadius(double r) {
   invalidateBounds();
 }
 
-std::optional<double> Circle::getProperty(const std::string& k) const {
-  if (k == "radius") return r_;
+std::optional<double> Circle::getProperty(Prop k) const {
+  if (k == Prop::Radius) return r_;
   return Shape::getProperty(k);
 }
 
-bool Circle::setProperty(const std::string& k, double v) {
-  if (k == "radius") {
+bool Circle::setProperty(Prop k, double v) {
+  if (k == Prop::Radius) {
     setRadius(v);
     return true;
   }
@@ -296,13 +296,13 @@ Bounds Line::localBounds() const {
   return b;
 }
 
-std::optional<double> Line::getProperty(const std::string& k) const {
-  if (k == "strokeWidth") return width_;
+std::optional<double> Line::getProperty(Prop k) const {
+  if (k == Prop::StrokeWidth) return width_;
   return DisplayObject::getProperty(k);
 }
 
-bool Line::setProperty(const std::string& k, double v) {
-  if (k == "strokeWidth") {
+bool Line::setProperty(Prop k, double v) {
+  if (k == Prop::StrokeWidth) {
     setStrokeWidth(v);
     return true;
   }

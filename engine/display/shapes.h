@@ -36,8 +36,8 @@ class Shape : public DisplayObject {
   void setStrokeWidth(double w);
   double strokeWidth() const { return strokeWidth_; }
 
-  std::optional<double> getProperty(const std::string& key) const override;
-  bool setProperty(const std::string& key, double v) override;
+  std::optional<double> getProperty(Prop key) const override;
+  bool setProperty(Prop key, double v) override;
   void draw(Canvas& canvas, const Matrix& world, double alpha) const override;
   void releaseCachedPixels() override { raster_.reset(); }
 
@@ -88,8 +88,8 @@ class RoundedRect : public Rect {
   }
   double radius() const { return radius_; }
   void setRadius(double r);
-  std::optional<double> getProperty(const std::string& key) const override;
-  bool setProperty(const std::string& key, double v) override;
+  std::optional<double> getProperty(Prop key) const override;
+  bool setProperty(Prop key, double v) override;
   void draw(Canvas& canvas, const Matrix& world, double alpha) const override { Shape::draw(canvas, world, alpha); }
 
  protected:
@@ -108,8 +108,8 @@ class Circle : public Shape {
   // A circle stays round: setting either size sets the diameter.
   void setWidth(double w) override { setRadius(w / 2); }
   void setHeight(double h) override { setRadius(h / 2); }
-  std::optional<double> getProperty(const std::string& key) const override;
-  bool setProperty(const std::string& key, double v) override;
+  std::optional<double> getProperty(Prop key) const override;
+  bool setProperty(Prop key, double v) override;
 
  protected:
   void tracePath(cairo_t* cr, double w, double h) const override;
@@ -148,8 +148,8 @@ class Line : public DisplayObject {
   double height() const override { return localBounds().height(); }
   // The points' box widened by half the stroke; anchors do not move a line.
   Bounds localBounds() const override;
-  std::optional<double> getProperty(const std::string& key) const override;
-  bool setProperty(const std::string& key, double v) override;
+  std::optional<double> getProperty(Prop key) const override;
+  bool setProperty(Prop key, double v) override;
   void draw(Canvas& canvas, const Matrix& world, double alpha) const override;
   // Whole rasterisations (appended segments drawn into the picture do not count).
   int rasterCount() const { return rasterCount_; }

@@ -155,13 +155,13 @@ void Sprite::onRemoved() {
   stopTicking();
 }
 
-std::optional<double> Sprite::getProperty(const std::string& k) const {
-  if (k == "frame") return currentFrame();
+std::optional<double> Sprite::getProperty(Prop k) const {
+  if (k == Prop::Frame) return currentFrame();
   return Image::getProperty(k);
 }
 
-bool Sprite::setProperty(const std::string& k, double v) {
-  if (k == "frame") {
+bool Sprite::setProperty(Prop k, double v) {
+  if (k == Prop::Frame) {
     setFrame(static_cast<int>(std::lround(v)));
     return true;
   }

@@ -54,8 +54,8 @@ class Sprite : public Image {
   // Listener for "sprite" events.
   ListenerId onSprite(std::function<bool(SpriteEvent&)> fn);
 
-  std::optional<double> getProperty(const std::string& key) const override;
-  bool setProperty(const std::string& key, double v) override;
+  std::optional<double> getProperty(Prop key) const override;
+  bool setProperty(Prop key, double v) override;
 
   Sprite() = default;
 

@@ -131,13 +131,13 @@ double Text::measuredHeight() const {
 double Text::width() const { return wrapW_ > 0 ? wrapW_ : measuredWidth(); }
 double Text::height() const { return boxH_ > 0 ? boxH_ : measuredHeight(); }
 
-std::optional<double> Text::getProperty(const std::string& k) const {
-  if (k == "fontSize" || k == "size") return size_;
+std::optional<double> Text::getProperty(Prop k) const {
+  if (k == Prop::FontSize) return size_;
   return DisplayObject::getProperty(k);
 }
 
-bool Text::setProperty(const std::string& k, double v) {
-  if (k == "fontSize" || k == "size") {
+bool Text::setProperty(Prop k, double v) {
+  if (k == Prop::FontSize) {
     setFontSize(v);
     return true;
   }

@@ -71,8 +71,8 @@ class Text : public DisplayObject {
   // text, font, size or wrap changes.
   Bounds inkBounds() const;
 
-  std::optional<double> getProperty(const std::string& key) const override;
-  bool setProperty(const std::string& key, double v) override;
+  std::optional<double> getProperty(Prop key) const override;
+  bool setProperty(Prop key, double v) override;
   void draw(Canvas& canvas, const Matrix& world, double alpha) const override;
   void releaseCachedPixels() override { raster_.reset(); }
   int rasterCount() const { return rasterCount_; }

@@ -1,5 +1,6 @@
 #include "engine/scene/old_scene_manager.h"
 
+#include <cstddef>
 #include <stdexcept>
 
 #include "engine/core/runtime.h"
@@ -29,23 +30,30 @@ SceneEffect OldSceneManager::effectOf(const std::string& name) const {
   return *e;
 }
 
-void OldSceneManager::send(OldScene& s, const std::string& phase, const SceneParams& params,
-                           const std::string& other) {
+std::string_view nameOf(OldScenePhase phase) {
+  static constexpr std::string_view kNames[] = {"createScene", "willEnterScene", "enterScene",   "exitScene",
+                                                "didExitScene", "destroyScene",  "overlayBegan", "overlayEnded"};
+  return kNames[static_cast<std::size_t>(phase)];
+}
+
+void OldSceneManager::send(OldScene& s, OldScenePhase phase, const SceneParams& params, const std::string& other) {
   OldSceneEvent e;
-  e.name = phase;
+  e.phase = phase;
   e.view = s.view();
   e.params = params;
   e.sceneName = other.empty() ? s.name_ : other;
   auto keepView = s.view_;
-  if (phase == "createScene") s.createScene(e);
-  else if (phase == "willEnterScene") s.willEnterScene(e);
-  else if (phase == "enterScene") s.enterScene(e);
-  else if (phase == "exitScene") s.exitScene(e);
-  else if (phase == "didExitScene") s.didExitScene(e);
-  else if (phase == "destroyScene") s.destroyScene(e);
-  else if (phase == "overlayBegan") s.overlayBegan(e);
-  else if (phase == "overlayEnded") s.overlayEnded(e);
-  else throw std::invalid_argument("unknown scene phase: " + phase);
+  using P = OldScenePhase;
+  switch (phase) {
+    case P::CreateScene: return s.createScene(e);
+    case P::WillEnterScene: return s.willEnterScene(e);
+    case P::EnterScene: return s.enterScene(e);
+    case P::ExitScene: return s.exitScene(e);
+    case P::DidExitScene: return s.didExitScene(e);
+    case P::DestroyScene: return s.destroyScene(e);
+    case P::OverlayBegan: return s.overlayBegan(e);
+    case P::OverlayEnded: return s.overlayEnded(e);
+  }
 }
 
 std::shared_ptr<OldScene> OldSceneManager::ensureMade(const std::string& name) {
@@ -71,7 +79,7 @@ OldScene& OldSceneManager::ensureCreated(const std::string& name, const ScenePar
   auto scene = ensureMade(name);
   if (!scene->view_) {
     makeView(*scene);
-    send(*scene, "createScene", params);
+    send(*scene, OldScenePhase::CreateScene, params);
   }
   return *scene;
 }
@@ -90,16 +98,16 @@ void OldSceneManager::gotoScene(const std::string& name, const std::string& effe
   if (onLeave_ && !current_.empty()) onLeave_(current_, name);
 
   std::shared_ptr<OldScene> cur = current_.empty() ? nullptr : entry(current_).scene;
-  if (cur && cur->view_) send(*cur, "exitScene", params);
+  if (cur && cur->view_) send(*cur, OldScenePhase::ExitScene, params);
   ensureCreated(name, params);
   std::shared_ptr<OldScene> next = entry(name).scene;
-  send(*next, "willEnterScene", params);
+  send(*next, OldScenePhase::WillEnterScene, params);
 
   previous_ = current_;
   current_ = name;
   change_.start(cur ? cur->view_ : nullptr, next->view_, effect, timeMs, [this, cur, next, params] {
-    if (cur && cur->view_) send(*cur, "didExitScene", params);
-    if (next->view_) send(*next, "enterScene", params);
+    if (cur && cur->view_) send(*cur, OldScenePhase::DidExitScene, params);
+    if (next->view_) send(*next, OldScenePhase::EnterScene, params);
   });
 }
 
@@ -110,7 +118,7 @@ void OldSceneManager::purgeScene(const std::string& name) {
   bool involved = change_.running() && (name == current_ || name == previous_);
   if (involved) change_.finishNow();
   if (!scene->view_) return;  // purged by a phase of the change just finished
-  send(*scene, "destroyScene", nullptr);
+  send(*scene, OldScenePhase::DestroyScene, nullptr);
   if (scene->view_) {
     clearFocusIn(rt_.stage(), *scene->view_);
     scene->view_->removeSelf();
@@ -133,11 +141,11 @@ void OldSceneManager::removeScene(const std::string& name) {
   if (it != entries_.end()) it->second.scene.reset();
 }
 
-void OldSceneManager::runPhase(const std::string& name, const std::string& phase, SceneParams params) {
+void OldSceneManager::runPhase(const std::string& name, OldScenePhase phase, SceneParams params) {
   auto scene = ensureMade(name);
-  if (phase == "createScene" && !scene->view_) makeView(*scene);
+  if (phase == OldScenePhase::CreateScene && !scene->view_) makeView(*scene);
   send(*scene, phase, params);
-  if (phase == "destroyScene" && scene->view_) {
+  if (phase == OldScenePhase::DestroyScene && scene->view_) {
     // The view's content went with destroy; the view itself stays so that
     // create can fill it again.
     while (scene->view_->numChildren()) scene->view_->child(scene->view_->numChildren() - 1)->removeSelf();
@@ -151,12 +159,12 @@ void OldSceneManager::showOverlay(const std::string& name, const std::string& ef
   if (!overlay_.empty()) hideOverlay();
   OldScene& ov = ensureCreated(name, params);
   auto ovp = entry(name).scene;
-  send(ov, "willEnterScene", params);
+  send(ov, OldScenePhase::WillEnterScene, params);
   overlay_ = name;
   std::shared_ptr<OldScene> cur = current_.empty() ? nullptr : entry(current_).scene;
   overlayChange_.start(nullptr, ov.view_, effect, timeMs, [this, ovp, cur, params, name] {
-    if (ovp->view_) send(*ovp, "enterScene", params);
-    if (cur && cur->view_) send(*cur, "overlayBegan", params, name);
+    if (ovp->view_) send(*ovp, OldScenePhase::EnterScene, params);
+    if (cur && cur->view_) send(*cur, OldScenePhase::OverlayBegan, params, name);
   });
 }
 
@@ -168,10 +176,10 @@ void OldSceneManager::hideOverlay(const std::string& effectName, double timeMs) 
   overlay_.clear();
   auto ov = entry(name).scene;
   std::shared_ptr<OldScene> cur = current_.empty() ? nullptr : entry(current_).scene;
-  if (ov && ov->view_) send(*ov, "exitScene", nullptr);
+  if (ov && ov->view_) send(*ov, OldScenePhase::ExitScene, nullptr);
   overlayChange_.start(ov ? ov->view_ : nullptr, nullptr, effect, timeMs, [this, ov, cur, name] {
-    if (ov && ov->view_) send(*ov, "didExitScene", nullptr);
-    if (cur && cur->view_) send(*cur, "overlayEnded", nullptr, name);
+    if (ov && ov->view_) send(*ov, OldScenePhase::DidExitScene, nullptr);
+    if (cur && cur->view_) send(*cur, OldScenePhase::OverlayEnded, nullptr, name);
   });
 }
 

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/scene/scene_change.h"
 #include "engine/scene/scene_params.h"
@@ -34,9 +35,15 @@ namespace engine {
 class Runtime;
 class Group;
 
+// The phases of an older scene, each a member function of OldScene.
+enum class OldScenePhase {
+  CreateScene, WillEnterScene, EnterScene, ExitScene, DidExitScene, DestroyScene, OverlayBegan, OverlayEnded,
+};
+// The phase's name as logs write it ("createScene", "willEnterScene", ...).
+std::string_view nameOf(OldScenePhase phase);
+
 struct OldSceneEvent {
-  std::string name;  // "createScene", "willEnterScene", "enterScene", "exitScene",
-                     // "didExitScene", "destroyScene", "overlayBegan", "overlayEnded"
+  OldScenePhase phase = OldScenePhase::CreateScene;
   Group* view = nullptr;
   SceneParams params;
   std::string sceneName;  // overlay phases: the overlay's name
@@ -95,9 +102,9 @@ class OldSceneManager {
   // Purges and drops the object; the next use makes a fresh one.
   void removeScene(const std::string& name);
 
-  // Calls one phase ("createScene", "enterScene", ...) on a scene object now,
-  // making its view first when the phase is createScene and there is none.
-  void runPhase(const std::string& name, const std::string& phase, SceneParams params = {});
+  // Calls one phase on a scene object now, making its view first when the
+  // phase is CreateScene and there is none.
+  void runPhase(const std::string& name, OldScenePhase phase, SceneParams params = {});
 
   // The overlay: a scene shown above the current one. The current scene gets
   // overlayBegan and overlayEnded with the overlay's name.
@@ -125,7 +132,7 @@ class OldSceneManager {
   std::shared_ptr<OldScene> ensureMade(const std::string& name);
   OldScene& ensureCreated(const std::string& name, const SceneParams& params);
   void makeView(OldScene& s);
-  void send(OldScene& s, const std::string& phase, const SceneParams& params, const std::string& other = "");
+  void send(OldScene& s, OldScenePhase phase, const SceneParams& params, const std::string& other = "");
   SceneEffect effectOf(const std::string& name) const;
 
   Runtime& rt_;

@@ -130,7 +130,7 @@ Handle Transitions::to(const std::shared_ptr<DisplayObject>& obj, TweenParams p)
 Handle Transitions::from(const std::shared_ptr<DisplayObject>& obj, TweenParams p) {
   if (!obj) return {};
   // Move to the given values now; animate back to where the object was.
-  std::vector<std::pair<std::string, double>> back;
+  std::vector<std::pair<Prop, double>> back;
   for (auto& [k, v] : p.props) {
     auto cur = obj->getProperty(k);
     if (!cur) continue;

@@ -89,18 +89,18 @@ struct TweenParams {
   bool reverse = false;  // back and forth: each iteration goes to the target and back
   std::function<void()> onStart;
   std::function<void()> onComplete;  // not called when cancelled
-  std::vector<std::pair<std::string, double>> props;
+  std::vector<std::pair<Prop, double>> props;
 
-  TweenParams& set(const std::string& k, double v) {
+  TweenParams& set(Prop k, double v) {
     props.emplace_back(k, v);
     return *this;
   }
-  TweenParams& x(double v) { return set("x", v); }
-  TweenParams& y(double v) { return set("y", v); }
-  TweenParams& alpha(double v) { return set("alpha", v); }
-  TweenParams& xScale(double v) { return set("xScale", v); }
-  TweenParams& yScale(double v) { return set("yScale", v); }
-  TweenParams& rotation(double v) { return set("rotation", v); }
+  TweenParams& x(double v) { return set(Prop::X, v); }
+  TweenParams& y(double v) { return set(Prop::Y, v); }
+  TweenParams& alpha(double v) { return set(Prop::Alpha, v); }
+  TweenParams& xScale(double v) { return set(Prop::XScale, v); }
+  TweenParams& yScale(double v) { return set(Prop::YScale, v); }
+  TweenParams& rotation(double v) { return set(Prop::Rotation, v); }
   TweenParams& withTime(double ms) {
     time = ms;
     return *this;
@@ -152,7 +152,7 @@ class Transitions {
  private:
   struct Field {
     TweenTarget target;
-    std::string key;  // display property, when target is empty
+    Prop key = Prop::X;  // display property, when target is empty
     double from = 0, to = 0;
   };
   struct Item {

@@ -53,7 +53,7 @@ Button::Button(const ButtonOptions& o) : opts_(o), enabled_(o.isEnabled) {
   else setX(opts_.x);
   if (opts_.top) setY(*opts_.top + h_ / 2);
   else setY(opts_.y);
-  onTouch([this](TouchEvent& e) { return onTouchEvent(e); });
+  onTouch(this, &Button::onTouchEvent);
 }
 
 std::shared_ptr<Button> Button::make(const ButtonOptions& o) {

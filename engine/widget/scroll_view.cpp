@@ -51,7 +51,7 @@ ScrollView::ScrollView(const ScrollViewOptions& o)
   bar_->name = "scrollView.bar";
   Group::insert(bar_);
   setPos(0, 0);
-  onTouch([this](TouchEvent& e) { return onTouchEvent(e); });
+  onTouch(this, &ScrollView::onTouchEvent);
 }
 
 ScrollView::~ScrollView() = default;

@@ -25,7 +25,7 @@ Slider::Slider(const SliderOptions& o) : w_(std::max(1.0, o.width)), value_(std:
   handle_->name = "slider.handle";
   Group::insert(handle_);
   layout();
-  onTouch([this](TouchEvent& e) { return onTouchEvent(e); });
+  onTouch(this, &Slider::onTouchEvent);
 }
 
 Bounds Slider::localBounds() const {

@@ -61,8 +61,8 @@ struct ElasticOutOptions {
   bool noSound = false;
   std::function<void()> onComplete;
   double delay = 0;
-  // Further properties animated by the same transition ("x", "alpha", ...).
-  std::vector<std::pair<std::string, double>> props;
+  // Further properties animated by the same transition (Prop::X, Prop::Alpha, ...).
+  std::vector<std::pair<engine::Prop, double>> props;
 };
 // Refuses an object anchored at its top-left corner (logs, no transition).
 // Cancels the object's running pop and starts a kit transition.

@@ -12,7 +12,7 @@
 #include "modules/common/safe.h"
 #include "modules/common/text.h"
 #include "modules/script/thai_text.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
 
 namespace vutils {
 

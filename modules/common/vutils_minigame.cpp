@@ -25,7 +25,8 @@
 #include "modules/script/thai_text.h"
 #include "modules/script/thai_validation.h"
 #include "modules/script/utf8.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 
 namespace vutils {
 
@@ -37,7 +38,7 @@ constexpr const char* kLockMark = "images/mini/cancel.png";
 constexpr const char* kSpeaker = "images/mini/speaker.png";
 constexpr double kSensorSide = 60;  // px, the letter card's drop sensor
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 engine::Handle g_speakTimer;
 // The onComplete of the speak call waiting in g_speakTimer.
@@ -87,7 +88,7 @@ std::string VowelCardText(const std::string& text) {
 void LetterCard::addText() {
   SafeRemove(text);
   std::shared_ptr<engine::Text> t = NewThaiText(str, 0, 0, std::string(PRIMARY_FONT), fontSize.value_or(100));
-  if (!fontSize) limitSize(*t, cardType == "vowel" ? 72 : (background ? background->width() : 100));
+  if (!fontSize) limitSize(*t, cardType == CardKind::Vowel ? 72 : (background ? background->width() : 100));
   auto c = ConvHexColorRGBA("707070");
   t->setFillColor(c);
   t->setPosition(0, -7);
@@ -150,8 +151,8 @@ std::shared_ptr<LetterCard> createLetterCard(const std::string& text, const Card
   if (c->background) c->insert(c->background);
   c->id = o.id;
   c->fontSize = o.fontSize;
-  c->cardType = o.cardType.empty() ? "letter" : o.cardType;
-  c->str = c->cardType == "vowel" ? VowelCardText(text) : text;
+  c->cardType = o.cardType;
+  c->str = c->cardType == CardKind::Vowel ? VowelCardText(text) : text;
   c->addText();
   c->addImages();
   return c;
@@ -190,7 +191,7 @@ void VoiceQuizCard::addText() {
   quizTxt = NewThaiText("?", 0, -3, std::string(PRIMARY_FONT), 132);
   into->insert(quizTxt);
   text = NewThaiText(str, 0, -7, std::string(PRIMARY_FONT), 120);
-  if (cardType == "vowel") limitSize(*text, 86);
+  if (cardType == CardKind::Vowel) limitSize(*text, 86);
   text->setAlpha(0);
   into->insert(text);
   if (background) {
@@ -213,7 +214,7 @@ void VoiceQuizCard::speak(std::function<void()> done, bool noSubtitle) {
   SpeakOptions o;
   o.noSubtitle = noSubtitle;
   o.onComplete = std::move(done);
-  if (cardType == "vowel") {
+  if (cardType == CardKind::Vowel) {
     o.speakType = "vowel";
     vutils::speak(id, o);
   } else {
@@ -341,7 +342,7 @@ std::shared_ptr<VoiceQuizCard> createVoiceQuizCard(const std::string& text, cons
   auto c = std::make_shared<VoiceQuizCard>();
   c->name = "voiceQuizCard";
   c->setAnchorChildren(true);
-  c->cardType = o.cardType.empty() ? "letter" : o.cardType;
+  c->cardType = o.cardType;
   c->id = o.id;
   c->str = text;
   c->background = picture(kQuizTile);
@@ -349,7 +350,7 @@ std::shared_ptr<VoiceQuizCard> createVoiceQuizCard(const std::string& text, cons
   c->container = std::make_shared<engine::Container>(w, h);
   c->insert(c->container);
   if (c->background) c->container->insert(c->background);
-  if (c->cardType == "letter") {
+  if (c->cardType == CardKind::Letter) {
     if (auto code = CodeFromUTF8(text)) {
       try {
         auto ls = spriteHelper::newSpriteFromLetter(*code, true);

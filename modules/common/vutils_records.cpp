@@ -5,8 +5,10 @@
 
 #include "engine/core/numeric.h"
 #include "engine/core/runtime.h"
+#include "engine/display/display_object.h"
 #include "engine/io/files.h"
 #include "engine/prefs/prefs.h"
+#include "engine/time/timers.h"
 #include "foundation/checked_number.h"
 #include "foundation/config.h"
 #include "foundation/constants.h"

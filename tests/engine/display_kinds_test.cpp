@@ -200,7 +200,7 @@ TEST(Mask, MaskPositionIsAnimatableByName) {
   Harness h;
   auto img = newImage(kChecker, 50, 50);
   img->setMask(Mask::make(std::string(TESTS_DIR) + "/golden/disc_mask.png"));
-  h.rt().transitions().to(img, TweenParams().set("maskX", 40).set("maskY", -20).withTime(100));
+  h.rt().transitions().to(img, TweenParams().set(Prop::MaskX, 40).set(Prop::MaskY, -20).withTime(100));
   h.advance(200);
   EXPECT_DOUBLE_EQ(img->maskX(), 40);
   EXPECT_DOUBLE_EQ(img->maskY(), -20);

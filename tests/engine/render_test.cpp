@@ -163,11 +163,11 @@ TEST(Render, MaskCoverageMultipliesAndFollowsMaskX) {
   EXPECT_GT(G(s.px(30, 30)), 250);  // centre of the disc
   EXPECT_EQ(G(s.px(17, 17)), 0);    // outside the disc, inside the mask picture
   EXPECT_EQ(G(s.px(60, 30)), 0);    // outside the mask picture
-  g->setProperty("maskX", 30);
+  g->setProperty(engine::Prop::MaskX, 30);
   s.frame();
   EXPECT_EQ(G(s.px(30, 30)), 0);
   EXPECT_GT(G(s.px(60, 30)), 250);
-  EXPECT_EQ(g->getProperty("maskX").value(), 30);
+  EXPECT_EQ(g->getProperty(engine::Prop::MaskX).value(), 30);
 }
 
 TEST(Render, TintMultipliesImageAndNegativeScaleMirrors) {

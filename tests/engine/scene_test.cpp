@@ -87,7 +87,7 @@ class OldOne : public OldScene {
   nlohmann::json enterParams;
 
  private:
-  void note(OldSceneEvent& e) { log_.push_back(sceneName() + ":" + e.name); }
+  void note(OldSceneEvent& e) { log_.push_back(sceneName() + ":" + std::string(nameOf(e.phase))); }
   Log& log_;
 };
 
@@ -325,10 +325,10 @@ TEST(OldSceneManager, OverlayAndRetryPhases) {
 
   // A retry calls the live scene's phases by hand: destroy, create, enter.
   f.log.clear();
-  f.mgr.runPhase("map", "destroyScene");
+  f.mgr.runPhase("map", OldScenePhase::DestroyScene);
   EXPECT_EQ(f.h.find("map.pad"), nullptr);
-  f.mgr.runPhase("map", "createScene");
-  f.mgr.runPhase("map", "enterScene", makeParams({{"isRetry", true}}));
+  f.mgr.runPhase("map", OldScenePhase::CreateScene);
+  f.mgr.runPhase("map", OldScenePhase::EnterScene, makeParams({{"isRetry", true}}));
   EXPECT_EQ(f.log, (Log{"map:destroyScene", "map:createScene", "map:enterScene"}));
   EXPECT_NE(f.h.find("map.pad"), nullptr);
   EXPECT_EQ(f.scene("map")->enterParams["isRetry"], true);

@@ -12,6 +12,7 @@
 #include "legacy/minigame_helper.h"
 #include "legacy/minigame_template.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 #include "tests/legacy/fixture.h"
 #include "tests/support/leftovers.h"
 

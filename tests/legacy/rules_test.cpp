@@ -9,6 +9,7 @@
 #include "modules/common/safe.h"
 #include "tests/legacy/fixture.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 #include "ui/cards.h"
 #include "ui/vimagedialog.h"
 #include "foundation/hooks/log.h"

@@ -18,7 +18,6 @@
 #include "modules/common/tables.h"
 #include "modules/script/thai_tts.h"
 #include "modules/common/utils.h"
-#include "modules/common/vutils.h"
 #include "tests/support/golden.h"
 #include "tests/support/harness.h"
 #include "writing/pen/drawsmooth.h"

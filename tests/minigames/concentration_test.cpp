@@ -16,6 +16,7 @@
 #include "tests/minigames/fixture.h"
 #include "tests/support/golden.h"
 #include "foundation/hooks/scenes.h"
+#include "modules/common/vutils.h"
 
 using minigames::Concentration;
 using minitest::Corner;

@@ -24,6 +24,7 @@
 #include "minigames/minigame_menu.h"
 #include "modules/common/tables.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 #include "tests/support/harness.h"
 
 namespace minitest {

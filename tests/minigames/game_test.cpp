@@ -432,13 +432,13 @@ TEST(Game, EachSceneOfTheTablePassesItsRowToItsKind) {
       return std::make_shared<minitest::ScriptedKind>();
     };
   minigames::registerMinigameScenes(*c.sb);
+  constexpr auto L = vutils::CardKind::Letter, V = vutils::CardKind::Vowel;
   struct Want {
     int id, goals;
     double timeOutSec;
-    const char* gameType;
-  } want[] = {{1, 4, 599, "letter"}, {2, 8, 599, "letter"}, {3, 4, 30, "letter"}, {4, 4, 30, ""},
-              {5, 4, 599, ""},      {6, 4, 30, "vowel"},   {7, 6, 45, ""},       {9, 8, 599, "vowel"},
-              {10, 4, 30, ""}};
+    vutils::CardKind gameType;
+  } want[] = {{1, 4, 599, L}, {2, 8, 599, L}, {3, 4, 30, L}, {4, 4, 30, L},  {5, 4, 599, L},
+              {6, 4, 30, V},  {7, 6, 45, L},  {9, 8, 599, V}, {10, 4, 30, L}};
   for (const auto& w : want) {
     SCOPED_TRACE(w.id);
     const std::string name = "minigame" + std::to_string(w.id);
@@ -500,6 +500,8 @@ TEST(Game, TheTickStopsWhilePausedAndStartsAgainAfterResume) {
 #include "foundation/hooks/bars.h"
 #include "foundation/hooks/scenes.h"
 #include "foundation/global.h"
+#include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 
 TEST(LetterKeyTest, NumbersAndLettersMeetInOneKey) {
   struct Case { const char* text; std::optional<long> key; };

@@ -22,6 +22,7 @@
 #include "foundation/hooks/bars.h"
 #include "foundation/hooks/scenes.h"
 #include "foundation/global.h"
+#include "modules/common/vutils.h"
 
 using minigames::Guessing;
 using minitest::Corner;

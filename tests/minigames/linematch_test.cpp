@@ -19,6 +19,7 @@
 #include "tests/minigames/board_fixture.h"
 #include "tests/support/golden.h"
 #include "ui/cards.h"
+#include "modules/common/vutils.h"
 
 using minigames::LineMatch;
 using minitest::BoardPlay;

@@ -13,6 +13,7 @@
 #include "foundation/hooks/dialogs.h"
 #include "foundation/hooks/maps.h"
 #include "foundation/global.h"
+#include "modules/common/vutils.h"
 
 using minigames::MinigameMenu;
 using minitest::Corner;

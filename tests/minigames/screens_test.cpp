@@ -14,6 +14,8 @@
 #include "tests/support/golden.h"
 #include "foundation/hooks/scenes.h"
 #include "ui/game_ui.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 
 using minitest::Corner;
 

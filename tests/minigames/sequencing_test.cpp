@@ -16,6 +16,7 @@
 #include "modules/common/tables.h"
 #include "tests/minigames/board_fixture.h"
 #include "tests/support/golden.h"
+#include "modules/common/vutils.h"
 
 using minigames::Sequencing;
 using minitest::BoardPlay;

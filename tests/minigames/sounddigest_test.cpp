@@ -12,6 +12,7 @@
 #include "modules/common/tables.h"
 #include "modules/common/text.h"
 #include "tests/minigames/drop_fixture.h"
+#include "modules/common/vutils.h"
 
 using minigames::DropCard;
 using minigames::SoundDigest;

@@ -10,6 +10,7 @@
 #include "minigames/soundmatching.h"
 #include "modules/common/tables.h"
 #include "tests/minigames/drop_fixture.h"
+#include "modules/common/vutils.h"
 
 using minigames::DropCard;
 using minigames::SoundMatching;

@@ -15,6 +15,9 @@
 #include "modules/common/text.h"
 #include "tests/minigames/drop_fixture.h"
 #include "ui/game_ui.h"
+#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 
 using minigames::DropCard;
 using minigames::DropGame;

@@ -17,6 +17,7 @@
 #include "foundation/profiler.h"
 #include "foundation/xml_loader.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_dialogs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/harness.h"
 

@@ -12,6 +12,8 @@
 #include "foundation/global.h"
 #include "foundation/hooks/dialogs.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_dialogs.h"
+#include "modules/common/vutils_device.h"
 #include "tests/support/harness.h"
 
 namespace {

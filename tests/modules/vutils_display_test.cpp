@@ -5,7 +5,7 @@
 #include "engine/display/text.h"
 #include "engine/widget/scroll_view.h"
 #include "foundation/global.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
 #include "tests/support/harness.h"
 
 namespace {

@@ -10,11 +10,12 @@
 #include "engine/io/files.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/old_scene_manager.h"
+#include "engine/time/timers.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "foundation/hooks/sound.h"
 #include "foundation/hooks/speech.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 #include "tests/modules/png.h"
 #include "tests/support/harness.h"
 
@@ -98,7 +99,7 @@ TEST_F(Kit, VowelCardsMarkTheConsonantsPlace) {
       {"ฦ", "ฦ"},
   };
   for (const auto& c : cases) {
-    auto card = createLetterCard(c.text, {.id = "1", .cardType = "vowel"});
+    auto card = createLetterCard(c.text, {.id = "1", .cardType = CardKind::Vowel});
     EXPECT_EQ(card->str, c.shown) << c.text;
   }
   EXPECT_EQ(createLetterCard("ะ")->str, "ะ");  // letter cards are shown as given
@@ -254,7 +255,7 @@ TEST_F(Kit, ReplayWhileRunningDoesNothing) {
 }
 
 TEST_F(Kit, SolvingRevealsTheTextAndSpeaks) {
-  auto card = createVoiceQuizCard("ะ", {.id = "12", .cardType = "vowel"});
+  auto card = createVoiceQuizCard("ะ", {.id = "12", .cardType = CardKind::Vowel});
   h.stage().insert(card);
   int done = 0;
   card->solve([&] { ++done; }, {.noSfx = true});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/io/files.h"
 #include "foundation/constants.h"
 #include "foundation/global.h"
 #include "foundation/hooks/level.h"

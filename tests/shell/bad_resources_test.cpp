@@ -24,7 +24,7 @@
 #include "minigames/keys.h"
 #include "minigames/minigame_menu.h"
 #include "minigames/sounddigest.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 #include "modules/script/thai_text.h"
 #include "shell/message_dialogs.h"
 #include "writing/game/writewordgame.h"

@@ -20,6 +20,7 @@
 #include "modules/script/letter_data.h"
 #include "online/rankconsole.h"
 #include "online/server_helper.h"
+#include "progress/progress.h"
 #include "shell/settings_panel.h"
 #include "shell_fixture.h"
 #include "tests/shell/play_steps.h"
@@ -117,13 +118,13 @@ std::vector<Row> rows() {
                "1 disposed"});
   // --- records -------------------------------------------------------------
   r.push_back({"a player record without ranks shows its stars as the ranks", "phone",
-               [](Game&) { return std::to_string(hooks::entry().currentRanks); }, "7",
+               [](Game&) { return std::to_string(static_cast<long long>(progress::totals().ranks.value())); }, "7",
                [](Game& g) {
                  g.returningPlayer();
                  std::ofstream(g.h.documentsDir() / "player.json") << R"({"coins": 120, "stars": 7, "score": 40})";
                }});
   r.push_back({"a player record with ranks shows them", "phone",
-               [](Game&) { return std::to_string(hooks::entry().currentRanks); }, "9",
+               [](Game&) { return std::to_string(static_cast<long long>(progress::totals().ranks.value())); }, "9",
                [](Game& g) { g.returningPlayer(); }});
   auto settingsPanel = [](int steps) {
     return [steps](Game& g) {

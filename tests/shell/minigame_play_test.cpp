@@ -24,7 +24,6 @@
 #include "minigames/sequencing.h"
 #include "minigames/soundmatching.h"
 #include "modules/common/sprite_helper.h"
-#include "modules/common/vutils.h"
 #include "modules/script/utf8.h"
 #include "online/progress_sync.h"
 #include "progress/progress.h"

@@ -8,7 +8,7 @@
 
 #include "foundation/constants.h"
 #include "foundation/records.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_dialogs.h"
 #include "shell_fixture.h"
 #include "ui/counter_bars.h"
 #include "foundation/hooks/dialogs.h"

@@ -32,6 +32,7 @@
 #include "engine/display/text.h"
 #include "modules/common/film.h"
 #include "writing/game/writewordgame.h"
+#include "modules/common/vutils.h"
 
 using namespace shell_test;
 

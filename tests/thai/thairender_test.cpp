@@ -12,7 +12,7 @@
 #include "engine/io/files.h"
 #include "modules/script/thai_text.h"
 #include "modules/script/thai_validation.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 #include "tests/support/harness.h"
 #include "tests/ui/letter_fixture.h"
 #include "foundation/hooks/log.h"

@@ -471,7 +471,7 @@ TEST(TracingRules, TheStrokeEndsFifteenBeyondTheLiftAndTheRefocusTickerFollowsTh
   auto m = BuildLetterModel(letterOf(kLine));
   std::function<void()> ticker;
   std::vector<int> focused;
-  int cancels = 0, completes = 0;
+  int cancels = 0;
   writegame::TracingHost host;
   host.guideRun = [&](const std::vector<int>& run) {
     for (int i : run) m.markers[static_cast<std::size_t>(i)].hidden = false;
@@ -482,7 +482,6 @@ TEST(TracingRules, TheStrokeEndsFifteenBeyondTheLiftAndTheRefocusTickerFollowsTh
   };
   host.cancelRefocus = [&] { ++cancels; };
   host.startFocusing = [&](int i) { focused.push_back(i); };
-  host.onWriteComplete = [&] { ++completes; };
   writegame::TracingRules rules(m, host);
   rules.start();
   // A tap: no error, the ticker cancelled.
@@ -499,8 +498,8 @@ TEST(TracingRules, TheStrokeEndsFifteenBeyondTheLiftAndTheRefocusTickerFollowsTh
   ticker();
   EXPECT_EQ(focused.size(), 1u);  // already pulsing: left alone
   for (const auto& p : line(50, 100, 244, 100, 2)) rules.onPenDrag(p.x, p.y);
-  EXPECT_EQ(completes, 0);  // 14 from the lift: still within
+  EXPECT_FALSE(rules.complete());  // 14 from the lift: still within
   rules.onPenDrag(246, 100);
-  EXPECT_EQ(completes, 1);  // beyond 15: the stroke, and the letter, end without a release
+  EXPECT_TRUE(rules.complete());  // beyond 15: the stroke, and the letter, end without a release
   EXPECT_EQ(rules.errors(), 0);
 }

@@ -7,6 +7,7 @@
 #include "foundation/checked_number.h"
 #include "foundation/constants.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_minigame.h"
 
 namespace writegame {
 
@@ -460,7 +461,6 @@ void TracingRules::strokeEnd(int pen) {
   current_ = p.next;
   if (!current_) {
     complete_ = true;
-    if (host_.onWriteComplete) host_.onWriteComplete();
     return;
   }
   PenState& q = m_.pens[static_cast<std::size_t>(*current_)];

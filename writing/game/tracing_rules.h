@@ -114,7 +114,6 @@ struct TracingHost {
   std::function<void(double ms, std::function<void()> fn)> startRollbackTimer;
   std::function<void(double ms, std::function<void()> fn)> startRefocusTicker;
   std::function<void()> cancelRefocus;
-  std::function<void()> onWriteComplete;
 };
 
 inline constexpr double ROLLBACK_DELAY = 1500;
@@ -137,6 +136,8 @@ class TracingRules {
   std::optional<int> currentPen() const { return current_; }
   bool freeWrite() const { return freeWrite_; }
   int errors() const { return errors_; }
+  // The letter's last stroke has ended: set within the onPenDrag or
+  // onPenRelease that ended it, which the caller checks after each.
   bool complete() const { return complete_; }
   std::function<bool(int marker)> isFocusing;  // the marker pulses; default never
 

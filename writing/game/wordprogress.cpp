@@ -4,13 +4,13 @@
 #include "modules/common/layout.h"
 #include "modules/common/safe.h"
 #include "modules/script/utf8.h"
-#include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
 #include "ui/common.h"
 
 namespace wordprogress {
 
 namespace {
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 }  // namespace
 
 std::shared_ptr<WordProgress> New(const Options& o) {

@@ -11,7 +11,7 @@
 namespace writegame {
 
 namespace {
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 }  // namespace
 
 std::unique_ptr<WriteBoard> WriteBoard::make(const LetterData& data, Options o, WriteVisit& visit) {
@@ -80,7 +80,6 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
     p->smoothen();
     p->hide();
   };
-  h.onWriteComplete = [this] { complete(); };
   rules_ = std::make_unique<TracingRules>(model_, std::move(h), o_.freeWrite);
   rules_->isFocusing = [this](int i) {
     return engine::rt().transitions().isActive(pulses_[static_cast<std::size_t>(i)]);
@@ -129,6 +128,8 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
       if (rules_->currentPen() != pen) return;
       auto& p = pens_[static_cast<std::size_t>(pen)];
       rules_->onPenDrag(p->x(), p->y());
+      // The letter's last stroke can end on the way (past its lift).
+      if (rules_->complete()) return complete();
       if (o_.onPenMoved && rules_->currentPen() == pen) o_.onPenMoved(pen, p->x(), p->y());
     };
     po.onRelease = [this, pen](engine::TouchEvent&) {
@@ -141,6 +142,7 @@ WriteBoard::WriteBoard(const LetterData& data, Options o, WriteVisit& visit)
       const bool moved = p->points.size() > before + 1;
       if (!moved && p->points.size() > before) p->points.resize(before);
       rules_->onPenRelease(p->x(), p->y(), moved);
+      if (rules_->complete()) return complete();
       // Free writing goes on with the next press: the stroke so far is smoothed.
       if (o_.freeWrite && rules_->currentPen() == pen && moved) p->smoothen();
     };

@@ -33,6 +33,8 @@
 #include "modules/common/touch.h"
 #include "modules/script/utf8.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
+#include "modules/common/vutils_minigame.h"
 #include "thai/thairender.h"
 #include "ui/flag.h"
 #include "ui/game_ui.h"
@@ -45,7 +47,7 @@ namespace writegame {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 std::string textOf(const nlohmann::json& j, const char* key) {
   return j.is_object() && j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();

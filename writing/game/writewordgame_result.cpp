@@ -26,6 +26,7 @@
 #include "modules/common/text.h"
 #include "modules/script/thai_text.h"
 #include "modules/common/vutils.h"
+#include "modules/common/vutils_display.h"
 #include "thai/thairender.h"
 #include "ui/game_ui.h"
 #include "ui/result_panels.h"
@@ -37,7 +38,7 @@ namespace writegame {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 ui::ButtonPtr pictureButton(engine::Group& view, const std::string& name, const std::string& image, double downForce,
                             std::function<void()> onRelease) {

@@ -63,7 +63,7 @@ Stroke thinPoints(const Stroke& points, double minDistance) {
 // --- the pen -----------------------------------------------------------------
 
 namespace {
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 engine::Transitions& plain() { return engine::rt().transitions(); }
 
 std::shared_ptr<engine::Circle> dot(engine::Group& g, const Point& p, double r, const engine::Color& c) {
@@ -163,7 +163,7 @@ void Pen::setFrame(int n) {
 }
 
 void Pen::enable() {
-  if (!touchId_) touchId_ = onTouch([this](engine::TouchEvent& e) { return onTouchEvent(e); });
+  if (!touchId_) touchId_ = onTouch(this, &Pen::onTouchEvent);
   if (!frameId_) {
     auto me = self();
     frameId_ = engine::rt().addEnterFrame([me](engine::FrameEvent&) {
@@ -240,7 +240,7 @@ bool Pen::onTouchEvent(engine::TouchEvent& e) {
       setVisible(true);
       setAlpha(1);
       setXScale(PEN_SCALE), setYScale(PEN_SCALE);
-      SafeExecute(opts_.onPress, e);
+      if (opts_.onPress) opts_.onPress(e);
       captureParent();
       if (st) st->setFocus(this, e.id);
       isFocus = true;
@@ -258,7 +258,7 @@ bool Pen::onTouchEvent(engine::TouchEvent& e) {
       if (distanceBetween(getLastPoint(), r) > strokeSize / 2) points.push_back(r);
       moved = true;
       smoothed = false;
-      SafeExecute(opts_.onDrag, e);
+      if (opts_.onDrag) opts_.onDrag(e);
       return true;
     }
     case engine::TouchPhase::Ended: {
@@ -271,7 +271,7 @@ bool Pen::onTouchEvent(engine::TouchEvent& e) {
       isFocus = false;
       if (opts_.autoFocus) startFocus();
       if (opts_.smoothOnRelease) smoothen();
-      SafeExecute(opts_.onRelease, e);
+      if (opts_.onRelease) opts_.onRelease(e);
       return true;
     }
     case engine::TouchPhase::Cancelled:

@@ -75,7 +75,7 @@ void StrokePainter::removeDrawn() {
 // --- module state -------------------------------------------------------------------
 
 namespace {
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 
 std::shared_ptr<engine::Group> stageGroup() {
   return std::static_pointer_cast<engine::Group>(engine::rt().stage().ptr());

@@ -36,7 +36,7 @@ namespace writescene {
 
 namespace {
 
-engine::Kit& kit() { return engine::rt().kit(); }
+using engine::kit;
 engine::Transitions& plain() { return engine::rt().transitions(); }
 engine::Timers& timers() { return engine::rt().timers(); }
 
