@@ -173,6 +173,26 @@ TEST(MapScene, LeavingTheLetterAtOnceReturnsWithNothingGained) {
   EXPECT_EQ(m.playerWalker()->egg, m.eggFor(3586));
 }
 
+// The map cancels the kit's timers and transitions when it is entered: a
+// timer the screen before left behind (here the swiper's, which stands in
+// between two maps) never runs over the map.
+TEST(MapScene, NoTimerOfTheScreenBeforeRunsOnOverTheMap) {
+  World w(map_world::size(640, 1136));
+  w.open(1);
+  w.h.touchBegan(120, 700);
+  w.h.touchMoved(120, 660);
+  w.h.advance(40);
+  w.h.touchEnded(120, 660);
+  ASSERT_EQ(w.sb->currentName(), "mapswiper");
+  int fired = 0;
+  engine::kit().performWithDelay(1000, [&] { ++fired; });
+  w.h.advance(400);
+  ASSERT_EQ(w.sb->currentName(), "mapscene");
+  ASSERT_EQ(w.map()->mapIndex(), 2);
+  w.h.advance(3000);
+  EXPECT_EQ(fired, 0);
+}
+
 TEST(MapScene, ASwipeAndTheHintArrowChangeMapsThroughTheTransitionScene) {
   World w(map_world::size(640, 1136));
   auto& m = w.open(1);
