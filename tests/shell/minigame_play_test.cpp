@@ -4,7 +4,8 @@
 // are; sound matching's "?" and letters inside their tiles and a quick drag
 // that counts; the guessing game's picture of the key word; the stars a game
 // is won with in the star bar; a game won from the menu, back there and on
-// to the next one; and the whole screens of the menu, a how-to and an end.
+// to the next one; every kind refusing a wrong answer and counting the right
+// one; and the whole screens of the menu, a how-to and an end.
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,25 @@
 #include "engine/display/image.h"
 #include "engine/display/text.h"
 #include "engine/physics/physics.h"
+#include "minigames/concentration.h"
 #include "minigames/drop_play.h"
 #include "minigames/game.h"
 #include "minigames/game_scene.h"
+#include "minigames/guessing.h"
+#include "minigames/linematch.h"
 #include "minigames/minigame_menu.h"
 #include "minigames/sequencing.h"
+#include "minigames/sounddigest.h"
 #include "minigames/soundmatching.h"
+#include "minigames/wordcompletion.h"
+#include "modules/common/vutils.h"
 #include "modules/common/sprite_helper.h"
 #include "modules/script/utf8.h"
 #include "online/progress_sync.h"
 #include "progress/progress.h"
 #include "shell_fixture.h"
 #include "tests/support/app_server_peer.h"
+#include "ui/cards.h"
 #include "ui/counter_bars.h"
 #include "foundation/global.h"
 
@@ -122,6 +130,135 @@ void winSequencing(Corner& c) {
   }
   c.g.h.advance(5000);
   ASSERT_EQ(seq->successCount, seq->goals);
+}
+
+// A finger's drag through the points: a frame per 12 px, a moment on the
+// last one before it lifts.
+void dragVia(Corner& c, const std::vector<engine::Point>& at) {
+  c.g.h.touchBegan(at[0].x, at[0].y);
+  for (std::size_t k = 1; k < at.size(); ++k) {
+    const auto a = at[k - 1], b = at[k];
+    const int steps = std::max(2, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 12));
+    for (int i = 1; i <= steps; ++i) {
+      c.g.h.touchMoved(a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps);
+      c.g.h.frame();
+    }
+  }
+  c.g.h.frame(), c.g.h.frame();
+  c.g.h.touchEnded(at.back().x, at.back().y);
+}
+
+// The card dragged onto the place once it is free to move.
+void dragWhenFree(Corner& c, const minigames::Choice* card, const engine::DisplayObject& to) {
+  ASSERT_TRUE(card) << "no card to drag";
+  ASSERT_TRUE(c.g.h.runFramesUntil([&] { return card->enabled; }, 10000));
+  c.drag(mid(*card), mid(to));
+}
+
+void tapMiddle(Corner& c, const engine::DisplayObject* o) {
+  ASSERT_TRUE(o) << "nothing to tap";
+  const auto p = mid(*o);
+  c.g.h.tap(p.x, p.y);
+}
+
+// The ways a child answers each kind, right or wrong.
+// Sequencing: a card onto its own blank; wrong, onto another blank by way of
+// its own (the card has met the blank it belongs to).
+void answerSequencing(Corner& c, minigames::Game& g, bool right) {
+  auto& s = dynamic_cast<minigames::Sequencing&>(g);
+  minigames::SequenceCard* card = nullptr;
+  for (auto& k : s.choices)
+    if (!card && !k->id.empty() && slotFor(s, *k) && slotFor(s, *k)->isBlank()) card = k.get();
+  ASSERT_TRUE(card);
+  auto* own = slotFor(s, *card);
+  if (right) return dragWhenFree(c, card, *own);
+  minigames::SequenceSlot* other = nullptr;
+  for (auto& a : s.answers)
+    if (a->isBlank() && a.get() != own) other = a.get();
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(c.g.h.runFramesUntil([&] { return card->enabled; }, 10000));
+  dragVia(c, {mid(*card), mid(*own), mid(*other)});
+}
+
+// Sound matching and sound grouping: the first place's own card onto it;
+// wrong, the lure (the card whose key no place has).
+template <class Kind>
+void answerByKey(Corner& c, minigames::Game& g, bool right) {
+  auto& k = dynamic_cast<Kind&>(g);
+  ASSERT_FALSE(k.answers.empty());
+  auto& place = *k.answers.front();
+  const minigames::DropCard* card = nullptr;
+  for (auto& ch : k.choices) {
+    auto* d = minigames::DropGame::asCard(ch);
+    const bool anyPlace =
+        std::any_of(k.answers.begin(), k.answers.end(), [&](auto& a) { return a->key == d->key; });
+    if (!card && (right ? d->key == place.key : !anyPlace)) card = d;
+  }
+  dragWhenFree(c, card, place);
+}
+
+// Word completion: the missing letter's card onto the block, or another card.
+void answerWordCompletion(Corner& c, minigames::Game& g, bool right) {
+  auto& w = dynamic_cast<minigames::WordCompletion&>(g);
+  ASSERT_TRUE(c.g.h.runFramesUntil([&] { return w.answerSlot && vutils::sensorOf(*w.answerSlot) && w.curAnswer; }, 5000));
+  const minigames::DropCard* card = nullptr;
+  for (auto& ch : w.choices)
+    if (!card && (minigames::DropGame::asCard(ch)->key == w.curAnswer->letterId) == right)
+      card = minigames::DropGame::asCard(ch);
+  dragWhenFree(c, card, *w.answerSlot);
+}
+
+// Letter guessing: a tap on the turn's letter, or on another, once the
+// turn's clock runs.
+void answerGuessing(Corner& c, minigames::Game& g, bool right) {
+  auto& q = dynamic_cast<minigames::Guessing&>(g);
+  ASSERT_TRUE(c.g.h.runFramesUntil(
+      [&] { return q.letterIndex > 0 && q.timeGauge->isRunning && !q.timeGauge->isPaused; }, 10000));
+  const auto& turn = q.words[static_cast<std::size_t>(q.letterIndex - 1)];
+  for (auto& choice : q.choices)
+    if ((choice.id == turn.id) == right) return tapMiddle(c, choice.card.get());
+  ADD_FAILURE() << "no such card";
+}
+
+// Line matching: a line from the first letter's pen across the free middle
+// to its picture, or to the next one.
+void answerLineMatch(Corner& c, minigames::Game& g, bool right) {
+  auto& m = dynamic_cast<minigames::LineMatch&>(g);
+  std::size_t own = 0;
+  while (own < m.answers.size() && m.answers[own]->letterId != m.choices[0]->letterId) ++own;
+  ASSERT_LT(own, m.answers.size());
+  const std::size_t to = right ? own : (own + 1) % m.answers.size();
+  auto& pen = *m.pens[0]->pen;
+  auto& ring = *m.ansRings[0];
+  const auto p = pen.parent()->localToContent(pen.x(), pen.y());
+  const double middle = (p.x + ring.parent()->localToContent(ring.x(), ring.y()).x) / 2;
+  const auto b = m.answerSensors[to]->contentBounds();
+  const engine::Point target{b.xMin + 4, (b.yMin + b.yMax) / 2};
+  c.g.h.touchBegan(p.x, p.y);
+  for (const auto& [from, end] : {std::pair{p, engine::Point{middle, p.y}},
+                                  std::pair{engine::Point{middle, p.y}, engine::Point{middle, target.y}},
+                                  std::pair{engine::Point{middle, target.y}, target}}) {
+    const int steps = std::max(2, static_cast<int>(std::hypot(end.x - from.x, end.y - from.y) / 6));
+    for (int i = 1; i <= steps; ++i) {
+      c.g.h.touchMoved(from.x + (end.x - from.x) * i / steps, from.y + (end.y - from.y) * i / steps);
+      c.g.h.frame();
+    }
+  }
+  c.g.h.touchEnded(target.x, target.y);
+}
+
+// Memory pairs: the first letter's card, then its picture or the next
+// letter's picture.
+void answerConcentration(Corner& c, minigames::Game& g, bool right) {
+  auto& m = dynamic_cast<minigames::Concentration&>(g);
+  ASSERT_GE(m.letters.size(), 2u);
+  auto cardOf = [&](long id, bool picture) -> engine::DisplayObject* {
+    for (auto& k : m.cards)
+      if (k->id == id && k->isSpriteCard == picture) return k.get();
+    return nullptr;
+  };
+  tapMiddle(c, cardOf(m.letters[0].id, false));
+  tapMiddle(c, cardOf(m.letters[right ? 0 : 1].id, true));
 }
 
 }  // namespace
@@ -396,4 +533,58 @@ TEST(MinigamePlay, MenuHowToAndEndPictures) {
       ASSERT_TRUE(c.g.h.find("okButton")) << tag;
       EXPECT_TRUE(testing_support::matchesGolden(c.g.h.picture().get(), "play/minigame-end-" + tag));
     }
+}
+
+// Every kind's rule refuses a wrong answer and then counts the right one,
+// played from the menu's tile (game 8 is the writing game's board): after
+// the wrong one, judged, no right answer is
+// counted, no correct sign shows, the stars gauge has not risen, no stars,
+// no end, and the saved result is not bettered; the right answer that
+// follows is counted.
+TEST(MinigamePlay, EveryKindRefusesAWrongAnswerAndCountsTheRightOne) {
+  using minigames::Guessing;
+  // Guessing counts a right turn by the stars it earned.
+  auto counted = [](minigames::Game& g) {
+    if (auto* q = dynamic_cast<Guessing*>(&g))
+      return static_cast<int>(std::count_if(q->words.begin(), q->words.end(), [](auto& w) { return w.starCount > 0; }));
+    return g.successCount;
+  };
+  struct Row {
+    int id;
+    void (*answer)(Corner&, minigames::Game&, bool right);
+    bool marksWrong = true;  // memory pairs turn a miss back without a sign
+  };
+  const Row rows[] = {
+      {1, answerSequencing},
+      {2, answerByKey<minigames::SoundMatching>},
+      {3, answerWordCompletion},
+      {4, answerGuessing},
+      {5, answerLineMatch},
+      {6, answerWordCompletion},
+      {7, answerConcentration, false},
+      {9, answerByKey<minigames::SoundMatching>},
+      {10, answerByKey<minigames::SoundDigest>},
+  };
+  for (const auto& row : rows) {
+    const std::string tag = "game " + std::to_string(row.id);
+    Corner c;
+    if (row.id > 6) c.menu().nextPage(), c.g.h.advance(1200);  // page 2's tiles
+    playMinigameTile(c.g, row.id);
+    auto* scene = c.g.sb().getSceneAs<minigames::GameScene>("minigame" + std::to_string(row.id));
+    ASSERT_TRUE(scene && scene->game()) << tag;
+    auto& g = *scene->game();
+    const double gauge = g.starsGauge->remain;
+    row.answer(c, g, false);
+    c.g.h.advance(1500);
+    EXPECT_EQ(c.g.h.find("wrongSign") != nullptr, row.marksWrong) << tag << ": the wrong answer not judged";
+    EXPECT_EQ(counted(g), 0) << tag;
+    EXPECT_FALSE(c.g.h.find("correctSign")) << tag;
+    EXPECT_LE(g.starsGauge->remain, gauge) << tag;
+    EXPECT_EQ(g.starCount, 0) << tag;
+    EXPECT_FALSE(g.scoreFrame) << tag;
+    EXPECT_EQ(vutils::loadMinigame(row.id).value_or(MinigameRecord{}).accurate, 0) << tag;
+    row.answer(c, g, true);
+    c.g.h.advance(1500);
+    EXPECT_EQ(counted(g), 1) << tag;
+  }
 }
