@@ -70,6 +70,9 @@ struct GlobalState {
   std::string nextScene, previousScene;
   // The code point of the letter traced last on a tracing screen; 0 for none.
   LetterCode previousDrawLetterId = 0;
+  // The background colour the writing game last drew at random in this run
+  // (a retry keeps it); empty until it draws one.
+  std::string writingBackground;
   // The game entry's physics world (zero gravity) and older scene manager;
   // null until the entry makes them.
   std::shared_ptr<engine::physics::World> physics;

@@ -54,10 +54,7 @@ std::string textOf(const nlohmann::json& j, const char* key) {
 }
 
 // The colour this screen last drew at random in this run of the app.
-std::string& rememberedColor() {
-  static std::string c;
-  return c;
-}
+std::string& rememberedColor() { return Global().writingBackground; }
 
 // A whole number written in a record's text; none when it is not one.
 std::optional<long> wholeOf(const std::string& text) {
