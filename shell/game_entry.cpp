@@ -472,7 +472,7 @@ void GameEntry::Initialize() {
   // 10. The score board.
   if (Config().SCORE_BOARD_ENABLE) {
     ui::ScoreBoardOptions so;
-    so.score = static_cast<long>(p.score.value_or(0).value());
+    so.score = p.score.value_or(0);
     auto board = ui::vscoreboard::New(so);
     board->setVisible(false);
     board->load();
