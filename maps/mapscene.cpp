@@ -92,7 +92,7 @@ void MapScene::createScene(engine::OldSceneEvent&) {
     AddSwipeSupport(*picture_, so);
   }
   const auto file = loadMapFile(mapIndex_);
-  const double ranks = playerRanks();
+  const Stars ranks = playerRanks();
   eggs_.clear();
   if (file) {
     for (const auto& entry : file->eggs) {
@@ -269,7 +269,7 @@ void MapScene::onEggRelease(Egg& egg) {
 }
 
 void MapScene::unlockEgg(bool animate, bool noFlash) {
-  const double ranks = playerRanks();
+  const Stars ranks = playerRanks();
   for (auto& egg : eggs_) {
     if (!egg->locked || egg->unlock > ranks) continue;
     auto old = egg->button;
