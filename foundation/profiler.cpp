@@ -47,21 +47,21 @@ std::optional<std::string> Profiler::getText(const std::string& key) { return St
 
 bool Profiler::truthy(const std::string& key) { return !std::holds_alternative<Absent>(get(key)); }
 
-double Profiler::getRank() {
+Stars Profiler::getRank() {
   Value v = get("ranks");
   if (std::holds_alternative<Absent>(v)) return getStars();
-  return getNumber("ranks", getStars());
+  return countOf<Stars>(getNumber("ranks", static_cast<double>(getStars())));
 }
 
-void Profiler::increaseCoins(double amount) { setCoins(std::min<double>(getCoins() + amount, MAX_COINS)); }
+void Profiler::increaseCoins(Coins amount) { setCoins(std::min<Coins>(getCoins() + amount, MAX_COINS)); }
 
-void Profiler::increaseStars(double amount) {
-  double rank = getRank();
-  store_->setMany({{"stars", std::min<double>(getStars() + amount, MAX_STARS)},
-                   {"ranks", std::min<double>(rank + amount, MAX_STARS)}});
+void Profiler::increaseStars(Stars amount) {
+  const Stars rank = getRank();
+  store_->setMany({{"stars", static_cast<double>(std::min<Stars>(getStars() + amount, MAX_STARS))},
+                   {"ranks", static_cast<double>(std::min<Stars>(rank + amount, MAX_STARS))}});
 }
 
-void Profiler::decreaseStars(double amount) { setStar(std::max(0.0, getStars() - amount)); }
+void Profiler::decreaseStars(Stars amount) { setStar(std::max<Stars>(0, getStars() - amount)); }
 
 void Profiler::setWriteAccuracyIfGreaterThan(double accuracy, LetterCode code) {
   if (accuracy > getWriteAccuracy(code)) setWriteAccuracy(accuracy, code);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/prefs/prefs.h"
+#include "foundation/checked_number.h"
 #include "foundation/language.h"
 #include "foundation/values.h"
 
@@ -25,15 +26,16 @@ class Profiler {
   double getNumber(const std::string& key, double def);
   std::optional<std::string> getText(const std::string& key);
 
-  double getStars() { return getNumber("stars", 0); }
-  void setStar(double v) { set("stars", v); }
-  double getRank();  // "ranks", else the stars
-  void setRank(double v) { set("ranks", v); }
-  double getCoins() { return getNumber("coins", 0); }
-  void setCoins(double v) { set("coins", v); }
-  void increaseCoins(double amount);  // capped at MAX_COINS
-  void increaseStars(double amount);  // stars and earned stars, each capped at MAX_STARS
-  void decreaseStars(double amount);  // not below 0; earned stars unchanged
+  // Counts are stored as the numbers they are; a stored fraction is cut off.
+  Stars getStars() { return countOf<Stars>(getNumber("stars", 0)); }
+  void setStar(Stars v) { set("stars", static_cast<double>(v)); }
+  Stars getRank();  // "ranks", else the stars
+  void setRank(Stars v) { set("ranks", static_cast<double>(v)); }
+  Coins getCoins() { return countOf<Coins>(getNumber("coins", 0)); }
+  void setCoins(Coins v) { set("coins", static_cast<double>(v)); }
+  void increaseCoins(Coins amount);  // capped at MAX_COINS
+  void increaseStars(Stars amount);  // stars and earned stars, each capped at MAX_STARS
+  void decreaseStars(Stars amount);  // not below 0; earned stars unchanged
 
   double getWriteAccuracy(LetterCode code) { return getNumber(numberedKey("s", code), 0); }
   void setWriteAccuracy(double accuracy, LetterCode code) { set(numberedKey("s", code), accuracy); }
@@ -77,8 +79,8 @@ class Profiler {
   void setLanguage(Language l) { set("language", static_cast<double>(kGameLanguageNumbers.encode(l))); }
   double getSubtitleMode() { return getNumber("subtitleMode", 1); }
   void setSubtitleMode(double v) { set("subtitleMode", v); }
-  double getEventScore() { return getNumber("eventScore", 0); }
-  void setEventScore(double v) { set("eventScore", v); }
+  Score getEventScore() { return countOf<Score>(getNumber("eventScore", 0)); }
+  void setEventScore(Score v) { set("eventScore", static_cast<double>(v)); }
   engine::prefs::Value getPreviousWriteId() { return get("lastWriteId"); }
   void setPreviousWriteId(LetterCode code) { set("lastWriteId", static_cast<double>(code)); }
   bool isStartupRewardShowUp() { return truthy("isStartupRewardShowUp"); }

@@ -23,7 +23,8 @@ bool within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo
 
 // A rank row's numbers each in the range the row's readers promise.
 void checkRow(const online::RankEntry& e) {
-  check(within(e.score, 0, 1e15) && within(e.highscore, 0, 1e15) && within(e.stars, 0, 1e15));
+  check(within(static_cast<double>(e.score), 0, 1e15) && within(static_cast<double>(e.highscore), 0, 1e15) &&
+        within(static_cast<double>(e.stars), 0, 1e15));
   check(within(e.level, 1, 99) && within(e.exp, 0, 1e15) && within(e.location, 1, 0x10FFFF));
   check(within(e.letterId, 0, 0x10FFFF) && within(e.speed, 0, 999999) && within(e.accurate, 0, 100));
   check(within(e.avatarIndex, 0, 6) && (!e.position || within(*e.position, 1, 1e15)));

@@ -499,7 +499,7 @@ void Minigame::returnToMiniGameMenu() {
   kit().cancelAll();
   stopGame();
   returning = true;
-  vutils::returnToMinigameMenu({starCount, gameId});
+  vutils::returnToMinigameMenu({starCount, GameId(gameId)});
   Global().backButtonDisabled = false;
 }
 

@@ -188,7 +188,7 @@ void MinigameTemplate::destroyScene(engine::OldSceneEvent&) { clean(); }
 void MinigameTemplate::back() {
   thai_tts::thaiTTS().cancel();
   StopChannel(EFX_CHANNEL), StopChannel(EFX_CHANNEL2), StopChannel(EFX_CHANNEL3);
-  vutils::returnToMinigameMenu({starCount, gameId});
+  vutils::returnToMinigameMenu({starCount, GameId(gameId)});
   if (auto sb = Global().storyboard) Global().previousScene = sb->currentName();
 }
 

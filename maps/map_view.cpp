@@ -39,7 +39,7 @@ std::optional<MapFile> loadMapFile(int n) {
 
 double eggThreshold(int id) { return (double(id) - 2) * UNLOCK_SCORE; }
 
-bool isEggOpen(int id, double accurate, double ranks) {
+bool isEggOpen(int id, double accurate, Stars ranks) {
   return eggThreshold(id) <= ranks || id < 5 || accurate > 0;
 }
 
@@ -48,7 +48,7 @@ double letterAccuracy(LetterCode code) {
   return r ? r->accurate : 0;
 }
 
-double playerRanks() { return static_cast<double>(progress::totals().ranks); }
+Stars playerRanks() { return progress::totals().ranks; }
 
 std::string eggPicture(const std::string& color) { return "images/egg-" + color + ".png"; }
 
@@ -117,7 +117,7 @@ std::shared_ptr<ui::Button> newEggButton(engine::Group& parent, const EggView& e
   return b;
 }
 
-void readEgg(EggView& egg, const EggEntry& entry, const std::string& color, double ranks) {
+void readEgg(EggView& egg, const EggEntry& entry, const std::string& color, Stars ranks) {
   egg.entry = entry;
   egg.color = color;
   egg.accurate = letterAccuracy(entry.code);

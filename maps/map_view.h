@@ -33,11 +33,11 @@ std::string imgSuffix();
 // the file is missing or has no root colour.
 std::optional<MapFile> loadMapFile(int n);
 double eggThreshold(int id);
-bool isEggOpen(int id, double accurate, double ranks);
+bool isEggOpen(int id, double accurate, Stars ranks);
 // The best accuracy of the letter record, 0 without one.
 double letterAccuracy(LetterCode code);
 // The player record's earned stars, 0 without a player.
-double playerRanks();
+Stars playerRanks();
 std::string eggPicture(const std::string& color);
 
 // The visible part of the content area (ContentBounds, or the whole content
@@ -72,7 +72,7 @@ struct EggView {
 // The egg's button in parent at its centre, picture by colour (grey when locked).
 std::shared_ptr<ui::Button> newEggButton(engine::Group& parent, const EggView& egg, ui::ButtonOptions o = {});
 // Fills egg from entry and the records (accuracy, open rule) without drawing.
-void readEgg(EggView& egg, const EggEntry& entry, const std::string& color, double ranks);
+void readEgg(EggView& egg, const EggEntry& entry, const std::string& color, Stars ranks);
 // Draws the letter over the egg and its star row below it, in parent.
 void dressEgg(engine::Group& parent, EggView& egg);
 

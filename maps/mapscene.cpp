@@ -92,7 +92,7 @@ void MapScene::createScene(engine::OldSceneEvent&) {
     AddSwipeSupport(*picture_, so);
   }
   const auto file = loadMapFile(mapIndex_);
-  const double ranks = playerRanks();
+  const Stars ranks = playerRanks();
   eggs_.clear();
   if (file) {
     for (const auto& entry : file->eggs) {
@@ -269,7 +269,7 @@ void MapScene::onEggRelease(Egg& egg) {
 }
 
 void MapScene::unlockEgg(bool animate, bool noFlash) {
-  const double ranks = playerRanks();
+  const Stars ranks = playerRanks();
   for (auto& egg : eggs_) {
     if (!egg->locked || egg->unlock > ranks) continue;
     auto old = egg->button;
@@ -455,9 +455,9 @@ void MapScene::onExpDialogClosed(bool noConsole) {
   if (auto* board = scoreBoard()) board->hide(500, 300);
   if (playerWalker_ && Global().player) {
     const auto& pl = *Global().player;
-    playerWalker_->opt.stars = static_cast<double>(pl.stars);
+    playerWalker_->opt.stars = pl.stars;
     playerWalker_->opt.level = pl.level;
-    playerWalker_->opt.score = static_cast<double>(pl.score.value_or(0));
+    playerWalker_->opt.score = pl.score.value_or(0);
     playerWalker_->opt.rank = hooks::writing().currentRank;
   }
   if (Config().RPG_ENABLED && !noConsole) {
@@ -499,8 +499,8 @@ void MapScene::prepareWalkers() {
     o.facebookId = socialIdText(pl.facebookId);
     o.letterId = pl.writingId;
     o.name = pl.name.value_or("");
-    o.stars = static_cast<double>(pl.ranks);
-    o.score = static_cast<double>(pl.score.value_or(0));
+    o.stars = pl.ranks;
+    o.score = pl.score.value_or(0);
     o.rank = hooks::writing().currentRank;
     o.scene = view();
     o.onExpand = [this] { onWalkerExpand(); };

@@ -20,7 +20,7 @@ std::vector<EggView> buildMapCopy(engine::Group& parent, int n) {
   parent.insert(group);
   const auto file = loadMapFile(n);
   if (!file) return eggs;
-  const double ranks = playerRanks();
+  const Stars ranks = playerRanks();
   for (const auto& entry : file->eggs) {
     EggView egg;
     readEgg(egg, entry, file->color, ranks);

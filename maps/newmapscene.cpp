@@ -18,7 +18,7 @@ NewMapScene::Map NewMapScene::createMap(int index) {
   m.group = newMapGroup(index, &m.bg);
   const auto file = loadMapFile(index);
   if (file) {
-    const double ranks = playerRanks();
+    const Stars ranks = playerRanks();
     for (const auto& entry : file->eggs) {
       EggView egg;
       readEgg(egg, entry, file->color, ranks);

@@ -495,7 +495,7 @@ void Walker::showInfo(const std::string& direction) {
   rank->setAnchor(0, 0);
   rank->setPosition(rx, 25);
   panel->insert(rank);
-  auto score = engine::Text::make(Commas(opt.score), std::string(ENGLISH_FONT), 15);
+  auto score = engine::Text::make(Commas(static_cast<double>(opt.score)), std::string(ENGLISH_FONT), 15);
   score->setAnchor(1, 0);
   score->setPosition(175, 25);
   panel->insert(score);

@@ -59,7 +59,9 @@ struct WalkerOptions {
   std::string facebookId{};
   LetterCode letterId = 3585;
   std::string name{};
-  double score = 0, stars = 0, level = 1;
+  Score score = 0;
+  Stars stars = 0;  // the earned total
+  double level = 1;
   std::optional<double> rank{};
   engine::Group* scene = nullptr;  // where the arrival flash is drawn
   std::function<void()> onExpand{}, onCollapse{}, onRelease{};

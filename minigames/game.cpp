@@ -190,7 +190,7 @@ void Game::initialize(const GameOptions& options) {
   starCount = successCount = 0;
   isBusy = isTimeOuted = false;
   speed = accurate = 0;
-  FlurryLog("PLAY MINIGAME" + std::to_string(id));
+  FlurryLog("PLAY MINIGAME" + std::to_string(id.value()));
   build();
 }
 
@@ -297,7 +297,7 @@ std::function<void(vutils::Sensor&, engine::physics::CollisionEvent&)> Game::cho
 
 // --- answers and result ------------------------------------------------------
 
-void Game::save() { progress::recordMinigame({.game = GameId(id), .accurate = accurate, .speedMs = speed}); }
+void Game::save() { progress::recordMinigame({.game = id, .accurate = accurate, .speedMs = speed}); }
 
 void Game::doCorrect() {
   ++successCount;
@@ -565,7 +565,7 @@ void Game::start() {
   }
   hooks::bars().helpButtonOnRelease = guarded([](Game& self) { self.help(); });
 
-  MinigameRecord rec = progress::minigameRecord(GameId(id));
+  MinigameRecord rec = progress::minigameRecord(id);
   if (!rec.isInstructionShowed) {
     rec.isInstructionShowed = true;
     vutils::saveMinigame(rec);
@@ -606,7 +606,7 @@ void Game::help(std::function<void()> onDone) {
     g.resume();
     if (onDone) onDone();
   });
-  auto dialog = ui::game_ui().createMiniGameInstructionDialog(id, o);
+  auto dialog = ui::game_ui().createMiniGameInstructionDialog(id.value(), o);
   if (!dialog) {
     if (o.onClosed) engine::rt().post(o.onClosed);
     return;

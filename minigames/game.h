@@ -91,7 +91,7 @@ class Slot : public engine::Group {
 
 struct GameOptions {
   engine::OldScene* scene = nullptr;  // required: every object goes into its view
-  int id = 0;                         // required: 1..10
+  GameId id{};                        // required: 1..10
   int goals = 4;                      // items to solve; bars of the progress row
   double timeOutSec = 30;             // s of the time limit (only with timeLimit)
   std::optional<double> gaugeTimeOutSec{};  // s of the time gauge before play; default timeOutSec
@@ -156,7 +156,7 @@ class Game : public std::enable_shared_from_this<Game> {
   void save();
 
   // --- what a play shows ---------------------------------------------------
-  int id = 0;
+  GameId id{};
   int goals = 4;
   vutils::CardKind gameType = vutils::CardKind::Letter;
   double timeOutSec = 30;

@@ -38,7 +38,7 @@ void GameScene::createScene(engine::OldSceneEvent&) {
   game_ = it->second();
   GameOptions o;
   o.scene = this;
-  o.id = row_.id;
+  o.id = GameId(row_.id);
   o.goals = row_.goals;
   if (row_.timeOutSec) o.timeOutSec = *row_.timeOutSec;
   o.gameType = vutils::CardKindOf(row_.gameType);
@@ -89,7 +89,7 @@ void installWritingReturn() {
     const int id = params.contains("previousGameId") && params["previousGameId"].is_number()
                        ? params["previousGameId"].get<int>()
                        : 99;
-    vutils::returnToMinigameMenu({static_cast<int>(stars), id});
+    vutils::returnToMinigameMenu({static_cast<int>(stars), GameId(id)});
   };
 }
 }  // namespace

@@ -154,7 +154,7 @@ void WordWritingScene::enterScene(engine::OldSceneEvent&) {
     }());
   ShowBackButton();
   base_ = std::make_shared<Game>();
-  base_->id = WRITE_WORD_GAME_ID;
+  base_->id = GameId(WRITE_WORD_GAME_ID);
   base_->starCount = 0;
   if (hooks::bars().helpButton) hooks::bars().helpButton->setAlpha(0);
   std::weak_ptr<Game> w = base_;

@@ -562,8 +562,8 @@ void MinigameMenu::loadRoulette(int) {
   o.random = wheelRandom;
   o.onShowed = [](RouletteEvent& e) { e.target->start(); };
   o.onShowResult = [this](RouletteEvent& e) {
-    if (e.gain > MINIGAME_STARS_REWARD) {
-      const auto paid = progress::pay({.coins = countOf<Coins>(e.gain)});
+    if (e.gain.amount() > MINIGAME_STARS_REWARD.value()) {
+      const auto paid = progress::pay({.coins = e.gain.coins});
       if (hooks::bars().setCoinsText) hooks::bars().setCoinsText(paid.after.coins, true);
     } else {
       payStars(MINIGAME_STARS_REWARD);
@@ -593,7 +593,7 @@ void MinigameMenu::payStars(Stars n) {
 }
 
 void MinigameMenu::showRoulette() {
-  if (!wheel_) loadRoulette(MINIGAME_STARS_REWARD);
+  if (!wheel_) loadRoulette(static_cast<int>(MINIGAME_STARS_REWARD.value()));
   wheelFilm_->setVisible(true);
   wheelFilm_->toFront();
   if (auto& bars = Global().textBarGroup) bars->toFront();

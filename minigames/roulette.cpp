@@ -240,7 +240,7 @@ void Roulette::showResult() {
   if (!older_) SetBackDeviceHandler([w] { if (auto s = w.lock()) s->close(true); }, "[ROULETTE] CLOSE");
   const Segment& seg = wheelSegments()[segment() - 1];
   const bool starPrize = seg.coins == 0;
-  gain = starPrize ? starNum : static_cast<double>(seg.coins);
+  gain = starPrize ? WheelPrize{.stars = starNum} : WheelPrize{.coins = seg.coins};
 
   SafeRemove(resultCard);
   resultCard = engine::Group::make();
@@ -275,7 +275,7 @@ void Roulette::showResult() {
   resultCard->insert(title);
   auto row = engine::Group::make();
   std::string amountText = "+";
-  amountText += Commas(*gain);
+  amountText += Commas(static_cast<double>(gain->amount()));
   auto amount = engine::Text::make(amountText, older_ ? SECONARY_FONT() : std::string(ENGLISH_FONT),
                                    older_ ? 36 : 24);
   amount->name = "prizeText";
@@ -313,7 +313,7 @@ void Roulette::showResult() {
     okGrow_ = kit().to(okButton, engine::TweenParams{}.xScale(1).yScale(1).alpha(1).x(p.x).y(p.y).withTime(300));
     okButton->enable();
   }
-  sfx::play(*gain > (older_ ? 3 : starNum) ? CASH_SOUND : WINK_SOUND, EFX_CHANNEL2);
+  sfx::play(gain->amount() > (older_ ? 3 : starNum.value()) ? CASH_SOUND : WINK_SOUND, EFX_CHANNEL2);
   RouletteEvent e{this, *gain};
   SafeExecute(o_.onShowResult, e);
 }
@@ -339,7 +339,7 @@ void Roulette::close(bool cleanAfter) {
                       .then([w, cleanAfter] {
     auto s = w.lock();
     if (!s) return;
-    RouletteEvent e{s.get(), s->gain.value_or(0)};
+    RouletteEvent e{s.get(), s->gain.value_or(WheelPrize{})};
     SafeExecute(s->o_.onClosed, e);
     if (cleanAfter) s->clean();
   }));

@@ -23,13 +23,23 @@
 namespace minigames {
 
 class Roulette;
+// What the wheel pays: coins, or stars for the star prize; the other is 0.
+struct WheelPrize {
+  Coins coins{};
+  Stars stars{};
+  bool isStars() const { return coins == 0; }
+  // The number the result card shows.
+  std::int64_t amount() const { return isStars() ? stars.value() : coins.value(); }
+  friend bool operator==(const WheelPrize&, const WheelPrize&) = default;
+};
+
 struct RouletteEvent {
   Roulette* target = nullptr;
-  double gain = 0;  // onShowResult and onClosed: the prize
+  WheelPrize gain{};  // onShowResult and onClosed: the prize
 };
 
 struct RouletteOptions {
-  double starNum = 0;  // stars of the star prize (segment 1)
+  Stars starNum = 0;  // stars of the star prize (segment 1)
   std::function<void(RouletteEvent&)> onShow, onShowed, onShowResult, onClosed;
   // A whole number from lo to hi inclusive; default a random one.
   std::function<int(int lo, int hi)> random;
@@ -47,11 +57,11 @@ class Roulette : public engine::Group {
  public:
   std::shared_ptr<engine::DisplayObject> background, cursor;
   ui::ButtonPtr stopButton, okButton;  // okButton stands on the stage, not in the wheel
-  double starNum = 0;
+  Stars starNum = 0;
   double baseScale = 1;                // the shown size: 1, or less where the screen is small
   double delay = 33;                   // ms before the next step
   std::optional<int> spinCount, spinLimit;  // set only while stopping
-  std::optional<double> gain;          // once the result shows
+  std::optional<WheelPrize> gain;      // once the result shows
   std::shared_ptr<engine::Group> resultCard;
   std::shared_ptr<engine::DisplayObject> letterSprite;
 

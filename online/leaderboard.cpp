@@ -296,7 +296,7 @@ void Leaderboard::buildTable(const std::vector<RankEntry>& rows) {
     nm->setPosition(place->x() + place->width() + 5, cy);
     vutils::autoResize(*nm, 256);
     row->insert(nm);
-    auto sc = label(Commas(r.score), std::string(ENGLISH_FONT), 23, "131313");
+    auto sc = label(Commas(static_cast<double>(r.score)), std::string(ENGLISH_FONT), 23, "131313");
     sc->setAnchor(1, 0.5);
     sc->setPosition(row->rowWidth() - 10, cy);
     row->insert(sc);

@@ -75,9 +75,12 @@ RankEntry ReadRankEntry(const ServerReply& row) {
   constexpr double kBig = 1e15;
   if (auto id = ReplyText(row, "facebookId")) e.facebookId = *id;
   if (auto n = ReplyText(row, "name")) e.name = *n;
-  num("score", e.score, 0, kBig);
-  num("highscore", e.highscore, 0, kBig);
-  num("stars", e.stars, 0, kBig);
+  auto count = [&](const char* key, auto& field) {
+    if (auto v = ReplyNumber(row, key, 0, kBig)) field = countOf<std::decay_t<decltype(field)>>(*v);
+  };
+  count("score", e.score);
+  count("highscore", e.highscore);
+  count("stars", e.stars);
   num("level", e.level, 1, 99);
   num("exp", e.exp, 0, kBig);
   num("location", e.location, 0, 0x10FFFF);

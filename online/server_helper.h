@@ -38,6 +38,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "foundation/values.h"
 #include "engine/time/timers.h"
 #include "foundation/records.h"
 #include "modules/common/network.h"
@@ -110,9 +111,9 @@ inline constexpr const char* kSecretHeader = "X-App-Secret";
 struct RankEntry {
   std::string facebookId = "0";  // social id as text ("0": none)
   std::string name{};
-  double score = 0;              // >= 0
-  double highscore = 0;          // coins, >= 0
-  double stars = 0;              // >= 0
+  Score score = 0;               // >= 0
+  Coins highscore = 0;           // the coins total, >= 0
+  Stars stars = 0;               // the earned total, >= 0
   double level = 1;              // 1..99
   double exp = 0;                // >= 0
   double location = 3585;        // code point of the letter last written; 0 or missing: 3585

@@ -338,7 +338,7 @@ void GameEntry::installGlobalFunctions() {
   hooks::scenes().changeMapScene = [](int i, const std::string& effect) { ChangeMapScene(i, effect); };
   hooks::scenes().changeToMiniGameMenuScene = [] { ChangeToMiniGameMenuScene(); };
   hooks::scenes().changeToMiniGameScene = [](int id) { ChangeToMiniGameScene(id); };
-  hooks::scenes().returnToMiniGameMenu = [](double stars, int id) { ReturnToMiniGameMenu(stars, id); };
+  hooks::scenes().returnToMiniGameMenu = [](double stars, GameId game) { shell::ReturnToMiniGameMenu(stars, game); };
   hooks::scenes().showBackButton = [](bool fade) { ShowBackButton(fade); };
   hooks::entry().switchLanguage = [] { SwitchLanguage(); };
   hooks::entry().showExitDialog = [] { ShowExitDialogNow(); };
@@ -441,11 +441,11 @@ void GameEntry::Initialize() {
   // 5. The coin bar at the top-right, the star bar 6 px left of it.
   auto bars = std::make_shared<engine::Group>();
   bars->name = "textBarGroup";
-  s.coinsGroup = ui::textbar::New({.defaultImage = "images/coin-bar.png", .max = MAX_COINS, .text = static_cast<double>(shown.coins)});
+  s.coinsGroup = ui::textbar::New({.defaultImage = "images/coin-bar.png", .max = static_cast<double>(MAX_COINS), .text = static_cast<double>(shown.coins)});
   s.coinsGroup->name = "coinsGroup";
   const double cw = s.coinsGroup->contentWidth(), ch = s.coinsGroup->contentHeight();
   s.coinsGroup->setPosition(cb.right - 10 - cw / 2, topY + 10 + ch / 2);
-  s.starsGroup = ui::multi_textbar::New({.defaultImage = "images/star-bar.png", .max = MAX_STARS});
+  s.starsGroup = ui::multi_textbar::New({.defaultImage = "images/star-bar.png", .max = static_cast<double>(MAX_STARS)});
   s.starsGroup->name = "starsGroup";
   s.starsGroup->setText(static_cast<double>(shown.stars), static_cast<double>(shown.ranks));
   const double sw = s.starsGroup->contentWidth();
@@ -472,7 +472,7 @@ void GameEntry::Initialize() {
   // 10. The score board.
   if (Config().SCORE_BOARD_ENABLE) {
     ui::ScoreBoardOptions so;
-    so.score = static_cast<long>(p.score.value_or(0).value());
+    so.score = p.score.value_or(0);
     auto board = ui::vscoreboard::New(so);
     board->setVisible(false);
     board->load();

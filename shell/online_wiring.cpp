@@ -109,7 +109,7 @@ void countRewardBars(const RewardCountRequest& r) {
   }
   if (r.starsGain > 0 && s.starsGroup) s.starsGroup->setText(static_cast<double>(r.stars), static_cast<double>(r.ranks), {.animate = true});
   if (auto board = Scoreboard()) {
-    if (r.scoreGain > 0) board->addScore(static_cast<long>(r.scoreGain.value()));
+    if (r.scoreGain > 0) board->addScore(r.scoreGain);
     if (r.rank) board->setRank(static_cast<long>(*r.rank), true);
   }
 }

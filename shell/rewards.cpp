@@ -163,8 +163,8 @@ void RearrangeFriendsRank() {
   auto& list = *s.playerList;
   for (auto& row : list) {
     if (row.facebookId != me || !Global().player) continue;
-    row.highscore = static_cast<double>(progress::totals().coins);
-    row.stars = static_cast<double>(progress::totals().ranks);
+    row.highscore = progress::totals().coins;
+    row.stars = progress::totals().ranks;
   }
   std::stable_sort(list.begin(), list.end(),
                    [](const online::RankEntry& a, const online::RankEntry& b) { return a.score > b.score; });

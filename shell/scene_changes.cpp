@@ -129,12 +129,12 @@ void ChangeToMiniGameScene(int gameId) {
   });
 }
 
-void ReturnToMiniGameMenu(double stars, int gameId) {
+void ReturnToMiniGameMenu(double stars, GameId game) {
   if (auto& badge = Global().loadingGroup) badge->setVisible(true);
   engine::OldScene* menu = sb().loadScene("minigame-scene");
   if (menu && stars > 0 && rouletteLoader()) rouletteLoader()(*menu, stars);
-  Global().previousScene = "minigame" + std::to_string(gameId);
-  gotoScene("minigame-scene", "flipFadeOutIn", 300, {{"previousStars", stars}, {"previousGameId", gameId}});
+  Global().previousScene = "minigame" + std::to_string(game.value());
+  gotoScene("minigame-scene", "flipFadeOutIn", 300, {{"previousStars", stars}, {"previousGameId", game.value()}});
 }
 
 void ChangeToLoadingScene(std::vector<std::string> items, const std::string& previousScene,

@@ -36,7 +36,7 @@ void ChangeToFreeWriteScene(const std::string& label);
 void ChangeMapScene(int index, const std::string& effect);
 void ChangeToMiniGameMenuScene();
 void ChangeToMiniGameScene(int gameId);
-void ReturnToMiniGameMenu(double stars, int gameId);
+void ReturnToMiniGameMenu(double stars, GameId game);
 void ChangeToLoadingScene(std::vector<std::string> items, const std::string& previousScene,
                           const std::string& nextScene);
 // Loads the scene without showing it, runs its prepare (unless withPrepare

@@ -108,7 +108,7 @@ TogglableScoreboard::~TogglableScoreboard() {
   CancelKit(slide_);
 }
 
-void TogglableScoreboard::setScore(double value) { scoreTxt->setText(Commas(value)); }
+void TogglableScoreboard::setScore(Score value) { scoreTxt->setText(Commas(static_cast<double>(value))); }
 void TogglableScoreboard::setRank(double value) { rankTxt->setText(NumberText(value)); }
 void TogglableScoreboard::setTime(double seconds) { timeTxt->setText(formatTime(secondsToTime(seconds))); }
 void TogglableScoreboard::setTime(const std::string& text) { timeTxt->setText(text); }

@@ -25,6 +25,7 @@
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
 #include "foundation/language.h"
+#include "foundation/values.h"
 #include "ui/stopwatch.h"
 #include "ui/vbutton.h"
 #include "foundation/hooks/net.h"
@@ -59,7 +60,7 @@ class TogglableScoreboard : public engine::Group {
   std::shared_ptr<engine::Text> scoreTxt, rankTxt, timeTxt;
   bool removed = false;
 
-  void setScore(double value);
+  void setScore(Score value);
   void setRank(double value);
   // Seconds as "<d>d <h>h <m>m <s>s"; a text as it is.
   void setTime(double seconds);

@@ -97,9 +97,9 @@ void WriteResultGroup::animateNewRecord() {
   }
   if (best >= score) return;
   blinkNewText();
-  double d = score - best;
-  step_ = std::ceil(d / 10);
-  interval_ = 600 / (d / step_);
+  const Score::rep d = (score - best).value();  // > 0
+  step_ = (d + 9) / 10;                          // a tenth, rounded up
+  interval_ = 600 / (static_cast<double>(d) / static_cast<double>(step_.value()));
   shown_ = best;
   best = score;
   CancelKit(textTimer);
@@ -132,16 +132,16 @@ void WriteResultGroup::step() {
   });
 }
 
-void WriteResultGroup::setScore(double value) {
+void WriteResultGroup::setScore(Score value) {
   scoreTxt->setVisible(true);
-  scoreTxt->setText(NumberText(value));
+  scoreTxt->setText(NumberText(static_cast<double>(value)));
   scoreTxt->setPosition(xMin + 68, yMin + 26);
   score = value;
 }
 
-void WriteResultGroup::setBestScore(double value, bool noStore) {
+void WriteResultGroup::setBestScore(Score value, bool noStore) {
   bestTxt->setVisible(true);
-  bestTxt->setText(NumberText(value));
+  bestTxt->setText(NumberText(static_cast<double>(value)));
   bestTxt->setPosition(xMin + 169, yMin + 26);
   if (!noStore) {
     best = value;

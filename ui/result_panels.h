@@ -20,6 +20,7 @@
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
 #include "modules/script/thai_text.h"
+#include "foundation/values.h"
 
 namespace ui {
 
@@ -30,7 +31,7 @@ class WriteResultGroup : public engine::Container {
 
   std::shared_ptr<engine::DisplayObject> background;
   std::shared_ptr<engine::Text> scoreTxt, bestTxt, newTxt;
-  double score = 0, best = 0;
+  Score score = 0, best = 0;
   engine::Handle textTimer;  // the pending step of the record count
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
 
@@ -40,15 +41,15 @@ class WriteResultGroup : public engine::Container {
   void pauseAnimateNewRecord();
   // Resumes a held count; otherwise counts the best up to the score when the score is higher.
   void animateNewRecord();
-  void setScore(double value);
-  void setBestScore(double value, bool noStore = false);
+  void setScore(Score value);
+  void setBestScore(Score value, bool noStore = false);
   // Ends the count: the best at once, the scoring sound stopped.
   void skipAnimation();
   // skipAnimation, and "(NEW!)" hidden and still.
   void reset();
 
   // The number the best text shows (tests).
-  double shownBest() const { return shown_; }
+  Score shownBest() const { return shown_; }
   bool counting() const { return counting_; }
 
  private:
@@ -56,8 +57,9 @@ class WriteResultGroup : public engine::Container {
   void build();
   void step();
   engine::Handle blink_;
-  double shown_ = 0;  // the number the count has reached
-  double step_ = 1, interval_ = 0;
+  Score shown_ = 0;  // the number the count has reached
+  Score step_ = 1;
+  double interval_ = 0;
   bool counting_ = false, paused_ = false;
 };
 

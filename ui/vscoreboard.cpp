@@ -59,9 +59,9 @@ void ScoreBoard::makeRankText(const std::string& text) {
   insert(upIcon);
 }
 
-void ScoreBoard::setScore(long value, bool transient) {
+void ScoreBoard::setScore(Score value, bool transient) {
   if (!scoreTxt) {
-    scoreTxt = engine::Text::make(number(value), older_ ? NOKLAE_FONT : std::string(ENGLISH_FONT), older_ ? 28 : 18);
+    scoreTxt = engine::Text::make(number(value.value()), older_ ? NOKLAE_FONT : std::string(ENGLISH_FONT), older_ ? 28 : 18);
     scoreTxt->setAnchor(1, 1);
     scoreTxt->setPosition(138, older_ ? bottom_ : bottom_ - 6);
     insert(scoreTxt);
@@ -73,13 +73,13 @@ void ScoreBoard::setScore(long value, bool transient) {
     scorePlusTxt->setVisible(false);
     insert(scorePlusTxt);
   } else {
-    scoreTxt->setText(number(value));
+    scoreTxt->setText(number(value.value()));
     scoreTxt->setX(138);
   }
   if (!transient) score = value;
 }
 
-void ScoreBoard::scoreStep(long shown, long target, long step, double pause) {
+void ScoreBoard::scoreStep(Score shown, Score target, Score step, double pause) {
   std::weak_ptr<ScoreBoard> self = std::static_pointer_cast<ScoreBoard>(shared_from_this());
   if (shown < target) {
     shown += step;
@@ -93,10 +93,11 @@ void ScoreBoard::scoreStep(long shown, long target, long step, double pause) {
   plusFade_ = kit().to(scorePlusTxt, engine::TweenParams{}.alpha(0).withTime(300).withDelay(500));
 }
 
-void ScoreBoard::addScore(long n) {
+void ScoreBoard::addScore(Score gain) {
   CancelKit(textTimer);
   CancelKit(plusFade_);
-  long from = score, to = score + n;
+  const Score from = score, to = score + gain;
+  const long n = gain.value();
   std::string plus = older_ ? std::to_string(n) : Commas(static_cast<double>(n));
   scorePlusTxt->setText("(+" + plus + ")");
   scorePlusTxt->setXScale(1);
@@ -106,8 +107,8 @@ void ScoreBoard::addScore(long n) {
   scorePlusTxt->setVisible(true);
   scorePlusTxt->setAlpha(1);
   // About 600 ms whatever n is: ten steps at most.
-  long step = n > 0 ? static_cast<long>(std::ceil(n / 10.0)) : 0;
-  double pause = n > 0 ? 600.0 / (static_cast<double>(n) / static_cast<double>(step)) : 0;
+  const Score step = n > 0 ? static_cast<long>(std::ceil(n / 10.0)) : 0;
+  double pause = n > 0 ? 600.0 / (static_cast<double>(n) / static_cast<double>(step.value())) : 0;
   score = to;
   std::weak_ptr<ScoreBoard> self = std::static_pointer_cast<ScoreBoard>(shared_from_this());
   textTimer = kit().performWithDelay(33, [self, from, to, step, pause] {

@@ -20,11 +20,12 @@
 #include "engine/display/display_object.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
+#include "foundation/values.h"
 
 namespace ui {
 
 struct ScoreBoardOptions {
-  long score = 0;
+  Score score = 0;
   long rank = -1;  // -1: the player has none
 };
 
@@ -34,12 +35,13 @@ class ScoreBoard : public engine::Group {
   ~ScoreBoard() override;
 
   std::shared_ptr<engine::DisplayObject> bg, upIcon;
-  long score = 0, rank = -1;
+  Score score = 0;
+  long rank = -1;
   std::shared_ptr<engine::Text> scoreTxt, scorePlusTxt, rankTxt, scoreLabel, rankLabel;
   engine::Handle textTimer, rankTxtTimer, transition;
 
-  void setScore(long value, bool transient = false);
-  void addScore(long n);
+  void setScore(Score value, bool transient = false);
+  void addScore(Score n);
   // A missing value changes nothing.
   void setRank(std::optional<long> value, bool animate = false, bool transient = false);
   // A text that is not a whole number changes nothing.
@@ -54,7 +56,7 @@ class ScoreBoard : public engine::Group {
   void build();
   std::string number(long v) const;
   void makeRankText(const std::string& text);
-  void scoreStep(long shown, long target, long step, double pause);
+  void scoreStep(Score shown, Score target, Score step, double pause);
   void rankStep(long shown, long target, long step, double pause);
   bool older_;
   double bottom_ = 0;

@@ -23,7 +23,10 @@ struct WalkerRecord {
   int colorId = 2;  // 1..7; 1 is the player's own
   std::string facebookId{}, name{};
   LetterCode letterId = 3585;
-  double score = 0, highscore = 0, stars = 0, level = 1, exp = 0;
+  Score score = 0;
+  Coins highscore = 0;
+  Stars stars = 0;  // the earned total
+  double level = 1, exp = 0;
   std::optional<double> rank{};
 };
 

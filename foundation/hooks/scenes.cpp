@@ -80,7 +80,7 @@ void ChangeToWriteWordScene(engine::SceneParams params) {
 
 void ChangeToFreeWriteScene(const std::string& label) { hooks::callHook(hooks::scenes().changeToFreeWriteScene, label); }
 void ChangeToMiniGameMenuScene() { hooks::callHook(hooks::scenes().changeToMiniGameMenuScene); }
-void ReturnToMiniGameMenu(double stars, int gameId) { hooks::callHook(hooks::scenes().returnToMiniGameMenu, stars, gameId); }
+void ReturnToMiniGameMenu(double stars, GameId game) { hooks::callHook(hooks::scenes().returnToMiniGameMenu, stars, game); }
 
 void ShowLoadingGroup() {
   if (auto& g = Global().loadingGroup) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/scene/scene_params.h"
+#include "foundation/values.h"
 
 // What the word-writing minigame hands to the writing game ("writewordgame").
 struct WriteWordRequest {
@@ -30,7 +31,7 @@ struct Scenes {
   std::function<void(int mapIndex, const std::string& effect)> changeMapScene;
   std::function<void()> changeToMiniGameMenuScene;
   std::function<void(int gameId)> changeToMiniGameScene;
-  std::function<void(double stars, int gameId)> returnToMiniGameMenu;
+  std::function<void(double stars, GameId game)> returnToMiniGameMenu;
   std::function<void(bool fade)> showBackButton;
 };
 Scenes& scenes();
@@ -63,6 +64,6 @@ void ChangeToFreeWriteScene(const std::string& label);
 // "mapswiper" is entered at once with {effect}, when registered.
 void ChangeMapScene(int mapIndex, const std::string& effect);
 void ChangeToMiniGameMenuScene();
-void ReturnToMiniGameMenu(double stars, int gameId);
+void ReturnToMiniGameMenu(double stars, GameId game);
 // The writing game with a letter or text: ChangeToWriteWordScene with {text}.
 void ChangeToWriteWordScene(const std::string& text);

@@ -51,7 +51,7 @@ void transferLetterData();
 // Recomputes and saves every letter record's score; their sum.
 Score caculateTotalWriteScore();
 // Score of a tracing: ceil((accuracy + max(0, checkpoints - seconds)) x 100).
-double WriteScore(double accurate, double speedMs, int checkpoints);
+Score WriteScore(double accurate, double speedMs, int checkpoints);
 
 // The player the star and coin functions work on: Global().player, else
 // "player.json" loaded into it; null when there is neither.

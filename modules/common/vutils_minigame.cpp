@@ -553,7 +553,7 @@ void returnToMinigameMenu(ReturnOptions o) {
   HideBackButton();
   if (g.loadingGroup) g.loadingGroup->setVisible(true);
   g.nextScene = "minigame-scene";
-  g.previousScene = "minigame" + std::to_string(o.gameId);
+  g.previousScene = "minigame" + std::to_string(o.gameId.value());
   auto sb = g.storyboard;
   if (!sb || !sb->hasScene("minigame-scene")) {
     dbg("returnToMinigameMenu: no minigame menu scene");
@@ -563,7 +563,7 @@ void returnToMinigameMenu(ReturnOptions o) {
   if (o.starCount > 0)
     if (auto* r = dynamic_cast<RouletteScene*>(scene)) r->loadRoulette(o.starCount);
   sb->gotoScene("minigame-scene", "flipFadeOutIn", 300,
-                engine::makeParams(nlohmann::json{{"previousStars", o.starCount}, {"previousGameId", o.gameId}}));
+                engine::makeParams(nlohmann::json{{"previousStars", o.starCount}, {"previousGameId", o.gameId.value()}}));
 }
 
 }  // namespace vutils

@@ -15,6 +15,7 @@
 
 #include "engine/display/display_object.h"
 #include "foundation/xml_loader.h"
+#include "foundation/values.h"
 
 namespace engine {
 class Text;
@@ -198,7 +199,7 @@ class RouletteScene {
 };
 struct ReturnOptions {
   int starCount = 0;
-  int gameId = 1;
+  GameId gameId{1};
 };
 // Shows the loading badge, hides the back button, and goes to
 // "minigame-scene" (flipFadeOutIn, 300 ms) with previousStars and

@@ -286,12 +286,12 @@ void TellLetterCannotBeShown(LetterCode code, std::function<void()> onClosed) {
   });
 }
 
-double WriteScore(double accurate, double speedMs, int checkpoints) {
+Score WriteScore(double accurate, double speedMs, int checkpoints) {
   double bonus = std::max(0.0, checkpoints - speedMs / 1000);
   // Rounded to whole thousandths first, so that 8250.0000001 from binary
   // arithmetic does not become 8251.
   double raw = std::round((accurate + bonus) * 100 * 1000) / 1000;
-  return std::ceil(raw);
+  return countOf<Score>(std::ceil(raw));
 }
 
 Score caculateTotalWriteScore() {
@@ -310,7 +310,7 @@ Score caculateTotalWriteScore() {
     // A letter whose stroke data cannot be read keeps the score it has.
     try {
       const int checkpoints = static_cast<int>(LoadLetterData(code).sensors.size());
-      r->score = countOf<Score>(WriteScore(r->accurate, r->speed, checkpoints));
+      r->score = WriteScore(r->accurate, r->speed, checkpoints);
       saveLetter(*r);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s; its letter's score stays %s\n", e.what(),

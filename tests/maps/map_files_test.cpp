@@ -71,11 +71,12 @@ TEST(MapFiles, HoldEveryConsonantOnceInOrderWithItsResources) {
 TEST(MapFiles, OpenRuleAndTabletPositions) {
   struct Case {
     int id;
-    double accurate, ranks;
+    double accurate;
+    Stars ranks;
     bool open;
   } cases[] = {{1, 0, 0, true},  {4, 0, 0, true},   {5, 0, 8, false}, {5, 0, 9, true},
                {10, 0, 23, false}, {10, 0, 24, true}, {20, 0, 54, true}, {44, 1, 0, true}, {44, 0, 125, false}};
-  for (const auto& c : cases) EXPECT_EQ(maps::isEggOpen(c.id, c.accurate, c.ranks), c.open) << c.id << " " << c.ranks;
+  for (const auto& c : cases) EXPECT_EQ(maps::isEggOpen(c.id, c.accurate, c.ranks), c.open) << c.id << " " << c.ranks.value();
 
   // An egg without x2 and y2 stands at x and y + 84 on the tablet; a single egg is no list.
   const fs::path dir = testing_support::makeTempDir("map-files");

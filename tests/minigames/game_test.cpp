@@ -281,7 +281,7 @@ TEST(Game, TheBestResultRule) {
       vutils::saveMinigame(r);
     }
     auto g = std::make_shared<Game>();
-    g->id = 3;
+    g->id = GameId(3);
     g->accurate = k.accurate;
     g->speed = k.speed;
     g->save();
@@ -445,7 +445,7 @@ TEST(Game, EachSceneOfTheTablePassesItsRowToItsKind) {
     c.sb->loadScene(name);
     auto* g = c.game(w.id);
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->id, w.id);
+    EXPECT_EQ(g->id.value(), w.id);
     EXPECT_EQ(g->goals, w.goals);
     EXPECT_EQ(g->timeOutSec, w.timeOutSec);
     EXPECT_EQ(g->gameType, w.gameType);

@@ -176,8 +176,10 @@ TEST(MinigameMenu, AReturnWithoutStarsBuildsNothingAndTheBackKeyStillWorks) {
 TEST(MinigameMenu, AReturnWithStarsShowsTheWheelAndPaysWithinTheCaps) {
   struct Case {
     int draw;  // 1: 3000 coins; 12: the star prize
-    int coins, stars, ranks;
-    int wantCoins, wantStars, wantRanks;
+    Coins coins;
+    Stars stars, ranks;
+    Coins wantCoins;
+    Stars wantStars, wantRanks;
   } cases[] = {
       // The game's 3 stars count first, the prize on top.
       {1, MAX_COINS - 100, 10, 10, MAX_COINS, 13, 13},

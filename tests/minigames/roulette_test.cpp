@@ -20,7 +20,7 @@ namespace {
 struct Wheel {
   Corner c;
   std::shared_ptr<Roulette> w;
-  std::vector<double> gains, closed;
+  std::vector<minigames::WheelPrize> gains, closed;
   int draw = 5;
   explicit Wheel(int r, bool autoStart = true) : draw(r) {
     RouletteOptions o;
@@ -103,7 +103,7 @@ TEST(Roulette, AStopWhileGrowingInStillSlowsFully) {
 TEST(Roulette, TheBackKeyStopsSkipsAndClosesAndTheSkipLandsOnItsSegment) {
   struct Case {
     int draw;
-    double gain;
+    long gain;
     int sound;
     const char* icon;
   } cases[] = {
@@ -123,7 +123,8 @@ TEST(Roulette, TheBackKeyStopsSkipsAndClosesAndTheSkipLandsOnItsSegment) {
     wh.c.backKey();  // skip: at once on segment 1 + spinLimit mod 12
     EXPECT_EQ(wh.w->segment(), 1 + (24 + k.draw) % 12);
     ASSERT_EQ(wh.gains.size(), 1u);
-    EXPECT_EQ(wh.gains[0], k.gain);
+    EXPECT_EQ(wh.gains[0].amount(), k.gain);
+    EXPECT_EQ(wh.gains[0].isStars(), k.icon == std::string("starIcon"));
     EXPECT_TRUE(wh.c.h.find(k.icon));
     EXPECT_EQ(wh.c.sound->plays.back().id, k.sound);
     EXPECT_EQ(wh.c.sound->plays.back().channel, EFX_CHANNEL2);
@@ -132,7 +133,7 @@ TEST(Roulette, TheBackKeyStopsSkipsAndClosesAndTheSkipLandsOnItsSegment) {
     EXPECT_TRUE(wh.closed.empty());
     wh.c.h.advance(100);
     ASSERT_EQ(wh.closed.size(), 1u);
-    EXPECT_EQ(wh.closed[0], k.gain);
+    EXPECT_EQ(wh.closed[0], wh.gains[0]);
     EXPECT_TRUE(wh.w->isRemoved());
     EXPECT_FALSE(wh.c.h.find("wheelOkButton"));
   }
@@ -160,7 +161,7 @@ TEST(Roulette, TheOlderWheelLeavesTheBackKeyAloneAndRingsCashAboveThree) {
   Corner c;
   int backs = 0;
   Global().onDeviceBackBtn = [&] { ++backs; };
-  std::vector<double> gains;
+  std::vector<minigames::WheelPrize> gains;
   RouletteOptions o;
   o.starNum = 5;
   o.random = [](int, int) { return 12; };
@@ -177,7 +178,7 @@ TEST(Roulette, TheOlderWheelLeavesTheBackKeyAloneAndRingsCashAboveThree) {
   c.h.runFramesUntil([&] { return !gains.empty(); }, 20000);
   ASSERT_EQ(gains.size(), 1u);
   const bool cash = c.sound->plays.back().id == CASH_SOUND;
-  EXPECT_EQ(cash, gains[0] > 3);
+  EXPECT_EQ(cash, gains[0].amount() > 3);
   c.backKey();
   EXPECT_EQ(backs, 2);
 }

@@ -329,7 +329,7 @@ TEST_F(Kit, ReturnToTheMinigameMenuPreparesTheWheelOnlyForStars) {
   Global().loadingGroup->setVisible(false);
   Global().backBtnGroup = engine::Group::make();
 
-  returnToMinigameMenu({.starCount = 0, .gameId = 4});
+  returnToMinigameMenu({.starCount = 0, .gameId = GameId(4)});
   h.advance(400);
   EXPECT_TRUE(menu->roulette.empty());
   EXPECT_EQ(Global().previousScene, "minigame4");
@@ -340,7 +340,7 @@ TEST_F(Kit, ReturnToTheMinigameMenuPreparesTheWheelOnlyForStars) {
   EXPECT_EQ(menu->entered["previousGameId"], 4);
 
   sb->purgeScene("minigame-scene");
-  returnToMinigameMenu({.starCount = 2, .gameId = 3});
+  returnToMinigameMenu({.starCount = 2, .gameId = GameId(3)});
   EXPECT_EQ(menu->roulette, std::vector<int>{2});
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/io/files.h"
@@ -334,22 +336,24 @@ TEST_F(ServerHelperTest, RankRowsTakeTheirDefaultsForWrongFields) {
 // Each number of a rank row is held to its range: one step outside takes
 // the default, the edges themselves are kept.
 TEST_F(ServerHelperTest, RankRowValuesJustOutsideTheirRangesTakeTheirDefaults) {
+  using Field = std::function<double(const RankEntry&)>;
+  auto num = [](auto RankEntry::*f) { return Field([f](const RankEntry& e) { return static_cast<double>(e.*f); }); };
   struct Case {
     const char* row;
-    double RankEntry::*field;
+    Field field;
     double expected;
   } cases[] = {
-      {R"({"level":0})", &RankEntry::level, 1},       {R"({"level":1})", &RankEntry::level, 1},
-      {R"({"level":99})", &RankEntry::level, 99},     {R"({"level":100})", &RankEntry::level, 1},
-      {R"({"accurate":100})", &RankEntry::accurate, 100}, {R"({"accurate":101})", &RankEntry::accurate, 0},
-      {R"({"avatarIndex":6})", &RankEntry::avatarIndex, 6}, {R"({"avatarIndex":7})", &RankEntry::avatarIndex, 0},
-      {R"({"avatarIndex":-1})", &RankEntry::avatarIndex, 0}, {R"({"stars":-1})", &RankEntry::stars, 0},
-      {R"({"score":-1})", &RankEntry::score, 0},
+      {R"({"level":0})", num(&RankEntry::level), 1},       {R"({"level":1})", num(&RankEntry::level), 1},
+      {R"({"level":99})", num(&RankEntry::level), 99},     {R"({"level":100})", num(&RankEntry::level), 1},
+      {R"({"accurate":100})", num(&RankEntry::accurate), 100}, {R"({"accurate":101})", num(&RankEntry::accurate), 0},
+      {R"({"avatarIndex":6})", num(&RankEntry::avatarIndex), 6}, {R"({"avatarIndex":7})", num(&RankEntry::avatarIndex), 0},
+      {R"({"avatarIndex":-1})", num(&RankEntry::avatarIndex), 0}, {R"({"stars":-1})", num(&RankEntry::stars), 0},
+      {R"({"score":-1})", num(&RankEntry::score), 0},
   };
   for (const auto& c : cases) {
     auto rows = ReadRankList(nlohmann::json::parse(std::string("[") + c.row + "]"));
     ASSERT_TRUE(rows && rows->size() == 1) << c.row;
-    EXPECT_EQ((*rows)[0].*c.field, c.expected) << c.row;
+    EXPECT_EQ(c.field((*rows)[0]), c.expected) << c.row;
   }
   auto zero = ReadRankList(nlohmann::json::parse(R"([{"position":0}])"));
   ASSERT_TRUE(zero);

@@ -92,7 +92,7 @@ TEST_F(Rewards, CapsKeepRankAndKeepFilm) {
 
 TEST_F(Rewards, AtTheCapTheCoinBarWaitsASecond) {
   Global().player->coins = MAX_COINS;
-  shell::Shell().coinsGroup->setText(MAX_COINS);
+  shell::Shell().coinsGroup->setText(static_cast<double>(MAX_COINS));
   double closeAt = 0;
   RewardRequest r;
   r.coins = 100;

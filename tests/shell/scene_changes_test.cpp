@@ -136,7 +136,7 @@ TEST_F(Changes, MinigameMenuBothWays) {
   g.sb().gotoScene("minigame6");
   g.h.advance(100);
   g.log.clear();
-  shell::ReturnToMiniGameMenu(0, 6);
+  shell::ReturnToMiniGameMenu(0, GameId(6));
   EXPECT_TRUE(Global().loadingGroup->isVisible());
   g.h.advance(400);
   EXPECT_TRUE(roulette.empty());
@@ -146,7 +146,7 @@ TEST_F(Changes, MinigameMenuBothWays) {
   EXPECT_EQ(changes(), std::vector<std::string>{"minigame-scene flipFadeOutIn 300"});
   g.sb().gotoScene("minigame6");
   g.h.advance(400);
-  shell::ReturnToMiniGameMenu(3, 6);
+  shell::ReturnToMiniGameMenu(3, GameId(6));
   g.h.advance(400);
   EXPECT_EQ(roulette, std::vector<double>{3});
   shell::SetRouletteLoader(nullptr);

@@ -20,7 +20,7 @@ std::vector<std::string> watch(Harness& h, const ui::CounterBar& b, double ms) {
   return seen;
 }
 ui::CounterBarOptions coinOptions(double text = 0) {
-  return {.defaultImage = "images/coin-bar.png", .max = MAX_COINS, .text = text};
+  return {.defaultImage = "images/coin-bar.png", .max = static_cast<double>(MAX_COINS), .text = text};
 }
 }  // namespace
 
@@ -120,7 +120,7 @@ TEST(CoinBar, CountSurvivesKitCancelAllAndASecondCountReplacesIt) {
 TEST(StarBar, NoNumberUntilTheFirstSetText) {
   Harness h;
   ResetGlobal();
-  auto bar = ui::multi_textbar::New({.defaultImage = "images/star-bar.png", .max = MAX_STARS});
+  auto bar = ui::multi_textbar::New({.defaultImage = "images/star-bar.png", .max = static_cast<double>(MAX_STARS)});
   EXPECT_EQ(bar->text->text(), "");
   bar->setText(10, 50);
   EXPECT_EQ(bar->text->text(), "10/50");
@@ -131,7 +131,7 @@ TEST(StarBar, NoNumberUntilTheFirstSetText) {
 TEST(StarBar, EachNumberCountsOnItsOwn) {
   Harness h;
   ResetGlobal();
-  auto bar = ui::multi_textbar::New({.defaultImage = "images/star-bar.png", .max = MAX_STARS});
+  auto bar = ui::multi_textbar::New({.defaultImage = "images/star-bar.png", .max = static_cast<double>(MAX_STARS)});
   bar->setText(10, 50);
   int done = 0;
   // Only the first number changes; the second stays.

@@ -66,8 +66,8 @@ TEST(KitContactSheet, OneOfEachPiece) {
   auto badge = gui.createWriteTimeGroup(12500);
   badge->setPosition(560, 26);
   caption("writing-time badge", 644, 110);
-  auto coins = ui::textbar::New({.defaultImage = "images/coin-bar.png", .max = MAX_COINS, .text = 1000, .x = 880, .y = 50});
-  auto stars = ui::multi_textbar::New({.defaultImage = "images/star-bar.png", .max = MAX_STARS, .x = 1090, .y = 50});
+  auto coins = ui::textbar::New({.defaultImage = "images/coin-bar.png", .max = static_cast<double>(MAX_COINS), .text = 1000, .x = 880, .y = 50});
+  auto stars = ui::multi_textbar::New({.defaultImage = "images/star-bar.png", .max = static_cast<double>(MAX_STARS), .x = 1090, .y = 50});
   stars->setText(10, 50);
   caption("coin bar counting / star bar", 985, 110);
 

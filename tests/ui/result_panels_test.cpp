@@ -41,7 +41,7 @@ TEST(WriteResultPanel, NoRecordNoBlinkNoSound) {
 
 TEST(WriteResultPanel, CountsUpInStepsWithTheScoringSound) {
   struct Case {
-    double best, score;
+    long best, score;
     std::vector<std::string> shown;
   } cases[] = {
       {0, 7, {"0", "1", "2", "3", "4", "5", "6", "7"}},
@@ -55,7 +55,7 @@ TEST(WriteResultPanel, CountsUpInStepsWithTheScoringSound) {
     f.p->setScore(c.score);
     f.p->animateNewRecord();
     EXPECT_TRUE(f.p->newTxt->isVisible());
-    EXPECT_DOUBLE_EQ(f.p->best, c.score);  // stored at once
+    EXPECT_EQ(f.p->best.value(), c.score);  // stored at once
     ASSERT_EQ(f.sound->calls.size(), 1u);
     EXPECT_EQ(f.sound->calls[0].soundId, SCORING_SOUND);
     EXPECT_EQ(f.sound->calls[0].channel, EFX_CHANNEL3);

@@ -57,7 +57,7 @@ void startUp() {
     writegame::WriteResult r;
     r.accurate = static_cast<int>(rng() % 101);
     r.time = 500 + static_cast<double>(rng() % 9000);
-    r.score = countOf<Score>(vutils::WriteScore(r.accurate, r.time, 5));
+    r.score = vutils::WriteScore(r.accurate, r.time, 5);
     r.data = "1,1;2,2|";
     writegame::saveWriting(visit, r, code);
     if (i == 0) (void)!::write(readyFd, "r", 1);  // one save done: kill from now on

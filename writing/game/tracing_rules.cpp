@@ -552,7 +552,7 @@ WriteResult getWriteResult(const LetterModel& m, double timeMs, std::string data
   r.accurate = total ? static_cast<int>(std::floor(static_cast<double>(r.hits) / static_cast<double>(total) * 100)) : 0;
   r.coins = r.accurate * SCORE_MULIPLY + r.hits * COINS_PER_HIT;
   r.time = timeMs;
-  r.score = countOf<Score>(vutils::WriteScore(r.accurate, timeMs, m.sensorEntries));
+  r.score = vutils::WriteScore(r.accurate, timeMs, m.sensorEntries);
   r.exp = std::floor(r.hits * static_cast<double>(EXP_MULTIPLE));
   r.data = std::move(data);
   return r;

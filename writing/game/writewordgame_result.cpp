@@ -442,8 +442,8 @@ void WriteWordGame::showWriteResult() {
   if (!writeResultGroup_ || !timeResultGroup_) return;
   const ui::VisibleRect vis = ui::VisibleArea();
   writeResultGroup_->toFront(), timeResultGroup_->toFront();
-  writeResultGroup_->setBestScore(static_cast<double>(visit_.previousBestScore));
-  writeResultGroup_->setScore(static_cast<double>(lastResult_.score));
+  writeResultGroup_->setBestScore(visit_.previousBestScore);
+  writeResultGroup_->setScore(lastResult_.score);
   timeResultGroup_->setSpeed(lastResult_.time);
   const double sw = writeResultGroup_->contentWidth(), tw = timeResultGroup_->contentWidth();
   const double sx = writeResultGroup_->x(), tx = timeResultGroup_->x();
