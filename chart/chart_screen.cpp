@@ -84,6 +84,23 @@ void keepInBar(engine::Text& title, double bottom) {
   }
 }
 
+// Five quick taps on the title (each within 300 ms of the last) open the
+// debug log; once it is there they show or hide it.
+void addDebugTaps(engine::DisplayObject& title) {
+  MultiTapOptions taps;
+  taps.tapNums = 5;
+  taps.interval = 300;
+  taps.listener = [] {
+    if (Debugger::loaded()) {
+      ToggleDebug();
+    } else {
+      Debugger::load();
+      dbg("Debugger is ON");
+    }
+  };
+  AddMultiTapSupport(title, taps);
+}
+
 // Takes a card out of its grid without removing it: it moves to another grid.
 void detach(engine::DisplayObject& o) {
   if (auto* p = o.parent()) p->remove(&o);
@@ -99,18 +116,46 @@ ChartScreen::~ChartScreen() { App().clearBackHandler(alive_.get()); }
 void ChartScreen::create(engine::SceneEvent& e) {
   engine::Group& view = *e.view;
   ChartApp& app = App();
-  const Language lang = app.language();
   const double Wc = contentW(), Hc = contentH();
   banner.adsHeight = 0;
   const std::string res = engine::io::resourceDir().string();
   for (ChartKind k : kChartKinds) grid.records[k] = loadChart(res, k).value_or(std::vector<ChartRecord>{});
 
-  // Background: a swipe beside the charts moves between them.
+  auto bg = buildBackground();
+  auto titleGroup = buildTitleBar();
+  grid.columns = 2;
+  buildTabRow();
+  buildPlayAllButton();
+
+  const double barH = 0.0625 * Hc, ruleH = Hc / 128;
+  view.insert(bg);
+  view.insert(titleGroup);
+  if (reading.playBtn) view.insert(reading.playBtn);
+  view.insert(tabs.row);
+  frame.menuHeight = Hc - barH;
+  frame.yTop = 0;
+  if (app.isiPhoneX) {
+    auto band = newRect(Wc, kNotchBand, "000000");
+    band->setPosition(Wc / 2, kNotchBand / 2);
+    band->name = "chart.notch";
+    view.insert(band);
+    titleGroup->translate(0, kNotchBand);
+    frame.yTop = kNotchBand;
+  }
+  frame.yUnderTitle = titleGroup->y() + barH - ruleH;
+  if (reading.playBtn) reading.playBtn->translate(0, frame.yTop);
+  tabs.row->translate(0, frame.yTop);
+  installControls();
+  prepareCharts();
+}
+
+// Background: a swipe beside the charts moves between them.
+engine::DisplayObjectPtr ChartScreen::buildBackground() {
+  const double Wc = contentW(), Hc = contentH();
   auto bg = newRect(Wc, Hc, "eeeeee");
   bg->setPosition(Wc / 2, Hc / 2);
   bg->name = "chart.background";
-  std::weak_ptr<int> alive = alive_;
-  auto self = [this, alive]() -> ChartScreen* { return alive.expired() ? nullptr : this; };
+  auto self = aliveSelf();
   SwipeOptions so;
   so.onSwipeLeft = [self] {
     if (auto s = self()) s->nextChart();
@@ -120,8 +165,14 @@ void ChartScreen::create(engine::SceneEvent& e) {
   };
   AddSwipeSupport(*bg, so);
   frame.background = bg;
+  return bg;
+}
 
-  // Title bar.
+// Title bar: the bar and its rule, the logo, the title, the side menu's icon
+// and its touch area, and the three quick buttons at the right.
+std::shared_ptr<engine::Group> ChartScreen::buildTitleBar() {
+  const Language lang = App().language();
+  const double Wc = contentW(), Hc = contentH();
   auto titleGroup = engine::Group::make();
   titleGroup->name = "chart.titleBar";
   const double barH = 0.0625 * Hc, ruleH = Hc / 128;
@@ -149,41 +200,8 @@ void ChartScreen::create(engine::SceneEvent& e) {
   frame.titleTxt->setPosition(logoRight + 0.015 * Wc, titleY);
   titleGroup->insert(frame.titleTxt);
   keepInBar(*frame.titleTxt, barH - ruleH);
-  // Five quick taps on the title (each within 300 ms of the last) open the
-  // debug log; once it is there they show or hide it.
-  MultiTapOptions taps;
-  taps.tapNums = 5;
-  taps.interval = 300;
-  taps.listener = [] {
-    if (Debugger::loaded()) {
-      ToggleDebug();
-    } else {
-      Debugger::load();
-      dbg("Debugger is ON");
-    }
-  };
-  AddMultiTapSupport(*frame.titleTxt, taps);
-  if (auto icon = boxedImage("images/main-menu.png", Wc, frame.titleTxt->contentHeight() / 2)) {
-    icon->setAlpha(0.7);
-    // Whole inside the screen's left edge; the logo and the title make room
-    // for it when it would reach under the logo.
-    // It stands in a holder there, so its own x stays 0 while the menu is
-    // closed (the side menu slides it from there).
-    const double iconW = icon->contentWidth(), edge = 0.01 * Wc;
-    auto holder = engine::Group::make();
-    holder->name = "chart.menuIcon";
-    holder->setPosition(edge + iconW / 2, titleY);
-    icon->setPosition(0, 0);
-    holder->insert(icon);
-    const double logoLeft = logo ? logo->x() - logo->contentWidth() / 2 : logoRight;
-    const double room = edge + iconW + 0.005 * Wc - logoLeft;
-    if (room > 0) {
-      if (logo) logo->translate(room, 0);
-      frame.titleTxt->translate(room, 0);
-    }
-    titleGroup->insert(holder);
-    menu.menuBtn = icon;
-  }
+  addDebugTaps(*frame.titleTxt);
+  addMenuIcon(*titleGroup, logo, logoRight, titleY);
   auto hit = newRect(1.7 * logoW, barH, "89c6e8");
   hit->setAlpha(0.01);
   hit->setPosition(1.7 * logoW / 2, barH / 2);
@@ -191,7 +209,40 @@ void ChartScreen::create(engine::SceneEvent& e) {
   menu.menuHit = newButton(hit, 0, 0);
   menu.menuHit->name = "chart.menuHit";
   titleGroup->insert(menu.menuHit);
-  const double q = barH - ruleH;
+  addQuickButtons(*titleGroup, barH - ruleH, titleY);
+  return titleGroup;
+}
+
+// The side menu's icon, whole inside the screen's left edge.
+void ChartScreen::addMenuIcon(engine::Group& titleGroup, const engine::DisplayObjectPtr& logo, double logoRight,
+                              double titleY) {
+  const double Wc = contentW();
+  auto icon = boxedImage("images/main-menu.png", Wc, frame.titleTxt->contentHeight() / 2);
+  if (!icon) return;
+  icon->setAlpha(0.7);
+  // Whole inside the screen's left edge; the logo and the title make room
+  // for it when it would reach under the logo.
+  // It stands in a holder there, so its own x stays 0 while the menu is
+  // closed (the side menu slides it from there).
+  const double iconW = icon->contentWidth(), edge = 0.01 * Wc;
+  auto holder = engine::Group::make();
+  holder->name = "chart.menuIcon";
+  holder->setPosition(edge + iconW / 2, titleY);
+  icon->setPosition(0, 0);
+  holder->insert(icon);
+  const double logoLeft = logo ? logo->x() - logo->contentWidth() / 2 : logoRight;
+  const double room = edge + iconW + 0.005 * Wc - logoLeft;
+  if (room > 0) {
+    if (logo) logo->translate(room, 0);
+    frame.titleTxt->translate(room, 0);
+  }
+  titleGroup.insert(holder);
+  menu.menuBtn = icon;
+}
+
+// The grid, filter and display-mode buttons, squares of side q from the right.
+void ChartScreen::addQuickButtons(engine::Group& titleGroup, double q, double titleY) {
+  const double Wc = contentW();
   const std::array<const char*, 3> quick = {"images/grid-button64.png", "images/filter-button64.png",
                                             "images/picture642.png"};
   for (int i = 0; i < 3; ++i) {
@@ -220,12 +271,16 @@ void ChartScreen::create(engine::SceneEvent& e) {
     auto b = ui::vbutton::New(bo);
     b->setPosition(Wc - q / 2 - i * q, titleY);
     b->name = std::string("chart.quick.") + std::to_string(i + 1);
-    titleGroup->insert(b);
+    titleGroup.insert(b);
     (i == 0 ? controls.gridBtn : i == 1 ? controls.filterBtn : controls.modeBtn) = b;
   }
+}
 
-  grid.columns = 2;
-  // Tab row.
+// Tab row.
+void ChartScreen::buildTabRow() {
+  const Language lang = App().language();
+  const double Wc = contentW();
+  auto self = aliveSelf();
   SlashMenuOptions mo;
   for (const char* t : Tx(kTabs, lang)) mo.items.push_back(t);
   if (lang == THAI) mo.fontSize = 0.075 * Wc;
@@ -249,8 +304,12 @@ void ChartScreen::create(engine::SceneEvent& e) {
     mo.fontSize = fs;
     tabs.row = createSlashMenu(mo);
   }
+}
 
-  // Play-all button in the band between the title bar and the charts.
+// Play-all button in the band between the title bar and the charts.
+void ChartScreen::buildPlayAllButton() {
+  const double Wc = contentW(), Hc = contentH();
+  const double barH = 0.0625 * Hc;
   const double b = 0.125 * Hc - barH;
   if (auto img = boxedImage("images/play-all-button-white.png", 0.75 * b * 4, 0.75 * b)) {
     img->setFillColor(hexColor("f2c1c5"));
@@ -259,26 +318,6 @@ void ChartScreen::create(engine::SceneEvent& e) {
     btn->name = "chart.playAll";
     reading.playBtn = btn;
   }
-
-  view.insert(bg);
-  view.insert(titleGroup);
-  if (reading.playBtn) view.insert(reading.playBtn);
-  view.insert(tabs.row);
-  frame.menuHeight = Hc - barH;
-  frame.yTop = 0;
-  if (app.isiPhoneX) {
-    auto band = newRect(Wc, kNotchBand, "000000");
-    band->setPosition(Wc / 2, kNotchBand / 2);
-    band->name = "chart.notch";
-    view.insert(band);
-    titleGroup->translate(0, kNotchBand);
-    frame.yTop = kNotchBand;
-  }
-  frame.yUnderTitle = titleGroup->y() + barH - ruleH;
-  if (reading.playBtn) reading.playBtn->translate(0, frame.yTop);
-  tabs.row->translate(0, frame.yTop);
-  installControls();
-  prepareCharts();
 }
 
 void ChartScreen::show(engine::SceneEvent& e) {

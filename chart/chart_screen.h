@@ -206,6 +206,18 @@ class ChartScreen : public engine::Scene {
 
  private:
   // chart_screen.cpp
+  // The screen's parts, built in this order (create inserts them).
+  engine::DisplayObjectPtr buildBackground();
+  std::shared_ptr<engine::Group> buildTitleBar();
+  void addMenuIcon(engine::Group& titleGroup, const engine::DisplayObjectPtr& logo, double logoRight, double titleY);
+  void addQuickButtons(engine::Group& titleGroup, double q, double titleY);
+  void buildTabRow();
+  void buildPlayAllButton();
+  // This screen while it lives: a callback made now finds nothing after.
+  std::function<ChartScreen*()> aliveSelf() {
+    std::weak_ptr<int> alive = alive_;
+    return [this, alive]() -> ChartScreen* { return alive.expired() ? nullptr : this; };
+  }
   std::shared_ptr<Chart> createChart(int columns, ChartKind kind);
   std::shared_ptr<Chart> buildChart(const std::shared_ptr<Chart>& from,
                                     const std::vector<std::shared_ptr<ChartCard>>& cards);

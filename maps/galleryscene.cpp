@@ -237,16 +237,46 @@ void GalleryScene::createScene(engine::OldSceneEvent&) {
     if (GalleryBox* b = boxFor(*writingId); b && b->page == page_ && b->enabled) onLetterBoxTouch(*b, true);
 }
 
+// The screen's measures, worked out by the header and the board's place and
+// read by the parts under them.
+struct GalleryScene::Layout {
+  Language lang = Language::Thai;
+  bool thai = true, portrait = false;
+  ui::VisibleRect vis;
+  double W = 0, H = 0, xBleed = 0;
+  double k = 1, s = 1;  // the frame's scale, and the buttons' scale
+  double helpH = 0;
+  std::shared_ptr<engine::DisplayObject> header;
+  double boardX = 0, boardY = 0, boardTop = 0;
+  double panelLeft = 0, panelTop = 0, panelH = 0, panelScale = 1;
+  double baseX = 0, baseBottom = 0;
+  double drawTop = 0, drawBottom = 0;
+};
+
 void GalleryScene::buildLayout() {
   auto& g = Global();
-  const Language lang = g.settings.language.value_or(g.language);
-  const auto vis = ui::VisibleArea();
-  const double W = vis.right - vis.left, H = vis.bottom - vis.top;
-  const bool portrait = H > W;
-  const double xBleed = Bleeds().x;
+  Layout L;
+  L.lang = g.settings.language.value_or(g.language);
+  L.thai = L.lang == Language::Thai;
+  L.vis = ui::VisibleArea();
+  L.W = L.vis.right - L.vis.left, L.H = L.vis.bottom - L.vis.top;
+  L.portrait = L.H > L.W;
+  L.xBleed = Bleeds().x;
   addSolidColorBackground(*view()).rect->setAnchor(0, 0);
+  buildHeader(L);
+  placeBoard(L);
+  buildBoard(L);
+  buildCanvas(L);
+  buildBoardButtons(L);
+  buildPicture(L);
+  buildPanel(L);
+}
 
-  // Help button and header.
+// Help button and header.
+void GalleryScene::buildHeader(Layout& L) {
+  const auto& vis = L.vis;
+  const double W = L.W;
+  const bool portrait = L.portrait;
   ui::ButtonOptions ho;
   ho.bodyImage = "images/buttons/black-help-button.png";
   ho.downForce = 3;
@@ -259,15 +289,16 @@ void GalleryScene::buildLayout() {
   // smaller, the tall phone larger by its frame's scale, as the other screens.
   const double k = portrait ? std::max(1.0, ui::FrameScale()) : 1;
   const double s = portrait ? std::min(k, W / 420) : 1;
+  L.k = k, L.s = s, L.helpH = helpH;
   frameScale_ = k;
   setScale(*helpBtn_, s);
   // Below the tall phone's notch band, as the shell's home button.
   const double top = ui::SafeArea().top;
   helpBtn_->setPosition(vis.right - 10 - helpW * s / 2, top + 10 + helpH * s / 2);
-  const bool thai = lang == Language::Thai;
+  const bool thai = L.thai;
   const std::string hfont = thai ? TAVRIN_FONT() : std::string(ENGLISH_FONT);
   const double hsize = (thai ? 90 : 72) * (portrait ? std::min(k, W / 600) : 1);
-  auto header = NewThaiText(std::string(Tx(TX_GALLERY, lang)), 0, 0, hfont, hsize);
+  auto header = NewThaiText(std::string(Tx(TX_GALLERY, L.lang)), 0, 0, hfont, hsize);
   header->name = "galleryHeader";
   header->setFillColor(1, 1, 1);
   header->setAnchor(0.5, portrait ? 0 : 0.5);
@@ -279,54 +310,65 @@ void GalleryScene::buildLayout() {
     view()->insert(sh);
     header->toFront();
   }
+  L.header = header;
+}
 
-  // Board (left column, or the top of a tall screen).
-  double boardX, boardY, boardTop;
-  double panelLeft, panelTop, panelH, panelScale = 1;
-  double baseX, baseBottom;
-  if (!portrait) {
+// Where the board, the panel and the picture's base stand: the board in the
+// left column, or at the top of a tall screen.
+void GalleryScene::placeBoard(Layout& L) {
+  const auto& vis = L.vis;
+  const double W = L.W, H = L.H, xBleed = L.xBleed, k = L.k;
+  if (!L.portrait) {
     boardW_ = 630 - 2 * xBleed;
-    boardTop = vis.top + 100;
-    boardH_ = vis.bottom - 30 - boardTop;
-    boardX = vis.left + 30 + boardW_ / 2;
-    boardY = boardTop + boardH_ / 2;
-    panelLeft = 680 - xBleed, panelTop = vis.top + 100;
-    panelH = ui::IsWideScreen() ? 300 : 440;
-    baseX = 695 - xBleed, baseBottom = vis.bottom - 22;
+    L.boardTop = vis.top + 100;
+    boardH_ = vis.bottom - 30 - L.boardTop;
+    L.boardX = vis.left + 30 + boardW_ / 2;
+    L.boardY = L.boardTop + boardH_ / 2;
+    L.panelLeft = 680 - xBleed, L.panelTop = vis.top + 100;
+    L.panelH = ui::IsWideScreen() ? 300 : 440;
+    L.baseX = 695 - xBleed, L.baseBottom = vis.bottom - 22;
     listH_ = ui::IsWideScreen() ? 208 : 340;
     listLimit_ = ui::IsWideScreen() ? 208 : 344;
   } else {
-    boardTop = std::max(header->y() + header->contentHeight(), helpBtn_->y() + helpH * s / 2) + 6;
+    L.boardTop = std::max(L.header->y() + L.header->contentHeight(), helpBtn_->y() + L.helpH * L.s / 2) + 6;
     boardW_ = W - 20;
     boardH_ = std::round(H * (H < 700 ? 0.36 : 0.4));
-    boardX = vis.left + W / 2;
-    boardY = boardTop + boardH_ / 2;
+    L.boardX = vis.left + W / 2;
+    L.boardY = L.boardTop + boardH_ / 2;
     const double rowH = std::round(H * (H < 700 ? 0.15 : 0.17));
-    baseX = vis.left + W / 2;
-    baseBottom = boardTop + boardH_ + rowH;
-    panelScale = std::min(k, (W - 10) / 319);
-    panelLeft = vis.left + (W - 319 * panelScale) / 2;
-    panelTop = baseBottom + 34 * k;
-    panelH = (vis.bottom - 8 - panelTop) / panelScale;
+    L.baseX = vis.left + W / 2;
+    L.baseBottom = L.boardTop + boardH_ + rowH;
+    L.panelScale = std::min(k, (W - 10) / 319);
+    L.panelLeft = vis.left + (W - 319 * L.panelScale) / 2;
+    L.panelTop = L.baseBottom + 34 * k;
+    L.panelH = (vis.bottom - 8 - L.panelTop) / L.panelScale;
     // Whole rows of boxes (60 px and 8 between), none cut by the list's
     // window, which also holds the gap below the last row, where the marks
     // below the letters of the row reach.
-    listH_ = std::max(68.0, std::floor((panelH - 86 + 8) / 68) * 68);
+    listH_ = std::max(68.0, std::floor((L.panelH - 86 + 8) / 68) * 68);
     listLimit_ = listH_;
   }
+}
+
+void GalleryScene::buildBoard(Layout& L) {
   boardRect_ = engine::RoundedRect::make(boardW_, boardH_, 16);
   boardRect_->setFillColor(1, 1, 1);
   boardRect_->setAlpha(0.3);
-  boardRect_->setPosition(boardX, boardY);
+  boardRect_->setPosition(L.boardX, L.boardY);
   view()->insert(boardRect_);
   limitHeight_ = boardH_ * (ui::IsWideScreen() ? 0.725 : 0.8);
   // On a tall screen the drawing keeps above the percentage and the stars.
-  const double drawTop = boardTop + 8, drawBottom = boardTop + boardH_ - (24 + 14 + 36) * k;
-  if (portrait) limitHeight_ = std::min(limitHeight_, (drawBottom - drawTop) * 0.95);
+  L.drawTop = L.boardTop + 8, L.drawBottom = L.boardTop + boardH_ - (24 + 14 + 36) * L.k;
+  if (L.portrait) limitHeight_ = std::min(limitHeight_, (L.drawBottom - L.drawTop) * 0.95);
+}
 
-  // Canvas: a touch area with the replays and word cards centred on it.
+// Canvas: a touch area with the replays and word cards centred on it.
+void GalleryScene::buildCanvas(const Layout& L) {
+  const auto& vis = L.vis;
+  const double k = L.k;
   board_ = engine::Group::make();
-  board_->setPosition(boardX, portrait ? (drawTop + drawBottom) / 2 : vis.top + (vis.bottom - vis.top) / 2 + 16);
+  board_->setPosition(L.boardX,
+                      L.portrait ? (L.drawTop + L.drawBottom) / 2 : vis.top + (vis.bottom - vis.top) / 2 + 16);
   view()->insert(board_);
   auto area = engine::Rect::make(std::min(580.0 * k, boardW_), std::min(512.0 * k, boardH_));
   area->setAlpha(0.01);
@@ -341,12 +383,16 @@ void GalleryScene::buildLayout() {
   canvas_ = drawsmooth::createDrawCanvas();
   canvas_->name = "galleryDrawCanvas";
   board_->insert(canvas_);
-  if (!portrait)
+  if (!L.portrait)
     if (auto m = engine::Mask::make("images/gallery-letter-mask.png"))
       board_->setMask(m), board_->setMaskScale(580 / m->width(), 512 / m->height());
+}
 
-  // Replay and speaker buttons, stars and percentage.
-  const double boardBottom = boardY + boardH_ / 2, boardLeft = boardX - boardW_ / 2;
+// Replay and speaker buttons, stars and percentage.
+void GalleryScene::buildBoardButtons(const Layout& L) {
+  const auto& vis = L.vis;
+  const double k = L.k, s = L.s, boardX = L.boardX;
+  const double boardBottom = L.boardY + boardH_ / 2, boardLeft = boardX - boardW_ / 2;
   ui::ButtonOptions ro;
   ro.bodyImage = "images/mini/green-button-retry.png";
   ro.downForce = 3;
@@ -365,9 +411,9 @@ void GalleryScene::buildLayout() {
   speakerBtn_->name = "gallerySpeaker";
   setScale(*speakerBtn_, s);
   view()->insert(speakerBtn_);
-  if (!portrait) {
+  if (!L.portrait) {
     replayBtn_->setPosition(vis.left + 45, vis.bottom - 45);
-    speakerBtn_->setPosition(vis.left + 645 - 2 * xBleed, vis.bottom - 48);
+    speakerBtn_->setPosition(vis.left + 645 - 2 * L.xBleed, vis.bottom - 48);
   } else {
     replayBtn_->setPosition(boardLeft + 8 + replayBtn_->contentWidth() / 2, boardBottom - 8 - replayBtn_->contentHeight() / 2);
     speakerBtn_->setPosition(boardLeft + boardW_ - 8 - speakerBtn_->contentWidth() / 2,
@@ -376,7 +422,7 @@ void GalleryScene::buildLayout() {
   stars_ = ui::threestars::New();
   stars_->name = "galleryStars";
   setScale(*stars_, 0.33 * k);
-  const double starsY = portrait ? boardBottom - 24 * k : vis.bottom - 58;
+  const double starsY = L.portrait ? boardBottom - 24 * k : vis.bottom - 58;
   stars_->setPosition(boardX - 268 * 0.33 * k / 2, starsY - 86 * 0.33 * k / 2);
   stars_->setVisible(false);
   view()->insert(stars_);
@@ -386,8 +432,12 @@ void GalleryScene::buildLayout() {
   percent_->setPosition(boardX, starsY - 14 * k);
   percent_->setVisible(false);
   view()->insert(percent_);
+}
 
-  // Picture base and caption.
+// Picture base and caption.
+void GalleryScene::buildPicture(const Layout& L) {
+  const bool portrait = L.portrait;
+  const double k = L.k, baseX = L.baseX, baseBottom = L.baseBottom;
   auto base = engine::Image::make("images/gallery-sprite-base.png");
   if (base) {
     base->setAlpha(0.3);
@@ -408,8 +458,12 @@ void GalleryScene::buildLayout() {
   caption_->setFillColor(1, 1, 1);
   caption_->setVisible(false);
   view()->insert(caption_);
+}
 
-  // Panel with the page selector and the box list.
+// Panel with the page selector and the box list.
+void GalleryScene::buildPanel(const Layout& L) {
+  const bool thai = L.thai, portrait = L.portrait;
+  const double panelH = L.panelH, panelScale = L.panelScale, panelTop = L.panelTop;
   panel_ = engine::Group::make();
   panel_->name = "galleryPanel";
   auto outer = engine::RoundedRect::make(319, panelH, 16);
@@ -449,13 +503,13 @@ void GalleryScene::buildLayout() {
   selector_->setPosition(319.0 / 2, 44);
   panel_->insert(selector_);
   setScale(*panel_, panelScale);
-  panel_->setPosition(panelLeft, panelTop);
+  panel_->setPosition(L.panelLeft, panelTop);
   // What the picture and its caption may take: below the board on a tall
   // screen, below the panel beside the board otherwise, and clear of the
   // speaker button.
-  pictureTop_ = portrait ? boardY + boardH_ / 2 : panelTop + panelH * panelScale;
+  pictureTop_ = portrait ? L.boardY + boardH_ / 2 : panelTop + panelH * panelScale;
   const double speakerRight = speakerBtn_->x() + speakerBtn_->contentWidth() / 2;
-  captionWidth_ = portrait ? W - 20 : 2 * std::min(pictureX_ - speakerRight - 10, vis.right - 10 - pictureX_);
+  captionWidth_ = portrait ? L.W - 20 : 2 * std::min(pictureX_ - speakerRight - 10, L.vis.right - 10 - pictureX_);
   view()->insert(panel_);
   listW_ = 280;
 }

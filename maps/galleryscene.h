@@ -124,6 +124,14 @@ class GalleryScene : public engine::OldScene {
  private:
   struct Layout;
   void buildLayout();
+  // The screen's parts, in the order they stand one over the other.
+  void buildHeader(Layout& L);
+  void placeBoard(Layout& L);
+  void buildBoard(Layout& L);
+  void buildCanvas(const Layout& L);
+  void buildBoardButtons(const Layout& L);
+  void buildPicture(const Layout& L);
+  void buildPanel(const Layout& L);
   void buildPage(int page);
   void showList(int page);
   void focus(GalleryBox& box, bool scroll, double time);

@@ -43,7 +43,7 @@ std::string voiceCaption(const std::string& pronoun, const std::string& letterCl
 
 void VoiceCard::speak(std::function<void()> done) {
   vutils::SpeakOptions o;
-  o.speakType = "initial";
+  o.speakType = vutils::SpeakKind::Initial;
   o.onComplete = std::move(done);
   vutils::speak(quizStr, o);
 }

@@ -31,7 +31,7 @@ std::shared_ptr<spriteHelper::LetterSprite> spriteOf(const std::shared_ptr<engin
 
 void sayWord(long id, std::function<void()> done) {
   vutils::SpeakOptions o;
-  o.speakType = "word";
+  o.speakType = vutils::SpeakKind::Word;
   o.onComplete = std::move(done);
   vutils::speak(std::to_string(id), o);
 }

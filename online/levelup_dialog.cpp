@@ -95,21 +95,12 @@ LevelNumberLook LevelNumberLookOf(int level) {
   return {52, 511, 76};
 }
 
-std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed) {
-  if (auto old = g_current.lock()) {
-    if (old->chicken) old->chicken->removeSelf();
-    if (old->levelUpGroup) old->levelUpGroup->removeSelf();
-  }
-  auto& rpg = rpgConsole();
-  const int level = static_cast<int>(Global().player ? Global().player->level : 1);
-  const LevelReward now = rpg.getRewardForLevel(level), next = rpg.getRewardForLevel(level + 1);
-  SafeExecute(rpg.onLevelUp);
-  rpg.isDoubleReward = false;
-  auto self = std::make_shared<LevelUpDialog>();
-  g_current = self;
-  hooks::maps().openLevelUpDialog = self;  // kept while it shows
-  std::weak_ptr<LevelUpDialog> weak = self;
+namespace {
 
+// The picture dialog: the text bars fade while it shows, the rooster crows,
+// and closing it pays the reward of the level reached, then onClosed.
+ui::ImageDialogPtr makeDialog(const std::shared_ptr<LevelUpDialog>& self, std::function<void()> onClosed) {
+  std::weak_ptr<LevelUpDialog> weak = self;
   ui::ImageDialogOptions io;
   io.background = "images/levelup.png";
   io.padding = 20;
@@ -146,26 +137,35 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
   auto d = ui::VImageDialog::New(io);
   d->name = "levelUpDialog";
   d->filmRect->onRelease = nullptr;  // a tap on the film neither closes nor passes
-  self->lvUpDialog = d;
-  const double w = d->background->width(), h = d->background->height();
+  return d;
+}
 
+// The "level up" picture and the level number on its badge.
+void addLevelTitle(LevelUpDialog& self, ui::ImageDialog& d, int level) {
+  const double w = d.background->width();
   if (auto t = engine::Image::make("images/level-up-text" + utils::getLSuffix() + ".png")) {
     t->setPosition(w / 2 - 18, english() ? 62 : 56);
-    d->insert(t);
+    d.insert(t);
   }
   const auto look = LevelNumberLookOf(level);
-  self->levelTxt = coloured(std::to_string(level), std::string(ENGLISH_FONT), look.size, "111111");
-  self->levelTxt->setPosition(look.x, look.y);
-  self->levelTxt->setRotation(24);
-  self->levelTxt->name = "levelNumber";
-  d->insert(self->levelTxt);
+  self.levelTxt = coloured(std::to_string(level), std::string(ENGLISH_FONT), look.size, "111111");
+  self.levelTxt->setPosition(look.x, look.y);
+  self.levelTxt->setRotation(24);
+  self.levelTxt->name = "levelNumber";
+  d.insert(self.levelTxt);
+}
+
+// This level's reward and the next one's under their headings; at the top
+// level the lines of the last level and its badge in place of the next reward.
+void addRewards(ui::ImageDialog& d, int level, const LevelReward& now, const LevelReward& next) {
+  const double w = d.background->width();
   const std::string headFont = english() ? std::string(ENGLISH_FONT) : TAVRIN_FONT();
   const double headSize = english() ? 26 : 36;
   auto heading = [&](const TextPair& t, double y) {
     auto x = coloured(tr(t), headFont, headSize, "111111");
     x->setAnchor(0, 0);
     x->setPosition(100, y);
-    d->insert(x);
+    d.insert(x);
     return x;
   };
   heading(CURRENT_REWARD, 178);
@@ -176,7 +176,7 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
   for (auto& [row, y] : {std::pair{nowRow, 241.0}, std::pair{nextRow, 370.0}}) {
     row->setXScale(0.6), row->setYScale(0.6);
     row->setPosition(w / 2, y);
-    d->insert(row);
+    d.insert(row);
   }
   if (level >= RPGConsole::kTopLevel) {
     nextRow->setVisible(false);
@@ -185,62 +185,65 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
       auto t = coloured(lines[i], std::string(PRIMARY_FONT), i == 1 && english() ? 32 : 34, "000000");
       t->setPosition(w / 2, i == 0 ? 308 : 345);
       vutils::autoResize(*t, 2 * (510 - 10 - w / 2));  // clear of the badge
-      d->insert(t);
+      d.insert(t);
     }
     if (auto badge = engine::Image::make("images/zozuzade-badge.png")) {
       badge->setAnchor(0, 0);
       badge->setXScale(0.9), badge->setYScale(0.9);
       badge->setPosition(510, 276);
-      d->insert(badge);
+      d.insert(badge);
     }
   } else {
     heading(NEXT_REWARD, 310);
   }
-  // The share button, only when there is a sharing flow.
-  if (hooks::dialogs().newShareSession) {
-    ui::ButtonOptions bo;
-    bo.bodyImage = "images/share-button.png";
-    bo.onRelease = [weak](ui::ButtonEvent&) {
-      if (auto s = weak.lock()) s->shareOnFacebook();
-    };
-    auto b = ui::vbutton::New(bo);
-    auto cap = coloured(tr(SHARE_BUTTON_TEXT), std::string(PRIMARY_FONT), english() ? 24 : 26, "ffffff");
-    b->insert(cap);
-    b->setPosition(w / 2, h - 20 - b->height() / 2);
-    b->name = "shareButton";
-    d->insert(b);
-    self->shareButton = b;
-  }
-  if (Global().player) vutils::savePlayer(*Global().player);
+}
 
-  // Around the dialog: the mascot rising at the bottom left, the bonus line.
-  self->levelUpGroup = engine::Group::make();
-  engine::rt().stage().insert(self->levelUpGroup);
-  self->levelUpGroup->insert(d);
-  if (d->okButton) self->levelUpGroup->insert(d->okButton);
-  const ui::VisibleRect v = ui::VisibleArea();
-  // The chick and the line grow with the screen as the dialog does.
-  const double k = std::max(1.0, ui::FrameScale());
-  if (auto c = engine::Image::make("images/chicken-hand-up.png")) {
-    c->setAnchor(0, 0);
-    c->setXScale(k), c->setYScale(k);
-    c->setPosition(v.left + 7 * k, v.bottom);
-    c->setAlpha(0);
-    setThroughTouchPrevent(*c);
-    self->levelUpGroup->insert(c);
-    // It peeks in: it rises until 30 % of its height shows above the edge.
-    engine::rt().kit().to(c, engine::TweenParams{}
-                                 .y(v.bottom - c->height() * k * kChickShown)
-                                 .alpha(1)
-                                 .withTime(700)
-                                 .withEasing(engine::easing::outQuad));
-    self->chicken = c;
-  }
+// The share button, only when there is a sharing flow.
+void addShareButton(const std::shared_ptr<LevelUpDialog>& self, ui::ImageDialog& d) {
+  if (!hooks::dialogs().newShareSession) return;
+  std::weak_ptr<LevelUpDialog> weak = self;
+  const double w = d.background->width(), h = d.background->height();
+  ui::ButtonOptions bo;
+  bo.bodyImage = "images/share-button.png";
+  bo.onRelease = [weak](ui::ButtonEvent&) {
+    if (auto s = weak.lock()) s->shareOnFacebook();
+  };
+  auto b = ui::vbutton::New(bo);
+  auto cap = coloured(tr(SHARE_BUTTON_TEXT), std::string(PRIMARY_FONT), english() ? 24 : 26, "ffffff");
+  b->insert(cap);
+  b->setPosition(w / 2, h - 20 - b->height() / 2);
+  b->name = "shareButton";
+  d.insert(b);
+  self->shareButton = b;
+}
+
+// The mascot at the bottom left, growing with the screen (k) as the dialog does.
+void addMascot(LevelUpDialog& self, const ui::VisibleRect& v, double k) {
+  auto c = engine::Image::make("images/chicken-hand-up.png");
+  if (!c) return;
+  c->setAnchor(0, 0);
+  c->setXScale(k), c->setYScale(k);
+  c->setPosition(v.left + 7 * k, v.bottom);
+  c->setAlpha(0);
+  setThroughTouchPrevent(*c);
+  self.levelUpGroup->insert(c);
+  // It peeks in: it rises until 30 % of its height shows above the edge.
+  engine::rt().kit().to(c, engine::TweenParams{}
+                               .y(v.bottom - c->height() * k * kChickShown)
+                               .alpha(1)
+                               .withTime(700)
+                               .withEasing(engine::easing::outQuad));
+  self.chicken = c;
+}
+
+// The line of the level's bonuses at the bottom, fading in.
+void addBonusLine(LevelUpDialog& self, ui::ImageDialog& d, const ui::VisibleRect& v, double k) {
+  auto& rpg = rpgConsole();
   std::string bonus = tr(BONUS_TEXT);
   for (auto [mark, value] : {std::pair<std::string, double>{"xxx", rpg.getCoinBonus()},
                              std::pair<std::string, double>{"yyy", rpg.getDiscountBonus()}})
     for (std::size_t at; (at = bonus.find(mark)) != std::string::npos;) bonus.replace(at, 3, NumberText(value));
-  self->bottomGroup = engine::Group::make();
+  self.bottomGroup = engine::Group::make();
   auto line = coloured(bonus, english() ? std::string(ENGLISH_FONT) : TAVRIN_FONT(), english() ? 22 : 28, "ffffff");
   line->setAnchor(0.5, 1);
   line->setPosition((v.left + v.right) / 2, v.bottom - 5 * k);
@@ -251,13 +254,48 @@ std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed)
     const double half = line->contentWidth() / 2;
     if (line->x() + half > left - 10 * k && line->x() - half < right + 10 * k) line->setY(std::min(line->y(), top - 5 * k));
   };
-  if (auto& ok = d->okButton) liftAbove(ok->x() - ok->width() / 2, ok->y() - ok->height() / 2, ok->x() + ok->width() / 2);
-  if (auto& c = self->chicken) liftAbove(c->x(), v.bottom - c->height() * k * kChickShown, c->x() + c->width() * k);
-  self->bottomGroup->insert(line);
-  self->bottomGroup->setAlpha(0);
-  self->bottomGroup->name = "bonusLine";
-  self->levelUpGroup->insert(self->bottomGroup);
-  engine::rt().kit().to(self->bottomGroup, engine::TweenParams{}.alpha(1).withTime(400).withDelay(600));
+  if (auto& ok = d.okButton) liftAbove(ok->x() - ok->width() / 2, ok->y() - ok->height() / 2, ok->x() + ok->width() / 2);
+  if (auto& c = self.chicken) liftAbove(c->x(), v.bottom - c->height() * k * kChickShown, c->x() + c->width() * k);
+  self.bottomGroup->insert(line);
+  self.bottomGroup->setAlpha(0);
+  self.bottomGroup->name = "bonusLine";
+  self.levelUpGroup->insert(self.bottomGroup);
+  engine::rt().kit().to(self.bottomGroup, engine::TweenParams{}.alpha(1).withTime(400).withDelay(600));
+}
+
+}  // namespace
+
+std::shared_ptr<LevelUpDialog> ShowLevelUpDialog(std::function<void()> onClosed) {
+  if (auto old = g_current.lock()) {
+    if (old->chicken) old->chicken->removeSelf();
+    if (old->levelUpGroup) old->levelUpGroup->removeSelf();
+  }
+  auto& rpg = rpgConsole();
+  const int level = static_cast<int>(Global().player ? Global().player->level : 1);
+  const LevelReward now = rpg.getRewardForLevel(level), next = rpg.getRewardForLevel(level + 1);
+  SafeExecute(rpg.onLevelUp);
+  rpg.isDoubleReward = false;
+  auto self = std::make_shared<LevelUpDialog>();
+  g_current = self;
+  hooks::maps().openLevelUpDialog = self;  // kept while it shows
+
+  auto d = makeDialog(self, std::move(onClosed));
+  self->lvUpDialog = d;
+  addLevelTitle(*self, *d, level);
+  addRewards(*d, level, now, next);
+  addShareButton(self, *d);
+  if (Global().player) vutils::savePlayer(*Global().player);
+
+  // Around the dialog: the mascot rising at the bottom left, the bonus line.
+  self->levelUpGroup = engine::Group::make();
+  engine::rt().stage().insert(self->levelUpGroup);
+  self->levelUpGroup->insert(d);
+  if (d->okButton) self->levelUpGroup->insert(d->okButton);
+  const ui::VisibleRect v = ui::VisibleArea();
+  // The chick and the line grow with the screen as the dialog does.
+  const double k = std::max(1.0, ui::FrameScale());
+  addMascot(*self, v, k);
+  addBonusLine(*self, *d, v, k);
 
   d->show(false, {.scale = 0.8, .forceScale = true});
   FlurryLog(std::string(EVENT_LEVEL_UP));

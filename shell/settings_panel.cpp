@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/runtime.h"
 #include "engine/display/image.h"
@@ -97,12 +99,118 @@ std::shared_ptr<SettingsPanel> SettingsPanel::New(Actions a) {
   return p;
 }
 
-void SettingsPanel::build(Actions a) {
-  const Language lang = Global().settings.lang();
-  const bool thai = lang == Language::Thai;
-  auto tx = [lang](const TextPair& t) { return std::string(Tx(t, lang)); };
-  const double left = -kWidth / 2, right = kWidth / 2, top = -kHeight / 2, bottom = kHeight / 2;
+namespace {
 
+// The panel's parts, laid out on the board around its centre.
+constexpr double kLeft = -SettingsPanel::kWidth / 2, kRight = SettingsPanel::kWidth / 2,
+                 kTop = -SettingsPanel::kHeight / 2, kBottom = SettingsPanel::kHeight / 2;
+
+std::string tx(const TextPair& t, Language lang) { return std::string(Tx(t, lang)); }
+
+std::shared_ptr<engine::Text> addText(engine::Group& g, const std::string& s, const std::string& font, double size) {
+  auto t = NewText(s, font, size);
+  t->setFillColor(ConvHexColorRGBA(kInk));
+  g.insert(t);
+  return t;
+}
+
+// A row's caption at the board's left, centred on the row.
+std::shared_ptr<engine::Text> addCaption(engine::Group& g, const std::string& s, double centreY) {
+  auto t = addText(g, s, std::string(PRIMARY_FONT), 42);
+  t->setAnchor(0, 0.5);
+  t->setPosition(kLeft + 65, centreY);
+  return t;
+}
+
+std::shared_ptr<ui::Button> addPictureButton(engine::Group& g, const std::string& path, std::function<void()> fn,
+                                             const std::string& nm) {
+  ui::ButtonOptions o;
+  o.bodyImage = path;
+  o.downForce = 3;
+  o.onRelease = [fn = std::move(fn)](ui::ButtonEvent&) {
+    if (fn) fn();
+  };
+  auto b = ui::vbutton::New(o);
+  b->name = nm;
+  g.insert(b);
+  return b;
+}
+
+// A volume slider's row, the slider transparent at first with a plain bar in its place.
+void addSliderRow(engine::Group& g, const std::string& label, double volume, double centreY, bool music,
+                  std::shared_ptr<engine::Slider>& slider, std::shared_ptr<engine::Rect>& bar) {
+  addCaption(g, label, centreY);
+  engine::SliderOptions so;
+  so.width = 210;
+  so.value = volume * 100;
+  so.listener = [music](engine::SliderEvent& e) {
+    auto* sp = player();
+    if (!sp) return;
+    if (music) {
+      sp->setVolume(e.value, BGM_CHANNEL);
+    } else {
+      sp->setVolume(e.value, EFX_CHANNEL);
+      sp->setVolume(e.value, EFX_CHANNEL2);
+      if (e.phase == "ended") sp->play(WINK_SOUND);
+    }
+  };
+  slider = engine::Slider::make(so);
+  slider->name = music ? "bgmSlider" : "sfxSlider";
+  slider->setPosition(kRight - 25 - 105, centreY);
+  slider->setAlpha(0);
+  g.insert(slider);
+  bar = engine::Rect::make(210, 9);
+  bar->setFillColor(ConvHexColorRGBA(kInk));
+  bar->setAlpha(0.5);
+  bar->setPosition(slider->x(), centreY - 5);
+  g.insert(bar);
+}
+
+// A selector's row at its saved value, the caption shrunk to the room left of it.
+std::shared_ptr<ui::OptionSelector> addOptionRow(engine::Group& g, const std::string& label, double centreY,
+                                                 std::vector<ui::OptionKey> keys, bool masked, int start,
+                                                 ui::OptionListener listener, const std::string& nm) {
+  auto text = addCaption(g, label, kTop + centreY);
+  ui::OptionOptions o;
+  o.defaultImage = pictures::kOptionArrow;
+  o.keys = std::move(keys);
+  for (std::size_t i = 1; i <= o.keys.size(); ++i) o.values.push_back(std::to_string(i));
+  o.font = std::string(PRIMARY_FONT);
+  o.fontSize = 42;
+  o.width = 190;
+  o.bgAlpha = 0;
+  o.xShift = 0;
+  o.yShift = masked ? 2 : -1;
+  o.maskFile = masked;
+  o.maskWidth = masked ? 168 : 0;
+  o.listener = std::move(listener);
+  auto sel = ui::voption::New(o);
+  sel->name = nm;
+  sel->setIndex(start);
+  sel->setPosition(kRight - 18 - sel->contentWidth() / 2, kTop + centreY + 2);
+  g.insert(sel);
+  fitWidth(*text, sel->contentBounds().xMin - text->contentBounds().xMin - 6);
+  return sel;
+}
+
+}  // namespace
+
+void SettingsPanel::build(Actions a) {
+  lang_ = Global().settings.lang();
+  buildBackground();
+  buildHeader(a.onClose);
+  buildVolumeRows();
+  buildDividers();
+  buildSelectors(a.onLanguage);
+  buildConnectionRow(a.onConnection);
+  buildVersion();
+  scheduleReveal();
+  setXScale(panelScale());
+  setYScale(panelScale());
+  setVisible(false);
+}
+
+void SettingsPanel::buildBackground() {
   if (auto img = engine::Image::make(pictures::kSettingBackground)) {
     background = img;
   } else {
@@ -113,37 +221,15 @@ void SettingsPanel::build(Actions a) {
   insert(background);
   // Every touch on the panel stays on it.
   background->onTouch([](engine::TouchEvent&) { return true; });
+}
 
-  auto text = [this](const std::string& s, const std::string& font, double size) {
-    auto t = NewText(s, font, size);
-    t->setFillColor(ConvHexColorRGBA(kInk));
-    insert(t);
-    return t;
-  };
-  auto caption = [&](const std::string& s, double centreY) {
-    auto t = text(s, std::string(PRIMARY_FONT), 42);
-    t->setAnchor(0, 0.5);
-    t->setPosition(left + 65, centreY);
-    return t;
-  };
-  auto pictureButton = [this](const std::string& path, std::function<void()> fn, const std::string& nm) {
-    ui::ButtonOptions o;
-    o.bodyImage = path;
-    o.downForce = 3;
-    o.onRelease = [fn = std::move(fn)](ui::ButtonEvent&) {
-      if (fn) fn();
-    };
-    auto b = ui::vbutton::New(o);
-    b->name = nm;
-    insert(b);
-    return b;
-  };
-
-  // Close and overlay buttons, the title level with them.
-  closeButton = pictureButton(pictures::kCloseButton, a.onClose, "settingCloseButton");
-  closeButton->setPosition(right - 10 - closeButton->contentWidth() / 2, top + 40);
-  overlayButton = pictureButton(
-      pictures::kOverlayButton,
+// Close and overlay buttons, the title level with them.
+void SettingsPanel::buildHeader(std::function<void()> onClose) {
+  const bool thai = lang_ == Language::Thai;
+  closeButton = addPictureButton(*this, pictures::kCloseButton, std::move(onClose), "settingCloseButton");
+  closeButton->setPosition(kRight - 10 - closeButton->contentWidth() / 2, kTop + 40);
+  overlayButton = addPictureButton(
+      *this, pictures::kOverlayButton,
       [] {
         auto& graph = Shell().frameGraph;
         if (!graph) graph = debugger::Profiler::load();  // made hidden
@@ -152,103 +238,64 @@ void SettingsPanel::build(Actions a) {
       "settingOverlayButton");
   overlayButton->setPosition(closeButton->x() - closeButton->contentWidth() / 2 - 6 - overlayButton->contentWidth() / 2,
                              closeButton->y());
-  title = text(tx(kTitle), thai ? TAVRIN_FONT() : std::string(ENGLISH_FONT), thai ? 68 : 44);
+  title = addText(*this, tx(kTitle, lang_), thai ? TAVRIN_FONT() : std::string(ENGLISH_FONT), thai ? 68 : 44);
   title->setPosition(10, closeButton->y());
+}
 
-  // The two volume sliders, transparent at first with a plain bar in their place.
+// The two volume sliders under the title.
+void SettingsPanel::buildVolumeRows() {
   const auto& s = Global().settings;
-  auto sliderRow = [&](const TextPair& label, double volume, double centreY, bool music,
-                       std::shared_ptr<engine::Slider>& slider, std::shared_ptr<engine::Rect>& bar) {
-    caption(tx(label), centreY);
-    engine::SliderOptions so;
-    so.width = 210;
-    so.value = volume * 100;
-    so.listener = [music](engine::SliderEvent& e) {
-      auto* sp = player();
-      if (!sp) return;
-      if (music) {
-        sp->setVolume(e.value, BGM_CHANNEL);
-      } else {
-        sp->setVolume(e.value, EFX_CHANNEL);
-        sp->setVolume(e.value, EFX_CHANNEL2);
-        if (e.phase == "ended") sp->play(WINK_SOUND);
-      }
-    };
-    slider = engine::Slider::make(so);
-    slider->name = music ? "bgmSlider" : "sfxSlider";
-    slider->setPosition(right - 25 - 105, centreY);
-    slider->setAlpha(0);
-    insert(slider);
-    bar = engine::Rect::make(210, 9);
-    bar->setFillColor(ConvHexColorRGBA(kInk));
-    bar->setAlpha(0.5);
-    bar->setPosition(slider->x(), centreY - 5);
-    insert(bar);
-  };
   const double firstRow = title->y() + 60;
-  sliderRow(kMusic, s.bgmVolume, firstRow, true, bgmSlider, bgmBar);
-  sliderRow(kEffects, s.sfxVolume, firstRow + 48, false, sfxSlider, sfxBar);
+  addSliderRow(*this, tx(kMusic, lang_), s.bgmVolume, firstRow, true, bgmSlider, bgmBar);
+  addSliderRow(*this, tx(kEffects, lang_), s.sfxVolume, firstRow + 48, false, sfxSlider, sfxBar);
+}
 
+void SettingsPanel::buildDividers() {
   for (double y : {200.0, 256.0, 312.0, 368.0}) {
     auto line = engine::Rect::make(475, 2);
     line->setFillColor(ConvHexColorRGBA(kInk));
     line->setAlpha(0.3);
     line->setAnchor(0, 0);
-    line->setPosition(left + 50, top + y);
+    line->setPosition(kLeft + 50, kTop + y);
     insert(line);
   }
+}
 
-  // The three selectors, each at its saved value.
-  auto optionRow = [&](const TextPair& label, double centreY, std::vector<ui::OptionKey> keys, bool masked,
-                       int start, ui::OptionListener listener, const std::string& nm) {
-    auto text = caption(tx(label), top + centreY);
-    ui::OptionOptions o;
-    o.defaultImage = pictures::kOptionArrow;
-    o.keys = std::move(keys);
-    for (std::size_t i = 1; i <= o.keys.size(); ++i) o.values.push_back(std::to_string(i));
-    o.font = std::string(PRIMARY_FONT);
-    o.fontSize = 42;
-    o.width = 190;
-    o.bgAlpha = 0;
-    o.xShift = 0;
-    o.yShift = masked ? 2 : -1;
-    o.maskFile = masked;
-    o.maskWidth = masked ? 168 : 0;
-    o.listener = std::move(listener);
-    auto sel = ui::voption::New(o);
-    sel->name = nm;
-    sel->setIndex(start);
-    sel->setPosition(right - 18 - sel->contentWidth() / 2, top + centreY + 2);
-    insert(sel);
-    fitWidth(*text, sel->contentBounds().xMin - text->contentBounds().xMin - 6);
-    return sel;
-  };
+// The three selectors, each at its saved value.
+void SettingsPanel::buildSelectors(std::function<void()> onLanguage) {
+  const Language lang = lang_;
+  const auto& s = Global().settings;
   auto keys = [lang](auto const& pairs) {
     std::vector<ui::OptionKey> out;
     for (const TextPair& p : pairs) out.emplace_back(std::string(Tx(p, lang)));
     return out;
   };
-  displayOption = optionRow(kPointDisplay, 228, keys(kPointChoices), true, s.displayMode,
-                            [](ui::OptionEvent&) { pop(); }, "displayOption");
-  subtitleOption = optionRow(kSubtitle, 284, keys(kSubtitleChoices), true, s.subtitleMode == 1 ? 1 : 2,
-                             [](ui::OptionEvent&) { pop(); }, "subtitleOption");
-  languageOption = optionRow(
-      kLanguage, 340, {std::string("ไทย"), std::string("English")}, false, lang == Language::English ? 2 : 1,
-      [onLanguage = a.onLanguage](ui::OptionEvent& e) {
+  displayOption = addOptionRow(*this, tx(kPointDisplay, lang), 228, keys(kPointChoices), true, s.displayMode,
+                               [](ui::OptionEvent&) { pop(); }, "displayOption");
+  subtitleOption = addOptionRow(*this, tx(kSubtitle, lang), 284, keys(kSubtitleChoices), true,
+                                s.subtitleMode == 1 ? 1 : 2, [](ui::OptionEvent&) { pop(); }, "subtitleOption");
+  languageOption = addOptionRow(
+      *this, tx(kLanguage, lang), 340, {std::string("ไทย"), std::string("English")}, false,
+      lang == Language::English ? 2 : 1,
+      [onLanguage = std::move(onLanguage)](ui::OptionEvent& e) {
         pop();
         Global().settings.language = e.index == 2 ? Language::English : Language::Thai;
         if (onLanguage) onLanguage();
       },
       "languageOption");
+}
 
-  // The connection row.
-  connectionCaption = text(tx(kNetworking), thai ? TAVRIN_FONT() : std::string(ENGLISH_FONT), thai ? 48 : 40);
+// The connection row: its caption, the network icon (dim when logged out) and the button.
+void SettingsPanel::buildConnectionRow(std::function<void()> onConnection) {
+  const bool thai = lang_ == Language::Thai;
+  connectionCaption =
+      addText(*this, tx(kNetworking, lang_), thai ? TAVRIN_FONT() : std::string(ENGLISH_FONT), thai ? 48 : 40);
   connectionCaption->setAnchor(0, 1);
-  connectionCaption->setPosition(left + 65, bottom - 96);
+  connectionCaption->setPosition(kLeft + 65, kBottom - 96);
   const bool loggedIn = Global().player && Global().player->isLoggedIn;
   double captionRoom = kWidth - 65 - 20;
   if (auto icon = engine::Image::make(pictures::kNetworkIcon)) {
-    icon->setPosition(right - 20 - icon->contentWidth() / 2, bottom - 96 - connectionCaption->contentHeight() / 2);
+    icon->setPosition(kRight - 20 - icon->contentWidth() / 2, kBottom - 96 - connectionCaption->contentHeight() / 2);
     if (!loggedIn) icon->setAlpha(0.4);
     networkIcon = icon;
     insert(icon);
@@ -256,7 +303,7 @@ void SettingsPanel::build(Actions a) {
   }
   fitWidth(*connectionCaption, captionRoom);
   ui::ButtonOptions co;
-  co.label = tx(loggedIn ? kDisconnect : kConnect);
+  co.label = tx(loggedIn ? kDisconnect : kConnect, lang_);
   co.width = 200;
   co.height = 50;
   co.fontSize = 38;
@@ -264,22 +311,26 @@ void SettingsPanel::build(Actions a) {
   co.color = "a1bdf3";
   co.strokeColor = "e6f1fc";
   co.downForce = 2;
-  co.onRelease = [fn = a.onConnection](ui::ButtonEvent&) {
+  co.onRelease = [fn = std::move(onConnection)](ui::ButtonEvent&) {
     if (fn) fn();
   };
   connectionButton = ui::vbutton::New(co);
   if (connectionButton->text) fitWidth(*connectionButton->text, co.width - 16);
   connectionButton->name = "settingConnectionButton";
-  connectionButton->setPosition(32, bottom - 42 - 25);
+  connectionButton->setPosition(32, kBottom - 42 - 25);
   insert(connectionButton);
+}
 
+void SettingsPanel::buildVersion() {
   version = engine::Text::make("Ver. " + Config().GAME_VERSION, std::string(NUMBER_FONT), 20);
   version->setFillColor(ConvHexColorRGBA(kInk, 0.7));
   version->setAnchor(1, 1);
-  version->setPosition(right - 22, bottom - 30);  // clear of the frame, which may meet the screen edge
+  version->setPosition(kRight - 22, kBottom - 30);  // clear of the frame, which may meet the screen edge
   insert(version);
+}
 
-  // 333 ms later the sliders take the saved volumes again and show.
+// 333 ms later the sliders take the saved volumes again and show.
+void SettingsPanel::scheduleReveal() {
   std::weak_ptr<SettingsPanel> self = std::static_pointer_cast<SettingsPanel>(shared_from_this());
   reveal_ = rt().kit().performWithDelay(333, [self] {
     auto p = self.lock();
@@ -292,9 +343,6 @@ void SettingsPanel::build(Actions a) {
     p->bgmBar->setVisible(false);
     p->sfxBar->setVisible(false);
   });
-  setXScale(panelScale());
-  setYScale(panelScale());
-  setVisible(false);
 }
 
 void SettingsPanel::show(std::function<void()> onShown) {

@@ -74,6 +74,16 @@ class SettingsPanel : public engine::Group {
 
  private:
   void build(Actions a);
+  // The panel's parts, in the order they stand one over the other.
+  void buildBackground();
+  void buildHeader(std::function<void()> onClose);
+  void buildVolumeRows();
+  void buildDividers();
+  void buildSelectors(std::function<void()> onLanguage);
+  void buildConnectionRow(std::function<void()> onConnection);
+  void buildVersion();
+  void scheduleReveal();
+  Language lang_ = Language::Thai;  // the settings record's language when built
   engine::Handle slide_, reveal_;
 };
 

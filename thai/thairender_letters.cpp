@@ -182,7 +182,7 @@ void Letter::reveal(std::function<void()> onDone) {
     if (!s || s->isRemoved()) return;
     kit().to(s->text, engine::TweenParams{}.alpha(1).withTime(300));
     vutils::SpeakOptions so;
-    so.speakType = s->letterSprite ? "letter" : "vowel";
+    so.speakType = s->letterSprite ? vutils::SpeakKind::Letter : vutils::SpeakKind::Vowel;
     so.onComplete = onDone;
     vutils::speak(s->letter, so);
   });

@@ -207,74 +207,97 @@ void shiftPixels(SDL_Surface* s, const PixelShift& shift) {
   }
 }
 
-std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const std::vector<DrawItem>& now, int width,
-                                    int height, PixelShift* shift) {
-  std::vector<SDL_Rect> boxes;
-  auto add = [&](const DrawItem& it) { boxes.push_back({it.box[0], it.box[1], it.box[2], it.box[3]}); };
+namespace {
+
+constexpr std::size_t kNone = ~std::size_t(0);
+
+// For each call drawn now, the index of the same call (object and ordinal)
+// in the frame before, or kNone.
+std::vector<std::size_t> matchCalls(const std::vector<DrawItem>& before, const std::vector<DrawItem>& now) {
   std::unordered_map<ItemKey, std::size_t, ItemKeyHash> earlier;
   earlier.reserve(before.size());
   for (std::size_t i = 0; i < before.size(); ++i) earlier.emplace(ItemKey{before[i].object, before[i].ordinal}, i);
-  constexpr std::size_t kNone = ~std::size_t(0);
   std::vector<std::size_t> match(now.size(), kNone);
   for (std::size_t j = 0; j < now.size(); ++j)
     if (auto found = earlier.find(ItemKey{now[j].object, now[j].ordinal}); found != earlier.end())
       match[j] = found->second;
+  return match;
+}
 
-  // A clip whose calls moved together: the move most of its calls made.
+// The pixels moved in one clip, and the calls drawn by that move (none moved: dx = dy = 0).
+struct Move {
   SDL_Rect clip{0, 0, 0, 0};
   int dx = 0, dy = 0;
-  std::vector<bool> moved(now.size(), false);
-  if (shift) {
-    *shift = {};
-    struct Vote {
-      SDL_Rect clip;
-      int dx, dy, n;
-    };
-    std::vector<Vote> votes;
-    for (std::size_t j = 0; j < now.size(); ++j) {
-      if (match[j] == kNone || !now[j].clipped || !now[j].aligned) continue;
-      const DrawItem &a = now[j], &b = before[match[j]];
-      const int mx = a.raw[0] - b.raw[0], my = a.raw[1] - b.raw[1];
-      if ((mx == 0 && my == 0) || a.raw[2] != b.raw[2] || a.raw[3] != b.raw[3]) continue;
-      const SDL_Rect c = rectOf(a.clip);
-      auto v = std::find_if(votes.begin(), votes.end(),
-                            [&](const Vote& o) { return o.dx == mx && o.dy == my && sameRect(o.clip, c); });
-      if (v == votes.end()) votes.push_back({c, mx, my, 1});
-      else ++v->n;
-    }
-    const auto best = std::max_element(votes.begin(), votes.end(), [](const Vote& a, const Vote& b) { return a.n < b.n; });
-    // Worth it for a clip of some size whose calls mostly moved.
-    if (best != votes.end() && best->n >= 4 && area(best->clip) * 8 >= long(width) * height &&
-        std::abs(best->dx) < best->clip.w && std::abs(best->dy) < best->clip.h) {
-      clip = best->clip, dx = best->dx, dy = best->dy;
-      // The moved calls, kept only while they keep their order.
-      std::size_t latest = 0;
-      bool any = false;
-      for (std::size_t j = 0; j < now.size(); ++j) {
-        if (match[j] == kNone || !movedWith(now[j], before[match[j]], clip, dx, dy, {0, 0, width, height})) continue;
-        const std::size_t i = match[j];
-        if (any && i < latest) continue;
-        moved[j] = true;
-        latest = i;
-        any = true;
-      }
-      std::vector<std::size_t> underNow, underBefore;
-      bool plain = any && plainUnder(now, clip, underNow) && plainUnder(before, clip, underBefore) &&
-                   underNow.size() == underBefore.size();
-      for (std::size_t k = 0; plain && k < underNow.size(); ++k)
-        plain = match[underNow[k]] == underBefore[k] && now[underNow[k]].drawsAs(before[underBefore[k]]);
-      if (plain) {
-        shift->clip[0] = clip.x, shift->clip[1] = clip.y, shift->clip[2] = clip.w, shift->clip[3] = clip.h;
-        shift->dx = dx, shift->dy = dy;
-        // The plain fills under it are left as they are.
-        for (std::size_t k : underNow) moved[k] = true;
-      } else {
-        std::fill(moved.begin(), moved.end(), false);
-        dx = dy = 0;
-      }
-    }
+  std::vector<bool> moved;
+  bool shifted() const { return dx != 0 || dy != 0; }
+};
+
+// A clip whose calls moved together: the move most of its calls made.
+Move chooseMove(const std::vector<DrawItem>& before, const std::vector<DrawItem>& now,
+                const std::vector<std::size_t>& match, int width, int height, PixelShift* shift) {
+  Move m;
+  m.moved.assign(now.size(), false);
+  if (!shift) return m;
+  *shift = {};
+  struct Vote {
+    SDL_Rect clip;
+    int dx, dy, n;
+  };
+  std::vector<Vote> votes;
+  for (std::size_t j = 0; j < now.size(); ++j) {
+    if (match[j] == kNone || !now[j].clipped || !now[j].aligned) continue;
+    const DrawItem &a = now[j], &b = before[match[j]];
+    const int mx = a.raw[0] - b.raw[0], my = a.raw[1] - b.raw[1];
+    if ((mx == 0 && my == 0) || a.raw[2] != b.raw[2] || a.raw[3] != b.raw[3]) continue;
+    const SDL_Rect c = rectOf(a.clip);
+    auto v = std::find_if(votes.begin(), votes.end(),
+                          [&](const Vote& o) { return o.dx == mx && o.dy == my && sameRect(o.clip, c); });
+    if (v == votes.end()) votes.push_back({c, mx, my, 1});
+    else ++v->n;
   }
-  const bool shifted = dx != 0 || dy != 0;
+  const auto best = std::max_element(votes.begin(), votes.end(), [](const Vote& a, const Vote& b) { return a.n < b.n; });
+  // Worth it for a clip of some size whose calls mostly moved.
+  if (best == votes.end() || best->n < 4 || area(best->clip) * 8 < long(width) * height ||
+      std::abs(best->dx) >= best->clip.w || std::abs(best->dy) >= best->clip.h)
+    return m;
+  m.clip = best->clip, m.dx = best->dx, m.dy = best->dy;
+  // The moved calls, kept only while they keep their order.
+  std::size_t latest = 0;
+  bool any = false;
+  for (std::size_t j = 0; j < now.size(); ++j) {
+    if (match[j] == kNone || !movedWith(now[j], before[match[j]], m.clip, m.dx, m.dy, {0, 0, width, height})) continue;
+    const std::size_t i = match[j];
+    if (any && i < latest) continue;
+    m.moved[j] = true;
+    latest = i;
+    any = true;
+  }
+  std::vector<std::size_t> underNow, underBefore;
+  bool plain = any && plainUnder(now, m.clip, underNow) && plainUnder(before, m.clip, underBefore) &&
+               underNow.size() == underBefore.size();
+  for (std::size_t k = 0; plain && k < underNow.size(); ++k)
+    plain = match[underNow[k]] == underBefore[k] && now[underNow[k]].drawsAs(before[underBefore[k]]);
+  if (plain) {
+    shift->clip[0] = m.clip.x, shift->clip[1] = m.clip.y, shift->clip[2] = m.clip.w, shift->clip[3] = m.clip.h;
+    shift->dx = m.dx, shift->dy = m.dy;
+    // The plain fills under it are left as they are.
+    for (std::size_t k : underNow) m.moved[k] = true;
+  } else {
+    std::fill(m.moved.begin(), m.moved.end(), false);
+    m.dx = m.dy = 0;
+  }
+  return m;
+}
+
+// The boxes to draw again: the calls that changed, came or went, and with
+// pixels moved, what the move left behind.
+std::vector<SDL_Rect> changedBoxes(const std::vector<DrawItem>& before, const std::vector<DrawItem>& now,
+                                   const std::vector<std::size_t>& match, const Move& m) {
+  std::vector<SDL_Rect> boxes;
+  auto add = [&](const DrawItem& it) { boxes.push_back({it.box[0], it.box[1], it.box[2], it.box[3]}); };
+  const SDL_Rect clip = m.clip;
+  const int dx = m.dx, dy = m.dy;
+  const bool shifted = m.shifted();
   // With pixels moved, a call inside the clip that did not move with them is
   // drawn at its place, and where the move took its old pixels.
   auto addMovedAway = [&](const DrawItem& old) {
@@ -288,7 +311,7 @@ std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const s
   std::size_t latest = 0;
   bool any = false;
   for (std::size_t j = 0; j < now.size(); ++j) {
-    if (moved[j]) continue;
+    if (m.moved[j]) continue;
     const DrawItem& it = now[j];
     if (shifted) {
       const SDL_Rect box = rectOf(it.box);
@@ -329,8 +352,12 @@ std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const s
     if (dx > 0) boxes.push_back({clip.x, clip.y, dx, clip.h});
     if (dx < 0) boxes.push_back({clip.x + clip.w + dx, clip.y, -dx, clip.h});
   }
+  return boxes;
+}
 
-  // Merge areas while that costs little; then past kMostAreas, fewer.
+// Merge areas while that costs little; then past kMostAreas, fewer. Cut to
+// the target; most of the target is drawn all in one go (moving nothing).
+std::vector<SDL_Rect> mergeAreas(const std::vector<SDL_Rect>& boxes, int width, int height, PixelShift* shift) {
   std::vector<SDL_Rect> areas;
   for (const SDL_Rect& b : boxes) {
     if (b.w <= 0 || b.h <= 0) continue;
@@ -361,12 +388,20 @@ std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const s
     total += area(a);
   }
   std::erase_if(areas, [](const SDL_Rect& a) { return a.w <= 0 || a.h <= 0; });
-  // Most of the target: draw it all in one go (moving nothing).
   if (total * 10 > area(target) * 7) {
     areas = {target};
     if (shift) *shift = {};
   }
   return areas;
+}
+
+}  // namespace
+
+std::vector<SDL_Rect> damageBetween(const std::vector<DrawItem>& before, const std::vector<DrawItem>& now, int width,
+                                    int height, PixelShift* shift) {
+  const std::vector<std::size_t> match = matchCalls(before, now);
+  const Move m = chooseMove(before, now, match, width, height, shift);
+  return mergeAreas(changedBoxes(before, now, match, m), width, height, shift);
 }
 
 void SoftwareRenderer::render(Stage& stage) {

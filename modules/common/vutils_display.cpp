@@ -225,16 +225,18 @@ void stopShake(const engine::DisplayObject& obj) {
   }
 }
 
-engine::Handle slideOut(const std::shared_ptr<engine::DisplayObject>& obj, const std::string& side, double time) {
+engine::Handle slideOut(const std::shared_ptr<engine::DisplayObject>& obj, SlideSide side, double time) {
   if (!obj) return {};
   const auto& cb = ContentBounds();
   engine::TweenParams p;
   p.withTime(time);
-  if (side == "right") p.x(cb.right + obj->width() / 2);
-  else if (side == "left") p.x(cb.left - obj->width() / 2);
-  else if (side == "top") p.y(cb.top - obj->height() / 2);
-  else if (side == "bottom") p.y(cb.bottom + obj->height() / 2);
-  else return {};
+  switch (side) {
+    case SlideSide::Right: p.x(cb.right + obj->width() / 2); break;
+    case SlideSide::Left: p.x(cb.left - obj->width() / 2); break;
+    case SlideSide::Top: p.y(cb.top - obj->height() / 2); break;
+    case SlideSide::Bottom: p.y(cb.bottom + obj->height() / 2); break;
+    case SlideSide::Unknown: return {};
+  }
   return engine::rt().kit().to(obj, p);
 }
 

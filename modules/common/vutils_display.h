@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/display/display_object.h"
@@ -106,9 +108,20 @@ double startAlphaOf(const engine::DisplayObject& obj);
 void startShake(const std::shared_ptr<engine::DisplayObject>& obj);
 engine::Handle shakeOf(const engine::DisplayObject& obj);
 void stopShake(const engine::DisplayObject& obj);
-// Moves the object just past the edge of the visible area on side "right",
-// "left", "top" or "bottom" over time ms; any other side does nothing.
-engine::Handle slideOut(const std::shared_ptr<engine::DisplayObject>& obj, const std::string& side = "right",
+// An edge of the visible area. SlideSideOf converts a side's text ("right",
+// "left", "top", "bottom") where it comes from outside; any other text is
+// Unknown, toward which nothing moves.
+enum class SlideSide { Right, Left, Top, Bottom, Unknown };
+constexpr SlideSide SlideSideOf(std::string_view text) {
+  constexpr std::array<std::pair<std::string_view, SlideSide>, 4> kSides = {
+      {{"right", SlideSide::Right}, {"left", SlideSide::Left}, {"top", SlideSide::Top}, {"bottom", SlideSide::Bottom}}};
+  for (const auto& [name, side] : kSides)
+    if (name == text) return side;
+  return SlideSide::Unknown;
+}
+// Moves the object just past the edge of the visible area on the side over
+// time ms; toward an Unknown side it does nothing.
+engine::Handle slideOut(const std::shared_ptr<engine::DisplayObject>& obj, SlideSide side = SlideSide::Right,
                         double time = 800);
 // Tints pictures (and the pictures inside a group) grey (level, level, level), or back to white.
 void blackOut(engine::DisplayObject& obj, double level = 0.8);

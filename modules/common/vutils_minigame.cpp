@@ -215,10 +215,10 @@ void VoiceQuizCard::speak(std::function<void()> done, bool noSubtitle) {
   o.noSubtitle = noSubtitle;
   o.onComplete = std::move(done);
   if (cardType == CardKind::Vowel) {
-    o.speakType = "vowel";
+    o.speakType = SpeakKind::Vowel;
     vutils::speak(id, o);
   } else {
-    o.speakType = "letter";
+    o.speakType = SpeakKind::Letter;
     vutils::speak(str, o);
   }
 }
@@ -477,16 +477,16 @@ void speak(const std::string& text, SpeakOptions o) {
     };
     auto sp = hooks::speech().speech;
     const bool sub = o.noSubtitle;
-    if (o.speakType == "letter") {
+    if (o.speakType == SpeakKind::Letter) {
       if (sp) sp->sayLetter(text, done, sub);
-    } else if (o.speakType == "vowel") {
+    } else if (o.speakType == SpeakKind::Vowel) {
       std::variant<int, std::string> v = text;
       if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         v = std::stoi(text);
       if (sp) sp->sayVowel(v, done, sub);
-    } else if (o.speakType == "word" || o.speakType == "number") {
+    } else if (o.speakType == SpeakKind::Word || o.speakType == SpeakKind::Number) {
       if (sp) sp->sayWord(text, done, sub);
-    } else if (o.speakType == "initial") {
+    } else if (o.speakType == SpeakKind::Initial) {
       if (sp) sp->pronounceLetter(text, done);
     } else {
       // Nothing to say: the music need not stay down.

@@ -136,8 +136,22 @@ std::shared_ptr<Sensor> sensorOf(const engine::DisplayObject& obj);
 void removeSensor(engine::DisplayObject& obj);
 inline void removeCollisionDectector(engine::DisplayObject& obj) { removeSensor(obj); }
 
+// How a text is said: a letter's name, a vowel, a word (a number too), a
+// letter's sound. SpeakKindOf converts a kind's text ("letter", "vowel",
+// "word", "number", "initial") where it comes from outside; any other text is
+// Unknown, which says nothing.
+enum class SpeakKind { Letter, Vowel, Word, Number, Initial, Unknown };
+constexpr SpeakKind SpeakKindOf(std::string_view text) {
+  if (text == "letter") return SpeakKind::Letter;
+  if (text == "vowel") return SpeakKind::Vowel;
+  if (text == "word") return SpeakKind::Word;
+  if (text == "number") return SpeakKind::Number;
+  if (text == "initial") return SpeakKind::Initial;
+  return SpeakKind::Unknown;
+}
+
 struct SpeakOptions {
-  std::string speakType = "letter";  // "letter", "vowel", "word", "number", "initial"
+  SpeakKind speakType = SpeakKind::Letter;
   bool noSubtitle = false;
   std::function<void()> onComplete{};
 };

@@ -131,10 +131,10 @@ TEST_F(VutilsDisplay, SlideOutGoesPastTheVisibleEdgeOnlyForKnownSides) {
   auto r = engine::Rect::make(100, 60);
   h.stage().insert(r);
   r->setPosition(300, 300);
-  EXPECT_FALSE(slideOut(r, "up"));
+  EXPECT_FALSE(slideOut(r, SlideSideOf("up")));
   h.advance(1000);
   EXPECT_DOUBLE_EQ(r->x(), 300);
-  slideOut(r, "top", 400);
+  slideOut(r, SlideSideOf("top"), 400);
   h.advance(500);
   EXPECT_DOUBLE_EQ(r->y(), -30);
   slideOut(r);

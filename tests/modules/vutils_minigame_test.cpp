@@ -188,9 +188,9 @@ TEST_F(Kit, SensorsOnTheStageReportDropsAndGoWithTheirCard) {
 
 TEST_F(Kit, SpeakDucksTheMusicAndOnlyTheLastCallWithin100msSpeaks) {
   std::vector<std::string> done;
-  speak("ก", {.speakType = "letter", .onComplete = [&] { done.push_back("first"); }});
+  speak("ก", {.speakType = SpeakKind::Letter, .onComplete = [&] { done.push_back("first"); }});
   h.advance(50);
-  speak("ข", {.speakType = "letter", .onComplete = [&] { done.push_back("second"); }});
+  speak("ข", {.speakType = SpeakKind::Letter, .onComplete = [&] { done.push_back("second"); }});
   h.frame();
   EXPECT_EQ(done, std::vector<std::string>{"first"});  // replaced: told at once, says nothing
   h.advance(150);
@@ -203,7 +203,7 @@ TEST_F(Kit, SpeakDucksTheMusicAndOnlyTheLastCallWithin100msSpeaks) {
   EXPECT_NEAR(player->fades.back().second, 0.3, 1e-9);
 
   // Music stays down while other speech goes on.
-  speak("คำ", {.speakType = "word"});
+  speak("คำ", {.speakType = SpeakKind::Word});
   h.advance(150);
   speech->speaking = true;
   const auto n = player->fades.size();
@@ -217,21 +217,21 @@ TEST_F(Kit, SpeakDucksTheMusicAndOnlyTheLastCallWithin100msSpeaks) {
   } cases[] = {{"vowel", "vowel 3"}, {"number", "word 3"}, {"initial", "initial 3"}};
   for (const auto& c : cases) {
     speech->said.clear();
-    speak("3", {.speakType = c.type});
+    speak("3", {.speakType = SpeakKindOf(c.type)});
     h.advance(150);
     EXPECT_EQ(speech->said, std::vector<std::string>{c.said});
   }
   speech->said.clear();
-  speak("x", {.speakType = "song"});
+  speak("x", {.speakType = SpeakKindOf("song")});
   h.advance(150);
   EXPECT_TRUE(speech->said.empty());
   EXPECT_NEAR(player->fades.back().second, 0.3, 1e-9);  // an unknown type leaves no music ducked
 
   // A pending call dropped by a kit cancel-all is not told it is over when replaced.
   done.clear();
-  speak("ก", {.speakType = "letter", .onComplete = [&] { done.push_back("dropped"); }});
+  speak("ก", {.speakType = SpeakKind::Letter, .onComplete = [&] { done.push_back("dropped"); }});
   h.rt().kit().cancelAll();
-  speak("ข", {.speakType = "letter"});
+  speak("ข", {.speakType = SpeakKind::Letter});
   h.advance(150);
   EXPECT_TRUE(done.empty());
 }
