@@ -47,6 +47,7 @@
 #include "frame_times.h"
 #include "modules/common/vutils.h"
 #include "shell/game_entry.h"
+#include "started_game.h"
 
 namespace {
 
@@ -61,32 +62,8 @@ std::filesystem::path docsDir() {
   return d;
 }
 
-struct GameApp {
-  std::unique_ptr<engine::Runtime> rt;
-  std::unique_ptr<shell::GameEntry> entry;
-  explicit GameApp(const benchmark::State& state) {
-    const engine::DeviceProfile& p = profileOf(state);
-    RegisterAppWithEngine();  // as the game program does first
-    ResetGlobal();
-    SetConfig(AppConfig{});
-    AppRandom().seed(23);
-    engine::setDevice(p);
-    engine::io::setDocumentsDir(docsDir());
-    rt = std::make_unique<engine::Runtime>(
-        engine::RuntimeOptions{.contentWidth = p.pixelWidth, .contentHeight = p.pixelHeight, .virtualClock = true});
-    rt->setRenderer(std::make_unique<engine::SoftwareRenderer>(*rt));
-    shell::GameEntryOptions o;
-    o.device = p;
-    o.simulatedAudio = true;
-    entry = std::make_unique<shell::GameEntry>(*rt, std::move(o));
-    entry->start();
-    rt->advance(rt->frameMs());
-  }
-  ~GameApp() {
-    entry.reset();
-    rt.reset();
-    ResetGlobal();
-  }
+struct GameApp : StartedGame {
+  explicit GameApp(const benchmark::State& state) : StartedGame(profileOf(state), docsDir()) { rt->advance(rt->frameMs()); }
 };
 
 // A returning player whose language is chosen, and the records of one start.

@@ -49,6 +49,7 @@
 #include "maps/mapscene.h"
 #include "modules/common/tables.h"
 #include "shell/game_entry.h"
+#include "started_game.h"
 
 namespace {
 
@@ -67,40 +68,24 @@ double cpuMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// Writes the records of a returning player in the language of the bench's
+// second argument; the profile of its first.
+const engine::DeviceProfile& returningPlayer(const benchmark::State& state) {
+  std::filesystem::remove_all(docsDir());
+  std::filesystem::create_directories(docsDir());
+  std::ofstream(docsDir() / "settings.json")
+      << nlohmann::json{{"language", state.range(1)}, {"version", AppConfig{}.GAME_VERSION}}.dump();
+  std::ofstream(docsDir() / "player.json") << R"({"coins": 120, "stars": 7, "ranks": 9, "score": 40})";
+  return profileOf(state);
+}
+
 // A returning player (language chosen, a few stars) on the menu at rest.
-struct Game {
-  std::unique_ptr<engine::Runtime> rt;
-  std::unique_ptr<shell::GameEntry> entry;
+struct Game : StartedGame {
   std::vector<double> frameMs;  // CPU time of each timed frame
 
-  explicit Game(const benchmark::State& state) {
-    const engine::DeviceProfile& p = profileOf(state);
-    std::filesystem::remove_all(docsDir());
-    std::filesystem::create_directories(docsDir());
-    std::ofstream(docsDir() / "settings.json")
-        << nlohmann::json{{"language", state.range(1)}, {"version", AppConfig{}.GAME_VERSION}}.dump();
-    std::ofstream(docsDir() / "player.json") << R"({"coins": 120, "stars": 7, "ranks": 9, "score": 40})";
-    RegisterAppWithEngine();
-    ResetGlobal();
-    SetConfig(AppConfig{});
-    AppRandom().seed(23);
-    engine::setDevice(p);
-    engine::io::setDocumentsDir(docsDir());
-    rt = std::make_unique<engine::Runtime>(
-        engine::RuntimeOptions{.contentWidth = p.pixelWidth, .contentHeight = p.pixelHeight, .virtualClock = true});
-    rt->setRenderer(std::make_unique<engine::SoftwareRenderer>(*rt));
-    shell::GameEntryOptions o;
-    o.device = p;
-    o.simulatedAudio = true;
-    entry = std::make_unique<shell::GameEntry>(*rt, std::move(o));
-    entry->start();
+  explicit Game(const benchmark::State& state) : StartedGame(returningPlayer(state), docsDir()) {
     // The intro ends at 9 s, the logo's and the menu's fades before 10.5 s.
     rt->advance(12000);
-  }
-  ~Game() {
-    entry.reset();
-    rt.reset();
-    ResetGlobal();
   }
 
   engine::OldSceneManager& sb() { return *Global().storyboard; }

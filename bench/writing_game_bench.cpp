@@ -49,6 +49,7 @@
 #include "frame_times.h"
 #include "modules/common/tables.h"
 #include "shell/game_entry.h"
+#include "started_game.h"
 #include "foundation/global.h"
 #include "foundation/hooks/writing.h"
 #include "foundation/xml_loader.h"
@@ -187,19 +188,8 @@ void BM_GameStrokeFrame(benchmark::State& state) {
     std::ofstream(docs / "settings.json")
         << nlohmann::json{{"language", state.range(1)}, {"version", AppConfig{}.GAME_VERSION}}.dump();
     {
-      RegisterAppWithEngine();  // as the game program does first
-      ResetGlobal();
-      SetConfig(AppConfig{});
-      AppRandom().seed(23);
-      engine::setDevice(p);
-      engine::io::setDocumentsDir(docs);
-      Runtime rt(RuntimeOptions{.contentWidth = p.pixelWidth, .contentHeight = p.pixelHeight, .virtualClock = true});
-      rt.setRenderer(std::make_unique<SoftwareRenderer>(rt));
-      shell::GameEntryOptions o;
-      o.device = p;
-      o.simulatedAudio = true;
-      auto entry = std::make_unique<shell::GameEntry>(rt, std::move(o));
-      entry->start();
+      StartedGame app(p, docs);
+      Runtime& rt = *app.rt;
       rt.advance(9500);
       auto& sb = *Global().storyboard;
       sb.gotoScene(writegame::WriteWordGame::NAME, "", 0, makeParams(nlohmann::json{{"text", "ฐ"}}));
@@ -225,8 +215,6 @@ void BM_GameStrokeFrame(benchmark::State& state) {
         for (int i = 0; i < 3; ++i) frames.time(frame);  // before the next stroke
       }
       if (!g->board() || !g->board()->rules().complete()) traced = false;
-      entry.reset();
-      ResetGlobal();
     }
     frames.endIteration(state);
   }

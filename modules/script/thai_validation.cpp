@@ -217,6 +217,19 @@ std::optional<std::string> ValidateInput(std::string_view text, std::string_view
 
 namespace {
 
+// The shift from a mark's code point to its positioned form, after a
+// character of prevType (prevCode), lastCons the last consonant so far:
+// moved left over an upper vowel of a tall consonant, lowered (and left on a
+// tall consonant) directly after a consonant or a mark below; 0: it keeps
+// its code point.
+long markFormOffset(int prevType, long prevCode, long lastCons, bool beforeAm) {
+  if ((prevType >= KTypeAD1 && prevType <= KTypeAV3) || beforeAm)
+    return lastCons >= 0 && isTowerConsonant(lastCons) && !beforeAm ? kLeftForm : 0;
+  if (prevType == KTypeCons || prevType == KTypeBV1 || prevType == KTypeBV2 || prevType == KTypeBD)
+    return isTowerConsonant(prevCode) ? kLowLeftForm : kLowForm;
+  return 0;
+}
+
 // Calls mark(c, form) for each character c of the text (a view into it)
 // that the correction replaces by the code point form. True when the
 // characters cover the whole text (no stray bytes between or after them).
@@ -240,12 +253,7 @@ bool forEachCorrectedMark(std::string_view text, Mark&& mark) {
     if (!first && (type == KTypeTone || type == KTypeAD1)) {
       const long after = next ? codeOf(*next) : -1;
       const bool beforeAm = after == 0x0E33 || after == 0x00D3;
-      long offset = 0;
-      if ((prevType >= KTypeAD1 && prevType <= KTypeAV3) || beforeAm) {
-        if (lastCons >= 0 && isTowerConsonant(lastCons) && !beforeAm) offset = kLeftForm;
-      } else if (prevType == KTypeCons || prevType == KTypeBV1 || prevType == KTypeBV2 || prevType == KTypeBD) {
-        offset = isTowerConsonant(prevCode) ? kLowLeftForm : kLowForm;
-      }
+      const long offset = markFormOffset(prevType, prevCode, lastCons, beforeAm);
       if (offset) {
         const long form = positioned(code, offset);
         if (form != code) mark(*cur, form);
@@ -301,12 +309,7 @@ bool fixAsciiAndThai(std::string& out) {
     const int t = type ? type : KTypeNon;
     if (at > 0 && (t == KTypeTone || t == KTypeAD1)) {
       const bool beforeAm = next == 0x0E33;
-      long offset = 0;
-      if ((prevType >= KTypeAD1 && prevType <= KTypeAV3) || beforeAm) {
-        if (lastCons >= 0 && isTowerConsonant(lastCons) && !beforeAm) offset = kLeftForm;
-      } else if (prevType == KTypeCons || prevType == KTypeBV1 || prevType == KTypeBV2 || prevType == KTypeBD) {
-        offset = isTowerConsonant(prevCode) ? kLowLeftForm : kLowForm;
-      }
+      const long offset = markFormOffset(prevType, prevCode, lastCons, beforeAm);
       if (offset) {
         if (const long form = positioned(code, offset); form != code) {
           p[at] = static_cast<unsigned char>(0xE0 | (form >> 12));

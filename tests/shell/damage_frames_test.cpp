@@ -16,6 +16,22 @@
 
 using namespace shell_test;
 
+namespace {
+
+// A returning player's menu past its intro, each frame from then on drawn
+// in part and whole and compared.
+testing_support::WholeFrameCheck* onTheMenuCheckingEveryFrame(Game& g, int language) {
+  g.returningPlayer(language);
+  g.start();
+  g.h.advance(9500);
+  auto checked = std::make_unique<testing_support::WholeFrameCheck>(g.dev.pixelWidth, g.dev.pixelHeight);
+  auto* check = checked.get();
+  g.h.rt().setRenderer(std::move(checked));
+  return check;
+}
+
+}  // namespace
+
 TEST(GameFramesInPart, EqualWholeFramesOnTheTallPhoneInBothLanguages) {
   for (int language : {1, 2}) {
     SCOPED_TRACE(language == 1 ? "Thai" : "English");
@@ -48,12 +64,7 @@ TEST(GameFramesInPart, PenMovesOnTheTallPhoneEqualWholeFrames) {
   for (int language : {1, 2}) {
     SCOPED_TRACE(language == 1 ? "Thai" : "English");
     Game g("tallphone");
-    g.returningPlayer(language);
-    g.start();
-    g.h.advance(9500);
-    auto checked = std::make_unique<testing_support::WholeFrameCheck>(g.dev.pixelWidth, g.dev.pixelHeight);
-    auto* check = checked.get();
-    g.h.rt().setRenderer(std::move(checked));
+    auto* check = onTheMenuCheckingEveryFrame(g, language);
     g.sb().gotoScene(writegame::WriteWordGame::NAME, "", 0, engine::makeParams(nlohmann::json{{"text", "ฐ"}}));
     g.h.advance(3000);
     auto* w = g.sb().getSceneAs<writegame::WriteWordGame>(writegame::WriteWordGame::NAME);
@@ -82,12 +93,7 @@ TEST(GameFramesInPart, MapEntryAndSwipesOnTheTallPhoneEqualWholeFrames) {
   for (int language : {1, 2}) {
     SCOPED_TRACE(language == 1 ? "Thai" : "English");
     Game g("tallphone");
-    g.returningPlayer(language);
-    g.start();
-    g.h.advance(9500);
-    auto checked = std::make_unique<testing_support::WholeFrameCheck>(g.dev.pixelWidth, g.dev.pixelHeight);
-    auto* check = checked.get();
-    g.h.rt().setRenderer(std::move(checked));
+    auto* check = onTheMenuCheckingEveryFrame(g, language);
     g.h.advance(500);
     tapObject(g, "menu-play");
     g.h.advance(1500);

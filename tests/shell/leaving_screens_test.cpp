@@ -72,6 +72,12 @@ struct World {
     start();
     g.h.advance(9500);
   }
+  // The first map, from the menu's play button.
+  void onTheMap() {
+    pastIntro();
+    tapObject(g, "menu-play");
+    g.h.advance(3000);
+  }
   void settle() {
     g.h.pollUntil(networkSettled);
     g.h.frame();
@@ -200,11 +206,7 @@ std::vector<Screen> screens() {
   // The writing game from the first map's egg of ก, left by the back key
   // half-way through the letter, back on the map it came from: neither
   // screen's timers run on there.
-  out.push_back({"the writing game from the map", [](World& w) {
-                   w.pastIntro();
-                   tapObject(w.g, "menu-play");
-                   w.g.h.advance(3000);
-                 },
+  out.push_back({"the writing game from the map", [](World& w) { w.onTheMap(); },
                  [](World& w) {
                    auto* map = w.g.sb().getSceneAs<maps::MapScene>(maps::MapScene::NAME);
                    ASSERT_TRUE(map && map->eggFor(3585));
@@ -223,11 +225,7 @@ std::vector<Screen> screens() {
                  [](World& w) { w.g.back(); }, maps::MapScene::NAME, shell::MENU_SCENE, 2000});
   // The same letter traced to its result frame, left by its OK for the
   // map's reward.
-  out.push_back({"the writing game's result frame", [](World& w) {
-                   w.pastIntro();
-                   tapObject(w.g, "menu-play");
-                   w.g.h.advance(3000);
-                 },
+  out.push_back({"the writing game's result frame", [](World& w) { w.onTheMap(); },
                  [](World& w) {
                    auto* map = w.g.sb().getSceneAs<maps::MapScene>(maps::MapScene::NAME);
                    ASSERT_TRUE(map && map->eggFor(3585));
